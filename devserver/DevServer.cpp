@@ -1,0 +1,125 @@
+#include "DevServer.h"
+
+#include <QHttpServerRequest>
+#include <QHttpServerResponder>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+
+#include <memory>
+
+namespace {
+
+QString keyOf(const QString &verb, const QString &path) {
+    return verb + QLatin1Char(' ') + path;
+}
+
+QString verbOf(QHttpServerRequest::Method method) {
+    switch (method) {
+    case QHttpServerRequest::Method::Get:
+        return QStringLiteral("GET");
+    case QHttpServerRequest::Method::Post:
+        return QStringLiteral("POST");
+    case QHttpServerRequest::Method::Patch:
+        return QStringLiteral("PATCH");
+    case QHttpServerRequest::Method::Delete:
+        return QStringLiteral("DELETE");
+    case QHttpServerRequest::Method::Put:
+        return QStringLiteral("PUT");
+    default:
+        return QStringLiteral("OTHER");
+    }
+}
+
+}  // namespace
+
+DevServer::DevServer(QObject *parent) : QAbstractHttpServer(parent) {
+    installSessionRoutes(*this);
+}
+
+DevServer::~DevServer() = default;
+
+quint16 DevServer::start(quint16 port) {
+    m_port = listen(QHostAddress::LocalHost, port);
+    return m_port;
+}
+
+void DevServer::stop() {
+    for (QTcpServer *server : servers())
+        server->close();
+}
+
+QUrl DevServer::baseUrl() const {
+    return QUrl(QStringLiteral("http://127.0.0.1:%1/ac/").arg(m_port));
+}
+
+void DevServer::route(const QString &verb, const QString &path, Handler handler) {
+    if (path.endsWith(QLatin1Char('/')))
+        m_prefixRoutes.insert(keyOf(verb, path), std::move(handler));
+    else
+        m_routes.insert(keyOf(verb, path), std::move(handler));
+}
+
+void DevServer::failNext(const QString &verb, const QString &path, DevResponse response) {
+    m_failures[keyOf(verb, path)].append(std::move(response));
+}
+
+QList<DevRequest> DevServer::requestsTo(const QString &verb, const QString &path) const {
+    QList<DevRequest> found;
+    for (const DevRequest &request : m_requests)
+        if (request.verb == verb && request.path == path)
+            found.append(request);
+    return found;
+}
+
+DevUser *DevServer::authenticate(const DevRequest &request) {
+    return m_state.userByToken(request.bearerToken());
+}
+
+DevResponse DevServer::dispatch(const DevRequest &request) {
+    const QString key = keyOf(request.verb, request.path);
+    if (auto failure = m_failures.find(key); failure != m_failures.end() && !failure->isEmpty()) {
+        DevResponse response = failure->takeFirst();
+        return response;
+    }
+    if (const auto route = m_routes.constFind(key); route != m_routes.constEnd())
+        return route.value()(*this, request);
+    for (auto it = m_prefixRoutes.constBegin(); it != m_prefixRoutes.constEnd(); ++it) {
+        const QString prefix = it.key();
+        if (key.startsWith(prefix))
+            return it.value()(*this, request);
+    }
+    return DevResponse::message(404, QStringLiteral("مسیر پیدا نشد"));
+}
+
+bool DevServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *socket) {
+    const QString fullPath = request.url().path();
+    if (!fullPath.startsWith(QLatin1String("/ac/")))
+        return false;
+
+    DevRequest seen;
+    seen.verb = verbOf(request.method());
+    seen.path = fullPath.mid(4);
+    seen.query = request.query();
+    for (const auto &[name, value] : request.headers())
+        seen.headers.insert(name.toLower(), value);
+    seen.body = request.body();
+    m_requests.append(seen);
+
+    const DevResponse response = dispatch(seen);
+    auto responder = std::make_shared<QHttpServerResponder>(makeResponder(request, socket));
+    auto answer = [responder, response] {
+        responder->write(response.body, response.contentType,
+                         static_cast<QHttpServerResponder::StatusCode>(response.status));
+    };
+    if (m_answerDelayMs > 0)
+        QTimer::singleShot(m_answerDelayMs, socket, answer);
+    else
+        answer();
+    return true;
+}
+
+void DevServer::missingHandler(const QHttpServerRequest &request, QTcpSocket *socket) {
+    makeResponder(request, socket).write(QByteArray("{\"message\":\"not found\"}"), "application/json",
+                                         QHttpServerResponder::StatusCode::NotFound);
+}

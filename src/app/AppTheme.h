@@ -1,0 +1,93 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QString>
+
+class QApplication;
+
+// A colour written as 0xAARRGGBB.
+inline QColor argb(quint32 value) {
+    return QColor::fromRgba(value);
+}
+
+// Text styles of the theme.
+enum class TextStyle {
+    titleLarge,
+    titleMedium,
+    titleSmall,
+    bodyLarge,
+    bodyMedium,
+    bodySmall,
+    labelLarge,
+    labelMedium,
+    labelSmall,
+    raisedButton,
+    textButton,
+    fieldLabel,
+    fieldHint,
+};
+
+// The one style table of the program: colours, fonts, radii. Widgets read it
+// instead of repeating literals.
+struct AppTheme {
+    // Colour scheme (light, from the navy seed colour).
+    QColor seed = argb(0xFF092A5A);
+    QColor primary = argb(0xFF3B5F92);
+    QColor onPrimary = argb(0xFFFFFFFF);
+    QColor primaryContainer = argb(0xFFD5E3FF);
+    QColor secondary = argb(0xFF555F71);
+    QColor surface = argb(0xFFF9F9FF);
+    QColor onSurface = argb(0xFF191C20);
+    QColor onSurfaceVariant = argb(0xFF44474E);
+    QColor outline = argb(0xFF74777F);
+    QColor outlineVariant = argb(0xFFC4C6D0);
+    QColor error = argb(0xFFBA1A1A);
+
+    QColor pageBackground = argb(0xFFEDEEF4);
+    QColor text = argb(0xFF0C0C0C);
+    QColor appBarBackground = argb(0xFF092A5A);
+    QColor appBarForeground = argb(0xFFFFFFFF);
+    QColor navigationBar = argb(0xFFCDD5E1);
+    QColor raisedButtonBackground = argb(0xFF092A5A);
+    QColor raisedButtonForeground = argb(0xFFEBEBEB);
+    QColor systemBlue = argb(0xFF007AFF);
+    QColor systemRed = argb(0xFFFF3B30);
+
+    int fieldRadius = 12;
+    int buttonRadius = 12;
+
+    // Every font family the screens name is drawn with this family.
+    QString fontFamily = QStringLiteral("Vazirmatn");
+    QString iconFontFamily = QStringLiteral("Material Icons");
+    // The user's text scale, clamped to 1.2 to 1.5.
+    double textScale = 1.2;
+
+    // The font of a text style, scaled by the text scale.
+    QFont font(TextStyle style) const;
+    // The colour a text style gives its text.
+    QColor color(TextStyle style) const;
+    // A font of the theme's family with a size in logical pixels (before
+    // scaling) and a weight from 100 to 900.
+    QFont fontOf(double size, int weight = 400) const;
+    // The pixel size of a logical size after the text scale.
+    int scaled(double size) const;
+};
+
+// The system's text scale: a desktop has none of its own, so 1.0.
+double systemTextScale();
+// Clamps a text scale to the range 1.2 to 1.5.
+double clampTextScale(double systemScale);
+
+// Builds the app's light theme.
+AppTheme buildAppTheme();
+
+// The theme in use (buildAppTheme until applyAppTheme sets it).
+const AppTheme &appTheme();
+
+// Loads the bundled fonts and applies the theme to the application:
+// palette, default font and the style sheet of fields and buttons.
+void applyAppTheme(QApplication &application, const AppTheme &theme);
+
+// Registers the bundled font files with the font database (once).
+void loadBundledFonts();

@@ -1,0 +1,36 @@
+#include "app/RegisterServices.h"
+
+#include "core/ApiClient.h"
+#include "core/AppEnvironment.h"
+#include "core/LocalRecordStore.h"
+#include "core/PdfFonts.h"
+#include "core/Preferences.h"
+#include "core/SecretStore.h"
+#include "core/ServiceRegistry.h"
+
+QCoro::Task<> registerServices() {
+    ServiceRegistry &registry = serviceRegistry();
+
+    // 1. The preferences store, loaded. There is one store per machine: a
+    // refill registers the loaded one again.
+    if (!registry.has<Preferences>()) {
+        const AppEnvironment &environment = appEnvironment();
+        auto store = std::make_shared<Preferences>(environment.settingsFile,
+                                                   environment.secretStoreFactory());
+        co_await store->load();
+        registry.put(store);
+    } else {
+        registry.put(registry.get<Preferences>());
+    }
+
+    // 2. The HTTP client, with the token saved at this moment.
+    registry.put(createApiClient());
+
+    // 3. The local record store.
+    auto records = std::make_shared<LocalRecordStore>();
+    co_await records->open(documentsFolder());
+    registry.put(records);
+
+    // 21. The pair of PDF fonts.
+    registry.put(std::make_shared<PdfFonts>(co_await loadPdfFonts()));
+}

@@ -1,0 +1,49 @@
+#include "app/App.h"
+#include "app/RegisterServices.h"
+#include "core/AppLog.h"
+#include "platform/WindowSetup.h"
+#include "ui/AppWindow.h"
+
+#include <QApplication>
+#include <QCoro/QCoroTask>
+#include <QTimer>
+
+#include <cstdio>
+
+namespace {
+
+QCoro::Task<> startUp(AppWindow &window) {
+    try {
+        // The window first, then the services, then the first page.
+        windowsetup::setTitle(&window, QStringLiteral("نیوارو"));
+        windowsetup::centerOnScreen(&window);
+        windowsetup::setMinimumSize(&window, windowsetup::minimumSize);
+        windowsetup::setMaximumSize(&window, windowsetup::maximumSize);
+        windowsetup::setSize(&window, windowsetup::initialSize);
+        // Centred again once the final size is set, so the window sits in
+        // the middle whatever size it had before.
+        windowsetup::centerOnScreen(&window);
+
+        co_await registerServices();
+
+        App::configure(*qApp);
+        App::start(window);
+        window.show();
+    } catch (const std::exception &error) {
+        std::fprintf(stderr, "nivaro: start-up failed: %s\n", error.what());
+        QCoreApplication::exit(1);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char *argv[]) {
+    qSetMessagePattern(QStringLiteral("%{time hh:mm:ss.zzz} %{type} %{category}: %{message}"));
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("nivaro"));
+    QApplication::setOrganizationName(QString());
+
+    AppWindow window;
+    QTimer::singleShot(0, &window, [&window] { startUp(window); });
+    return QApplication::exec();
+}

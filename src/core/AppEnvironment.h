@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+#include <QUrl>
+#include <functional>
+#include <memory>
+
+class SecretStore;
+
+// What the program takes from the machine it runs on: the server's base
+// address, the documents folder, the preferences file and the secret store.
+// The program uses the defaults; tests replace them before filling the
+// service registry, so they never touch the real folders or keyring.
+struct AppEnvironment {
+    QUrl apiBaseUrl;
+    std::function<QString()> documentsFolder;
+    QString settingsFile;
+    std::function<std::shared_ptr<SecretStore>()> secretStoreFactory;
+};
+
+AppEnvironment &appEnvironment();
+
+// The folder where images and documents of the program are kept; created when
+// missing. Empty when it cannot be found or created.
+QString documentsFolder();
+
+// True for an address the client may use: https anywhere, plain http only
+// for a loopback host; the path must end in "/ac/".
+bool isAcceptableApiBaseUrl(const QUrl &url);

@@ -1,0 +1,3 @@
+#include "core/AppLog.h"
+
+Q_LOGGING_CATEGORY(appLog, "nivaro")

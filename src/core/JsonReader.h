@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QDateTime>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QLatin1String>
+#include <QString>
+#include <optional>
+#include <stdexcept>
+#include <vector>
+
+// Strict readers for the server's JSON records. A required key that is
+// missing, null or of another type throws DecodeError; the remote data source
+// turns that into the "no readable content" failure.
+namespace json {
+
+class DecodeError : public std::runtime_error {
+public:
+    explicit DecodeError(const QString &what) : std::runtime_error(what.toStdString()) {}
+};
+
+// The value must be a JSON object.
+QJsonObject asObject(const QJsonValue &value, QLatin1String what = QLatin1String("record"));
+QJsonArray asArray(const QJsonValue &value, QLatin1String what = QLatin1String("list"));
+
+QString requireString(const QJsonObject &object, QLatin1String key);
+// Missing or null gives nothing; any other non-text value throws.
+std::optional<QString> optionalString(const QJsonObject &object, QLatin1String key);
+QString stringOr(const QJsonObject &object, QLatin1String key, const QString &fallback);
+
+// Whole numbers: a JSON number without a fractional part (money is never read
+// from a real number or a text).
+qint64 requireInteger(const QJsonObject &object, QLatin1String key);
+std::optional<qint64> optionalInteger(const QJsonObject &object, QLatin1String key);
+qint64 integerOr(const QJsonObject &object, QLatin1String key, qint64 fallback);
+
+// Any JSON number, whole or real.
+double requireNumber(const QJsonObject &object, QLatin1String key);
+
+bool flagOr(const QJsonObject &object, QLatin1String key, bool fallback);
+
+QJsonObject requireObject(const QJsonObject &object, QLatin1String key);
+std::optional<QJsonObject> optionalObject(const QJsonObject &object, QLatin1String key);
+
+// A list key that is missing, null or empty gives an empty array; anything
+// else but an array throws.
+QJsonArray listOrEmpty(const QJsonObject &object, QLatin1String key);
+
+// The text form of whatever the key holds ("null" when it is missing or null).
+QString textForm(const QJsonObject &object, QLatin1String key);
+
+// An ISO 8601 date-time text in local time: one with a zone or offset is
+// converted, one without is taken as local time. Nothing when it does not parse.
+std::optional<QDateTime> parseIsoDateTime(const QString &text);
+
+// Decodes every element of an array, in order, with the given decoder.
+template <typename Decoder>
+auto decodeEach(const QJsonArray &array, Decoder decode) {
+    using Item = decltype(decode(QJsonObject()));
+    std::vector<Item> items;
+    items.reserve(static_cast<size_t>(array.size()));
+    for (const QJsonValue &element : array)
+        items.push_back(decode(asObject(element, QLatin1String("list element"))));
+    return items;
+}
+
+}  // namespace json

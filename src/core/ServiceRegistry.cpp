@@ -1,0 +1,6 @@
+#include "core/ServiceRegistry.h"
+
+ServiceRegistry &serviceRegistry() {
+    static ServiceRegistry registry;
+    return registry;
+}

@@ -1,0 +1,56 @@
+#include "ui/AppWindow.h"
+
+#include "platform/WindowSetup.h"
+#include "ui/Navigator.h"
+#include "ui/OverlayHost.h"
+#include "ui/Page.h"
+
+#include <QKeyEvent>
+#include <QResizeEvent>
+#include <QVBoxLayout>
+
+AppWindow::AppWindow(QWidget *parent)
+    : QWidget(parent), m_navigator(new Navigator(this)), m_overlays(new OverlayHost(this)) {
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_navigator);
+}
+
+AppWindow::~AppWindow() = default;
+
+AppWindow *AppWindow::of(const QWidget *widget) {
+    return widget ? qobject_cast<AppWindow *>(widget->window()) : nullptr;
+}
+
+void AppWindow::back() {
+    if (QWidget *layer = m_overlays->topModalLayer()) {
+        Q_EMIT dismissRequested(layer);
+        return;
+    }
+    if (Page *page = m_navigator->top())
+        page->handleBack();
+}
+
+void AppWindow::resizeEvent(QResizeEvent *event) {
+    QWidget::resizeEvent(event);
+    // Only resizes made by the user keep the aspect ratio; the program's own
+    // sizes are taken as they are.
+    if (m_adjusting || !event->spontaneous() || !isVisible())
+        return;
+    const QSize wanted = windowsetup::constrainUserResize(event->size());
+    if (wanted != event->size()) {
+        m_adjusting = true;
+        resize(wanted);
+        m_adjusting = false;
+    }
+}
+
+void AppWindow::keyPressEvent(QKeyEvent *event) {
+    if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Back ||
+        (event->key() == Qt::Key_Left && event->modifiers() == Qt::AltModifier)) {
+        back();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}

@@ -1,0 +1,45 @@
+#include "support/TestEnvironment.h"
+
+#include "app/RegisterServices.h"
+#include "core/AppEnvironment.h"
+#include "core/LocalRecordStore.h"
+#include "core/SecretStore.h"
+#include "core/ServiceRegistry.h"
+#include "support/Await.h"
+
+#include <QDir>
+
+TestEnvironment::TestEnvironment()
+    : m_server(std::make_unique<DevServer>()), m_secrets(std::make_shared<MemorySecretStore>()) {
+    QDir(m_dir.path()).mkpath(QStringLiteral("documents"));
+    m_server->start();
+    serviceRegistry().clear();
+    AppEnvironment &environment = appEnvironment();
+    environment.apiBaseUrl = m_server->baseUrl();
+    const QString documents = documentsFolder();
+    environment.documentsFolder = [documents] { return documents; };
+    environment.settingsFile = settingsFile();
+    auto secrets = m_secrets;
+    environment.secretStoreFactory = [secrets] { return secrets; };
+}
+
+TestEnvironment::~TestEnvironment() {
+    if (serviceRegistry().has<LocalRecordStore>())
+        QCoro::waitFor(serviceRegistry().get<LocalRecordStore>()->close());
+    serviceRegistry().clear();
+    AppEnvironment &environment = appEnvironment();
+    environment.documentsFolder = [] { return QString(); };
+    environment.settingsFile.clear();
+}
+
+QString TestEnvironment::documentsFolder() const {
+    return m_dir.filePath(QStringLiteral("documents"));
+}
+
+QString TestEnvironment::settingsFile() const {
+    return m_dir.filePath(QStringLiteral("preferences.ini"));
+}
+
+void TestEnvironment::fillRegistry() {
+    awaitTask(registerServices());
+}
