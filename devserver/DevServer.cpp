@@ -45,8 +45,14 @@ quint16 DevServer::start(quint16 port) {
 }
 
 void DevServer::stop() {
-    for (QTcpServer *server : servers())
+    for (QTcpServer *server : servers()) {
         server->close();
+        // Kept-alive connections go too, so the next request is refused.
+        for (QTcpSocket *socket : server->findChildren<QTcpSocket *>())
+            socket->abort();
+    }
+    for (QTcpSocket *socket : findChildren<QTcpSocket *>())
+        socket->abort();
 }
 
 QUrl DevServer::baseUrl() const {

@@ -1,5 +1,7 @@
 #include "app/AppTheme.h"
 
+#include "core/BundledAssets.h"
+
 #include <QApplication>
 #include <QFontDatabase>
 #include <QPalette>
@@ -105,15 +107,9 @@ const AppTheme &appTheme() {
     return currentTheme();
 }
 
-static void initBundledResources() {
-    // The resources live in a static library: their registration must be
-    // referenced, or the linker drops it.
-    Q_INIT_RESOURCE(assets);
-}
-
 void loadBundledFonts() {
     static const bool loaded = [] {
-        initBundledResources();
+        ensureBundledAssets();
         const char *files[] = {
             ":/fonts/Vazirmatn-Regular.ttf", ":/fonts/Vazirmatn-Medium.ttf",
             ":/fonts/Vazirmatn-SemiBold.ttf", ":/fonts/Vazirmatn-Bold.ttf",

@@ -12,6 +12,18 @@
 
 namespace {
 
+// The start-up benchmark sets NIVARO_STARTUP_PROBE: the program then says
+// when its first window is on screen and quits.
+void reportFirstWindowForBenchmark(QWidget &window) {
+    if (qEnvironmentVariableIsEmpty("NIVARO_STARTUP_PROBE"))
+        return;
+    QTimer::singleShot(0, &window, [] {
+        std::fprintf(stdout, "first-window-shown\n");
+        std::fflush(stdout);
+        QCoreApplication::quit();
+    });
+}
+
 QCoro::Task<> startUp(AppWindow &window) {
     try {
         // The window first, then the services, then the first page.
@@ -29,6 +41,7 @@ QCoro::Task<> startUp(AppWindow &window) {
         App::configure(*qApp);
         App::start(window);
         window.show();
+        reportFirstWindowForBenchmark(window);
     } catch (const std::exception &error) {
         std::fprintf(stderr, "nivaro: start-up failed: %s\n", error.what());
         QCoreApplication::exit(1);

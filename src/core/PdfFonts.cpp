@@ -1,6 +1,6 @@
 #include "core/PdfFonts.h"
 
-#include "app/AppTheme.h"
+#include "core/BundledAssets.h"
 
 #include <QFile>
 #include <stdexcept>
@@ -17,7 +17,7 @@ QByteArray readAsset(const QString &path) {
 }  // namespace
 
 QCoro::Task<PdfFonts> loadPdfFonts() {
-    loadBundledFonts();  // makes sure the bundled resources are registered
+    ensureBundledAssets();
     PdfFonts fonts;
     fonts.regular = readAsset(QStringLiteral(":/fonts/Vazirmatn-Medium.ttf"));
     fonts.bold = readAsset(QStringLiteral(":/fonts/Vazirmatn-Bold.ttf"));

@@ -33,9 +33,9 @@ void AppWindow::back() {
 
 void AppWindow::resizeEvent(QResizeEvent *event) {
     QWidget::resizeEvent(event);
-    // Only resizes made by the user keep the aspect ratio; the program's own
-    // sizes are taken as they are.
-    if (m_adjusting || !event->spontaneous() || !isVisible())
+    // Resizes keep the aspect ratio, except the sizes the program sets
+    // exactly at start-up.
+    if (m_adjusting || property(windowsetup::exactResizeProperty).toBool())
         return;
     const QSize wanted = windowsetup::constrainUserResize(event->size());
     if (wanted != event->size()) {

@@ -25,7 +25,7 @@ TestEnvironment::TestEnvironment()
 
 TestEnvironment::~TestEnvironment() {
     if (serviceRegistry().has<LocalRecordStore>())
-        QCoro::waitFor(serviceRegistry().get<LocalRecordStore>()->close());
+        awaitTask(serviceRegistry().get<LocalRecordStore>()->close());
     serviceRegistry().clear();
     AppEnvironment &environment = appEnvironment();
     environment.documentsFolder = [] { return QString(); };

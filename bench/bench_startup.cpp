@@ -1,0 +1,63 @@
+// Start-up time: from starting the program's process to its first shown
+// window, on the offscreen platform, with fresh preferences.
+//
+//   bench_startup [path/to/nivaro] [runs]
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+int main(int argc, char *argv[]) {
+    QCoreApplication application(argc, argv);
+    const QString program = argc > 1 ? QString::fromLocal8Bit(argv[1])
+                                     : QCoreApplication::applicationDirPath() + QStringLiteral("/../src/nivaro");
+    const int runs = argc > 2 ? std::max(1, atoi(argv[2])) : 15;
+    if (!QFileInfo::exists(program)) {
+        std::fprintf(stderr, "program not found: %s\n", qPrintable(program));
+        return 1;
+    }
+
+    QTemporaryDir home;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("NIVARO_STARTUP_PROBE"), QStringLiteral("1"));
+    environment.insert(QStringLiteral("HOME"), home.path());
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
+    environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+
+    std::vector<double> times;
+    for (int run = 0; run < runs; ++run) {
+        QProcess process;
+        process.setProcessEnvironment(environment);
+        process.setProcessChannelMode(QProcess::SeparateChannels);
+        QElapsedTimer timer;
+        timer.start();
+        process.start(program, {});
+        bool shown = false;
+        while (process.waitForReadyRead(10000)) {
+            if (process.readAllStandardOutput().contains("first-window-shown")) {
+                shown = true;
+                break;
+            }
+        }
+        const double ms = timer.nsecsElapsed() / 1e6;
+        process.waitForFinished(5000);
+        if (!shown) {
+            std::fprintf(stderr, "run %d: no window (stderr: %s)\n", run,
+                         process.readAllStandardError().constData());
+            return 1;
+        }
+        times.push_back(ms);
+    }
+    std::sort(times.begin(), times.end());
+    std::printf("start-up to first window: median %.1f ms, best %.1f ms, worst %.1f ms (%d runs)\n",
+                times[times.size() / 2], times.front(), times.back(), runs);
+    return 0;
+}

@@ -1,0 +1,104 @@
+// Start-up: the window's size rules, the text scale and the registry fill.
+
+#include "app/AppTheme.h"
+#include "app/RegisterServices.h"
+#include "core/ApiClient.h"
+#include "core/LocalRecordStore.h"
+#include "core/PdfFonts.h"
+#include "core/Preferences.h"
+#include "core/ServiceRegistry.h"
+#include "platform/WindowSetup.h"
+#include "support/TestEnvironment.h"
+#include "ui/AppWindow.h"
+
+#include <QResizeEvent>
+#include <QTest>
+
+class AppShellTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void userResizeKeepsTheAspectRatio_data() {
+        QTest::addColumn<QSize>("requested");
+        QTest::addColumn<QSize>("expected");
+        QTest::newRow("height follows the width, clamped") << QSize(450, 812) << QSize(450, 812);
+        QTest::newRow("below minimum width") << QSize(300, 500) << QSize(375, 812);
+        QTest::newRow("above maximum width") << QSize(1500, 3000) << QSize(1080, 1920);
+        QTest::newRow("height is clamped up to the minimum") << QSize(400, 700) << QSize(400, 812);
+        QTest::newRow("exact 9:16") << QSize(720, 1280) << QSize(720, 1280);
+    }
+    void userResizeKeepsTheAspectRatio() {
+        QFETCH(QSize, requested);
+        QFETCH(QSize, expected);
+        QCOMPARE(windowsetup::constrainUserResize(requested), expected);
+    }
+
+    void textScaleIsClamped_data() {
+        QTest::addColumn<double>("system");
+        QTest::addColumn<double>("expected");
+        QTest::newRow("desktop 1.0") << 1.0 << 1.2;
+        QTest::newRow("inside the range") << 1.3 << 1.3;
+        QTest::newRow("large") << 2.0 << 1.5;
+        QTest::newRow("bounds") << 1.5 << 1.5;
+    }
+    void textScaleIsClamped() {
+        QFETCH(double, system);
+        QFETCH(double, expected);
+        QCOMPARE(clampTextScale(system), expected);
+    }
+
+    void themeScalesFonts() {
+        const AppTheme theme = buildAppTheme();
+        QCOMPARE(theme.textScale, 1.2);
+        QCOMPARE(theme.font(TextStyle::titleLarge).pixelSize(), 22);  // 18 x 1.2
+        QCOMPARE(theme.font(TextStyle::titleLarge).weight(), QFont::Black);
+        QCOMPARE(theme.font(TextStyle::bodySmall).pixelSize(), 14);  // 12 x 1.2
+    }
+
+    void windowSetUpAsAtStart() {
+        AppWindow window;
+        windowsetup::setTitle(&window, QStringLiteral("نیوارو"));
+        windowsetup::centerOnScreen(&window);
+        windowsetup::setMinimumSize(&window, windowsetup::minimumSize);
+        windowsetup::setMaximumSize(&window, windowsetup::maximumSize);
+        windowsetup::setSize(&window, windowsetup::initialSize);
+        windowsetup::centerOnScreen(&window);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(window.windowTitle(), QStringLiteral("نیوارو"));
+        QCOMPARE(window.size(), QSize(375, 812));
+        QCOMPARE(window.minimumSize(), QSize(375, 812));
+        QCOMPARE(window.maximumSize(), QSize(1080, 1920));
+        window.resize(200, 200);
+        QCOMPARE(window.size(), QSize(375, 812));
+        // A later resize keeps the ratio.
+        window.resize(540, 900);
+        QTRY_COMPARE(window.size(), QSize(540, 960));
+    }
+
+    void registryIsFilledInFull() {
+        TestEnvironment env;
+        env.fillRegistry();
+        ServiceRegistry &registry = serviceRegistry();
+        QVERIFY(registry.has<Preferences>());
+        QVERIFY(registry.has<ApiClient>());
+        QVERIFY(registry.get<LocalRecordStore>()->isOpen());
+        QVERIFY(!registry.get<PdfFonts>()->regular.isEmpty());
+        QVERIFY(!registry.get<PdfFonts>()->bold.isEmpty());
+        QVERIFY(registry.get<PdfFonts>()->regular != registry.get<PdfFonts>()->bold);
+        // A second fill keeps the same preferences and builds a new client.
+        const auto prefs = registry.get<Preferences>();
+        const auto client = registry.get<ApiClient>();
+        env.fillRegistry();
+        QCOMPARE(registry.get<Preferences>(), prefs);
+        QVERIFY(registry.get<ApiClient>() != client);
+    }
+
+    void missingServiceIsReported() {
+        serviceRegistry().clear();
+        QVERIFY_THROWS_EXCEPTION(ServiceRegistry::MissingService, serviceRegistry().get<ApiClient>());
+    }
+};
+
+QTEST_MAIN(AppShellTest)
+#include "tst_appshell.moc"

@@ -1,0 +1,171 @@
+// The controller base: events in, states out, in order; overlapping
+// handlers; nothing after close; a listener never outlives its context.
+
+#include "core/Controller.h"
+#include "support/StateRecorder.h"
+
+#include <QCoro/QCoroTimer>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+struct CounterEvent {
+    virtual ~CounterEvent() = default;
+};
+struct AddEvent : CounterEvent {
+    explicit AddEvent(int v) : value(v) {}
+    int value;
+};
+struct SlowAddEvent : CounterEvent {
+    SlowAddEvent(int v, int ms) : value(v), delayMs(ms) {}
+    int value;
+    int delayMs;
+};
+struct UnknownEvent : CounterEvent {};
+
+struct CounterState {
+    virtual ~CounterState() = default;
+};
+struct InitialState : CounterState {};
+struct ValueState : CounterState {
+    explicit ValueState(int v) : value(v) {}
+    int value;
+};
+struct BusyState : CounterState {};
+
+class CounterController : public Controller<CounterEvent, CounterState> {
+public:
+    CounterController() : Controller(std::make_shared<InitialState>()) {
+        on<AddEvent>(&CounterController::onAdd);
+        on<SlowAddEvent>(&CounterController::onSlowAdd);
+    }
+
+    int total = 0;
+
+private:
+    void onAdd(std::shared_ptr<const AddEvent> event) {
+        total += event->value;
+        emitNew<ValueState>(total);
+    }
+
+    QCoro::Task<> onSlowAdd(std::shared_ptr<const SlowAddEvent> event) {
+        emitNew<BusyState>();
+        QTimer timer;
+        timer.setSingleShot(true);
+        timer.start(event->delayMs);
+        co_await timer;
+        total += event->value;
+        emitNew<ValueState>(total);
+    }
+};
+
+}  // namespace
+
+class ControllerTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void addReturnsAtOnceAndStatesArriveInOrder() {
+        auto controller = makeController<CounterController>();
+        StateRecorder<CounterController> recorder(controller);
+        controller->add<AddEvent>(1);
+        controller->add<AddEvent>(2);
+        QCOMPARE(recorder.count(), 0);  // nothing ran inside add()
+        QVERIFY(recorder.waitForCount(2));
+        QCOMPARE(stateAs<ValueState>(recorder.states()[0])->value, 1);
+        QCOMPARE(stateAs<ValueState>(recorder.states()[1])->value, 3);
+        QCOMPARE(stateAs<ValueState>(controller->state())->value, 3);
+    }
+
+    void equalStatesAreAllDelivered() {
+        auto controller = makeController<CounterController>();
+        StateRecorder<CounterController> recorder(controller);
+        controller->add<AddEvent>(0);
+        controller->add<AddEvent>(0);
+        QVERIFY(recorder.waitForCount(2));
+        QCOMPARE(recorder.countOf<ValueState>(), 2);
+    }
+
+    void handlersOverlap() {
+        auto controller = makeController<CounterController>();
+        StateRecorder<CounterController> recorder(controller);
+        controller->add<SlowAddEvent>(10, 200);
+        controller->add<AddEvent>(1);
+        QVERIFY(recorder.waitForCount(3));
+        // The quick event did not wait for the slow one.
+        QVERIFY(stateAs<BusyState>(recorder.states()[0]));
+        QCOMPARE(stateAs<ValueState>(recorder.states()[1])->value, 1);
+        QCOMPARE(stateAs<ValueState>(recorder.states()[2])->value, 11);
+    }
+
+    void closedControllerEmitsNothingMore() {
+        auto controller = makeController<CounterController>();
+        StateRecorder<CounterController> recorder(controller);
+        controller->add<SlowAddEvent>(5, 50);
+        QVERIFY(recorder.waitFor<BusyState>());
+        controller->close();
+        controller->add<AddEvent>(1);
+        QTest::qWait(150);
+        QCOMPARE(recorder.count(), 1);
+        QVERIFY(controller->isClosed());
+    }
+
+    void runningHandlerKeepsItsControllerAlive() {
+        auto controller = makeController<CounterController>();
+        std::weak_ptr<CounterController> weak = controller;
+        controller->add<SlowAddEvent>(5, 50);
+        QTest::qWait(10);  // the handler is waiting now
+        controller->close();
+        controller.reset();
+        QVERIFY(!weak.expired());
+        QTRY_VERIFY(weak.expired());
+    }
+
+    void queuedEventOfDroppedControllerIsIgnored() {
+        auto controller = makeController<CounterController>();
+        controller->add<AddEvent>(1);
+        controller.reset();
+        QTest::qWait(20);  // nothing crashes
+    }
+
+    void listenerStopsWithItsContext() {
+        auto controller = makeController<CounterController>();
+        int calls = 0;
+        auto context = std::make_unique<QObject>();
+        controller->listen(context.get(), [&calls](const auto &) { ++calls; });
+        controller->add<AddEvent>(1);
+        QTRY_COMPARE(calls, 1);
+        context.reset();
+        controller->add<AddEvent>(1);
+        QTest::qWait(20);
+        QCOMPARE(calls, 1);
+    }
+
+    void listenerMayDropTheLastReference() {
+        auto controller = makeController<CounterController>();
+        std::weak_ptr<CounterController> weak = controller;
+        QObject context;
+        int calls = 0;
+        controller->listen(&context, [&](const auto &) {
+            ++calls;
+            controller.reset();  // the page goes away inside the listener
+        });
+        controller->listen(&context, [&](const auto &) { ++calls; });
+        weak.lock()->add<AddEvent>(1);
+        QTRY_VERIFY(weak.expired());
+        QCOMPARE(calls, 2);
+    }
+
+    void unknownEventIsIgnored() {
+        auto controller = makeController<CounterController>();
+        StateRecorder<CounterController> recorder(controller);
+        controller->add<UnknownEvent>();
+        controller->add<AddEvent>(2);
+        QVERIFY(recorder.waitForCount(1));
+        QCOMPARE(stateAs<ValueState>(recorder.states()[0])->value, 2);
+    }
+};
+
+QTEST_GUILESS_MAIN(ControllerTest)
+#include "tst_controller.moc"

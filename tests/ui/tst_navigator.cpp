@@ -1,0 +1,179 @@
+// The navigation history and the overlay layers above it.
+
+#include "ui/AppWindow.h"
+#include "ui/Navigator.h"
+#include "ui/OverlayHost.h"
+#include "ui/Page.h"
+
+#include <QPushButton>
+#include <QShortcut>
+#include <QSignalSpy>
+#include <QTest>
+#include <QVBoxLayout>
+
+namespace {
+
+class ButtonPage : public Page {
+public:
+    ButtonPage() {
+        auto *layout = new QVBoxLayout(this);
+        button = new QPushButton(QStringLiteral("ثبت"), this);
+        layout->addWidget(button);
+        QObject::connect(button, &QPushButton::clicked, this, [this] { ++clicks; });
+        auto *shortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_S), this);
+        QObject::connect(shortcut, &QShortcut::activated, this, [this] { ++shortcuts; });
+    }
+    QPushButton *button;
+    int clicks = 0;
+    int shortcuts = 0;
+};
+
+}  // namespace
+
+class NavigatorTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void pushAndPopWithResult() {
+        AppWindow window;
+        auto *first = new ButtonPage;
+        window.navigator()->push(first);
+        auto *second = new ButtonPage;
+        std::any received;
+        bool called = false;
+        window.navigator()->push(second, first, [&](const std::any &result) {
+            called = true;
+            received = result;
+        });
+        QCOMPARE(window.navigator()->top(), second);
+        QCOMPARE(window.navigator()->depth(), 2);
+        QPointer<Page> secondGuard(second);
+        window.navigator()->pop(QStringLiteral("edited"));
+        QVERIFY(called);
+        QCOMPARE(std::any_cast<QString>(received), QStringLiteral("edited"));
+        QCOMPARE(window.navigator()->top(), first);
+        QVERIFY(!second->isShown());
+        QTRY_VERIFY(secondGuard.isNull());  // deleted on a later turn
+    }
+
+    void resultIsDroppedWhenContextIsGone() {
+        AppWindow window;
+        window.navigator()->push(new ButtonPage);
+        auto context = std::make_unique<QObject>();
+        bool called = false;
+        window.navigator()->push(new ButtonPage, context.get(), [&](const std::any &) { called = true; });
+        context.reset();
+        window.navigator()->pop();
+        QVERIFY(!called);
+    }
+
+    void replaceLeavesOnePage() {
+        AppWindow window;
+        auto *splash = new ButtonPage;
+        window.navigator()->push(splash);
+        QSignalSpy removed(splash, &Page::removed);
+        window.navigator()->replace(new ButtonPage);
+        window.navigator()->replace(new ButtonPage);
+        QCOMPARE(window.navigator()->depth(), 1);
+        QCOMPARE(removed.count(), 1);
+        // The last page is never popped; back does nothing there.
+        window.navigator()->pop();
+        window.back();
+        QCOMPARE(window.navigator()->depth(), 1);
+    }
+
+    void replaceAllEndsWithOnePage() {
+        AppWindow window;
+        window.navigator()->push(new ButtonPage);
+        window.navigator()->push(new ButtonPage);
+        window.navigator()->push(new ButtonPage);
+        auto *login = new ButtonPage;
+        window.navigator()->replaceAll(login);
+        QCOMPARE(window.navigator()->depth(), 1);
+        QCOMPARE(window.navigator()->top(), login);
+    }
+
+    void navigatorOfFindsItFromInsideAPageAndALayer() {
+        AppWindow window;
+        auto *page = new ButtonPage;
+        window.navigator()->push(page);
+        QCOMPARE(Navigator::of(page->button), window.navigator());
+        auto *layer = new QWidget;
+        auto *inside = new QPushButton(layer);
+        window.overlays()->addLayer(layer, OverlayHost::Kind::Modal);
+        QCOMPARE(Navigator::of(inside), window.navigator());
+        QCOMPARE(OverlayHost::of(inside), window.overlays());
+    }
+
+    void modalLayerTakesTheKeyboard_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::newRow("Return") << int(Qt::Key_Return) << int(Qt::NoModifier);
+        QTest::newRow("Space") << int(Qt::Key_Space) << int(Qt::NoModifier);
+        QTest::newRow("Enter") << int(Qt::Key_Enter) << int(Qt::NoModifier);
+    }
+    void modalLayerTakesTheKeyboard() {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        AppWindow window;
+        window.resize(375, 812);
+        auto *page = new ButtonPage;
+        window.navigator()->push(page);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.activateWindow();
+        page->button->setFocus();
+        QTRY_VERIFY(page->button->hasFocus());
+
+        auto *barrier = new QWidget;
+        window.overlays()->addLayer(barrier, OverlayHost::Kind::Modal);
+        QVERIFY(window.overlays()->hasModalLayer());
+        QCOMPARE(barrier->geometry(), window.rect());
+
+        // Keys sent straight at the page's button do not reach it.
+        QTest::keyClick(page->button, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QTest::keyClick(&window, Qt::Key_Tab);
+        page->button->setFocus();
+        QTest::keyClick(page->button, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QTest::qWait(20);
+        QCOMPARE(page->clicks, 0);
+        QVERIFY(!page->button->hasFocus() || QApplication::focusWidget() != page->button);
+
+        delete barrier;
+        QVERIFY(!window.overlays()->hasModalLayer());
+        page->button->setFocus();
+        QTest::keyClick(page->button, Qt::Key_Space);
+        QCOMPARE(page->clicks, 1);
+    }
+
+    void modalLayerBlocksShortcuts() {
+        AppWindow window;
+        auto *page = new ButtonPage;
+        window.navigator()->push(page);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.activateWindow();
+        QTest::keyClick(&window, Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(page->shortcuts, 1);
+        auto *barrier = new QWidget;
+        window.overlays()->addLayer(barrier, OverlayHost::Kind::Modal);
+        QTest::keyClick(barrier, Qt::Key_S, Qt::ControlModifier);
+        QTest::keyClick(page, Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(page->shortcuts, 1);
+        delete barrier;
+    }
+
+    void floatingLayerStaysAboveModalLayers() {
+        AppWindow window;
+        window.navigator()->push(new ButtonPage);
+        auto *banner = new QWidget;
+        window.overlays()->addLayer(banner, OverlayHost::Kind::Floating);
+        auto *dialog = new QWidget;
+        window.overlays()->addLayer(dialog, OverlayHost::Kind::Modal);
+        const QObjectList children = window.children();
+        QVERIFY(children.indexOf(banner) > children.indexOf(dialog));
+    }
+};
+
+QTEST_MAIN(NavigatorTest)
+#include "tst_navigator.moc"
