@@ -35,6 +35,16 @@ QString verbOf(QHttpServerRequest::Method method) {
 
 DevServer::DevServer(QObject *parent) : QAbstractHttpServer(parent) {
     installSessionRoutes(*this);
+    installBookRoutes(*this);
+}
+
+DevServer::Handler DevServer::signedIn(UserHandler handler) {
+    return [handler = std::move(handler)](DevServer &server, const DevRequest &request) {
+        DevUser *user = server.authenticate(request);
+        if (!user)
+            return DevResponse::message(401, QStringLiteral("نشست شما به پایان رسیده است، دوباره وارد شوید"));
+        return handler(server, request, *user);
+    };
 }
 
 DevServer::~DevServer() = default;

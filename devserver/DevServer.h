@@ -16,6 +16,10 @@ class DevServer : public QAbstractHttpServer {
     Q_OBJECT
 public:
     using Handler = std::function<DevResponse(DevServer &, const DevRequest &)>;
+    using UserHandler = std::function<DevResponse(DevServer &, const DevRequest &, DevUser &)>;
+
+    // A handler that answers 401 unless the request carries a valid token.
+    static Handler signedIn(UserHandler handler);
 
     explicit DevServer(QObject *parent = nullptr);
     ~DevServer() override;
@@ -64,3 +68,4 @@ private:
 
 // Each area of the server adds its routes.
 void installSessionRoutes(DevServer &server);
+void installBookRoutes(DevServer &server);

@@ -5,6 +5,7 @@
 #include <QJsonObject>
 #include <QList>
 #include <QString>
+#include <functional>
 
 // A user account of the stand-in server.
 struct DevUser {
@@ -20,11 +21,17 @@ struct DevUser {
 };
 
 // The stand-in server's data, in memory. Business records are JSON objects
-// in the shapes the program reads, each with an "id"; "user" marks the owner.
+// in the shapes the program reads, each with an "id"; "user" marks the
+// owner and is never sent. Sums (a book's and a party's "debtSum" and
+// "claimSum") are computed from the transactions when a record is sent.
 class DevState {
 public:
+    using Records = QList<QJsonObject>;
+
     // A new id of letters and digits.
     QString newId();
+    // The current time as the server writes dates.
+    static QString now();
 
     DevUser &addUser(DevUser user);
     DevUser *userById(const QString &id);
@@ -32,14 +39,27 @@ public:
     DevUser *userByToken(const QString &token);
     QString issueToken(const QString &userId);
     void revokeToken(const QString &token);
+    // A new four-digit code for the phone number (printed, as the SMS would
+    // bring it).
+    QString newVerifyCode(DevUser &user);
 
-    // The whole user record as "users" answers it.
+    // The whole user record as "users", "users/login" and "users/verifyCode" answer it.
     QJsonObject userJson(const DevUser &user) const;
+    // A book with its sums, parties and transactions.
+    QJsonObject bookJson(const QJsonObject &book, bool withLists) const;
+    // A party with its sums.
+    QJsonObject partyJson(const QJsonObject &party) const;
+    // A record without the owner mark.
+    static QJsonObject publicJson(QJsonObject record);
 
-    // Records of one owner, in the order they were made.
-    QList<QJsonObject> &books() { return m_books; }
-    const QList<QJsonObject> &books() const { return m_books; }
-    QJsonObject *bookById(const QString &userId, const QString &bookId);
+    Records books, parties, transactions, banks, commodities;
+
+    // The records of a table that belong to `userId` (and, when given, whose
+    // `key` equals `value`), in the order they were made.
+    Records owned(const Records &table, const QString &userId, const QString &key = {},
+                  const QString &value = {}) const;
+    QJsonObject *find(Records &table, const QString &userId, const QString &id);
+    void removeWhere(Records &table, const std::function<bool(const QJsonObject &)> &match);
 
     // Fills the demo account that scripts/run prints at start.
     void seedDemo();
@@ -48,8 +68,9 @@ public:
     static QString demoPassword() { return QStringLiteral("123456"); }
 
 private:
+    QJsonObject sums(const QString &key, const QString &id) const;
+
     quint64 m_nextId = 1;
     QHash<QString, DevUser> m_users;
     QHash<QString, QString> m_sessions;  // token -> user id
-    QList<QJsonObject> m_books;
 };
