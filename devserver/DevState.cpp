@@ -93,14 +93,17 @@ QJsonObject DevState::publicJson(QJsonObject record) {
     return record;
 }
 
-QJsonObject DevState::sums(const QString &key, const QString &id) const {
+// A book counts money received ("in") as debt and money paid as claim; a
+// party the other way round.
+QJsonObject DevState::sums(const QString &key, const QString &id, bool partySide) const {
     qint64 debt = 0;
     qint64 claim = 0;
     for (const QJsonObject &transaction : transactions) {
         if (transaction.value(key).toString() != id)
             continue;
         const qint64 cost = transaction.value(QLatin1String("cost")).toInteger();
-        if (transaction.value(QLatin1String("ioType")).toString() == QLatin1String("in"))
+        const bool in = transaction.value(QLatin1String("ioType")).toString() == QLatin1String("in");
+        if (in != partySide)
             debt += cost;
         else
             claim += cost;
@@ -110,7 +113,7 @@ QJsonObject DevState::sums(const QString &key, const QString &id) const {
 
 QJsonObject DevState::partyJson(const QJsonObject &party) const {
     QJsonObject out = publicJson(party);
-    const QJsonObject totals = sums(QStringLiteral("accountParty"), party.value(idKey).toString());
+    const QJsonObject totals = sums(QStringLiteral("accountParty"), party.value(idKey).toString(), true);
     for (auto it = totals.begin(); it != totals.end(); ++it)
         out.insert(it.key(), it.value());
     return out;
@@ -119,7 +122,7 @@ QJsonObject DevState::partyJson(const QJsonObject &party) const {
 QJsonObject DevState::bookJson(const QJsonObject &book, bool withLists) const {
     QJsonObject out = publicJson(book);
     const QString bookId = book.value(idKey).toString();
-    const QJsonObject totals = sums(QStringLiteral("book"), bookId);
+    const QJsonObject totals = sums(QStringLiteral("book"), bookId, false);
     for (auto it = totals.begin(); it != totals.end(); ++it)
         out.insert(it.key(), it.value());
     if (withLists) {

@@ -68,7 +68,7 @@ public:
     static QString demoPassword() { return QStringLiteral("123456"); }
 
 private:
-    QJsonObject sums(const QString &key, const QString &id) const;
+    QJsonObject sums(const QString &key, const QString &id, bool partySide) const;
 
     quint64 m_nextId = 1;
     QHash<QString, DevUser> m_users;
