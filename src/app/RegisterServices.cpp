@@ -7,6 +7,8 @@
 #include "core/Preferences.h"
 #include "core/SecretStore.h"
 #include "core/ServiceRegistry.h"
+#include "session/UserRemoteDataSource.h"
+#include "session/UserRepository.h"
 
 QCoro::Task<> registerServices() {
     ServiceRegistry &registry = serviceRegistry();
@@ -30,6 +32,13 @@ QCoro::Task<> registerServices() {
     auto records = std::make_shared<LocalRecordStore>();
     co_await records->open(documentsFolder());
     registry.put(records);
+
+    // 4 to 10. The remote data sources.
+    const auto client = registry.get<ApiClient>();
+    registry.put(std::make_shared<UserRemoteDataSource>(client));
+
+    // 11 to 17. The repositories.
+    registry.put(std::make_shared<UserRepository>(registry.get<UserRemoteDataSource>()));
 
     // 21. The pair of PDF fonts.
     registry.put(std::make_shared<PdfFonts>(co_await loadPdfFonts()));

@@ -2,6 +2,7 @@
 
 #include "BuildConfig.h"
 #include "core/KeychainSecretStore.h"
+#include "platform/NetworkProbe.h"
 
 #include <QDir>
 #include <QHostAddress>
@@ -18,6 +19,7 @@ AppEnvironment defaultEnvironment() {
     environment.settingsFile =
         QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) + QStringLiteral("/preferences.ini");
     environment.secretStoreFactory = [] { return std::make_shared<KeychainSecretStore>(); };
+    environment.networkProbeFactory = [] { return std::make_shared<SystemNetworkProbe>(); };
     return environment;
 }
 
@@ -26,6 +28,10 @@ AppEnvironment defaultEnvironment() {
 AppEnvironment &appEnvironment() {
     static AppEnvironment environment = defaultEnvironment();
     return environment;
+}
+
+std::shared_ptr<NetworkProbe> networkProbe() {
+    return appEnvironment().networkProbeFactory();
 }
 
 QString documentsFolder() {

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 
+class NetworkProbe;
 class SecretStore;
 
 // What the program takes from the machine it runs on: the server's base
@@ -16,9 +17,13 @@ struct AppEnvironment {
     std::function<QString()> documentsFolder;
     QString settingsFile;
     std::function<std::shared_ptr<SecretStore>()> secretStoreFactory;
+    std::function<std::shared_ptr<NetworkProbe>()> networkProbeFactory;
 };
 
 AppEnvironment &appEnvironment();
+
+// The network checks of the session check.
+std::shared_ptr<NetworkProbe> networkProbe();
 
 // The folder where images and documents of the program are kept; created when
 // missing. Empty when it cannot be found or created.

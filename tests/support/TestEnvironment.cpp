@@ -6,11 +6,14 @@
 #include "core/SecretStore.h"
 #include "core/ServiceRegistry.h"
 #include "support/Await.h"
+#include "support/FakeNetworkProbe.h"
 
 #include <QDir>
 
 TestEnvironment::TestEnvironment()
-    : m_server(std::make_unique<DevServer>()), m_secrets(std::make_shared<MemorySecretStore>()) {
+    : m_server(std::make_unique<DevServer>()),
+      m_secrets(std::make_shared<MemorySecretStore>()),
+      m_network(std::make_shared<FakeNetworkProbe>()) {
     QDir(m_dir.path()).mkpath(QStringLiteral("documents"));
     m_server->start();
     serviceRegistry().clear();
@@ -21,6 +24,8 @@ TestEnvironment::TestEnvironment()
     environment.settingsFile = settingsFile();
     auto secrets = m_secrets;
     environment.secretStoreFactory = [secrets] { return secrets; };
+    auto network = m_network;
+    environment.networkProbeFactory = [network] { return network; };
 }
 
 TestEnvironment::~TestEnvironment() {
@@ -30,6 +35,7 @@ TestEnvironment::~TestEnvironment() {
     AppEnvironment &environment = appEnvironment();
     environment.documentsFolder = [] { return QString(); };
     environment.settingsFile.clear();
+    environment.networkProbeFactory = nullptr;
 }
 
 QString TestEnvironment::documentsFolder() const {

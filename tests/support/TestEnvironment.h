@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 #include <memory>
 
+class FakeNetworkProbe;
 class MemorySecretStore;
 
 // An isolated machine for one test: a temporary documents folder and
@@ -20,6 +21,8 @@ public:
     QString documentsFolder() const;
     QString settingsFile() const;
     std::shared_ptr<MemorySecretStore> secrets() const { return m_secrets; }
+    // The network checks the program sees (internet up, no VPN at first).
+    FakeNetworkProbe &network() { return *m_network; }
 
     // Runs registerServices to its end.
     void fillRegistry();
@@ -28,4 +31,5 @@ private:
     QTemporaryDir m_dir;
     std::unique_ptr<DevServer> m_server;
     std::shared_ptr<MemorySecretStore> m_secrets;
+    std::shared_ptr<FakeNetworkProbe> m_network;
 };

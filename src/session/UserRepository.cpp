@@ -1,0 +1,33 @@
+#include "session/UserRepository.h"
+
+#include "core/CommonMessages.h"
+#include "core/Preferences.h"
+#include "core/SmsCreditCounter.h"
+#include "core/User.h"
+#include "session/UserRemoteDataSource.h"
+
+UserRepository::UserRepository(std::shared_ptr<UserRemoteDataSource> dataSource)
+    : m_dataSource(std::move(dataSource)) {}
+
+QCoro::Task<UserResult> UserRepository::getUser() {
+    std::optional<ServerException> failure;
+    try {
+        std::shared_ptr<User> user = co_await m_dataSource->getUser();
+        if (!user->bookList.empty()) {
+            user->selectActiveBook(readActiveBookId());
+            saveActiveBookId(user->activeBook->id);
+            saveCurrency(user->activeBook->bookCurrency);
+        }
+        smsCreditCounter::set(user->smsCredit);
+        savePhoneNumber(user->phoneNumber);
+        saveUserName(user->name);  // not awaited
+        saveCardHolder(user->cardHolder.value_or(QString()));
+        saveCardNumber(user->cardNumber.value_or(QString()));
+        co_return UserResult::success(user);
+    } catch (const ServerException &error) {
+        failure = ServerException(error.message(), error.statusCode());
+    } catch (...) {
+        failure = ServerException(messages::unknownError(), 400);
+    }
+    co_return UserResult::failure(*failure);
+}
