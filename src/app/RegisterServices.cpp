@@ -7,6 +7,9 @@
 #include "core/Preferences.h"
 #include "core/SecretStore.h"
 #include "core/ServiceRegistry.h"
+#include "ledger/BookController.h"
+#include "ledger/BookRemoteDataSource.h"
+#include "ledger/BookRepository.h"
 #include "session/UserRemoteDataSource.h"
 #include "session/UserRepository.h"
 
@@ -35,10 +38,15 @@ QCoro::Task<> registerServices() {
 
     // 4 to 10. The remote data sources.
     const auto client = registry.get<ApiClient>();
+    registry.put(std::make_shared<BookRemoteDataSource>(client));
     registry.put(std::make_shared<UserRemoteDataSource>(client));
 
     // 11 to 17. The repositories.
+    registry.put(std::make_shared<BookRepository>(registry.get<BookRemoteDataSource>()));
     registry.put(std::make_shared<UserRepository>(registry.get<UserRemoteDataSource>()));
+
+    // 18 to 20. The controllers that outlive their pages.
+    registry.put(makeController<BookController>());
 
     // 21. The pair of PDF fonts.
     registry.put(std::make_shared<PdfFonts>(co_await loadPdfFonts()));

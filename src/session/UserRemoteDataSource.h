@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QCoro/QCoroTask>
+#include <QJsonObject>
+#include <QString>
 #include <memory>
 
 class ApiClient;
@@ -14,6 +16,17 @@ public:
     // GET "users": the whole user record. A connection that cannot be made or
     // breaks raises the VPN message with code 503.
     QCoro::Task<std::shared_ptr<User>> getUser();
+
+    // PATCH "user": the answer carries only the account's own values (name,
+    // phone number, card details, SMS credit); books, banks and warehouse
+    // stay empty.
+    QCoro::Task<std::shared_ptr<User>> updateProfile(QString name, QString cardNumber, QString cardHolder);
+
+    // POST "users/logout"; the answer is not read (true once it came).
+    QCoro::Task<bool> logout();
+
+    // The record of the "user" answer.
+    static std::shared_ptr<User> profileFromJson(const QJsonObject &object);
 
 protected:
     std::shared_ptr<ApiClient> m_client;

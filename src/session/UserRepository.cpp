@@ -2,6 +2,7 @@
 
 #include "core/CommonMessages.h"
 #include "core/Preferences.h"
+#include "core/RepositoryCall.h"
 #include "core/SmsCreditCounter.h"
 #include "core/User.h"
 #include "session/UserRemoteDataSource.h"
@@ -30,4 +31,19 @@ QCoro::Task<UserResult> UserRepository::getUser() {
         failure = ServerException(messages::unknownError(), 400);
     }
     co_return UserResult::failure(*failure);
+}
+
+QCoro::Task<Result<std::shared_ptr<User>>> UserRepository::updateProfile(QString name, QString cardNumber,
+                                                                        QString cardHolder) {
+    auto source = m_dataSource;
+    return repositoryCall(
+        [source, name, cardNumber, cardHolder] { return source->updateProfile(name, cardNumber, cardHolder); });
+}
+
+QCoro::Task<Result<QString>> UserRepository::logout() {
+    auto source = m_dataSource;
+    return repositoryCall([source]() -> QCoro::Task<QString> {
+        co_await source->logout();
+        co_return QStringLiteral("خروج از حساب با موفقیت انجام شد");
+    });
 }

@@ -21,6 +21,11 @@ public:
     // The failure is the whole ServerException.
     QCoro::Task<UserResult> getUser();
 
+    // Sends the changed name and card details; the value carries them back.
+    QCoro::Task<Result<std::shared_ptr<User>>> updateProfile(QString name, QString cardNumber, QString cardHolder);
+    // Ends the session on the server; the value is the success text.
+    QCoro::Task<Result<QString>> logout();
+
 private:
     std::shared_ptr<UserRemoteDataSource> m_dataSource;
 };

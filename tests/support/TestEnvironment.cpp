@@ -3,6 +3,7 @@
 #include "app/RegisterServices.h"
 #include "core/AppEnvironment.h"
 #include "core/LocalRecordStore.h"
+#include "core/Preferences.h"
 #include "core/SecretStore.h"
 #include "core/ServiceRegistry.h"
 #include "support/Await.h"
@@ -48,4 +49,29 @@ QString TestEnvironment::settingsFile() const {
 
 void TestEnvironment::fillRegistry() {
     awaitTask(registerServices());
+}
+
+DevUser &TestEnvironment::signIn(const QString &name, const QString &phoneNumber) {
+    DevUser user;
+    user.name = name;
+    user.phoneNumber = phoneNumber;
+    user.password = QStringLiteral("123456");
+    DevUser &added = m_server->state().addUser(user);
+    const QString token = m_server->state().issueToken(added.id);
+    if (serviceRegistry().has<Preferences>())
+        saveToken(token);
+    else
+        m_secrets->write(QStringLiteral("token"), token);
+    fillRegistry();
+    return added;
+}
+
+QString TestEnvironment::addBook(const QString &userId, const QString &name, const QString &currency) {
+    const QString id = m_server->state().newId();
+    m_server->state().books.append(QJsonObject{{QStringLiteral("id"), id},
+                                               {QStringLiteral("user"), userId},
+                                               {QStringLiteral("name"), name},
+                                               {QStringLiteral("description"), QString()},
+                                               {QStringLiteral("currency"), currency}});
+    return id;
 }

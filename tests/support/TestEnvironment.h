@@ -27,6 +27,13 @@ public:
     // Runs registerServices to its end.
     void fillRegistry();
 
+    // Adds a verified user to the stand-in server, saves a session token
+    // for them and fills the registry, so the program is signed in as them.
+    DevUser &signIn(const QString &name = QStringLiteral("کاربر آزمون"),
+                    const QString &phoneNumber = QStringLiteral("09121234567"));
+    // Adds a book of `userId` on the stand-in server; returns its id.
+    QString addBook(const QString &userId, const QString &name, const QString &currency = QStringLiteral("ریال"));
+
 private:
     QTemporaryDir m_dir;
     std::unique_ptr<DevServer> m_server;
