@@ -10,6 +10,8 @@
 #include "ledger/BookController.h"
 #include "ledger/BookRemoteDataSource.h"
 #include "ledger/BookRepository.h"
+#include "session/AuthRemoteDataSource.h"
+#include "session/AuthRepository.h"
 #include "session/UserRemoteDataSource.h"
 #include "session/UserRepository.h"
 
@@ -38,10 +40,12 @@ QCoro::Task<> registerServices() {
 
     // 4 to 10. The remote data sources.
     const auto client = registry.get<ApiClient>();
+    registry.put(std::make_shared<AuthRemoteDataSource>(client, registry.get<LocalRecordStore>()));
     registry.put(std::make_shared<BookRemoteDataSource>(client));
     registry.put(std::make_shared<UserRemoteDataSource>(client));
 
     // 11 to 17. The repositories.
+    registry.put(std::make_shared<AuthRepository>(registry.get<AuthRemoteDataSource>()));
     registry.put(std::make_shared<BookRepository>(registry.get<BookRemoteDataSource>()));
     registry.put(std::make_shared<UserRepository>(registry.get<UserRemoteDataSource>()));
 
