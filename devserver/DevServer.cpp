@@ -35,6 +35,7 @@ QString verbOf(QHttpServerRequest::Method method) {
 
 DevServer::DevServer(QObject *parent) : QAbstractHttpServer(parent) {
     installSessionRoutes(*this);
+    installImageRoutes(*this);
 }
 
 DevServer::~DevServer() = default;

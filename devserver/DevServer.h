@@ -64,3 +64,4 @@ private:
 
 // Each area of the server adds its routes.
 void installSessionRoutes(DevServer &server);
+void installImageRoutes(DevServer &server);

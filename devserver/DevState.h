@@ -41,6 +41,12 @@ public:
     const QList<QJsonObject> &books() const { return m_books; }
     QJsonObject *bookById(const QString &userId, const QString &bookId);
 
+    // Stored images, by folder ("commodity" or "transaction") and file name
+    // (id + type). An upload route stores the picked file here.
+    void putImage(const QString &folder, const QString &fileName, QByteArray bytes);
+    const QByteArray *image(const QString &folder, const QString &fileName) const;
+    void removeImage(const QString &folder, const QString &fileName);
+
     // Fills the demo account that scripts/run prints at start.
     void seedDemo();
 
@@ -52,4 +58,5 @@ private:
     QHash<QString, DevUser> m_users;
     QHash<QString, QString> m_sessions;  // token -> user id
     QList<QJsonObject> m_books;
+    QHash<QString, QByteArray> m_images;  // "folder/fileName" -> bytes
 };
