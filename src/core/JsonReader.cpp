@@ -1,6 +1,8 @@
 #include "core/JsonReader.h"
 
 #include <QCborValue>
+#include <QJsonDocument>
+#include <QLocale>
 #include <QRegularExpression>
 #include <QTimeZone>
 
@@ -97,6 +99,13 @@ QJsonObject requireObject(const QJsonObject &object, QLatin1String key) {
     return value.toObject();
 }
 
+QJsonArray requireArray(const QJsonObject &object, QLatin1String key) {
+    const QJsonValue value = object.value(key);
+    if (!value.isArray())
+        fail(key, "a list");
+    return value.toArray();
+}
+
 std::optional<QJsonObject> optionalObject(const QJsonObject &object, QLatin1String key) {
     const QJsonValue value = object.value(key);
     if (isAbsent(value))
@@ -115,6 +124,11 @@ QJsonArray listOrEmpty(const QJsonObject &object, QLatin1String key) {
     return value.toArray();
 }
 
+bool holdsText(const QJsonObject &object, QLatin1String key, QLatin1String text) {
+    const QJsonValue value = object.value(key);
+    return value.isString() && value.toString() == text;
+}
+
 QString textForm(const QJsonObject &object, QLatin1String key) {
     const QJsonValue value = object.value(key);
     switch (value.type()) {
@@ -124,7 +138,7 @@ QString textForm(const QJsonObject &object, QLatin1String key) {
         return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
     case QJsonValue::Double:
         return isWholeNumber(value) ? QString::number(value.toInteger())
-                                    : QString::number(value.toDouble());
+                                    : QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest);
     case QJsonValue::Array:
     case QJsonValue::Object:
         return QString::fromUtf8(QJsonDocument::fromVariant(value.toVariant()).toJson(QJsonDocument::Compact));

@@ -41,11 +41,16 @@ double requireNumber(const QJsonObject &object, QLatin1String key);
 bool flagOr(const QJsonObject &object, QLatin1String key, bool fallback);
 
 QJsonObject requireObject(const QJsonObject &object, QLatin1String key);
+// The key must hold a list (it may be empty).
+QJsonArray requireArray(const QJsonObject &object, QLatin1String key);
 std::optional<QJsonObject> optionalObject(const QJsonObject &object, QLatin1String key);
 
 // A list key that is missing, null or empty gives an empty array; anything
 // else but an array throws.
 QJsonArray listOrEmpty(const QJsonObject &object, QLatin1String key);
+
+// True when the key holds exactly this text (any other value, or none, is false).
+bool holdsText(const QJsonObject &object, QLatin1String key, QLatin1String text);
 
 // The text form of whatever the key holds ("null" when it is missing or null).
 QString textForm(const QJsonObject &object, QLatin1String key);

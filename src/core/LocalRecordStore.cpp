@@ -20,6 +20,20 @@ void exec(QSqlQuery &query, const char *what) {
                                            query.lastError().text().toStdString());
 }
 
+void beginWrite(QSqlDatabase &db) {
+    if (!db.transaction())
+        throw LocalRecordStore::StoreError("cannot start a write: " + db.lastError().text().toStdString());
+}
+
+// A write counts only once it is committed.
+void commitWrite(QSqlDatabase &db) {
+    if (!db.commit()) {
+        const std::string reason = db.lastError().text().toStdString();
+        db.rollback();
+        throw LocalRecordStore::StoreError("cannot commit a write: " + reason);
+    }
+}
+
 RegisterdSMS recordFrom(const QSqlQuery &query) {
     RegisterdSMS record;
     record.id = query.value(0).toLongLong();
@@ -49,26 +63,37 @@ QCoro::Task<> LocalRecordStore::open(const QString &folder, const QString &insta
         throw StoreError("the documents folder cannot be used");
     const QString connectionName = nextConnectionName();
     const QString filePath = QDir(folder).filePath(instanceName + QStringLiteral(".sqlite"));
+    std::optional<std::string> failure;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
         db.setDatabaseName(filePath);
         if (!db.open()) {
-            const std::string reason = db.lastError().text().toStdString();
-            db = QSqlDatabase();
-            QSqlDatabase::removeDatabase(connectionName);
-            throw StoreError("the record store cannot be opened: " + reason);
+            failure = "the record store cannot be opened: " + db.lastError().text().toStdString();
+        } else {
+            // SQLite reads the file only now: a file that is no store fails here.
+            QSqlQuery query(db);
+            try {
+                query.prepare(QStringLiteral(
+                    "CREATE TABLE IF NOT EXISTS RegisterdSMS ("
+                    " id INTEGER PRIMARY KEY AUTOINCREMENT,"
+                    " bookTransactionId TEXT,"
+                    " smsId INTEGER)"));
+                exec(query, "create table");
+                query.prepare(QStringLiteral(
+                    "CREATE UNIQUE INDEX IF NOT EXISTS RegisterdSMS_bookTransactionId"
+                    " ON RegisterdSMS (bookTransactionId)"));
+                exec(query, "create index");
+            } catch (const StoreError &error) {
+                failure = error.what();
+            }
         }
-        QSqlQuery query(db);
-        query.prepare(QStringLiteral(
-            "CREATE TABLE IF NOT EXISTS RegisterdSMS ("
-            " id INTEGER PRIMARY KEY AUTOINCREMENT,"
-            " bookTransactionId TEXT,"
-            " smsId INTEGER)"));
-        exec(query, "create table");
-        query.prepare(QStringLiteral(
-            "CREATE UNIQUE INDEX IF NOT EXISTS RegisterdSMS_bookTransactionId"
-            " ON RegisterdSMS (bookTransactionId)"));
-        exec(query, "create index");
+        if (failure)
+            db.close();
+    }
+    if (failure) {
+        // Nothing of a store that failed to open stays connected.
+        QSqlDatabase::removeDatabase(connectionName);
+        throw StoreError(*failure);
     }
     m_connectionName = connectionName;
     m_filePath = filePath;
@@ -100,7 +125,7 @@ qint64 LocalRecordStore::put(const RegisterdSMS &record) {
     // The unique index would refuse it too; asking first tells the two failures apart.
     if (record.bookTransactionId && !whereBookTransactionIdEquals(*record.bookTransactionId).empty())
         throw DuplicateError("a record for this transaction exists");
-    db.transaction();
+    beginWrite(db);
     QSqlQuery query(db);
     query.prepare(QStringLiteral("INSERT INTO RegisterdSMS (bookTransactionId, smsId) VALUES (?, ?)"));
     query.addBindValue(record.bookTransactionId ? QVariant(*record.bookTransactionId)
@@ -111,7 +136,7 @@ qint64 LocalRecordStore::put(const RegisterdSMS &record) {
         throw StoreError(query.lastError().text().toStdString());
     }
     const qint64 id = query.lastInsertId().toLongLong();
-    db.commit();
+    commitWrite(db);
     return id;
 }
 
@@ -145,7 +170,7 @@ std::vector<RegisterdSMS> LocalRecordStore::whereBookTransactionIdEquals(const Q
 int LocalRecordStore::deleteWhereBookTransactionIdEquals(const QString &bookTransactionId) {
     requireOpen();
     QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
-    db.transaction();
+    beginWrite(db);
     QSqlQuery query(db);
     query.prepare(QStringLiteral("DELETE FROM RegisterdSMS WHERE bookTransactionId = ?"));
     query.addBindValue(bookTransactionId);
@@ -154,6 +179,6 @@ int LocalRecordStore::deleteWhereBookTransactionIdEquals(const QString &bookTran
         throw StoreError(query.lastError().text().toStdString());
     }
     const int deleted = query.numRowsAffected();
-    db.commit();
+    commitWrite(db);
     return deleted;
 }

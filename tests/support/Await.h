@@ -3,18 +3,17 @@
 #include <QCoro/QCoroTask>
 #include <QEventLoop>
 #include <QTest>
-
 #include <exception>
 #include <optional>
 
+// Runs a coroutine to its end inside a test, spinning the event loop. An
+// exception that the coroutine throws is thrown again here (QCoro::waitFor
+// would lose it and never return).
 namespace awaitdetail {
 
-// Runs the task and records its value or its exception. QCoro's own
-// waitFor loses an exception (its loop then never ends), so a test that
-// expects a throw would hang instead of seeing it.
 template <typename T>
-QCoro::Task<> runCapturing(QCoro::Task<T> task, std::optional<T> &result, std::exception_ptr &error, bool &done,
-                           QEventLoop &loop) {
+QCoro::Task<> settle(QCoro::Task<T> task, std::optional<T> &result, std::exception_ptr &error, bool &done,
+                     QEventLoop &loop) {
     try {
         result.emplace(co_await std::move(task));
     } catch (...) {
@@ -24,7 +23,7 @@ QCoro::Task<> runCapturing(QCoro::Task<T> task, std::optional<T> &result, std::e
     loop.quit();
 }
 
-inline QCoro::Task<> runCapturing(QCoro::Task<> task, std::exception_ptr &error, bool &done, QEventLoop &loop) {
+inline QCoro::Task<> settle(QCoro::Task<> task, std::exception_ptr &error, bool &done, QEventLoop &loop) {
     try {
         co_await std::move(task);
     } catch (...) {
@@ -36,15 +35,13 @@ inline QCoro::Task<> runCapturing(QCoro::Task<> task, std::exception_ptr &error,
 
 }  // namespace awaitdetail
 
-// Runs a coroutine to its end inside a test, spinning the event loop; an
-// exception of the coroutine is thrown again here.
 template <typename T>
 T awaitTask(QCoro::Task<T> &&task) {
     QEventLoop loop;
     std::optional<T> result;
     std::exception_ptr error;
     bool done = false;
-    awaitdetail::runCapturing(std::move(task), result, error, done, loop);
+    awaitdetail::settle(std::move(task), result, error, done, loop);
     if (!done)
         loop.exec();
     if (error)
@@ -56,7 +53,7 @@ inline void awaitTask(QCoro::Task<> &&task) {
     QEventLoop loop;
     std::exception_ptr error;
     bool done = false;
-    awaitdetail::runCapturing(std::move(task), error, done, loop);
+    awaitdetail::settle(std::move(task), error, done, loop);
     if (!done)
         loop.exec();
     if (error)
