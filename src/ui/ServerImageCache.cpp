@@ -55,6 +55,9 @@ QImage ServerImageCache::image(ImageFolder folder, const QString &imageId, const
         return {};
     m_loading.insert(key);
     fetch(key, folder, imageId, imageTypeOrDefault(imageType));
+    // A local copy may have been read before fetch() first waited.
+    if (const QImage *found = m_images.object(key))
+        return *found;
     return {};
 }
 
