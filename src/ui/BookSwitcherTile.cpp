@@ -42,9 +42,11 @@ BookSwitcherTile::BookSwitcherTile(std::shared_ptr<const Book> book, std::shared
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 
     auto *layout = new QHBoxLayout(this);
-    // 8 before the radio mark and 4 after it; 12 above and below.
-    layout->setContentsMargins(8 + radioSide + 4, 12, 4, 12);
+    // 12 above and below; at the start, room for the radio mark (8 before
+    // it, 4 after it), which is painted.
+    layout->setContentsMargins(0, 12, 4, 12);
     layout->setSpacing(4);
+    layout->addSpacing(8 + radioSide);
 
     m_name = new QLabel(m_book ? m_book->name : QString(), this);
     m_name->setTextFormat(Qt::PlainText);

@@ -167,23 +167,38 @@ QSize ImageAttachmentField::boxSize() const {
     return {side, side};
 }
 
+QSize ImageAttachmentField::imageSizeFor(int width) const {
+    QSize size = boxSize();
+    // A narrow field shows the image smaller, keeping room for the button.
+    const int room = std::max(1, width - 2 * removeBeyond);
+    if (!m_thumbnail.isNull() && size.width() > room)
+        size = size.scaled(room, size.height(), Qt::KeepAspectRatio);
+    return size;
+}
+
 QRect ImageAttachmentField::imageRect() const {
-    const QSize size = boxSize();
+    const QSize size = imageSizeFor(width());
     return QRect(QPoint((width() - size.width()) / 2, 0), size);
 }
 
 int ImageAttachmentField::labelTop() const {
-    return boxSize().height() + labelGap + (hasFile() ? removeBeyond : 0);
+    return imageRect().height() + labelGap + (hasFile() ? removeBeyond : 0);
+}
+
+int ImageAttachmentField::heightForWidth(int width) const {
+    const QFontMetrics metrics(appTheme().font(TextStyle::titleSmall));
+    return imageSizeFor(width).height() + labelGap + (hasFile() ? removeBeyond : 0) + metrics.height() + 4;
 }
 
 QSize ImageAttachmentField::sizeHint() const {
     const QFontMetrics metrics(appTheme().font(TextStyle::titleSmall));
     const int width = std::max(boxSize().width() + 2 * removeBeyond + 8, metrics.horizontalAdvance(m_label) + 16);
-    return {width, labelTop() + metrics.height() + 4};
+    return {width, heightForWidth(width)};
 }
 
 QSize ImageAttachmentField::minimumSizeHint() const {
-    return sizeHint();
+    const int side = placeholderSign + 2 * placeholderPadding;
+    return {side + 2 * removeBeyond, heightForWidth(side + 2 * removeBeyond)};
 }
 
 void ImageAttachmentField::resizeEvent(QResizeEvent *event) {

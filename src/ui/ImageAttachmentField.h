@@ -56,6 +56,8 @@ public:
     QToolButton *removeButton() const { return m_remove; }
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
 
 Q_SIGNALS:
     void imagePicked(const QString &file);
@@ -70,6 +72,7 @@ private:
     QCoro::Task<> downloadAttachedImage(QString imageId, std::optional<QString> imageType);
     void setFile(const QString &file);
     QRect imageRect() const;
+    QSize imageSizeFor(int width) const;
     QSize boxSize() const;
     int labelTop() const;
     void layoutRemoveButton();

@@ -131,7 +131,7 @@ JalaliDatePicker::JalaliDatePicker(const JalaliDate &initial, int lastYear, int 
     m_yearsArea->setWidgetResizable(true);
     m_yearsArea->setFrameShape(QFrame::NoFrame);
     m_yearsArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_yearsArea->viewport()->setAutoFillBackground(false);
+    m_yearsArea->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
     m_pages->addWidget(m_yearsArea);
     m_pages->setFixedHeight(m_grid->sizeHint().height() + 4);
     layout->addWidget(m_pages);

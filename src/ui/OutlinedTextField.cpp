@@ -24,6 +24,7 @@ OutlinedTextField::OutlinedTextField(const QString &label, const QString &hint, 
     m_edit->setFrame(false);
     m_edit->setStyleSheet(QStringLiteral("QLineEdit { border: none; background: transparent; padding: 0; }"));
     m_edit->setFont(theme.fontOf(16, 400));
+    alignText();
     m_edit->installEventFilter(this);
     m_animation->setDuration(150);
     m_animation->setEasingCurve(QEasingCurve::OutCubic);
@@ -121,7 +122,16 @@ void OutlinedTextField::mousePressEvent(QMouseEvent *event) {
     QWidget::mousePressEvent(event);
 }
 
+void OutlinedTextField::alignText() {
+    // Text starts at the field's start whatever it holds: digits alone would
+    // otherwise sit at the left of a right-to-left field.
+    m_edit->setAlignment(Qt::AlignVCenter | Qt::AlignAbsolute |
+                         (layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft));
+}
+
 void OutlinedTextField::changeEvent(QEvent *event) {
+    if (event->type() == QEvent::LayoutDirectionChange)
+        alignText();
     if (event->type() == QEvent::LayoutDirectionChange || event->type() == QEvent::EnabledChange)
         update();
     QWidget::changeEvent(event);
@@ -152,7 +162,8 @@ void OutlinedTextField::paintEvent(QPaintEvent *) {
     font.setPixelSize(std::max(1, static_cast<int>(resting.pixelSize() +
                                                      (floating.pixelSize() - resting.pixelSize()) * m_float)));
     const QFontMetrics metrics(font);
-    const int labelWidth = std::min(metrics.horizontalAdvance(m_label), width() - 2 * horizontalPadding);
+    // A little slack: shaped Persian text may measure a pixel wider when elided.
+    const int labelWidth = std::min(metrics.horizontalAdvance(m_label) + 2, width() - 2 * horizontalPadding);
     const double restingY = box.center().y() - metrics.height() / 2.0;
     const double floatingY = box.top() - metrics.height() / 2.0;
     const double labelY = restingY + (floatingY - restingY) * m_float;

@@ -47,6 +47,7 @@ protected:
 private:
     void updateFloat(bool animate);
     void layoutEdit();
+    void alignText();
     QFont restingFont() const;
     QFont floatingFont() const;
     int topInset() const;
