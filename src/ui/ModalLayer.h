@@ -19,6 +19,10 @@ class QVariantAnimation;
 //   when the context widget is destroyed, or its page leaves the navigation
 //   history, the layer closes at once (emitting closed(), never dismissed()).
 // - A closed layer deletes itself on a later turn of the event loop.
+// - The layer itself takes the keyboard focus when it opens (so the Enter
+//   that opened it cannot press one of its buttons); focus a field of it
+//   after open() when it should take typing at once. The overlay host keeps
+//   every key away from the page beneath while it is shown.
 class ModalLayer : public QWidget {
     Q_OBJECT
 public:
