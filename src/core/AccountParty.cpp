@@ -24,8 +24,8 @@ std::shared_ptr<AccountParty> AccountParty::fromJson(const QJsonObject &object) 
     party->debtSum = json::integerOr(object, "debtSum"_L1, 0);
     party->claimSum = json::integerOr(object, "claimSum"_L1, 0);
     // A date the server wrote in a form we cannot read counts as now.
-    party->updatedAt = json::parseIsoDateTime(json::requireString(object, "updatedAt"_L1))
-                           .value_or(QDateTime::currentDateTime());
+    const auto parsed = json::parseIsoDateTime(json::requireString(object, "updatedAt"_L1));
+    party->updatedAt = parsed ? *parsed : QDateTime::currentDateTime();
     party->updateStatus();
     return party;
 }

@@ -5,21 +5,43 @@
 
 #include <stdexcept>
 
+namespace {
+
+constexpr char16_t persianZero = 0x06F0;
+
+// Two Persian digits of a number from 0 to 99.
+void appendTwoDigits(QString &text, int number) {
+    text += QChar(char16_t(persianZero + number / 10));
+    text += QChar(char16_t(persianZero + number % 10));
+}
+
+}  // namespace
+
 QString formatJalaliDate(const QDateTime &dateTime) {
     const QDate date = dateTime.date();
     const JalaliDate jalali = JalaliDate::fromDate(date);
     if (jalali.year < 0)
         throw std::domain_error("date.year = " + std::to_string(jalali.year) + " < 0");
-    return persianWeekdayName(date.dayOfWeek()) + QStringLiteral(", ") +
-           toPersianDigits(QString::number(jalali.day)) + QLatin1Char(' ') +
-           jalaliMonthName(jalali.month) + QLatin1Char(' ') +
-           toPersianDigits(QString::number(jalali.year));
+    const QString weekday = persianWeekdayName(date.dayOfWeek());
+    const QString month = jalaliMonthName(jalali.month);
+    QString text;
+    text.reserve(weekday.size() + month.size() + 12);
+    text += weekday;
+    text += u", ";
+    text += toPersianDigits(QString::number(jalali.day));
+    text += u' ';
+    text += month;
+    text += u' ';
+    text += toPersianDigits(QString::number(jalali.year));
+    return text;
 }
 
 QString formatTime(const QDateTime &dateTime) {
     const QTime time = dateTime.time();
-    const QString text = QStringLiteral("%1 : %2")
-                             .arg(time.minute(), 2, 10, QLatin1Char('0'))
-                             .arg(time.hour(), 2, 10, QLatin1Char('0'));
-    return toPersianDigits(text);
+    QString text;
+    text.reserve(7);
+    appendTwoDigits(text, time.minute());
+    text += u" : ";
+    appendTwoDigits(text, time.hour());
+    return text;
 }

@@ -3,7 +3,6 @@
 #include <QCborValue>
 #include <QJsonDocument>
 #include <QLocale>
-#include <QRegularExpression>
 #include <QTimeZone>
 
 namespace json {
@@ -36,20 +35,21 @@ QJsonArray asArray(const QJsonValue &value, QLatin1String what) {
     return value.toArray();
 }
 
+// Texts are read in place (a QJsonValue of a text would copy it first).
 QString requireString(const QJsonObject &object, QLatin1String key) {
-    const QJsonValue value = object.value(key);
-    if (!value.isString())
+    const auto found = object.constFind(key);
+    if (found == object.constEnd() || found->type() != QJsonValue::String)
         fail(key, "text");
-    return value.toString();
+    return found->toString();
 }
 
 std::optional<QString> optionalString(const QJsonObject &object, QLatin1String key) {
-    const QJsonValue value = object.value(key);
-    if (isAbsent(value))
+    const auto found = object.constFind(key);
+    if (found == object.constEnd() || found->type() == QJsonValue::Null)
         return std::nullopt;
-    if (!value.isString())
+    if (found->type() != QJsonValue::String)
         fail(key, "text or null");
-    return value.toString();
+    return found->toString();
 }
 
 QString stringOr(const QJsonObject &object, QLatin1String key, const QString &fallback) {
@@ -125,8 +125,8 @@ QJsonArray listOrEmpty(const QJsonObject &object, QLatin1String key) {
 }
 
 bool holdsText(const QJsonObject &object, QLatin1String key, QLatin1String text) {
-    const QJsonValue value = object.value(key);
-    return value.isString() && value.toString() == text;
+    const auto found = object.constFind(key);
+    return found != object.constEnd() && found->type() == QJsonValue::String && found->toString() == text;
 }
 
 QString textForm(const QJsonObject &object, QLatin1String key) {
@@ -149,26 +149,81 @@ QString textForm(const QJsonObject &object, QLatin1String key) {
     return QStringLiteral("null");
 }
 
+namespace {
+
+// The machine's time zone, looked up once. Qt's LocalTime asks the C library
+// to re-check the zone file at every conversion, which costs more than all
+// the rest of decoding a record; the zone's own rules give the same wall clock.
+const QTimeZone &localZone() {
+    static const QTimeZone zone = QTimeZone::systemTimeZone();
+    return zone;
+}
+
+// True when the part after the date ends in "Z" or carries a "+"/"-" offset.
+bool hasZone(QStringView text) {
+    if (text.size() <= 10)
+        return false;
+    const QStringView time = text.mid(10);
+    return time.endsWith(u'Z') || time.endsWith(u'z') || time.contains(u'+') || time.contains(u'-');
+}
+
+// Cuts a fraction of a second longer than milliseconds to three digits.
+void cutLongFraction(QString &text) {
+    const qsizetype dot = text.indexOf(u'.', 10);
+    if (dot < 0)
+        return;
+    qsizetype end = dot + 1;
+    while (end < text.size() && text.at(end).isDigit() && text.at(end).unicode() < 128)
+        ++end;
+    if (end - dot - 1 > 3)
+        text.remove(dot + 4, end - dot - 4);
+}
+
+QDateTime parseIsoText(const QString &text) {
+    QDateTime parsed = QDateTime::fromString(text, Qt::ISODateWithMs);
+    if (!parsed.isValid())
+        parsed = QDateTime::fromString(text, Qt::ISODate);
+    return parsed;
+}
+
+}  // namespace
+
 std::optional<QDateTime> parseIsoDateTime(const QString &text) {
-    const QString trimmed = text.trimmed();
-    if (trimmed.isEmpty())
-        return std::nullopt;
     // Qt reads "YYYY-MM-DD", "YYYY-MM-DDTHH:MM[:SS[.fff]]" with an optional
     // "Z" or "+HH:MM" offset. A space in place of the "T" is accepted too.
-    QString normalised = trimmed;
-    if (normalised.size() > 10 && normalised.at(10) == QLatin1Char(' '))
-        normalised[10] = QLatin1Char('T');
-    // Fractions longer than milliseconds are cut to three digits.
-    static const QRegularExpression longFraction(QStringLiteral("(\\.\\d{3})\\d+"));
-    normalised.replace(longFraction, QStringLiteral("\\1"));
-    QDateTime parsed = QDateTime::fromString(normalised, Qt::ISODateWithMs);
-    if (!parsed.isValid())
-        parsed = QDateTime::fromString(normalised, Qt::ISODate);
-    if (!parsed.isValid())
+    QString normalised = text;
+    if (!normalised.isEmpty() && (normalised.front().isSpace() || normalised.back().isSpace()))
+        normalised = normalised.trimmed();
+    if (normalised.isEmpty())
         return std::nullopt;
-    if (parsed.timeSpec() != Qt::LocalTime)
-        parsed = parsed.toLocalTime();
-    return parsed;
+    if (normalised.size() > 10 && normalised.at(10) == u' ')
+        normalised[10] = u'T';
+    cutLongFraction(normalised);
+    const QTimeZone &zone = localZone();
+    if (!zone.isValid()) {
+        const QDateTime parsed = parseIsoText(normalised);
+        if (!parsed.isValid())
+            return std::nullopt;
+        return parsed.timeSpec() == Qt::LocalTime ? parsed : parsed.toLocalTime();
+    }
+    if (hasZone(normalised)) {
+        const QDateTime parsed = parseIsoText(normalised);
+        if (!parsed.isValid())
+            return std::nullopt;
+        return parsed.toTimeZone(zone);
+    }
+    // Without a zone the text is the local wall clock: read its fields (as if
+    // in UTC, which needs no zone lookup) and place them in the local zone.
+    if (normalised.size() == 10) {
+        const QDate date = QDate::fromString(normalised, Qt::ISODate);
+        if (!date.isValid())
+            return std::nullopt;
+        return QDateTime(date, QTime(0, 0), zone);
+    }
+    const QDateTime fields = parseIsoText(normalised + u'Z');
+    if (!fields.isValid())
+        return std::nullopt;
+    return QDateTime(fields.date(), fields.time(), zone);
 }
 
 }  // namespace json

@@ -55,8 +55,10 @@ bool holdsText(const QJsonObject &object, QLatin1String key, QLatin1String text)
 // The text form of whatever the key holds ("null" when it is missing or null).
 QString textForm(const QJsonObject &object, QLatin1String key);
 
-// An ISO 8601 date-time text in local time: one with a zone or offset is
-// converted, one without is taken as local time. Nothing when it does not parse.
+// An ISO 8601 date-time text as a local date-time: one with a zone or offset
+// is converted, one without is taken as local time unchanged. The result is
+// in the machine's time zone (Qt::TimeZone, its date() and time() read the
+// local clock). Nothing when it does not parse.
 std::optional<QDateTime> parseIsoDateTime(const QString &text);
 
 // Decodes every element of an array, in order, with the given decoder.

@@ -16,8 +16,8 @@ std::shared_ptr<WarehouseIO> WarehouseIO::fromJson(const QJsonObject &object) {
     io->lineTotal = truncatedLineTotal(io->amount, io->price);
     io->priceRial = rialFromToman(io->price);
     // A date the server wrote in a form we cannot read shows as now.
-    io->date = json::parseIsoDateTime(json::requireString(object, "date"_L1))
-                   .value_or(QDateTime::currentDateTime());
+    const auto parsed = json::parseIsoDateTime(json::requireString(object, "date"_L1));
+    io->date = parsed ? *parsed : QDateTime::currentDateTime();
     io->dateText = formatJalaliDate(io->date);
     io->timeText = formatTime(io->date);
     io->accountPartyName = json::optionalString(object, "accountPartyName"_L1);

@@ -137,8 +137,8 @@ private slots:
         QCOMPARE(party->name, QStringLiteral("Ali"));
         QCOMPARE(party->id, QStringLiteral("p1"));
         QCOMPARE(party->phoneNumber, QStringLiteral("0912"));
-        QCOMPARE(party->updatedAt.timeSpec(), Qt::LocalTime);
-        QCOMPARE(party->updatedAt, QDateTime(QDate(2024, 3, 20), QTime(0, 30)));
+        QCOMPARE(party->updatedAt.date(), QDate(2024, 3, 20));
+        QCOMPARE(party->updatedAt.time(), QTime(0, 30));
         QCOMPARE(AccountParty::fromJson(partyJson())->phoneNumber, QString());
     }
 
@@ -333,6 +333,10 @@ private slots:
         const auto parsed = BookTransaction::fromJson(
             parse(R"({"id": "t", "cost": 3000000000, "accountParty": "p", "book": "b", "date": ""})"));
         QCOMPARE(parsed->cost, qint64(3000000000));
+        // The parser keeps an integral real as a whole number: nothing is lost.
+        const auto integral = BookTransaction::fromJson(
+            parse(R"({"id": "t", "cost": 1000.0, "accountParty": "p", "book": "b", "date": ""})"));
+        QCOMPARE(integral->cost, qint64(1000));
     }
 
     void transactionDates_data() {
@@ -357,7 +361,9 @@ private slots:
         QFETCH(QDateTime, local);
         const auto transaction = BookTransaction::fromJson(with(transactionJson(), "date", text));
         QVERIFY(transaction->date.has_value());
-        QCOMPARE(transaction->date->timeSpec(), Qt::LocalTime);
+        // The local clock, not only the same instant.
+        QCOMPARE(transaction->date->date(), local.date());
+        QCOMPARE(transaction->date->time(), local.time());
         QCOMPARE(*transaction->date, local);
         QTEST(transaction->dateText.value_or(QString()), "dateText");
         QTEST(transaction->timeText.value_or(QString()), "timeText");

@@ -1,0 +1,167 @@
+// Decoding time of a large user record: 10,000 transactions, 1,000 parties
+// and 500 commodities. Run from a release build:
+//   cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DNIVARO_SANITIZE=OFF
+//   ninja -C build-release bench_decode_user && build-release/bench/bench_decode_user
+
+#include "core/User.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <algorithm>
+#include <cstdio>
+#include <limits>
+
+namespace {
+
+constexpr int bookCount = 2;
+constexpr int partiesPerBook = 500;
+constexpr int transactionsPerBook = 5000;
+constexpr int commodityCount = 500;
+constexpr int bankCount = 10;
+constexpr int runs = 15;
+
+QString isoDate(int index) {
+    const QDateTime base(QDate(2023, 1, 1), QTime(8, 0), Qt::UTC);
+    return base.addSecs(qint64(index) * 3137).toString(Qt::ISODateWithMs);
+}
+
+QJsonObject movement(int book, int transaction, int line) {
+    return QJsonObject{
+        {"id", QStringLiteral("io-%1-%2-%3").arg(book).arg(transaction).arg(line)},
+        {"commodity", QStringLiteral("c-%1").arg((transaction + line) % commodityCount)},
+        {"amount", 0.25 * (line + 1) + transaction % 7},
+        {"price", 1000 + (transaction * 13 + line) % 90000},
+        {"date", isoDate(transaction)},
+        {"type", transaction % 2 ? "in" : "out"},
+        {"unit", QStringLiteral("کیلوگرم")},
+        {"accountPartyName", QStringLiteral("طرف حساب %1").arg(transaction % partiesPerBook)},
+        {"bookName", QStringLiteral("دفتر %1").arg(book)},
+    };
+}
+
+QJsonObject transaction(int book, int index) {
+    QJsonObject json{
+        {"id", QStringLiteral("t-%1-%2").arg(book).arg(index)},
+        {"cost", qint64(10000) * (index % 5000 + 1)},
+        {"accountParty", QStringLiteral("p-%1-%2").arg(book).arg(index % partiesPerBook)},
+        {"book", QStringLiteral("b-%1").arg(book)},
+        {"date", isoDate(index)},
+        {"ioType", index % 3 ? "out" : "in"},
+        {"haveCommodity", index % 5 == 0},
+        {"description", QStringLiteral("بابت خرید شماره %1").arg(index)},
+        {"type", QStringLiteral("کارت به کارت")},
+    };
+    if (index % 4 == 0)
+        json.insert("bank", QStringLiteral("k-%1").arg(index % bankCount));
+    if (index % 5 == 0) {
+        QJsonArray lines;
+        for (int line = 0; line < 3; ++line)
+            lines.append(movement(book, index, line));
+        json.insert("commodities", lines);
+    }
+    return json;
+}
+
+QJsonObject party(int book, int index) {
+    return QJsonObject{
+        {"id", QStringLiteral("p-%1-%2").arg(book).arg(index)},
+        {"name", QStringLiteral("طرف حساب %1").arg(index)},
+        {"book", QStringLiteral("b-%1").arg(book)},
+        {"phoneNumber", QStringLiteral("0912%1").arg(index, 7, 10, QLatin1Char('0'))},
+        {"debtSum", qint64(index) * 150000},
+        {"claimSum", qint64(index % 17) * 990000},
+        {"updatedAt", isoDate(index)},
+    };
+}
+
+QByteArray userJson() {
+    QJsonArray books;
+    for (int book = 0; book < bookCount; ++book) {
+        QJsonArray parties;
+        for (int index = 0; index < partiesPerBook; ++index)
+            parties.append(party(book, index));
+        QJsonArray transactions;
+        for (int index = 0; index < transactionsPerBook; ++index)
+            transactions.append(transaction(book, index));
+        books.append(QJsonObject{
+            {"id", QStringLiteral("b-%1").arg(book)},
+            {"name", QStringLiteral("دفتر %1").arg(book)},
+            {"currency", book % 2 ? "تومان" : "ریال"},
+            {"debtSum", qint64(123456789)},
+            {"claimSum", qint64(98765432)},
+            {"accountPartyList", parties},
+            {"bookTransactions", transactions},
+        });
+    }
+    QJsonArray banks;
+    for (int index = 0; index < bankCount; ++index)
+        banks.append(QJsonObject{{"id", QStringLiteral("k-%1").arg(index)},
+                                 {"name", QStringLiteral("بانک %1").arg(index)},
+                                 {"balance", qint64(index) * 1000000 - 3000000}});
+    QJsonArray commodities;
+    for (int index = 0; index < commodityCount; ++index)
+        commodities.append(QJsonObject{{"id", QStringLiteral("c-%1").arg(index)},
+                                       {"name", QStringLiteral("کالا %1").arg(index)},
+                                       {"unit", QStringLiteral("عدد")},
+                                       {"amount", index * 1.237},
+                                       {"buyPrice", 1000 + index},
+                                       {"sellPrice", 1500 + index}});
+    const QJsonObject user{
+        {"id", "u-1"},
+        {"name", QStringLiteral("کاربر آزمایشی")},
+        {"phoneNumber", "09120000000"},
+        {"smsCredit", 20},
+        {"cardNumber", "6037991234567890"},
+        {"bookList", books},
+        {"bankList", banks},
+        {"wareHouse", QJsonObject{{"id", "w-1"}, {"commodities", commodities}}},
+    };
+    return QJsonDocument(user).toJson(QJsonDocument::Compact);
+}
+
+// The best time of several runs. What the work returns is freed after the
+// clock stops: freeing the previous record is not part of decoding.
+template <typename Work>
+double bestMilliseconds(Work work) {
+    double best = std::numeric_limits<double>::max();
+    for (int run = 0; run < runs; ++run) {
+        QElapsedTimer timer;
+        timer.start();
+        const auto result = work();
+        best = std::min(best, timer.nsecsElapsed() / 1e6);
+        if (!result)
+            std::abort();
+    }
+    return best;
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    QCoreApplication app(argc, argv);
+    const QByteArray body = userJson();
+    const QJsonObject parsed = QJsonDocument::fromJson(body).object();
+
+    size_t transactions = 0;
+    const auto check = User::fromJson(parsed);
+    for (const auto &book : check->bookList)
+        transactions += book->bookTransactions.size();
+
+    const double parseOnly = bestMilliseconds([&] {
+        return std::make_unique<QJsonDocument>(QJsonDocument::fromJson(body));
+    });
+    const double decodeOnly = bestMilliseconds([&] { return User::fromJson(parsed); });
+    const double parseAndDecode = bestMilliseconds([&] { return User::fromJson(QJsonDocument::fromJson(body).object()); });
+
+    std::printf("user record: %.1f KiB of JSON, %zu books, %zu transactions, %d parties, %zu commodities\n",
+                body.size() / 1024.0, check->bookList.size(), transactions, bookCount * partiesPerBook,
+                check->wareHouse->commodities.size());
+    std::printf("best of %d runs:\n", runs);
+    std::printf("  parse only            %8.2f ms\n", parseOnly);
+    std::printf("  User::fromJson        %8.2f ms  (parse excluded; goal < 50 ms)\n", decodeOnly);
+    std::printf("  parse + User::fromJson %7.2f ms\n", parseAndDecode);
+    return 0;
+}
