@@ -69,3 +69,4 @@ private:
 // Each area of the server adds its routes.
 void installSessionRoutes(DevServer &server);
 void installBookRoutes(DevServer &server);
+void installImageRoutes(DevServer &server);

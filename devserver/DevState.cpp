@@ -248,3 +248,16 @@ void DevState::seedDemo() {
                                    {QStringLiteral("buyPrice"), 45000},
                                    {QStringLiteral("sellPrice"), 60000}});
 }
+
+void DevState::putImage(const QString &folder, const QString &fileName, QByteArray bytes) {
+    m_images.insert(folder + QLatin1Char('/') + fileName, std::move(bytes));
+}
+
+const QByteArray *DevState::image(const QString &folder, const QString &fileName) const {
+    const auto found = m_images.constFind(folder + QLatin1Char('/') + fileName);
+    return found == m_images.constEnd() ? nullptr : &found.value();
+}
+
+void DevState::removeImage(const QString &folder, const QString &fileName) {
+    m_images.remove(folder + QLatin1Char('/') + fileName);
+}

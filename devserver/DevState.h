@@ -61,6 +61,12 @@ public:
     QJsonObject *find(Records &table, const QString &userId, const QString &id);
     void removeWhere(Records &table, const std::function<bool(const QJsonObject &)> &match);
 
+    // Stored images, by folder ("commodity" or "transaction") and file name
+    // (id + type). An upload route stores the picked file here.
+    void putImage(const QString &folder, const QString &fileName, QByteArray bytes);
+    const QByteArray *image(const QString &folder, const QString &fileName) const;
+    void removeImage(const QString &folder, const QString &fileName);
+
     // Fills the demo account that scripts/run prints at start.
     void seedDemo();
 
@@ -73,4 +79,5 @@ private:
     quint64 m_nextId = 1;
     QHash<QString, DevUser> m_users;
     QHash<QString, QString> m_sessions;  // token -> user id
+    QHash<QString, QByteArray> m_images;  // "folder/fileName" -> bytes
 };

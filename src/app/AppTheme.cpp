@@ -156,7 +156,17 @@ void applyAppTheme(QApplication &application, const AppTheme &theme) {
             "QPushButton[buttonKind=\"text\"] {"
             " background: transparent; color: %3; border: none; border-radius: %6px;"
             " padding: 8px 12px; font-size: %10px; font-weight: 700; }"
-            "QPushButton[buttonKind=\"text\"]:pressed { background: %11; }")
+            "QPushButton[buttonKind=\"text\"]:pressed { background: %11; }"
+            "QPushButton[buttonKind=\"text\"]:disabled { color: rgba(12,12,12,97); }"
+            // Thin scroll bars without arrows, as on a phone (the palette's
+            // navy button colour would otherwise paint them).
+            "QScrollBar:vertical { background: transparent; width: 6px; margin: 2px 1px; }"
+            "QScrollBar:horizontal { background: transparent; height: 6px; margin: 1px 2px; }"
+            "QScrollBar::handle { background: rgba(0,0,0,70); border-radius: 2px; }"
+            "QScrollBar::handle:vertical { min-height: 32px; }"
+            "QScrollBar::handle:horizontal { min-width: 32px; }"
+            "QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; border: none; }"
+            "QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }")
             .arg(theme.fieldRadius)
             .arg(theme.scaled(16))
             .arg(rgba(theme.seed))

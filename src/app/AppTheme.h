@@ -54,8 +54,34 @@ struct AppTheme {
     QColor systemBlue = argb(0xFF007AFF);
     QColor systemRed = argb(0xFFFF3B30);
 
+    // Shared screen elements.
+    QColor danger = argb(0xFFD70040);        // delete signs, outcome amounts
+    QColor positive = argb(0xFF007F5F);      // income amounts, current-book mark
+    QColor editSign = argb(0xFF023047);
+    QColor alertBackground = argb(0xFFF6F6F8);
+    QColor alertDivider = argb(0x4D3C3C43);
+    QColor alertBarrier = argb(0x33000000);  // behind platform-style dialogs
+    QColor sheetBarrier = argb(0x8A000000);  // behind bottom sheets and picker dialogs
+    QColor busyBarrier = argb(0x80000000);   // behind the busy overlay
+    QColor pickerScrim = argb(0x669E9E9E);   // grey at 40 % over a picker's barrier
+    QColor pickerSurface = argb(0xFFF4F5FB);
+    QColor sheetSurface = argb(0xFFF7F8FC);
+    QColor snackbarShadow = argb(0x42000000);
+    QColor snackbarIcon = argb(0x15000000);
+    QColor snackbarSuccess = argb(0xFF00E676);
+    QColor snackbarSuccessText = argb(0xDD0C0C0C);
+    QColor snackbarInfo = argb(0xFF2196F3);
+    QColor snackbarError = argb(0xFFFF5252);
+    QColor snackbarText = argb(0xFFFFFFFF);
+    QColor attachmentPlaceholder = argb(0xB3E9C46A);  // 0xFFE9C46A at 70 %
+    QColor removeImageBackground = argb(0xFFFFCDD2);
+
     int fieldRadius = 12;
     int buttonRadius = 12;
+    int cardRadius = 14;
+    int alertRadius = 14;
+    int alertWidth = 270;
+    int sheetRadius = 24;
 
     // Every font family the screens name is drawn with this family.
     QString fontFamily = QStringLiteral("Vazirmatn");

@@ -139,6 +139,15 @@ bool OverlayHost::eventFilter(QObject *watched, QEvent *event) {
     switch (event->type()) {
     case QEvent::KeyPress:
     case QEvent::KeyRelease:
+        // A key that a layer's widgets leave unhandled travels on to the
+        // window, which runs the back action (Escape) for the top layer.
+        // Keys of widgets beneath the barrier were dropped before they could
+        // travel that far.
+        if (watched == m_window)
+            break;
+        if (isUnderTopModal(watched))
+            return true;
+        break;
     case QEvent::ShortcutOverride:
     case QEvent::Shortcut:
     case QEvent::InputMethod:

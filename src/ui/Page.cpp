@@ -17,3 +17,10 @@ void Page::handleBack() {
     if (m_navigator && m_navigator->depth() > 1 && m_navigator->top() == this)
         m_navigator->pop();
 }
+
+Page *Page::of(const QWidget *widget) {
+    for (const QWidget *w = widget; w; w = w->parentWidget())
+        if (auto *page = qobject_cast<const Page *>(w))
+            return const_cast<Page *>(page);
+    return nullptr;
+}

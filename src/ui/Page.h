@@ -22,6 +22,10 @@ public:
     // (without a result) when it is not the only one.
     virtual void handleBack();
 
+    // The page that holds `widget` (the widget itself or one of its
+    // parents), or none.
+    static Page *of(const QWidget *widget);
+
 Q_SIGNALS:
     // The page leaves the navigation history (popped, replaced or the
     // navigator goes away). Emitted once, before the page is deleted.

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "ui/ModalLayer.h"
+
+#include <QImage>
+
+// Shows an attached image over a dimmed barrier, as large as its pixels
+// allow within the window (scaled down to fit, centred), with a close
+// button just beyond its bottom-right corner. A tap outside or the back
+// action closes it too.
+class ImagePreviewDialog : public ModalLayer {
+    Q_OBJECT
+public:
+    // Reads and decodes the file first; returns the open dialog, or null
+    // when the file is not a readable image.
+    static ImagePreviewDialog *show(QWidget *context, const QString &file);
+
+private:
+    ImagePreviewDialog(QWidget *context, QImage image);
+};
