@@ -7,6 +7,11 @@
 #include "core/Preferences.h"
 #include "core/SecretStore.h"
 #include "core/ServiceRegistry.h"
+#include "ledger/AccountPartyRemoteDataSource.h"
+#include "ledger/AccountPartyRepository.h"
+#include "ledger/LedgerController.h"
+#include "ledger/TransactionRemoteDataSource.h"
+#include "ledger/TransactionRepository.h"
 #include "session/UserRemoteDataSource.h"
 #include "session/UserRepository.h"
 
@@ -35,10 +40,18 @@ QCoro::Task<> registerServices() {
 
     // 4 to 10. The remote data sources.
     const auto client = registry.get<ApiClient>();
-    registry.put(std::make_shared<UserRemoteDataSource>(client));
+    registry.put(std::make_shared<UserRemoteDataSource>(client));  // 6
+    registry.put(std::make_shared<AccountPartyRemoteDataSource>(client));  // 9
+    registry.put(std::make_shared<TransactionRemoteDataSource>(client));  // 10
 
     // 11 to 17. The repositories.
-    registry.put(std::make_shared<UserRepository>(registry.get<UserRemoteDataSource>()));
+    registry.put(std::make_shared<UserRepository>(registry.get<UserRemoteDataSource>()));  // 13
+    registry.put(std::make_shared<AccountPartyRepository>(registry.get<AccountPartyRemoteDataSource>()));  // 16
+    registry.put(std::make_shared<TransactionRepository>(registry.get<TransactionRemoteDataSource>()));  // 17
+
+    // 18 to 20. The controllers that outlive their pages (each takes its
+    // repositories from the registry).
+    registry.put(makeController<LedgerController>());  // 18
 
     // 21. The pair of PDF fonts.
     registry.put(std::make_shared<PdfFonts>(co_await loadPdfFonts()));
