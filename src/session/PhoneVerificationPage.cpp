@@ -92,8 +92,11 @@ PhoneVerificationPage::PhoneVerificationPage(QString phoneNumber, int countdownM
     connect(m_code, &CodeEntryField::completed, this, [this](const QString &code) { verify(code); });
     connect(m_submit, &SubmitArea::submitted, this, [this] { verify(m_code->text()); });
     connect(m_resend, &QPushButton::clicked, this, [this] {
-        if (isShown())
-            m_controller->add<AuthResendCodeEvent>(m_phoneNumber);
+        if (!isShown())
+            return;
+        m_controller->add<AuthResendCodeEvent>(m_phoneNumber);
+        // The offer goes away; typing goes on in the code field.
+        m_code->setFocus(Qt::OtherFocusReason);
     });
     m_controller->listen(this, [this](const AuthController::StatePtr &state) { onState(state); });
     // The controller goes with the page, as soon as the page leaves.
