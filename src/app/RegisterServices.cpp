@@ -7,9 +7,14 @@
 #include "core/Preferences.h"
 #include "core/SecretStore.h"
 #include "core/ServiceRegistry.h"
+#include "ledger/AccountPartyRemoteDataSource.h"
+#include "ledger/AccountPartyRepository.h"
 #include "ledger/BookController.h"
 #include "ledger/BookRemoteDataSource.h"
 #include "ledger/BookRepository.h"
+#include "ledger/LedgerController.h"
+#include "ledger/TransactionRemoteDataSource.h"
+#include "ledger/TransactionRepository.h"
 #include "session/AuthRemoteDataSource.h"
 #include "session/AuthRepository.h"
 #include "session/UserRemoteDataSource.h"
@@ -40,17 +45,23 @@ QCoro::Task<> registerServices() {
 
     // 4 to 10. The remote data sources.
     const auto client = registry.get<ApiClient>();
-    registry.put(std::make_shared<AuthRemoteDataSource>(client, registry.get<LocalRecordStore>()));
-    registry.put(std::make_shared<BookRemoteDataSource>(client));
-    registry.put(std::make_shared<UserRemoteDataSource>(client));
+    registry.put(std::make_shared<AuthRemoteDataSource>(client, registry.get<LocalRecordStore>()));  // 4
+    registry.put(std::make_shared<BookRemoteDataSource>(client));  // 5
+    registry.put(std::make_shared<UserRemoteDataSource>(client));  // 6
+    registry.put(std::make_shared<AccountPartyRemoteDataSource>(client));  // 9
+    registry.put(std::make_shared<TransactionRemoteDataSource>(client));  // 10
 
     // 11 to 17. The repositories.
-    registry.put(std::make_shared<AuthRepository>(registry.get<AuthRemoteDataSource>()));
-    registry.put(std::make_shared<BookRepository>(registry.get<BookRemoteDataSource>()));
-    registry.put(std::make_shared<UserRepository>(registry.get<UserRemoteDataSource>()));
+    registry.put(std::make_shared<AuthRepository>(registry.get<AuthRemoteDataSource>()));  // 11
+    registry.put(std::make_shared<BookRepository>(registry.get<BookRemoteDataSource>()));  // 12
+    registry.put(std::make_shared<UserRepository>(registry.get<UserRemoteDataSource>()));  // 13
+    registry.put(std::make_shared<AccountPartyRepository>(registry.get<AccountPartyRemoteDataSource>()));  // 16
+    registry.put(std::make_shared<TransactionRepository>(registry.get<TransactionRemoteDataSource>()));  // 17
 
-    // 18 to 20. The controllers that outlive their pages.
-    registry.put(makeController<BookController>());
+    // 18 to 20. The controllers that outlive their pages (each takes its
+    // repositories from the registry).
+    registry.put(makeController<LedgerController>());  // 18
+    registry.put(makeController<BookController>());  // 20
 
     // 21. The pair of PDF fonts.
     registry.put(std::make_shared<PdfFonts>(co_await loadPdfFonts()));
