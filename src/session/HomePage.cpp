@@ -305,3 +305,7 @@ void HomePage::leaveForLogin() {
     if (Navigator *nav = navigator())
         nav->replaceAll(buildLoginPage());
 }
+
+HomeDrawer *HomePage::drawer() const {
+    return m_drawer && !m_drawer->isClosing() ? m_drawer.data() : nullptr;
+}

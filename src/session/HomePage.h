@@ -61,7 +61,7 @@ public:
     HomeBottomBar *bottomBar() const { return m_bottomBar; }
     HomeTabPage *tabPage(int pageIndex) const;
     HomeTabPage *currentTabPage() const;
-    HomeDrawer *drawer() const { return m_drawer; }
+    HomeDrawer *drawer() const;
 
 private:
     void build();
