@@ -68,6 +68,10 @@ BookCreatePage::~BookCreatePage() {
 
 void BookCreatePage::showEvent(QShowEvent *event) {
     HomeTabPage::showEvent(event);
+    takeFocus();
+}
+
+void BookCreatePage::takeFocus() {
     m_name->lineEdit()->setFocus(Qt::OtherFocusReason);
 }
 

@@ -27,6 +27,8 @@ public:
     QPushButton *backButton() const { return m_back; }
     const std::shared_ptr<BookController> &controller() const { return m_controller; }
 
+    void takeFocus() override;
+
 protected:
     void showEvent(QShowEvent *event) override;
 

@@ -4,6 +4,7 @@
 #include "session/HomeNavigation.h"
 #include "ui/Icons.h"
 
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -104,6 +105,18 @@ void HomeBottomBar::keyPressEvent(QKeyEvent *event) {
     }
 }
 
+void HomeBottomBar::focusInEvent(QFocusEvent *event) {
+    m_keyboardFocus = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
+    QWidget::focusInEvent(event);
+    update();
+}
+
+void HomeBottomBar::focusOutEvent(QFocusEvent *event) {
+    m_keyboardFocus = false;
+    QWidget::focusOutEvent(event);
+    update();
+}
+
 void HomeBottomBar::paintEvent(QPaintEvent *) {
     const AppTheme &theme = appTheme();
     QPainter painter(this);
@@ -132,7 +145,7 @@ void HomeBottomBar::paintEvent(QPaintEvent *) {
             painter.setBrush(press);
             painter.drawRoundedRect(QRectF(cell).adjusted(6, 6, -6, -6), 16, 16);
         }
-        if (hasFocus() && item == m_focusItem) {
+        if (m_keyboardFocus && hasFocus() && item == m_focusItem) {
             painter.setPen(QPen(theme.navigationSelected, 1, Qt::DotLine));
             painter.setBrush(Qt::NoBrush);
             painter.drawRoundedRect(QRectF(cell).adjusted(4, 4, -4, -4), 16, 16);

@@ -33,6 +33,8 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     int itemAt(const QPoint &point) const;
@@ -43,4 +45,5 @@ private:
     bool m_highlighted = true;
     int m_pressedItem = -1;
     int m_focusItem = 0;
+    bool m_keyboardFocus = false;  // the focus ring shows only for focus reached by the keyboard
 };

@@ -18,7 +18,8 @@ namespace {
 constexpr int panelWidth = 304;
 constexpr int headerHeight = 116;
 constexpr int headerPadding = 12;
-constexpr int dividerIndent = 28;
+constexpr int entryInset = 12;     // between the menu's edges and the entries' indicators
+constexpr int dividerIndent = 28;  // from the menu's edges
 constexpr int slideInMs = 250;
 constexpr int slideOutMs = 200;
 
@@ -27,7 +28,7 @@ QWidget *buildHeader(QWidget *parent) {
     header->setObjectName(QStringLiteral("drawerHeader"));
     header->setAlignment(Qt::AlignCenter);
     header->setFixedHeight(headerHeight + 2 * headerPadding);
-    header->setContentsMargins(headerPadding, headerPadding, headerPadding, headerPadding);
+    header->setContentsMargins(headerPadding - entryInset, headerPadding, headerPadding - entryInset, headerPadding);
     // Without the picture the header keeps its room and stays empty.
     const QPixmap picture(QStringLiteral(":/images/on2.png"));
     if (!picture.isNull()) {
@@ -42,7 +43,7 @@ QWidget *buildHeader(QWidget *parent) {
 QWidget *buildDivider(QWidget *parent) {
     auto *holder = new QWidget(parent);
     auto *layout = new QHBoxLayout(holder);
-    layout->setContentsMargins(dividerIndent, 8, dividerIndent, 8);
+    layout->setContentsMargins(dividerIndent - entryInset, 8, dividerIndent - entryInset, 8);
     auto *line = new QFrame(holder);
     line->setFrameShape(QFrame::HLine);
     line->setFixedHeight(1);
@@ -79,7 +80,7 @@ HomeDrawer::HomeDrawer(QWidget *context, int pageIndex, SelectionHandler onSelec
     auto *list = new QWidget;
     list->setAutoFillBackground(false);
     auto *layout = new QVBoxLayout(list);
-    layout->setContentsMargins(0, 0, 0, 12);
+    layout->setContentsMargins(entryInset, 0, entryInset, 12);
     layout->setSpacing(0);
     layout->addWidget(buildHeader(list));
 
@@ -125,8 +126,6 @@ bool HomeDrawer::slideIn() {
     m_slide->setStartValue(0.0);
     m_slide->setEndValue(1.0);
     m_slide->start();
-    if (!m_entries.isEmpty())
-        m_entries.first()->setFocus(Qt::PopupFocusReason);
     return true;
 }
 

@@ -7,7 +7,6 @@
 
 namespace {
 constexpr int entryHeight = 56;
-constexpr int indicatorInset = 12;  // between the menu's edge and the indicator
 constexpr int iconInset = 16;       // between the indicator's edge and the sign
 constexpr int iconSize = 24;
 }  // namespace
@@ -18,7 +17,6 @@ HomeDrawerEntry::HomeDrawerEntry(const QString &title, char16_t icon, char16_t s
     setAccessibleName(title);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFixedHeight(entryHeight);
-    setFocusPolicy(Qt::StrongFocus);
     // The press highlight follows the indicator's shape.
     setHighlightRadius(appTheme().drawerIndicatorRadius);
 }
@@ -37,24 +35,25 @@ void HomeDrawerEntry::paintEvent(QPaintEvent *event) {
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        const QRectF indicator = QRectF(rect()).adjusted(indicatorInset, 0, -indicatorInset, 0);
+        const QRectF indicator(rect());
         if (m_selected) {
             painter.setPen(Qt::NoPen);
             painter.setBrush(theme.drawerIndicator);
             painter.drawRoundedRect(indicator, theme.drawerIndicatorRadius, theme.drawerIndicatorRadius);
         }
         const bool rtl = isRightToLeft();
-        const int iconX = rtl ? width() - indicatorInset - iconInset - iconSize : indicatorInset + iconInset;
+        const int iconX = rtl ? width() - iconInset - iconSize : iconInset;
         const QRect iconRect(iconX, (height() - iconSize) / 2, iconSize, iconSize);
         painter.drawPixmap(iconRect, materialPixmap(m_selected ? m_selectedIcon : m_icon, iconSize, theme.text));
 
         painter.setFont(theme.fontOf(14, 700));
         painter.setPen(theme.text);
-        const int textStart = indicatorInset + iconInset + iconSize + 12;
-        const QRect textRect = rtl ? QRect(indicatorInset, 0, width() - textStart - indicatorInset, height())
-                                   : QRect(textStart, 0, width() - textStart - indicatorInset, height());
+        const int textStart = iconInset + iconSize + 12;
+        const int textWidth = width() - textStart - iconInset;
+        const QRect textRect = rtl ? QRect(iconInset, 0, textWidth, height()) : QRect(textStart, 0, textWidth, height());
         const QString text = painter.fontMetrics().elidedText(m_title, Qt::ElideRight, textRect.width());
-        painter.drawText(textRect, Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft), text);
+        // Leading alignment: the right edge in a right-to-left layout.
+        painter.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeading, text);
     }
     TapArea::paintEvent(event);
 }

@@ -18,6 +18,7 @@
 #include "ui/Icons.h"
 #include "ui/MySnackbar.h"
 #include "ui/Navigator.h"
+#include "ui/OverlayHost.h"
 #include "ui/PlatformAlertDialog.h"
 #include "ui/QuestionDialogs.h"
 #include "ui/ServerImageCache.h"
@@ -179,6 +180,7 @@ void HomePage::openDestination(Destination destination) {
     switch (outcome.action) {
     case homenav::DestinationAction::showPage:
         rebuild();
+        focusCurrentTab();
         break;
     case homenav::DestinationAction::openSupport:
         openSupport();
@@ -190,6 +192,19 @@ void HomePage::openDestination(Destination destination) {
     case homenav::DestinationAction::nothing:
         break;
     }
+}
+
+void HomePage::focusCurrentTab() {
+    // Under the side menu the focus stays with the menu; the page takes it
+    // once the menu is gone.
+    if (m_drawer) {
+        m_focusTabAfterDrawer = true;
+        return;
+    }
+    if (OverlayHost *overlays = OverlayHost::of(this); overlays && overlays->hasModalLayer())
+        return;
+    if (HomeTabPage *tab = currentTabPage())
+        tab->takeFocus();
 }
 
 void HomePage::openSupport() {
@@ -219,6 +234,16 @@ HomeDrawer *HomePage::openDrawer() {
             self->m_drawer->slideOut();
     });
     m_drawer = drawer;
+    m_focusTabAfterDrawer = false;
+    // The window gives the focus back to the menu button when the menu is
+    // gone; a page chosen in the menu takes it instead.
+    connect(drawer, &QObject::destroyed, this, [this] {
+        m_drawer.clear();  // a widget says it is destroyed before its pointers are cleared
+        if (!m_focusTabAfterDrawer)
+            return;
+        m_focusTabAfterDrawer = false;
+        focusCurrentTab();
+    });
     return drawer->slideIn() ? drawer : nullptr;
 }
 
@@ -230,7 +255,14 @@ BookSwitcherSheet *HomePage::openBookSwitcher() {
 void HomePage::onLedgerState(const std::shared_ptr<const LedgerState> &state) {
     if (m_removed || !state)
         return;
-    switch (m_model.apply(*state)) {
+    const int pageBefore = m_model.pageIndex();
+    handleLedgerState(*state);
+    if (!m_removed && m_model.pageIndex() != pageBefore)
+        focusCurrentTab();
+}
+
+void HomePage::handleLedgerState(const LedgerState &state) {
+    switch (m_model.apply(state)) {
     case HomeShellModel::Reaction::none:
     case HomeShellModel::Reaction::silent:
         break;

@@ -68,12 +68,14 @@ private:
     void start();
     void listenForIncomingLinks();
     void onLedgerState(const std::shared_ptr<const LedgerState> &state);
+    void handleLedgerState(const LedgerState &state);
     void rebuild();
     void rebuildPartiesTab();
     void showFirstRunGuide();
     void showDrawerCoachMark();
     void openSupport();
     void leaveForLogin();
+    void focusCurrentTab();
 
     HomeShellModel m_model;
     std::shared_ptr<LedgerController> m_ledger;
@@ -88,4 +90,5 @@ private:
     QPointer<HomeDrawer> m_drawer;
     QMetaObject::Connection m_linkSubscription;
     bool m_removed = false;
+    bool m_focusTabAfterDrawer = false;
 };

@@ -30,6 +30,10 @@ public:
     // changed in place).
     virtual void showUser(const std::shared_ptr<User> &user) { m_user = user; }
 
+    // Puts the keyboard focus where typing should go when the page comes
+    // into view (the page itself unless it has a first field).
+    virtual void takeFocus() { setFocus(Qt::OtherFocusReason); }
+
     const std::shared_ptr<User> &user() const { return m_user; }
     const std::shared_ptr<LedgerController> &ledger() const { return m_ledger; }
 

@@ -10,6 +10,7 @@
 #include "session/ProfileEditDialog.h"
 #include "session/SmsCreditGauge.h"
 #include "ui/BorderedCard.h"
+#include "ui/ElidedLabel.h"
 #include "ui/Icons.h"
 #include "ui/MySnackbar.h"
 #include "ui/QuestionDialogs.h"
@@ -37,15 +38,42 @@ QLabel *addRow(QVBoxLayout *layout, QWidget *parent, const QString &label) {
     auto *caption = new QLabel(label, row);
     caption->setTextFormat(Qt::PlainText);
     caption->setFont(theme.fontOf(14, 400));
-    auto *value = new QLabel(row);
-    value->setTextFormat(Qt::PlainText);
+    // One line, cut when too long; numbers start at the same edge as words.
+    auto *value = new ElidedLabel(row);
     value->setFont(theme.font(TextStyle::titleSmall));
-    value->setMinimumWidth(1);
-    value->setWordWrap(true);
+    value->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
+    value->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     rowLayout->addWidget(caption);
     rowLayout->addWidget(value, 1);
     layout->addWidget(row);
     return value;
+}
+
+// A filled button with a sign before its text, both centred together.
+RaisedButton *iconButton(char16_t glyph, const QString &text, QWidget *parent) {
+    const AppTheme &theme = appTheme();
+    auto *button = new RaisedButton(QString(), parent);
+    button->setAccessibleName(text);
+    auto *layout = new QHBoxLayout(button);
+    layout->setContentsMargins(16, 0, 16, 0);
+    layout->setSpacing(10);
+    auto *sign = new QLabel(button);
+    sign->setPixmap(materialPixmap(glyph, 22, theme.raisedButtonForeground));
+    auto *label = new QLabel(text, button);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(theme.font(TextStyle::raisedButton));
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, theme.raisedButtonForeground);
+    label->setPalette(palette);
+    label->setStyleSheet(QStringLiteral("background: transparent; color: %1;").arg(theme.raisedButtonForeground.name()));
+    sign->setStyleSheet(QStringLiteral("background: transparent;"));
+    for (QLabel *part : {sign, label})
+        part->setAttribute(Qt::WA_TransparentForMouseEvents);
+    layout->addStretch(1);
+    layout->addWidget(sign);
+    layout->addWidget(label);
+    layout->addStretch(1);
+    return button;
 }
 
 QFrame *divider(QWidget *parent) {
@@ -120,12 +148,10 @@ ProfilePage::ProfilePage(const HomeTabContext &context, QWidget *parent)
     layout->addWidget(caption);
     refreshGauge();
 
-    m_edit = new RaisedButton(materialIcon(editGlyph, theme.raisedButtonForeground),
-                              QStringLiteral("ویرایش اطلاعات"), column);
+    m_edit = iconButton(editGlyph, QStringLiteral("ویرایش اطلاعات"), column);
     m_edit->setObjectName(QStringLiteral("profileEditButton"));
     layout->addWidget(m_edit);
-    m_logout = new RaisedButton(materialIcon(logoutGlyph, theme.raisedButtonForeground),
-                                QStringLiteral("خروج از حساب"), column);
+    m_logout = iconButton(logoutGlyph, QStringLiteral("خروج از حساب"), column);
     m_logout->setObjectName(QStringLiteral("profileLogoutButton"));
     m_logout->setStyleSheet(QStringLiteral("QPushButton { background: %1; } QPushButton:pressed { background: %2; }")
                                 .arg(theme.danger.name(), theme.danger.darker(120).name()));

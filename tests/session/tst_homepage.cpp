@@ -59,6 +59,9 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor([] { return readDashboardTutorialFlag(); }));
         QVERIFY(!readNewUserFlag());
         auto *guide = ui->openLayer<PlatformAlertDialog>(QStringLiteral("firstRunGuide"));
+        // The three lines of the guide all fit in the box.
+        QLabel *message = guide->messageLabel();
+        QTRY_VERIFY(message->height() >= message->heightForWidth(message->width()));
         QVERIFY(ShellWindow::pressAction(guide, QStringLiteral("خواندم")));
         QTRY_VERIFY(!ui->openLayer(QStringLiteral("firstRunGuide")));
     }
@@ -110,6 +113,16 @@ private Q_SLOTS:
         QTest::mouseClick(drawer->entries().at(6), Qt::LeftButton);
         QCOMPARE(home->currentTabPage()->objectName(), QStringLiteral("Profile"));
         QTRY_VERIFY(!home->drawer());
+
+        // A page chosen in the menu takes the keyboard once the menu is gone:
+        // the new-book tab its name field.
+        drawer = home->openDrawer();
+        QTest::mouseClick(drawer->entries().at(1), Qt::LeftButton);
+        QTRY_VERIFY(!home->drawer());
+        auto *newBook = qobject_cast<BookCreatePage *>(home->currentTabPage());
+        QVERIFY(newBook);
+        QTRY_VERIFY(newBook->nameField()->lineEdit()->hasFocus());
+        home->openDestination(Destination::profile);
 
         // Rating only closes the menu.
         drawer = home->openDrawer();
