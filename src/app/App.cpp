@@ -2,16 +2,17 @@
 
 #include "app/AppTheme.h"
 #include "core/Preferences.h"
+#include "session/IntroPage.h"
+#include "session/SplashController.h"
+#include "session/SplashPage.h"
 #include "ui/AppWindow.h"
 #include "ui/Navigator.h"
 #include "ui/Page.h"
 
 #include <QApplication>
-#include <QLabel>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -26,19 +27,6 @@ void installQtTranslations(QApplication &application, const QLocale &locale) {
     }
 }
 
-// Shown until the first pages of the program exist.
-class PlaceholderPage : public Page {
-public:
-    PlaceholderPage() {
-        auto *layout = new QVBoxLayout(this);
-        auto *name = new QLabel(QStringLiteral("نیوارو"), this);
-        name->setTextFormat(Qt::PlainText);
-        name->setAlignment(Qt::AlignCenter);
-        name->setFont(appTheme().fontOf(36, 900));
-        layout->addWidget(name);
-    }
-};
-
 }  // namespace
 
 void App::configure(QApplication &application) {
@@ -51,7 +39,11 @@ void App::configure(QApplication &application) {
 }
 
 Page *App::buildHomePage() {
-    return new PlaceholderPage();
+    // Decided once, at start: a change of the flag while the program runs
+    // shows at the next start.
+    if (readIntroFlag())
+        return new IntroPage;
+    return new SplashPage(SplashController::createChecking());
 }
 
 void App::start(AppWindow &window) {

@@ -1,0 +1,28 @@
+#include "session/SubmitArea.h"
+
+#include "ui/CircularProgress.h"
+#include "ui/RaisedButton.h"
+
+#include <QStackedLayout>
+
+#include <algorithm>
+
+SubmitArea::SubmitArea(const QString &text, QWidget *parent)
+    : QWidget(parent), m_stack(new QStackedLayout(this)), m_button(new RaisedButton(text, this)),
+      m_spinner(new CircularProgress(this)) {
+    m_stack->setContentsMargins(0, 0, 0, 0);
+    m_stack->addWidget(m_button);
+    m_stack->addWidget(m_spinner);
+    m_stack->setCurrentWidget(m_button);
+    setFixedHeight(std::max(m_button->minimumHeight(), m_spinner->sizeHint().height()));
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    connect(m_button, &QPushButton::clicked, this, &SubmitArea::submitted);
+}
+
+void SubmitArea::setBusy(bool busy) {
+    m_stack->setCurrentWidget(busy ? static_cast<QWidget *>(m_spinner) : m_button);
+}
+
+bool SubmitArea::isBusy() const {
+    return m_stack->currentWidget() == m_spinner;
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QWidget>
+
+class CircularProgress;
+class QStackedLayout;
+class RaisedButton;
+
+// The submit place of a sign-in form: a filled button, or a spinner in its
+// place while the form's request runs.
+class SubmitArea : public QWidget {
+    Q_OBJECT
+public:
+    explicit SubmitArea(const QString &text, QWidget *parent = nullptr);
+
+    RaisedButton *button() const { return m_button; }
+    CircularProgress *spinner() const { return m_spinner; }
+
+    // Shows the spinner (true) or the button (false).
+    void setBusy(bool busy);
+    bool isBusy() const;
+
+Q_SIGNALS:
+    // The button was pressed.
+    void submitted();
+
+private:
+    QStackedLayout *m_stack;
+    RaisedButton *m_button;
+    CircularProgress *m_spinner;
+};

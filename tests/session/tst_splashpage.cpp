@@ -1,0 +1,202 @@
+// The splash page's reactions to the session check: the login page, the
+// home page, the error message, and the offline and VPN dialogs with their
+// retry.
+
+#include "PageWindow.h"
+
+#include "core/User.h"
+#include "session/HomePage.h"
+#include "session/LoginPage.h"
+#include "session/SplashController.h"
+#include "session/SplashPage.h"
+#include "support/FakeNetworkProbe.h"
+#include "support/TestEnvironment.h"
+#include "ui/PlatformAlertDialog.h"
+
+#include <QLabel>
+#include <QTest>
+
+Q_DECLARE_METATYPE(std::function<void(TestEnvironment &)>)
+
+namespace {
+
+const QString get = QStringLiteral("GET");
+const QString users = QStringLiteral("users");
+
+int userLoads(TestEnvironment &env) {
+    return static_cast<int>(env.server().requestsTo(get, users).size());
+}
+
+PlatformAlertDialog *shownDialog(const PageWindow &ui, const QString &name) {
+    for (auto *dialog : ui.openLayers<PlatformAlertDialog>())
+        if (dialog->objectName() == name)
+            return dialog;
+    return nullptr;
+}
+
+}  // namespace
+
+class SplashPageTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TestEnvironment> env;
+
+private Q_SLOTS:
+    void init() { env = std::make_unique<TestEnvironment>(); }
+    void cleanup() {
+        PageWindow::settle();
+        env.reset();
+    }
+
+    void withoutTokenOnlyTheLoginPageRemains() {
+        env->fillRegistry();
+        PageWindow ui;
+        auto *splash = ui.open(new SplashPage(SplashController::createChecking()));
+        const auto controller = splash->controller();
+        QTRY_VERIFY(ui.top<LoginPage>());
+        QCOMPARE(ui.depth(), 1);
+        QVERIFY(controller->isClosed());
+        QVERIFY(env->server().requests().isEmpty());
+        // Back on the login page does not bring the splash back.
+        ui.window->back();
+        QVERIFY(ui.top<LoginPage>());
+    }
+
+    void loadedUserReplacesTheSplashByHome() {
+        const DevUser &user = env->signIn(QStringLiteral("مریم کاظمی"));
+        PageWindow ui;
+        ui.open(new SplashPage(SplashController::createChecking()));
+        QTRY_VERIFY(ui.top<HomePage>());
+        QCOMPARE(ui.depth(), 1);
+        QCOMPARE(ui.top<HomePage>()->user()->name, user.name);
+        QCOMPARE(ui.banner(), QString());
+    }
+
+    void failedLoadShowsItsMessageThenLogin_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("server message") << 401 << QByteArray(R"({"message":"نشست شما منقضی شده است"})")
+                                        << QStringLiteral("نشست شما منقضی شده است");
+        QTest::newRow("no message") << 500 << QByteArray("{}") << QStringLiteral("خطای نامشخص");
+        QTest::newRow("answer that does not decode")
+            << 200 << QByteArray(R"({"id":"1"})") << QStringLiteral("خطا محتوای متنی ندارد");
+    }
+    void failedLoadShowsItsMessageThenLogin() {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, message);
+        env->signIn();
+        env->server().failNext(get, users, DevResponse::raw(status, body, "application/json"));
+        PageWindow ui;
+        ui.open(new SplashPage(SplashController::createChecking()));
+        QTRY_VERIFY(ui.top<LoginPage>());
+        QCOMPARE(ui.depth(), 1);
+        QCOMPARE(ui.banner(), message);
+        QCOMPARE(ui.bannerType(), MySnackbarType::error);
+    }
+
+    void retryDialogs_data() {
+        using Setup = std::function<void(TestEnvironment &)>;
+        QTest::addColumn<Setup>("setup");
+        QTest::addColumn<QString>("dialog");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("serverDown");
+        QTest::newRow("offline") << Setup([](TestEnvironment &e) {
+            e.network().internet = false;
+            e.server().failNext(get, users, DevResponse::message(500, QStringLiteral("x")));
+        }) << "offlineDialog" << SplashPage::offlineTitle() << QStringLiteral("تنظیمات اینترنت خود را بررسی کنید") << false;
+        QTest::newRow("server down while online") << Setup([](TestEnvironment &e) { e.server().stop(); })
+                                                  << "vpnDialog" << SplashPage::vpnTitle()
+                                                  << QStringLiteral("برای استفاده از برنامه فیلترشکن خود را غیرفعال کنید") << true;
+        QTest::newRow("503 answer") << Setup([](TestEnvironment &e) {
+            e.server().failNext(get, users, DevResponse::message(503, QStringLiteral("x")));
+        }) << "vpnDialog" << SplashPage::vpnTitle() << SplashPage::vpnMessage() << false;
+        QTest::newRow("VPN interface") << Setup([](TestEnvironment &e) {
+            e.network().vpn = true;
+            e.server().failNext(get, users, DevResponse::message(401, QStringLiteral("x")));
+        }) << "vpnDialog" << SplashPage::vpnTitle() << SplashPage::vpnMessage() << false;
+    }
+    void retryDialogs() {
+        using Setup = std::function<void(TestEnvironment &)>;
+        QFETCH(Setup, setup);
+        QFETCH(QString, dialog);
+        QFETCH(QString, title);
+        QFETCH(QString, message);
+        QFETCH(bool, serverDown);
+        env->signIn();
+        setup(*env);
+        PageWindow ui;
+        auto *splash = ui.open(new SplashPage(SplashController::createChecking()));
+        QTRY_VERIFY(shownDialog(ui, dialog));
+        PlatformAlertDialog *shown = shownDialog(ui, dialog);
+        QCOMPARE(shown->titleLabel()->text(), title);
+        auto *text = shown->findChild<QLabel *>(QStringLiteral("dialogMessage"));
+        QVERIFY(text);
+        QCOMPARE(text->text(), message);
+        QCOMPARE(text->textFormat(), Qt::PlainText);
+        QCOMPARE(shown->actionButtons().size(), 1);
+        QCOMPARE(shown->actionButtons().first()->text(), QStringLiteral("تلاش مجدد"));
+        QCOMPARE(ui.top<SplashPage>(), splash);
+
+        // The same trouble again: the retry ends in the same dialog.
+        setup(*env);
+        const int checksBefore = env->network().internetChecks;
+        QTest::mouseClick(shown->actionButtons().first(), Qt::LeftButton);
+        QTRY_VERIFY(shownDialog(ui, dialog) && shownDialog(ui, dialog) != shown);
+        QCOMPARE(env->network().internetChecks, checksBefore + 1);
+        QCOMPARE(ui.openLayers<PlatformAlertDialog>().size(), 1);
+
+        // Trouble gone: the retry opens the home page.
+        env->network().internet = true;
+        env->network().vpn = false;
+        if (serverDown)
+            QVERIFY(env->server().start(env->server().port()) != 0);
+        QTest::mouseClick(shownDialog(ui, dialog)->actionButtons().first(), Qt::LeftButton);
+        QTRY_VERIFY(ui.top<HomePage>());
+        QCOMPARE(ui.depth(), 1);
+        QVERIFY(ui.openLayers<PlatformAlertDialog>().isEmpty());
+    }
+
+    void tapOutsideClosesTheDialogWithoutANewCheck_data() {
+        QTest::addColumn<bool>("offline");
+        QTest::newRow("offline") << true;
+        QTest::newRow("vpn") << false;
+    }
+    void tapOutsideClosesTheDialogWithoutANewCheck() {
+        QFETCH(bool, offline);
+        env->signIn();
+        env->network().internet = !offline;
+        env->server().failNext(get, users, DevResponse::message(503, QStringLiteral("x")));
+        PageWindow ui;
+        auto *splash = ui.open(new SplashPage(SplashController::createChecking()));
+        const QString name = offline ? QStringLiteral("offlineDialog") : QStringLiteral("vpnDialog");
+        QTRY_VERIFY(shownDialog(ui, name));
+        const int loads = userLoads(*env);
+        const int checks = env->network().internetChecks;
+        ui.tapBarrier(shownDialog(ui, name));
+        QTRY_VERIFY(ui.openLayers<PlatformAlertDialog>().isEmpty());
+        QTest::qWait(200);
+        QCOMPARE(userLoads(*env), loads);
+        QCOMPARE(env->network().internetChecks, checks);
+        QCOMPARE(ui.top<SplashPage>(), splash);
+    }
+
+    void closingTheSplashClosesItsController() {
+        env->signIn();
+        env->server().setAnswerDelay(300);
+        PageWindow ui;
+        auto *splash = ui.open(new SplashPage(SplashController::createChecking()));
+        const auto controller = splash->controller();
+        // The page goes before the answer comes: nothing follows it.
+        ui.navigator()->replaceAll(new Page);
+        QVERIFY(controller->isClosed());
+        QTest::qWait(600);
+        QCOMPARE(ui.depth(), 1);
+        QVERIFY(!ui.top<HomePage>());
+    }
+};
+
+QTEST_MAIN(SplashPageTest)
+#include "tst_splashpage.moc"
