@@ -3,6 +3,7 @@
 #include "core/BankTransaction.h"
 #include "core/MoneyUnits.h"
 #include "core/StockArithmetic.h"
+#include "ledger/IdScan.h"
 
 #include <QDateTime>
 #include <algorithm>
@@ -20,14 +21,11 @@ qint64 signedCost(const BookTransaction &transaction) {
 }
 
 std::shared_ptr<BookTransaction> removeTransactionsById(BookTransactionList &transactions, const QString &id) {
-    auto matches = [&id](const std::shared_ptr<BookTransaction> &transaction) {
-        return transaction && transaction->id == id;
-    };
-    const auto first = std::find_if(transactions.begin(), transactions.end(), matches);
-    if (first == transactions.end())
+    const size_t first = indexOfId(transactions, id);
+    if (first == transactions.size())
         return nullptr;
-    std::shared_ptr<BookTransaction> removed = *first;
-    transactions.erase(std::remove_if(first, transactions.end(), matches), transactions.end());
+    std::shared_ptr<BookTransaction> removed = transactions[first];
+    eraseId(transactions, id, first);
     return removed;
 }
 

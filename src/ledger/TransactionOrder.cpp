@@ -1,9 +1,10 @@
 #include "ledger/TransactionOrder.h"
 
+#include "ledger/IdScan.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <limits>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -88,19 +89,51 @@ void placeFrontByDate(BookTransactionList &transactions) {
 }
 
 BookTransactionList mergeNewestFirst(const BookTransactionList &loaded, const BookTransactionList &stored) {
+    const size_t total = loaded.size() + stored.size();
     BookTransactionList merged;
-    merged.reserve(loaded.size() + stored.size());
-    std::unordered_set<QString> seen;
-    seen.reserve(loaded.size() + stored.size());
+    merged.reserve(total);
+    // Each record is read once: its id and its date key in the same pass.
+    std::vector<KeyedIndex> keyed;
+    keyed.reserve(total);
+    // Ids already taken, in an open-addressing table at most half full. An
+    // entry holds a position in `merged` (0: free) and the upper half of the
+    // id's hash, so that a probe rarely has to read another record's id.
+    struct Entry {
+        std::uint32_t position;
+        std::uint32_t hashTag;
+    };
+    size_t capacity = 16;
+    while (capacity < 2 * total)
+        capacity *= 2;
+    const size_t mask = capacity - 1;
+    std::vector<Entry> taken(capacity, Entry{0, 0});
     auto take = [&](const BookTransactionList &list) {
-        for (const std::shared_ptr<BookTransaction> &transaction : list) {
-            if (transaction && seen.insert(transaction->id).second)
-                merged.push_back(transaction);
+        for (size_t i = 0; i < list.size(); ++i) {
+            idscan::prefetch(list, i);
+            const std::shared_ptr<BookTransaction> &transaction = list[i];
+            if (!transaction)
+                continue;
+            const quint64 hash = quint64(qHash(transaction->id));
+            const auto hashTag = std::uint32_t(hash >> 32);
+            size_t slot = size_t(hash) & mask;
+            bool seen = false;
+            while (const std::uint32_t position = taken[slot].position) {
+                if (taken[slot].hashTag == hashTag && sameId(merged[position - 1]->id, transaction->id)) {
+                    seen = true;
+                    break;
+                }
+                slot = (slot + 1) & mask;
+            }
+            if (seen)
+                continue;
+            keyed.emplace_back(bookKey(transaction), std::uint32_t(merged.size()));
+            merged.push_back(transaction);
+            taken[slot] = Entry{std::uint32_t(merged.size()), hashTag};
         }
     };
     take(loaded);
     const size_t loadedCount = merged.size();
     take(stored);
-    sortList(merged, bookKey, loadedCount);
+    sortByKeys(merged, keyed, loadedCount);
     return merged;
 }

@@ -45,8 +45,8 @@ inline std::shared_ptr<WarehouseIO> line(const QString &id, const QString &commo
     return l;
 }
 
-struct TransactionSpec {
-    TransactionSpec(QString id, qint64 cost, BookTransActionType io, QString party, std::optional<QDateTime> date,
+struct TransactionFields {
+    TransactionFields(QString id, qint64 cost, BookTransActionType io, QString party, std::optional<QDateTime> date,
                     std::optional<QString> bank = {}, std::optional<QString> bankTransaction = {},
                     WarehouseIOList lines = {}, QString book = QStringLiteral("b1"))
         : id(std::move(id)), cost(cost), io(io), party(std::move(party)), date(std::move(date)),
@@ -63,19 +63,19 @@ struct TransactionSpec {
     QString book;
 };
 
-inline std::shared_ptr<BookTransaction> transaction(const TransactionSpec &spec) {
+inline std::shared_ptr<BookTransaction> transaction(const TransactionFields &fields) {
     auto t = std::make_shared<BookTransaction>();
-    t->id = spec.id;
-    t->cost = spec.cost;
-    t->costToman = tomanFromRial(spec.cost);
-    t->ioType = spec.io;
-    t->accountParty = spec.party;
-    t->book = spec.book;
-    t->date = spec.date;
-    t->bank = spec.bank;
-    t->bankTransaction = spec.bankTransaction;
-    t->commodities = spec.lines;
-    t->isInvoice = !spec.lines.empty();
+    t->id = fields.id;
+    t->cost = fields.cost;
+    t->costToman = tomanFromRial(fields.cost);
+    t->ioType = fields.io;
+    t->accountParty = fields.party;
+    t->book = fields.book;
+    t->date = fields.date;
+    t->bank = fields.bank;
+    t->bankTransaction = fields.bankTransaction;
+    t->commodities = fields.lines;
+    t->isInvoice = !fields.lines.empty();
     t->haveCommodity = t->isInvoice;
     return t;
 }

@@ -140,11 +140,11 @@ private Q_SLOTS:
         auto k1 = u->bankList[0];
         if (listLoaded)
             k1->bankTransactions = {bankRecord("old", "k1", 5, BankTransactionType::income, day(1))};
-        TransactionSpec spec{"t1", 70'000, io, "p1", day(2), bankId};
+        TransactionFields fields{"t1", 70'000, io, "p1", day(2), bankId};
         if (!bankTransactionId.isEmpty())
-            spec.bankTransaction = bankTransactionId;
+            fields.bankTransaction = bankTransactionId;
         auto ledger = controller();
-        send<LedgerTransactionAddedEvent>(ledger, transaction(spec), u);
+        send<LedgerTransactionAddedEvent>(ledger, transaction(fields), u);
 
         QCOMPARE(k1->balance, 1'000'000 + k1Change);
         QCOMPARE(k1->balanceToman, (1'000'000 + k1Change) / 10);
@@ -285,14 +285,14 @@ private Q_SLOTS:
         const Snapshot before = Snapshot::of(*u);
 
         const auto type = io == in ? WarehouseIOType::income : WarehouseIOType::outcome;
-        TransactionSpec spec{"t1", 80'000, io, "p1", day(4)};
+        TransactionFields fields{"t1", 80'000, io, "p1", day(4)};
         if (!bankId.isEmpty()) {
-            spec.bank = bankId;
-            spec.bankTransaction = QStringLiteral("bt1");
+            fields.bank = bankId;
+            fields.bankTransaction = QStringLiteral("bt1");
         }
         if (invoice)
-            spec.lines = {line("l1", "c1", 0.75, 30'000, type), line("l2", "c2", 2.5, 20'000, type)};
-        auto added = transaction(spec);
+            fields.lines = {line("l1", "c1", 0.75, 30'000, type), line("l2", "c2", 2.5, 20'000, type)};
+        auto added = transaction(fields);
         send<LedgerTransactionAddedEvent>(ledger, added, u);
         QVERIFY(!(Snapshot::of(*u) == before));
         QCOMPARE(idsOf(u->activeBook->bookTransactions), (QStringList{"x", "t1", "y"}));
@@ -318,6 +318,27 @@ private Q_SLOTS:
         send<LedgerTransactionDeletedEvent>(ledger, transaction({"t", 10, out, "p1", day(4)}), u);
         QCOMPARE(idsOf(u->activeBook->bookTransactions), (QStringList{"a", "b"}));
         QCOMPARE(u->activeBook->claimSum, -10);
+    }
+
+    void removalByIdInALongList() {
+        // Long enough for the scan to read ahead; holes and repeats included.
+        BookTransactionList list;
+        QStringList expected;
+        for (int i = 0; i < 300; ++i) {
+            const bool target = i == 40 || i == 41 || i == 299 || i == 170;
+            const QString id = target ? QStringLiteral("x") : QStringLiteral("t%1").arg(i);
+            list.push_back(i % 50 == 7 ? nullptr : transaction({id, i, out, "p1", day(1)}));
+            if (!target && i % 50 != 7)
+                expected << id;
+        }
+        const auto removed = removeTransactionsById(list, QStringLiteral("x"));
+        QVERIFY(removed);
+        QCOMPARE(removed->cost, 40);
+        list.erase(std::remove(list.begin(), list.end(), nullptr), list.end());
+        QCOMPARE(idsOf(list), expected);
+        QVERIFY(!removeTransactionsById(list, QStringLiteral("x")));
+        QVERIFY(!removeTransactionsById(list, QStringLiteral("t1x")));
+        QCOMPARE(list.size(), size_t(expected.size()));
     }
 
     // ---- Edit ----
@@ -402,10 +423,10 @@ private Q_SLOTS:
 
         auto u = user();
         const auto type = io == in ? WarehouseIOType::income : WarehouseIOType::outcome;
-        TransactionSpec storedSpec{"t1", 100, io, "p1", day(2)};
+        TransactionFields storedFields{"t1", 100, io, "p1", day(2)};
         if (storedIsInvoice)
-            storedSpec.lines = {line("l1", "c2", 1, 20'000, type)};
-        auto stored = transaction(storedSpec);
+            storedFields.lines = {line("l1", "c2", 1, 20'000, type)};
+        auto stored = transaction(storedFields);
         u->activeBook->bookTransactions = {stored};
         auto edited = transaction({"t1", 300, io, "p1", day(2), {}, {}, {line("l2", "c2", 3, 20'000, type)}});
         const double valueBefore = u->wareHouse->stockValue;
