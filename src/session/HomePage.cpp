@@ -12,6 +12,7 @@
 #include "session/HomeBottomBar.h"
 #include "session/HomeDrawer.h"
 #include "session/HomeTabPages.h"
+#include "session/LoginPage.h"
 #include "ui/AppBar.h"
 #include "ui/CoachMarkOverlay.h"
 #include "ui/ElidedLabel.h"
@@ -35,13 +36,6 @@ namespace {
 constexpr char16_t menuGlyph = 0xe5d2;       // menu
 constexpr char16_t switcherGlyph = 0xe5d7;   // unfold_more
 constexpr char16_t guideBookGlyph = 0xea19;  // menu_book, the sign of the side menu's "دفتر"
-
-// The page that takes the shell's place at logout.
-Page *buildLoginPage() {
-    auto *page = new Page;
-    page->setObjectName(QStringLiteral("LoginPage"));
-    return page;
-}
 
 }  // namespace
 
@@ -335,7 +329,7 @@ void HomePage::showDrawerCoachMark() {
 void HomePage::leaveForLogin() {
     ServerImageCache::instance().clear();
     if (Navigator *nav = navigator())
-        nav->replaceAll(buildLoginPage());
+        nav->replaceAll(new LoginPage);
 }
 
 HomeDrawer *HomePage::drawer() const {

@@ -13,6 +13,7 @@
 #include "session/HomeDrawer.h"
 #include "session/HomeDrawerEntry.h"
 #include "session/HomeTabPage.h"
+#include "session/LoginPage.h"
 #include "session/ProfilePage.h"
 #include "session/SettingsPage.h"
 #include "support/StateRecorder.h"
@@ -277,7 +278,7 @@ private Q_SLOTS:
         QPointer<HomePage> shell(home);
         QVERIFY(ShellWindow::pressAction(question, QStringLiteral("بله")));
 
-        QTRY_COMPARE(ui->navigator()->top()->objectName(), QStringLiteral("LoginPage"));
+        QTRY_VERIFY(qobject_cast<LoginPage *>(ui->navigator()->top()));
         QCOMPARE(ui->navigator()->depth(), 1);
         QVERIFY(deliveredOpen);
         QCOMPARE(readToken(), QString());
