@@ -16,7 +16,9 @@
 #include "ui/BookSwitcherTile.h"
 #include "ui/OutlinedTextField.h"
 
+#include <QLabel>
 #include <QRadioButton>
+#include <QTextDocument>
 #include <QToolButton>
 
 class BookPagesTest : public QObject {
@@ -255,6 +257,16 @@ private Q_SLOTS:
         QTest::mouseClick(sheet->tiles().front()->deleteButton(), Qt::LeftButton);
         PlatformAlertDialog *confirm = waitForDialog(QStringLiteral("confirmDialog"));
         QVERIFY(confirm);
+        // The subject names the book and keeps its two line breaks before
+        // the question.
+        auto *text = confirm->findChild<QLabel *>(QStringLiteral("confirmText"));
+        QVERIFY(text);
+        QTextDocument shown;
+        shown.setHtml(text->text());
+        const QString plain = shown.toPlainText();
+        QVERIFY(plain.contains(QStringLiteral("تمامی اطلاعات مربوط به فروش شامل")));
+        QCOMPARE(plain.count(QLatin1Char('\n')), 2);
+        QVERIFY(plain.endsWith(QStringLiteral("از حذف دفتر اطمینان دارید؟")));
         QVERIFY(ShellWindow::pressAction(confirm, QStringLiteral("بله")));
         QTRY_VERIFY(sheet->isDeleting());
 
