@@ -76,12 +76,31 @@ struct AppTheme {
     QColor attachmentPlaceholder = argb(0xB3E9C46A);  // 0xFFE9C46A at 70 %
     QColor removeImageBackground = argb(0xFFFFCDD2);
 
+    // Home shell: bottom bar, side menu, coach mark.
+    QColor navigationSelected = argb(0xFF092A5A);
+    QColor navigationUnselected = argb(0xFF44474E);
+    QColor drawerBackground = argb(0xFFF9F9FF);
+    QColor drawerIndicator = argb(0xA8FFB703);  // 0xFFFFB703 at 66 %
+    QColor drawerBarrier = argb(0x8A000000);
+    // Profile and settings.
+    QColor profileSheetHeader = argb(0xFF092A5A);
+    QColor profileSubmit = argb(0xFF1976D2);
+    QColor gaugeTrackStart = argb(0xFF092A5A);
+    QColor gaugeTrackEnd = argb(0xFF2A9D8F);
+    QColor gaugeValueStart = argb(0xFFF77F00);
+    QColor gaugeValueEnd = argb(0xFFFFB703);
+    QColor settingsExample = argb(0xFF616161);
+    QColor colourSwatch = argb(0xFF009688);
+
     int fieldRadius = 12;
     int buttonRadius = 12;
     int cardRadius = 14;
     int alertRadius = 14;
     int alertWidth = 270;
     int sheetRadius = 24;
+    int bottomBarRadius = 24;
+    int drawerIndicatorRadius = 12;
+    int swatchRadius = 24;
 
     // Every font family the screens name is drawn with this family.
     QString fontFamily = QStringLiteral("Vazirmatn");

@@ -1,6 +1,8 @@
 #include "app/App.h"
 #include "app/RegisterServices.h"
+#include "core/AppEnvironment.h"
 #include "core/AppLog.h"
+#include "platform/SingleInstance.h"
 #include "platform/WindowSetup.h"
 #include "ui/AppWindow.h"
 
@@ -56,7 +58,19 @@ int main(int argc, char *argv[]) {
     QApplication::setApplicationName(QStringLiteral("nivaro"));
     QApplication::setOrganizationName(QString());
 
+    // One running instance per user and profile: a later start hands its
+    // link (e.g. "nivaro://open") to it and ends.
+    SingleInstance instance(SingleInstance::serverNameFor(appEnvironment().settingsFile));
+    if (instance.handOff(SingleInstance::linkArgument(QCoreApplication::arguments())))
+        return 0;
+    instance.listen();
+
     AppWindow window;
+    QObject::connect(&instance, &SingleInstance::activationRequested, &window, [&window] {
+        window.showNormal();
+        window.raise();
+        window.activateWindow();
+    });
     QTimer::singleShot(0, &window, [&window] { startUp(window); });
     return QApplication::exec();
 }

@@ -165,7 +165,9 @@ void ModalLayer::layoutContent() {
     if (m_placement == Placement::centre) {
         const QRect available = area.adjusted(m_edgeMargin, m_edgeMargin, -m_edgeMargin, -m_edgeMargin);
         const QSize hint = m_content->sizeHint().expandedTo(m_content->minimumSize());
-        const int width = std::min(hint.width(), available.width());
+        // A content of fixed width (an alert box) is measured at that width,
+        // so that wrapped text gets all the lines it needs.
+        const int width = std::min({hint.width(), available.width(), m_content->maximumWidth()});
         int height = m_content->hasHeightForWidth() ? m_content->heightForWidth(width) : hint.height();
         height = std::min(std::max(height, m_content->minimumHeight()), available.height());
         QRect geometry(0, 0, width, height);

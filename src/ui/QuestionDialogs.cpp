@@ -26,6 +26,11 @@ QString spanStyle(const QFont &font, const QColor &color) {
         .arg(cssColor(color));
 }
 
+// A text escaped for rich text, its line breaks kept.
+QString multiline(const QString &text) {
+    return text.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>"));
+}
+
 PlatformAlertDialog *openOrNull(PlatformAlertDialog *dialog) {
     return dialog->open() ? dialog : nullptr;
 }
@@ -64,8 +69,8 @@ PlatformAlertDialog *showConfirmDialog(const QString &subject, QWidget *context,
     label->setFont(theme.fontOf(14, 500));
     label->setText(QStringLiteral("<span style=\"%1\">%2</span> <span style=\"%3\">%4</span>")
                        .arg(spanStyle(theme.font(TextStyle::titleSmall), theme.color(TextStyle::titleSmall)),
-                            subject.toHtmlEscaped(), spanStyle(theme.fontOf(14, 500), theme.text),
-                            question.toHtmlEscaped()));
+                            multiline(subject), spanStyle(theme.fontOf(14, 500), theme.text),
+                            multiline(question)));
     dialog->setContentWidget(label, 8);
 
     dialog->addAction(QStringLiteral("خیر"), AlertActionRole::destructive, std::move(onNo),

@@ -156,7 +156,10 @@ private Q_SLOTS:
         QTest::mouseClick(shownDialog(ui, dialog)->actionButtons().first(), Qt::LeftButton);
         QTRY_VERIFY(ui.top<HomePage>());
         QCOMPARE(ui.depth(), 1);
-        QVERIFY(ui.openLayers<PlatformAlertDialog>().isEmpty());
+        // No retry dialog is left; the home shell may greet a user without
+        // a book with its first-run guide.
+        for (PlatformAlertDialog *left : ui.openLayers<PlatformAlertDialog>())
+            QCOMPARE(left->objectName(), QStringLiteral("firstRunGuide"));
     }
 
     void tapOutsideClosesTheDialogWithoutANewCheck_data() {

@@ -1,0 +1,104 @@
+#include "ledger/BookEditPage.h"
+
+#include "core/Book.h"
+#include "core/CommonMessages.h"
+#include "ledger/CurrencyChoice.h"
+#include "ui/AppBar.h"
+#include "ui/CircularProgress.h"
+#include "ui/MySnackbar.h"
+#include "ui/Navigator.h"
+#include "ui/OutlinedTextField.h"
+#include "ui/RaisedButton.h"
+#include "ui/TextButton.h"
+
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+BookEditPage::BookEditPage(std::shared_ptr<Book> book, QWidget *parent)
+    : Page(parent), m_book(book ? std::move(book) : std::make_shared<Book>()),
+      m_controller(makeController<BookController>()) {
+    setObjectName(QStringLiteral("bookEditPage"));
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    m_appBar = new AppBar(QStringLiteral("ویرایش  ") + m_book->name, this);
+    m_appBar->addBackButton();
+    outer->addWidget(m_appBar);
+
+    auto *body = new QWidget(this);
+    auto *layout = new QVBoxLayout(body);
+    layout->setContentsMargins(14, 14, 14, 14);
+    layout->setSpacing(14);
+    outer->addWidget(body, 1);
+
+    m_name = new OutlinedTextField(QStringLiteral("نام دفتر"),
+                                   QStringLiteral("مثلا :دفتر مشتریان -دفتر حساب و کتاب -دفتر  فروش اقساطی و ..."), body);
+    m_name->setObjectName(QStringLiteral("bookName"));
+    m_name->setMaxLength(33);
+    m_name->setText(m_book->name);
+    layout->addWidget(m_name);
+
+    m_description =
+        new OutlinedTextField(QStringLiteral("توضیحات(اختیاری)"), QStringLiteral("توضیحات(اختیاری)"), body);
+    m_description->setObjectName(QStringLiteral("bookDescription"));
+    m_description->setMaxLength(77);
+    m_description->setText(m_book->description);
+    layout->addWidget(m_description);
+
+    m_currency = new CurrencyChoice(m_book->bookCurrency, body);
+    layout->addWidget(m_currency);
+
+    m_buttons = new QWidget(body);
+    auto *row = new QHBoxLayout(m_buttons);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(12);
+    m_save = new RaisedButton(QStringLiteral("ثبت تغییرات"), m_buttons);
+    m_back = new TextButton(QStringLiteral("بازگشت"), m_buttons);
+    row->addWidget(m_save, 1);
+    row->addWidget(m_back, 0);
+    layout->addWidget(m_buttons);
+    m_spinner = new CircularProgress(body);
+    m_spinner->hide();
+    layout->addWidget(m_spinner, 0, Qt::AlignHCenter);
+    layout->addStretch(1);
+
+    connect(m_save, &QPushButton::clicked, this, [this] {
+        m_controller->add<BookEditEvent>(m_book, m_name->text(), m_description->text(), m_currency->currency());
+    });
+    connect(m_back, &QPushButton::clicked, this, [this] {
+        if (Navigator *nav = navigator())
+            nav->popPage(this);
+    });
+    m_controller->listen(this, [this](const BookController::StatePtr &state) { onState(state); });
+}
+
+BookEditPage::~BookEditPage() {
+    m_controller->close();
+}
+
+void BookEditPage::onState(const BookController::StatePtr &state) {
+    const bool busy = stateAs<BookBusyState>(state) != nullptr;
+    m_buttons->setVisible(!busy);
+    m_spinner->setVisible(busy);
+    if (!isShown())
+        return;
+
+    if (stateAs<BookUnchangedState>(state)) {
+        navigator()->popPage(this);
+        return;
+    }
+    if (stateAs<BookInvalidState>(state)) {
+        showMySnackbar({BookController::emptyNameMessage(), this, MySnackbarType::error});
+        return;
+    }
+    if (const auto *edited = stateAs<BookEditedState>(state)) {
+        if (edited->result.isFailure()) {
+            const QString message = edited->result.error();
+            showMySnackbar({message.isEmpty() ? messages::unknownError() : message, this, MySnackbarType::error});
+            return;
+        }
+        showMySnackbar({QStringLiteral("دفتر با موفقیت ویرایش شد"), this, MySnackbarType::success});
+        navigator()->popPage(this, std::any(edited->result.value()));
+    }
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "ledger/BookController.h"
+#include "ui/Page.h"
+
+#include <memory>
+
+class AppBar;
+class CircularProgress;
+class CurrencyChoice;
+class OutlinedTextField;
+class QPushButton;
+struct Book;
+
+// Edits a book's name, description and currency. It closes with the
+// server's edited book as its result, or without a result when nothing was
+// changed or the user went back.
+class BookEditPage : public Page {
+    Q_OBJECT
+public:
+    explicit BookEditPage(std::shared_ptr<Book> book, QWidget *parent = nullptr);
+    ~BookEditPage() override;
+
+    AppBar *appBar() const { return m_appBar; }
+    OutlinedTextField *nameField() const { return m_name; }
+    OutlinedTextField *descriptionField() const { return m_description; }
+    CurrencyChoice *currencyChoice() const { return m_currency; }
+    QPushButton *saveButton() const { return m_save; }
+    QPushButton *backButton() const { return m_back; }
+    const std::shared_ptr<BookController> &controller() const { return m_controller; }
+
+private:
+    void onState(const BookController::StatePtr &state);
+
+    std::shared_ptr<Book> m_book;
+    std::shared_ptr<BookController> m_controller;
+    AppBar *m_appBar;
+    OutlinedTextField *m_name;
+    OutlinedTextField *m_description;
+    CurrencyChoice *m_currency;
+    QWidget *m_buttons;
+    QPushButton *m_save;
+    QPushButton *m_back;
+    CircularProgress *m_spinner;
+};

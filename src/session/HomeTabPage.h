@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QWidget>
+#include <memory>
+
+class LedgerController;
+struct User;
+
+// What the home shell hands a tab page when it builds it.
+struct HomeTabContext {
+    std::shared_ptr<User> user;
+    // The registry's ledger, lent to the page; the page never closes it.
+    std::shared_ptr<LedgerController> ledger;
+    // Set right after a book was created: the party list opens its
+    // new-party sheet at once.
+    bool openNewParty = false;
+};
+
+// One of the home shell's eight tab pages. The shell builds each once and
+// calls showUser after every change of the record it holds, so the page
+// redraws from it. A page creates its own controllers and closes them when
+// it is destroyed; the ledger it was given belongs to the shell.
+class HomeTabPage : public QWidget {
+    Q_OBJECT
+public:
+    explicit HomeTabPage(const HomeTabContext &context, QWidget *parent = nullptr)
+        : QWidget(parent), m_user(context.user), m_ledger(context.ledger) {}
+
+    // The shell's record after one of its rebuilds (often the same record,
+    // changed in place).
+    virtual void showUser(const std::shared_ptr<User> &user) { m_user = user; }
+
+    // Puts the keyboard focus where typing should go when the page comes
+    // into view (the page itself unless it has a first field).
+    virtual void takeFocus() { setFocus(Qt::OtherFocusReason); }
+
+    const std::shared_ptr<User> &user() const { return m_user; }
+    const std::shared_ptr<LedgerController> &ledger() const { return m_ledger; }
+
+private:
+    std::shared_ptr<User> m_user;
+    std::shared_ptr<LedgerController> m_ledger;
+};
