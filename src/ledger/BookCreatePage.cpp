@@ -9,6 +9,7 @@
 #include "ui/OutlinedTextField.h"
 #include "ui/RaisedButton.h"
 #include "ui/TextButton.h"
+#include "ui/ControllerBinding.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -59,12 +60,10 @@ BookCreatePage::BookCreatePage(const HomeTabContext &context, QWidget *parent)
             ledger()->add<LedgerShowMainPageEvent>();
     });
     connect(m_name->lineEdit(), &QLineEdit::returnPressed, m_create, &QPushButton::click);
-    m_controller->listen(this, [this](const BookController::StatePtr &state) { onState(state); });
+    bindController(this, m_controller, [this](const BookController::StatePtr &state) { onState(state); });
 }
 
-BookCreatePage::~BookCreatePage() {
-    m_controller->close();
-}
+BookCreatePage::~BookCreatePage() = default;
 
 void BookCreatePage::showEvent(QShowEvent *event) {
     HomeTabPage::showEvent(event);

@@ -10,6 +10,7 @@
 #include "ui/OutlinedTextField.h"
 #include "ui/RaisedButton.h"
 #include "ui/TextButton.h"
+#include "ui/ControllerBinding.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -70,12 +71,10 @@ BookEditPage::BookEditPage(std::shared_ptr<Book> book, QWidget *parent)
         if (Navigator *nav = navigator())
             nav->popPage(this);
     });
-    m_controller->listen(this, [this](const BookController::StatePtr &state) { onState(state); });
+    bindController(this, m_controller, [this](const BookController::StatePtr &state) { onState(state); });
 }
 
-BookEditPage::~BookEditPage() {
-    m_controller->close();
-}
+BookEditPage::~BookEditPage() = default;
 
 void BookEditPage::onState(const BookController::StatePtr &state) {
     const bool busy = stateAs<BookBusyState>(state) != nullptr;

@@ -14,6 +14,7 @@
 #include "ui/Navigator.h"
 #include "ui/OutlinedTextField.h"
 #include "ui/TextButton.h"
+#include "ui/ControllerBinding.h"
 
 #include <QVBoxLayout>
 
@@ -44,15 +45,11 @@ LoginPage::LoginPage(QWidget *parent) : Page(parent), m_controller(makeControlle
         if (Navigator *nav = navigator(); nav && isShown())
             nav->replace(new RegisterPage);
     });
-    m_controller->listen(this, [this](const AuthController::StatePtr &state) { onState(state); });
-    // The controller goes with the page, as soon as the page leaves.
-    connect(this, &Page::removed, this, [controller = m_controller] { controller->close(); });
+    bindController(this, m_controller, [this](const AuthController::StatePtr &state) { onState(state); });
     qCDebug(appLog) << "login page built";
 }
 
-LoginPage::~LoginPage() {
-    m_controller->close();
-}
+LoginPage::~LoginPage() = default;
 
 void LoginPage::handleBack() {
     // The back action leaves the page where it is.

@@ -12,6 +12,7 @@
 #include "ui/Navigator.h"
 #include "ui/RaisedButton.h"
 #include "ui/TextButton.h"
+#include "ui/ControllerBinding.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -98,17 +99,13 @@ PhoneVerificationPage::PhoneVerificationPage(QString phoneNumber, int countdownM
         // The offer goes away; typing goes on in the code field.
         m_code->setFocus(Qt::OtherFocusReason);
     });
-    m_controller->listen(this, [this](const AuthController::StatePtr &state) { onState(state); });
-    // The controller goes with the page, as soon as the page leaves.
-    connect(this, &Page::removed, this, [controller = m_controller] { controller->close(); });
+    bindController(this, m_controller, [this](const AuthController::StatePtr &state) { onState(state); });
     startCountdown();
     setFocusProxy(m_code);
     qCDebug(appLog) << "phone verification page built";
 }
 
-PhoneVerificationPage::~PhoneVerificationPage() {
-    m_controller->close();
-}
+PhoneVerificationPage::~PhoneVerificationPage() = default;
 
 void PhoneVerificationPage::handleBack() {
     // The back action leaves the page where it is.

@@ -15,6 +15,7 @@
 #include "ui/MySnackbar.h"
 #include "ui/QuestionDialogs.h"
 #include "ui/RaisedButton.h"
+#include "ui/ControllerBinding.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -160,13 +161,12 @@ ProfilePage::ProfilePage(const HomeTabContext &context, QWidget *parent)
 
     connect(m_edit, &QPushButton::clicked, this, [this] { openEditDialog(); });
     connect(m_logout, &QPushButton::clicked, this, [this] { askToLogout(); });
-    m_controller->listen(this, [this](const ProfileController::StatePtr &state) { onState(state); });
+    bindController(this, m_controller, [this](const ProfileController::StatePtr &state) { onState(state); });
     fill();
 }
 
 ProfilePage::~ProfilePage() {
     hideLoading(m_loading);
-    m_controller->close();
 }
 
 void ProfilePage::showUser(const std::shared_ptr<User> &user) {

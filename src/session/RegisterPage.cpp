@@ -13,6 +13,7 @@
 #include "ui/Navigator.h"
 #include "ui/OutlinedTextField.h"
 #include "ui/TextButton.h"
+#include "ui/ControllerBinding.h"
 
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -59,15 +60,11 @@ RegisterPage::RegisterPage(QWidget *parent)
         if (Navigator *nav = navigator(); nav && isShown())
             nav->replace(new LoginPage);
     });
-    m_controller->listen(this, [this](const AuthController::StatePtr &state) { onState(state); });
-    // The controller goes with the page, as soon as the page leaves.
-    connect(this, &Page::removed, this, [controller = m_controller] { controller->close(); });
+    bindController(this, m_controller, [this](const AuthController::StatePtr &state) { onState(state); });
     qCDebug(appLog) << "sign-up page built";
 }
 
-RegisterPage::~RegisterPage() {
-    m_controller->close();
-}
+RegisterPage::~RegisterPage() = default;
 
 void RegisterPage::handleBack() {
     // The back action leaves the page where it is.

@@ -13,6 +13,7 @@
 #include "ui/MySnackbar.h"
 #include "ui/Navigator.h"
 #include "ui/PlatformAlertDialog.h"
+#include "ui/ControllerBinding.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -72,18 +73,12 @@ SplashPage::SplashPage(std::shared_ptr<SplashController> controller, QWidget *pa
     m_waves->setFixedHeight(waveBandHeight);
     layout->addWidget(m_waves);
 
-    if (m_controller) {
-        m_controller->listen(this, [this](const std::shared_ptr<const SplashState> &state) { onState(state); });
-        auto controller = m_controller;
-        connect(this, &Page::removed, this, [controller] { controller->close(); });
-    }
+    if (m_controller)
+        bindController(this, m_controller, [this](const std::shared_ptr<const SplashState> &state) { onState(state); });
     qCDebug(appLog) << "splash page built";
 }
 
-SplashPage::~SplashPage() {
-    if (m_controller)
-        m_controller->close();
-}
+SplashPage::~SplashPage() = default;
 
 void SplashPage::replaceBy(Page *page) {
     Navigator *nav = navigator();
