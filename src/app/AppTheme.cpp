@@ -20,15 +20,15 @@ QFont::Weight qtWeight(int weight) {
     return static_cast<QFont::Weight>(std::clamp(weight, 100, 900));
 }
 
-QString rgba(const QColor &color) {
+}  // namespace
+
+QString styleSheetColor(const QColor &color) {
     return QStringLiteral("rgba(%1,%2,%3,%4)")
         .arg(color.red())
         .arg(color.green())
         .arg(color.blue())
         .arg(color.alpha());
 }
-
-}  // namespace
 
 int AppTheme::scaled(double size) const {
     return std::max(1, static_cast<int>(std::lround(size * textScale)));
@@ -169,13 +169,13 @@ void applyAppTheme(QApplication &application, const AppTheme &theme) {
             "QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }")
             .arg(theme.fieldRadius)
             .arg(theme.scaled(16))
-            .arg(rgba(theme.seed))
-            .arg(rgba(theme.raisedButtonBackground))
-            .arg(rgba(theme.raisedButtonForeground))
+            .arg(styleSheetColor(theme.seed))
+            .arg(styleSheetColor(theme.raisedButtonBackground))
+            .arg(styleSheetColor(theme.raisedButtonForeground))
             .arg(theme.buttonRadius)
             .arg(theme.scaled(16))
-            .arg(rgba(theme.outline))
-            .arg(rgba(theme.seed.lighter(140)))
+            .arg(styleSheetColor(theme.outline))
+            .arg(styleSheetColor(theme.seed.lighter(140)))
             .arg(theme.scaled(14))
-            .arg(rgba(argb(0x1F092A5A))));
+            .arg(styleSheetColor(argb(0x1F092A5A))));
 }

@@ -119,6 +119,9 @@ struct AppTheme {
     int scaled(double size) const;
 };
 
+// A colour as a style-sheet value ("rgba(r,g,b,a)", alpha 0 to 255).
+QString styleSheetColor(const QColor &color);
+
 // The system's text scale: a desktop has none of its own, so 1.0.
 double systemTextScale();
 // Clamps a text scale to the range 1.2 to 1.5.

@@ -23,14 +23,6 @@ QFrame *hairline(QWidget *parent, bool vertical) {
     return line;
 }
 
-QString cssColor(const QColor &color) {
-    return QStringLiteral("rgba(%1,%2,%3,%4)")
-        .arg(color.red())
-        .arg(color.green())
-        .arg(color.blue())
-        .arg(color.alpha());
-}
-
 }  // namespace
 
 PlatformAlertDialog::PlatformAlertDialog(QWidget *context) : ModalLayer(context), m_box(new RoundedPanel) {
@@ -134,7 +126,7 @@ QPushButton *PlatformAlertDialog::addAction(const QString &text, AlertActionRole
                                          " padding: 0 8px; }"
                                          "QPushButton:pressed { background: rgba(0,0,0,20); }"
                                          "QPushButton:focus { background: rgba(0,0,0,12); }")
-                              .arg(cssColor(color.value_or(actionColor(role)))));
+                              .arg(styleSheetColor(color.value_or(actionColor(role)))));
     m_actionRow->addWidget(button, 1);
     m_actions.append(button);
     connect(button, &QPushButton::clicked, this, [this, onPressed = std::move(onPressed)] {

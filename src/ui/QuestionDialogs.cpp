@@ -8,7 +8,8 @@
 
 namespace {
 
-QString cssColor(const QColor &color) {
+// Rich text takes the alpha of a CSS colour from 0 to 1.
+QString htmlColor(const QColor &color) {
     return QStringLiteral("rgba(%1,%2,%3,%4)")
         .arg(color.red())
         .arg(color.green())
@@ -23,7 +24,7 @@ QString spanStyle(const QFont &font, const QColor &color) {
         .arg(font.family())
         .arg(font.pixelSize())
         .arg(static_cast<int>(font.weight()))
-        .arg(cssColor(color));
+        .arg(htmlColor(color));
 }
 
 // A text escaped for rich text, its line breaks kept.
