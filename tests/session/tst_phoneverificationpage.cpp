@@ -128,7 +128,7 @@ private Q_SLOTS:
         auto *page = openPage(ui);
         typeText(page->codeField(), QStringLiteral("۴۸"));
         QTest::mouseClick(page->submitArea()->button(), Qt::LeftButton);
-        QTRY_COMPARE(ui.banner(), QStringLiteral("کد تایید اشتباه است"));
+        QTRY_COMPARE(ui.bannerText(), QStringLiteral("کد تایید اشتباه است"));
         QCOMPARE(verifications().size(), 1);
         QCOMPARE(verifications().first().json().value(QLatin1String("verifyCode")).toString(), QStringLiteral("48"));
     }
@@ -140,7 +140,7 @@ private Q_SLOTS:
         QVERIFY(countdown);
         time.advance(30000);
         typeText(page->codeField(), QStringLiteral("9999"));
-        QTRY_COMPARE(ui.banner(), QStringLiteral("کد تایید اشتباه است"));
+        QTRY_COMPARE(ui.bannerText(), QStringLiteral("کد تایید اشتباه است"));
         QCOMPARE(ui.bannerType(), MySnackbarType::error);
         QCOMPARE(page->codeField()->text(), QStringLiteral("9999"));
         QCOMPARE(ui.top<PhoneVerificationPage>(), page);
@@ -187,7 +187,7 @@ private Q_SLOTS:
         QTest::mouseClick(page->resendButton(), Qt::LeftButton);
         QTRY_VERIFY(page->countdown());
         QCOMPARE(page->countdown()->secondsLeft(), 90);
-        QTRY_COMPARE(ui.banner(), QStringLiteral("کد با موفقیت ارسال شد"));
+        QTRY_COMPARE(ui.bannerText(), QStringLiteral("کد با موفقیت ارسال شد"));
         QCOMPARE(ui.bannerType(), MySnackbarType::success);
         const auto resent = env->server().requestsTo(post, QStringLiteral("users/resendCode"));
         QCOMPARE(resent.size(), 1);
@@ -203,7 +203,7 @@ private Q_SLOTS:
         time.advance(90000);
         QTRY_VERIFY(page->isResendOffered());
         QTest::mouseClick(page->resendButton(), Qt::LeftButton);
-        QTRY_COMPARE(ui.banner(), QStringLiteral("این شماره همراه ثبت نشده است"));
+        QTRY_COMPARE(ui.bannerText(), QStringLiteral("این شماره همراه ثبت نشده است"));
         QCOMPARE(ui.bannerType(), MySnackbarType::error);
         QVERIFY(page->countdown());
     }
@@ -225,7 +225,7 @@ private Q_SLOTS:
         QTest::keyClick(page->codeField(), Qt::Key_Backspace);
         typeText(page->codeField(), QStringLiteral("2"));
 
-        QTRY_COMPARE(ui.banner(), QStringLiteral("کد تایید اشتباه است"));
+        QTRY_COMPARE(ui.bannerText(), QStringLiteral("کد تایید اشتباه است"));
         QVERIFY(!page->isVerifying());
         QTest::qWait(200);
         QCOMPARE(verifications().size(), 1);

@@ -18,20 +18,6 @@
 #include <QLabel>
 #include <QLineEdit>
 
-namespace {
-
-// Types a text key by key, as the keyboard would (also Persian digits).
-void typeText(QWidget *widget, const QString &text) {
-    for (const QChar c : text) {
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
-        QCoreApplication::sendEvent(widget, &press);
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
-        QCoreApplication::sendEvent(widget, &release);
-    }
-}
-
-}  // namespace
-
 class ProfilePageTest : public QObject {
     Q_OBJECT
 

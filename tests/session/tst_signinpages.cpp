@@ -77,7 +77,7 @@ private Q_SLOTS:
         type(page->phoneField(), phone);
         type(page->passwordField(), password);
         QTest::mouseClick(page->submitArea()->button(), Qt::LeftButton);
-        QTRY_COMPARE(ui.banner(), message);
+        QTRY_COMPARE(ui.bannerText(), message);
         QCOMPARE(ui.bannerType(), MySnackbarType::error);
         QVERIFY(!page->submitArea()->isBusy());
         QVERIFY(env->server().requests().isEmpty());
@@ -99,7 +99,7 @@ private Q_SLOTS:
         QTRY_VERIFY(ui.top<HomePage>());
         QCOMPARE(ui.depth(), 1);
         QCOMPARE(ui.top<HomePage>()->user()->name, QStringLiteral("سارا احمدی"));
-        QCOMPARE(ui.banner(), QStringLiteral("سارا احمدی عزیز خوش آمدید"));
+        QCOMPARE(ui.bannerText(), QStringLiteral("سارا احمدی عزیز خوش آمدید"));
         QCOMPARE(ui.bannerType(), MySnackbarType::success);
         QVERIFY(controller->isClosed());
         QVERIFY(!readToken().isEmpty());
@@ -115,7 +115,7 @@ private Q_SLOTS:
         type(page->phoneField(), QStringLiteral("09121234567"));
         type(page->passwordField(), QStringLiteral("wrong-pass"));
         QTest::mouseClick(page->submitArea()->button(), Qt::LeftButton);
-        QTRY_COMPARE(ui.banner(), QStringLiteral("شماره همراه یا رمز عبور اشتباه است"));
+        QTRY_COMPARE(ui.bannerText(), QStringLiteral("شماره همراه یا رمز عبور اشتباه است"));
         QCOMPARE(ui.bannerType(), MySnackbarType::error);
         QCOMPARE(ui.top<LoginPage>(), page);
         QVERIFY(!page->submitArea()->isBusy());
@@ -245,7 +245,7 @@ private Q_SLOTS:
         type(page->passwordField(), password);
         type(page->repeatedPasswordField(), repeated);
         QTest::mouseClick(page->submitArea()->button(), Qt::LeftButton);
-        QTRY_COMPARE(ui.banner(), message);
+        QTRY_COMPARE(ui.bannerText(), message);
         QVERIFY(env->server().requests().isEmpty());
         QCOMPARE(ui.top<RegisterPage>(), page);
         QVERIFY(!page->submitArea()->isBusy());
@@ -265,7 +265,7 @@ private Q_SLOTS:
         QTRY_VERIFY(ui.top<PhoneVerificationPage>());
         QCOMPARE(ui.depth(), 1);
         QCOMPARE(ui.top<PhoneVerificationPage>()->phoneNumber(), QStringLiteral("۰۹۱۲۷۶۵۴۳۲۱"));
-        QCOMPARE(ui.banner(), QString());
+        QCOMPARE(ui.bannerText(), QString());
         QVERIFY(controller->isClosed());
         QVERIFY(readNewUserFlag());
         const auto sent = env->server().requestsTo(post, QStringLiteral("users/signup"));
@@ -283,7 +283,7 @@ private Q_SLOTS:
         type(page->passwordField(), QStringLiteral("123456"));
         type(page->repeatedPasswordField(), QStringLiteral("123456"));
         QTest::mouseClick(page->submitArea()->button(), Qt::LeftButton);
-        QTRY_COMPARE(ui.banner(), QStringLiteral("این شماره همراه قبلا ثبت شده است"));
+        QTRY_COMPARE(ui.bannerText(), QStringLiteral("این شماره همراه قبلا ثبت شده است"));
         QCOMPARE(ui.bannerType(), MySnackbarType::error);
         QCOMPARE(ui.top<RegisterPage>(), page);
         QCOMPARE(ui.depth(), 1);

@@ -69,7 +69,7 @@ private Q_SLOTS:
         QTRY_VERIFY(ui.top<HomePage>());
         QCOMPARE(ui.depth(), 1);
         QCOMPARE(ui.top<HomePage>()->user()->name, user.name);
-        QCOMPARE(ui.banner(), QString());
+        QCOMPARE(ui.bannerText(), QString());
     }
 
     void failedLoadShowsItsMessageThenLogin_data() {
@@ -92,7 +92,7 @@ private Q_SLOTS:
         ui.open(new SplashPage(SplashController::createChecking()));
         QTRY_VERIFY(ui.top<LoginPage>());
         QCOMPARE(ui.depth(), 1);
-        QCOMPARE(ui.banner(), message);
+        QCOMPARE(ui.bannerText(), message);
         QCOMPARE(ui.bannerType(), MySnackbarType::error);
     }
 
