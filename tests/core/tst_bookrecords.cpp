@@ -11,29 +11,13 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTest>
+
+#include "support/JsonFixture.h"
 #include <ctime>
 
 namespace {
 
-QJsonObject parse(const char *text) {
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(QByteArray(text), &error);
-    if (error.error != QJsonParseError::NoError)
-        qFatal("bad fixture: %s", qPrintable(error.errorString()));
-    return document.object();
-}
-
-// The object with one key replaced; an undefined value removes the key.
-QJsonObject with(QJsonObject object, const QString &key, const QJsonValue &value) {
-    if (value.isUndefined())
-        object.remove(key);
-    else
-        object.insert(key, value);
-    return object;
-}
-
-const QJsonValue removed(QJsonValue::Undefined);
-const QJsonValue null(QJsonValue::Null);
+using namespace jsonfixture;
 
 QJsonObject transactionJson() {
     return parse(R"({"id": "t1", "cost": 1000, "accountParty": "p1", "book": "b1",

@@ -9,29 +9,14 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTest>
+
+#include "support/JsonFixture.h"
 #include <cmath>
 #include <ctime>
 
 namespace {
 
-QJsonObject parse(const char *text) {
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(QByteArray(text), &error);
-    if (error.error != QJsonParseError::NoError)
-        qFatal("bad fixture: %s", qPrintable(error.errorString()));
-    return document.object();
-}
-
-QJsonObject with(QJsonObject object, const QString &key, const QJsonValue &value) {
-    if (value.isUndefined())
-        object.remove(key);
-    else
-        object.insert(key, value);
-    return object;
-}
-
-const QJsonValue removed(QJsonValue::Undefined);
-const QJsonValue null(QJsonValue::Null);
+using namespace jsonfixture;
 
 QJsonObject commodityJson() {
     return parse(R"({"id": "c1", "name": "Rice", "unit": "kg", "amount": 3, "buyPrice": 1000, "sellPrice": 1200})");
