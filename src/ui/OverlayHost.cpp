@@ -80,7 +80,9 @@ void OverlayHost::forget(QObject *layer) {
             qApp->removeEventFilter(this);
             m_filtering = false;
         }
-        if (focusBefore)
+        // The focus goes back where it was, unless something took it while
+        // the layer went away (a page chosen in a menu takes the keyboard).
+        if (focusBefore && !QApplication::focusWidget())
             focusBefore->setFocus(Qt::PopupFocusReason);
     }
     Q_EMIT modalLayersChanged();

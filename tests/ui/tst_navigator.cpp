@@ -163,6 +163,32 @@ private Q_SLOTS:
         delete barrier;
     }
 
+    void focusReturnsUnlessTakenMeanwhile() {
+        AppWindow window;
+        auto *page = new ButtonPage;
+        auto *other = new QPushButton(QStringLiteral("دیگر"), page);
+        page->layout()->addWidget(other);
+        window.navigator()->push(page);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        page->button->setFocus();
+
+        auto *menu = new QWidget;
+        window.overlays()->addLayer(menu, OverlayHost::Kind::Modal);
+        QVERIFY(!page->button->hasFocus());
+        delete menu;
+        QVERIFY(page->button->hasFocus());  // back where it was
+
+        menu = new QWidget;
+        // A choice in the menu hands the keyboard to another widget as the
+        // menu goes (its owner listens before the layer is shown); the focus
+        // is not taken back from it.
+        QObject::connect(menu, &QObject::destroyed, other, [other] { other->setFocus(); });
+        window.overlays()->addLayer(menu, OverlayHost::Kind::Modal);
+        delete menu;
+        QVERIFY(other->hasFocus());
+    }
+
     void floatingLayerStaysAboveModalLayers() {
         AppWindow window;
         window.navigator()->push(new ButtonPage);
