@@ -32,13 +32,6 @@ Preferences::Preferences(const QString &settingsFile, std::shared_ptr<SecretStor
 Preferences::~Preferences() = default;
 
 QCoro::Task<> Preferences::load() {
-    // A token that an older build left in the file is moved to the secret store.
-    if (m_settings->contains(tokenKey)) {
-        const QString legacy = m_settings->value(tokenKey).toString();
-        m_settings->remove(tokenKey);
-        if (!legacy.isEmpty())
-            m_secrets->write(tokenKey, legacy);
-    }
     m_token = co_await m_secrets->read(tokenKey);
 }
 
