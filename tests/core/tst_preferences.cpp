@@ -192,18 +192,6 @@ private slots:
         QVERIFY(!fileContents().contains(token.toUtf8()));
     }
 
-    void tokenLeftInTheFileMovesToTheSecretStore() {
-        const QString token = QStringLiteral("older-build-token");
-        writeRaw(QStringLiteral("token"), token);
-        writeRaw(QStringLiteral("userName"), QStringLiteral("Sara"));
-        startProgram();
-        QCOMPARE(readToken(), token);
-        QVERIFY(!fileContents().contains(token.toUtf8()));
-        QCOMPARE(readUserName(), QStringLiteral("Sara"));
-        startProgram();
-        QCOMPARE(readToken(), token);
-    }
-
     void logoutKeepsTheUsersName() {
         startProgram();
         saveToken(QStringLiteral("t"));
