@@ -16,19 +16,8 @@
 
 namespace {
 
-bool isIn(BookTransActionType direction) {
-    return direction == BookTransActionType::income;
-}
-
 qint64 buyPriceOf(const Commodity &commodity) {
     return commodity.buyPrice.value_or(0);
-}
-
-template <typename Record>
-void removeAllWithId(std::vector<std::shared_ptr<Record>> &list, const QString &id) {
-    list.erase(std::remove_if(list.begin(), list.end(),
-                              [&id](const std::shared_ptr<Record> &record) { return record && record->id == id; }),
-               list.end());
 }
 
 // The bank that the transaction names, when it names one the user has.
@@ -267,16 +256,7 @@ void LedgerController::onTransactionEdited(std::shared_ptr<const LedgerTransacti
     // Stock moves only for an invoice: a money transaction never becomes one.
     if (!stored->commodities.empty() && user->wareHouse) {
         WareHouse &warehouse = *user->wareHouse;
-        for (const std::shared_ptr<WarehouseIO> &line : stored->commodities) {
-            if (!line)
-                continue;
-            const auto commodity = findById(warehouse.commodities, line->commodity);
-            if (!commodity)
-                continue;
-            applyWarehouseIOToCommodity(*commodity, line, true);
-            const double value = stockValueTerm(line->amount, buyPriceOf(*commodity));
-            warehouse.stockValue += isIn(stored->ioType) ? -value : value;
-        }
+        revertInvoiceLines(warehouse, *stored);
         for (const std::shared_ptr<WarehouseIO> &line : edited->commodities) {
             if (!line)
                 continue;
@@ -423,7 +403,7 @@ void LedgerController::onBookDeleted(std::shared_ptr<const LedgerBookDeletedEven
         return;
     const QString bookId = book->id;
     const auto stored = findById(user->bookList, bookId);
-    removeAllWithId(user->bookList, bookId);
+    removeAllById(user->bookList, bookId);
 
     if (bookId == readActiveBookId()) {
         saveActiveBookId(QString());
@@ -482,7 +462,7 @@ void LedgerController::onBankDeleted(std::shared_ptr<const LedgerBankDeletedEven
     // The bank total holds the balances of the banks in the list: it changes
     // only when a bank of that id was there to leave it.
     if (findById(user->bankList, bank->id)) {
-        removeAllWithId(user->bankList, bank->id);
+        removeAllById(user->bankList, bank->id);
         user->bankBalanceSum -= bank->balance;
         user->bankBalanceSumToman -= bank->balanceToman;
     }
@@ -526,13 +506,13 @@ void LedgerController::onBankTransactionDeleted(std::shared_ptr<const LedgerBank
                         applyTransactionToParty(*party, *linked, true);
                 }
             } else {
-                removeAllWithId(book->bookTransactions, linked->id);
+                removeAllById(book->bookTransactions, linked->id);
             }
         }
     }
 
     if (bank)
-        removeAllWithId(bank->bankTransactions, record->id);
+        removeAllById(bank->bankTransactions, record->id);
 
     emitNew<LedgerBankTransactionDeletedState>();
 }
@@ -581,7 +561,7 @@ void LedgerController::onCommodityDeleted(std::shared_ptr<const LedgerCommodityD
     const auto &warehouse = event->warehouse;
     if (!commodity || !warehouse)
         return;
-    removeAllWithId(warehouse->commodities, commodity->id);
+    removeAllById(warehouse->commodities, commodity->id);
     warehouse->stockValue -= stockValueTerm(commodity->amount, buyPriceOf(*commodity));
     emitNew<LedgerCommodityDeletedState>(warehouse);
 }
@@ -633,7 +613,7 @@ void LedgerController::onWarehouseIODeleted(std::shared_ptr<const LedgerWarehous
             commodity->amount += movement->amount;
         }
         if (commodity->movements)
-            removeAllWithId(*commodity->movements, movement->id);
+            removeAllById(*commodity->movements, movement->id);
     }
     emitNew<LedgerWarehouseIODeletedState>(warehouse);
 }

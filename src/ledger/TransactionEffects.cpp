@@ -3,18 +3,10 @@
 #include "core/BankTransaction.h"
 #include "core/MoneyUnits.h"
 #include "core/StockArithmetic.h"
-#include "ledger/IdScan.h"
+#include "core/FindById.h"
 
 #include <QDateTime>
 #include <algorithm>
-
-namespace {
-
-bool isIn(BookTransActionType direction) {
-    return direction == BookTransActionType::income;
-}
-
-}  // namespace
 
 qint64 signedCost(const BookTransaction &transaction) {
     return isIn(transaction.ioType) ? transaction.cost : -transaction.cost;
@@ -25,7 +17,7 @@ std::shared_ptr<BookTransaction> removeTransactionsById(BookTransactionList &tra
     if (first == transactions.size())
         return nullptr;
     std::shared_ptr<BookTransaction> removed = transactions[first];
-    eraseId(transactions, id, first);
+    removeAllById(transactions, id, first);
     return removed;
 }
 
@@ -100,16 +92,10 @@ Commodity &applyWarehouseIOToCommodity(Commodity &commodity, const std::shared_p
     }
     if (commodity.movements) {
         WarehouseIOList &movements = *commodity.movements;
-        if (!revert) {
+        if (!revert)
             movements.insert(movements.begin(), line);
-        } else {
-            const QString id = line->id;
-            movements.erase(std::remove_if(movements.begin(), movements.end(),
-                                           [&id](const std::shared_ptr<WarehouseIO> &movement) {
-                                               return movement && movement->id == id;
-                                           }),
-                            movements.end());
-        }
+        else
+            removeAllById(movements, line->id);
     }
     return commodity;
 }
@@ -124,11 +110,6 @@ Book &removePartyFromBook(const QString &partyId, Book &book) {
             book.claimSum -= transaction->cost;
     }
     book.updateStatus();
-    AccountPartyList &parties = book.accountPartyList;
-    parties.erase(std::remove_if(parties.begin(), parties.end(),
-                                 [&partyId](const std::shared_ptr<AccountParty> &party) {
-                                     return party && party->id == partyId;
-                                 }),
-                  parties.end());
+    removeAllById(book.accountPartyList, partyId);
     return book;
 }

@@ -51,5 +51,10 @@ std::shared_ptr<BookTransaction> removeTransactionsById(BookTransactionList &tra
 // `revert`) and applies the status rule.
 void changeBookSums(Book &book, qint64 amount, BookTransActionType direction, bool revert = false);
 
+// True for money received ("in").
+inline bool isIn(BookTransActionType direction) {
+    return direction == BookTransActionType::income;
+}
+
 // + cost for in, - cost for out.
 qint64 signedCost(const BookTransaction &transaction);

@@ -1,6 +1,6 @@
 #include "ledger/TransactionOrder.h"
 
-#include "ledger/IdScan.h"
+#include "core/FindById.h"
 
 #include <algorithm>
 #include <cstdint>
