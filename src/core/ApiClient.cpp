@@ -145,18 +145,20 @@ QCoro::Task<ApiResponse> ApiClient::send(ApiRequest request) {
     }
 
     co_await reply.get();
+    co_return checkedResponse(*reply, QLatin1String(verbName(request.verb)) + u' ' + request.path);
+}
 
-    const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    const QByteArray body = reply->readAll();
-    qCDebug(appLog).noquote() << verbName(request.verb) << request.path << "->"
-                              << (statusAttribute.isValid() ? statusAttribute.toString()
-                                                            : reply->errorString());
+ApiResponse checkedResponse(QNetworkReply &reply, const QString &what) {
+    const QVariant statusAttribute = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    qCDebug(appLog).noquote() << what << "->"
+                              << (statusAttribute.isValid() ? statusAttribute.toString() : reply.errorString());
     if (!statusAttribute.isValid())
-        throw HttpFailure(std::nullopt, {}, reply->error(), reply->errorString());
+        throw HttpFailure(std::nullopt, {}, reply.error(), reply.errorString());
     const int status = statusAttribute.toInt();
+    const QByteArray body = reply.readAll();
     if (status < 200 || status > 299)
-        throw HttpFailure(status, body, reply->error(), reply->errorString());
-    co_return ApiResponse{status, body};
+        throw HttpFailure(status, body, reply.error(), reply.errorString());
+    return ApiResponse{status, body};
 }
 
 std::shared_ptr<ApiClient> createApiClient() {

@@ -63,6 +63,11 @@ private:
     std::unique_ptr<QNetworkAccessManager> m_network;
 };
 
+// The answer of a finished reply: its status and body for a status in
+// 200-299; throws HttpFailure otherwise (without any answer, or outside
+// 2xx). Logs `what` and the status, never a body or a header.
+ApiResponse checkedResponse(QNetworkReply &reply, const QString &what);
+
 // Builds the client for the configured base address and the token saved now.
 // Throws std::invalid_argument for an address the client must not use.
 std::shared_ptr<ApiClient> createApiClient();

@@ -2,7 +2,6 @@
 
 #include "core/ApiClient.h"
 #include "core/AppEnvironment.h"
-#include "core/AppLog.h"
 #include "core/Preferences.h"
 
 #include <QCoreApplication>
@@ -110,18 +109,13 @@ QCoro::Task<QString> downloadServerImage(QString imageId, std::optional<QString>
     std::unique_ptr<QNetworkReply, ReplyDeleter> reply(imageNetwork()->get(request));
     co_await reply.get();
 
-    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    qCDebug(appLog).noquote() << "GET image" << imageFolderName(imageFolderFor(isTransactionImage)) << "->"
-                              << (status.isValid() ? status.toString() : reply->errorString());
-    if (!status.isValid())
-        throw HttpFailure(std::nullopt, {}, reply->error(), reply->errorString());
-    const int code = status.toInt();
-    if (code < 200 || code > 299)
-        throw HttpFailure(code, reply->readAll(), reply->error(), reply->errorString());
+    const ApiResponse answer =
+        checkedResponse(*reply, QStringLiteral("GET image ") + imageFolderName(imageFolderFor(isTransactionImage)));
+    // A transfer that broke after a 2xx status leaves no image.
     if (reply->error() != QNetworkReply::NoError)
         throw HttpFailure(std::nullopt, {}, reply->error(), reply->errorString());
 
-    const QByteArray bytes = reply->readAll();
+    const QByteArray &bytes = answer.body;
     QSaveFile file(*target);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
         throw std::runtime_error("the image cannot be stored");
