@@ -16,9 +16,7 @@ QByteArray contentTypeOf(const QString &fileName) {
 }
 
 DevServer::Handler imageHandler(const QString &folder) {
-    return [folder](DevServer &server, const DevRequest &request) {
-        if (!server.authenticate(request))
-            return DevResponse::message(401, QStringLiteral("نشست شما به پایان رسیده است، دوباره وارد شوید"));
+    return DevServer::signedIn([folder](DevServer &server, const DevRequest &request, DevUser &) {
         const QString fileName = request.path.mid(folder.size() + 1);
         if (fileName.isEmpty() || fileName.contains(QLatin1Char('/')))
             return DevResponse::message(404, QStringLiteral("تصویر پیدا نشد"));
@@ -26,7 +24,7 @@ DevServer::Handler imageHandler(const QString &folder) {
         if (!bytes)
             return DevResponse::message(404, QStringLiteral("تصویر پیدا نشد"));
         return DevResponse::raw(200, *bytes, contentTypeOf(fileName));
-    };
+    });
 }
 
 }  // namespace
