@@ -44,11 +44,7 @@ void setMaximumSize(QWidget *window, QSize size) {
 }
 
 void setSize(QWidget *window, QSize size) {
-    // The program's own size is taken as it is; only later resizes keep the
-    // aspect ratio.
-    window->setProperty(exactResizeProperty, true);
     window->resize(size);
-    window->setProperty(exactResizeProperty, false);
 }
 
 }  // namespace windowsetup

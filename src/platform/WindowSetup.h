@@ -11,8 +11,6 @@ inline constexpr double aspectRatio = 0.5625;  // width : height = 9 : 16
 inline constexpr QSize minimumSize{375, 812};
 inline constexpr QSize maximumSize{1080, 1920};
 inline constexpr QSize initialSize{375, 812};
-// Set on the window while the program itself sets its size.
-inline constexpr char exactResizeProperty[] = "nivaroExactResize";
 
 // The size a user resize ends at: the width within the limits, the height
 // following it by the aspect ratio, clamped to the height limits.
@@ -25,7 +23,6 @@ void setTitle(QWidget *window, const QString &title);
 void centerOnScreen(QWidget *window);
 void setMinimumSize(QWidget *window, QSize size);
 void setMaximumSize(QWidget *window, QSize size);
-// Sets the size exactly, without the aspect-ratio rule of user resizes.
 void setSize(QWidget *window, QSize size);
 
 }  // namespace windowsetup

@@ -33,9 +33,8 @@ void AppWindow::back() {
 
 void AppWindow::resizeEvent(QResizeEvent *event) {
     QWidget::resizeEvent(event);
-    // Resizes keep the aspect ratio, except the sizes the program sets
-    // exactly at start-up.
-    if (m_adjusting || property(windowsetup::exactResizeProperty).toBool())
+    // Resizes keep the aspect ratio (the first size already does).
+    if (m_adjusting)
         return;
     const QSize wanted = windowsetup::constrainUserResize(event->size());
     if (wanted != event->size()) {
