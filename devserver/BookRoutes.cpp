@@ -27,12 +27,9 @@ void installBookRoutes(DevServer &server) {
                      const QString name = body.value(QLatin1String("name")).toString();
                      if (name.isEmpty() || nameTaken(s.state(), user.id, name, {}))
                          return refused(409);
-                     QJsonObject book{{idKey, s.state().newId()},
-                                      {QStringLiteral("user"), user.id},
-                                      {QStringLiteral("name"), name},
-                                      {QStringLiteral("description"), body.value(QLatin1String("description")).toString()},
-                                      {QStringLiteral("currency"), body.value(QLatin1String("currency")).toString()}};
-                     s.state().books.append(book);
+                     const QJsonObject &book =
+                         s.state().addBook(user.id, name, body.value(QLatin1String("description")).toString(),
+                                           body.value(QLatin1String("currency")).toString());
                      return DevResponse::json(s.state().bookJson(book, true));
                  }));
 

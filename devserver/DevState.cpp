@@ -77,6 +77,16 @@ DevState::Records DevState::owned(const Records &table, const QString &userId, c
     return found;
 }
 
+const QJsonObject &DevState::addBook(const QString &userId, const QString &name, const QString &description,
+                                     const QString &currency) {
+    books.append(QJsonObject{{idKey, newId()},
+                             {userKey, userId},
+                             {QStringLiteral("name"), name},
+                             {QStringLiteral("description"), description},
+                             {QStringLiteral("currency"), currency}});
+    return books.last();
+}
+
 QJsonObject *DevState::find(Records &table, const QString &userId, const QString &id) {
     for (QJsonObject &record : table)
         if (record.value(idKey).toString() == id && record.value(userKey).toString() == userId)
@@ -181,11 +191,7 @@ void DevState::seedDemo() {
     const QString userId = addUser(demo).id;
 
     auto addBook = [&](const QString &name, const QString &description, const QString &currency) {
-        const QString id = newId();
-        books.append(QJsonObject{{idKey, id}, {userKey, userId}, {QStringLiteral("name"), name},
-                                 {QStringLiteral("description"), description},
-                                 {QStringLiteral("currency"), currency}});
-        return id;
+        return this->addBook(userId, name, description, currency).value(idKey).toString();
     };
     auto addParty = [&](const QString &bookId, const QString &name, const QString &phone) {
         const QString id = newId();

@@ -59,6 +59,9 @@ public:
     Records owned(const Records &table, const QString &userId, const QString &key = {},
                   const QString &value = {}) const;
     QJsonObject *find(Records &table, const QString &userId, const QString &id);
+    // Adds a book of `userId`; returns the new record.
+    const QJsonObject &addBook(const QString &userId, const QString &name, const QString &description,
+                               const QString &currency);
     void removeWhere(Records &table, const std::function<bool(const QJsonObject &)> &match);
 
     // Stored images, by folder ("commodity" or "transaction") and file name

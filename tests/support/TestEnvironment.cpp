@@ -67,11 +67,5 @@ DevUser &TestEnvironment::signIn(const QString &name, const QString &phoneNumber
 }
 
 QString TestEnvironment::addBook(const QString &userId, const QString &name, const QString &currency) {
-    const QString id = m_server->state().newId();
-    m_server->state().books.append(QJsonObject{{QStringLiteral("id"), id},
-                                               {QStringLiteral("user"), userId},
-                                               {QStringLiteral("name"), name},
-                                               {QStringLiteral("description"), QString()},
-                                               {QStringLiteral("currency"), currency}});
-    return id;
+    return m_server->state().addBook(userId, name, QString(), currency).value(QLatin1String("id")).toString();
 }
