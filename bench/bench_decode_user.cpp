@@ -3,7 +3,7 @@
 //   cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DNIVARO_SANITIZE=OFF
 //   ninja -C build-release bench_decode_user && build-release/bench/bench_decode_user
 
-#include "core/User.h"
+#include "core/records/User.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

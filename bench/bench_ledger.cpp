@@ -4,9 +4,9 @@
 //   cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DNIVARO_SANITIZE=OFF
 //   ninja -C build-release bench_ledger && build-release/bench/bench_ledger
 
-#include "core/User.h"
-#include "ledger/LedgerController.h"
-#include "ledger/TransactionOrder.h"
+#include "core/records/User.h"
+#include "home/data/LedgerController.h"
+#include "home/data/TransactionOrder.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -1,7 +1,7 @@
 #include "app/App.h"
 
-#include "app/AppTheme.h"
-#include "core/Preferences.h"
+#include "ui/AppTheme.h"
+#include "core/storage/Preferences.h"
 #include "session/IntroPage.h"
 #include "session/SplashController.h"
 #include "session/SplashPage.h"

@@ -1,4 +1,5 @@
 #include "app/App.h"
+#include "app/AppWiring.h"
 #include "app/RegisterServices.h"
 #include "core/AppEnvironment.h"
 #include "core/AppLog.h"
@@ -65,6 +66,7 @@ int main(int argc, char *argv[]) {
         return 0;
     instance.listen();
 
+    wireApp();
     AppWindow window;
     QObject::connect(&instance, &SingleInstance::activationRequested, &window, [&window] {
         window.showNormal();

@@ -1,8 +1,7 @@
 #include "core/AppEnvironment.h"
 
 #include "BuildConfig.h"
-#include "core/KeychainSecretStore.h"
-#include "platform/NetworkProbe.h"
+#include "core/storage/KeychainSecretStore.h"
 
 #include <QDir>
 #include <QHostAddress>
@@ -19,7 +18,6 @@ AppEnvironment defaultEnvironment() {
     environment.settingsFile =
         QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) + QStringLiteral("/preferences.ini");
     environment.secretStoreFactory = [] { return std::make_shared<KeychainSecretStore>(); };
-    environment.networkProbeFactory = [] { return std::make_shared<SystemNetworkProbe>(); };
     return environment;
 }
 
@@ -31,7 +29,8 @@ AppEnvironment &appEnvironment() {
 }
 
 std::shared_ptr<NetworkProbe> networkProbe() {
-    return appEnvironment().networkProbeFactory();
+    const auto &factory = appEnvironment().networkProbeFactory;
+    return factory ? factory() : nullptr;
 }
 
 QString documentsFolder() {

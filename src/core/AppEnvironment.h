@@ -22,7 +22,8 @@ struct AppEnvironment {
 
 AppEnvironment &appEnvironment();
 
-// The network checks of the session check.
+// The network checks of the session check (the app sets the system's
+// probe at start-up; null when none is set).
 std::shared_ptr<NetworkProbe> networkProbe();
 
 // The folder where images and documents of the program are kept; created when

@@ -1,6 +1,6 @@
 #include "core/PdfFonts.h"
 
-#include "core/BundledAssets.h"
+#include "core/storage/BundledAssets.h"
 
 #include <QFile>
 #include <stdexcept>

@@ -1,9 +1,9 @@
 #include "ledger/BookCreatePage.h"
 
-#include "core/Book.h"
+#include "core/records/Book.h"
 #include "core/CommonMessages.h"
 #include "ledger/CurrencyChoice.h"
-#include "ledger/LedgerController.h"
+#include "home/data/LedgerController.h"
 #include "ui/CircularProgress.h"
 #include "ui/MySnackbar.h"
 #include "ui/OutlinedTextField.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ledger/BookController.h"
-#include "session/HomeTabPage.h"
+#include "home/data/BookController.h"
+#include "home/HomeTabPage.h"
 
 #include <memory>
 

@@ -1,6 +1,6 @@
 #include "ledger/BookEditPage.h"
 
-#include "core/Book.h"
+#include "core/records/Book.h"
 #include "core/CommonMessages.h"
 #include "ledger/CurrencyChoice.h"
 #include "ui/AppBar.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ledger/BookController.h"
+#include "home/data/BookController.h"
 #include "ui/Page.h"
 
 #include <memory>

@@ -1,6 +1,6 @@
 #include "ledger/CurrencyChoice.h"
 
-#include "app/AppTheme.h"
+#include "ui/AppTheme.h"
 
 #include <QButtonGroup>
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
 #include "platform/PhoneLink.h"
 
-#include "core/PersianDigits.h"
+#include "core/format/PersianDigits.h"
 
 #include <QDesktopServices>
 #include <QRegularExpression>

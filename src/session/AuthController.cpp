@@ -1,6 +1,6 @@
 #include "session/AuthController.h"
 
-#include "core/PersianDigits.h"
+#include "core/format/PersianDigits.h"
 #include "core/ServiceRegistry.h"
 
 namespace {

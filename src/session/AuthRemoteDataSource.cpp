@@ -1,12 +1,12 @@
 #include "session/AuthRemoteDataSource.h"
 
-#include "app/RegisterServices.h"
-#include "core/LocalRecordStore.h"
-#include "core/Preferences.h"
-#include "core/RemoteCall.h"
+#include "core/ServiceFiller.h"
+#include "core/storage/LocalRecordStore.h"
+#include "core/storage/Preferences.h"
+#include "core/net/RemoteCall.h"
 #include "core/ServiceRegistry.h"
 #include "core/SmsCreditCounter.h"
-#include "core/User.h"
+#include "core/records/User.h"
 
 AuthRemoteDataSource::AuthRemoteDataSource()
     : AuthRemoteDataSource(serviceRegistry().get<ApiClient>(), serviceRegistry().get<LocalRecordStore>()) {}
@@ -34,7 +34,7 @@ QCoro::Task<std::shared_ptr<User>> AuthRemoteDataSource::startSession(QString pa
         saveCardHolder(answer.user->cardHolder.value_or(QString()));
         saveCardNumber(answer.user->cardNumber.value_or(QString()));
         co_await m_records->close();
-        co_await registerServices();
+        co_await fillServices();
         smsCreditCounter::set(answer.user->smsCredit);
     } catch (const std::exception &) {
         throw ServerException(messages::noContent(), 0);

@@ -1,8 +1,8 @@
 #include "session/AuthRepository.h"
 
-#include "core/Preferences.h"
-#include "core/RepositoryCall.h"
-#include "core/User.h"
+#include "core/storage/Preferences.h"
+#include "core/net/RepositoryCall.h"
+#include "core/records/User.h"
 #include "session/AuthRemoteDataSource.h"
 
 AuthRepository::AuthRepository(std::shared_ptr<AuthRemoteDataSource> dataSource)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/Result.h"
+#include "core/net/Result.h"
 
 #include <QCoro/QCoroTask>
 #include <QString>

@@ -1,7 +1,7 @@
 #include "session/CircularCountdown.h"
 
-#include "app/AppTheme.h"
-#include "core/PersianDigits.h"
+#include "ui/AppTheme.h"
+#include "core/format/PersianDigits.h"
 
 #include <QElapsedTimer>
 #include <QPainter>

@@ -1,6 +1,6 @@
 #include "session/CodeEntryField.h"
 
-#include "app/AppTheme.h"
+#include "ui/AppTheme.h"
 #include "session/CubicEasing.h"
 
 #include <QApplication>

@@ -1,9 +1,9 @@
 #include "session/IntroPage.h"
 
-#include "app/AppTheme.h"
+#include "ui/AppTheme.h"
 #include "core/AppLog.h"
-#include "core/BundledAssets.h"
-#include "core/Preferences.h"
+#include "core/storage/BundledAssets.h"
+#include "core/storage/Preferences.h"
 #include "session/CubicEasing.h"
 #include "session/GlowingNextButton.h"
 #include "session/IntroSlide.h"

@@ -1,6 +1,6 @@
 #include "session/IntroSlide.h"
 
-#include "app/AppTheme.h"
+#include "ui/AppTheme.h"
 
 const std::vector<IntroSlide> &introSlides() {
     // The texts hold zero-width non-joiners (U+200C) where Persian spelling

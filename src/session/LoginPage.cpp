@@ -1,10 +1,10 @@
 #include "session/LoginPage.h"
 
 #include "core/AppLog.h"
-#include "core/User.h"
+#include "core/records/User.h"
 #include "session/AuthController.h"
 #include "session/FailureMessage.h"
-#include "session/HomePage.h"
+#include "home/HomePage.h"
 #include "session/RegisterPage.h"
 #include "session/SignInFields.h"
 #include "session/SignInLogo.h"

@@ -1,11 +1,11 @@
 #include "session/PhoneVerificationPage.h"
 
-#include "app/AppTheme.h"
+#include "ui/AppTheme.h"
 #include "core/AppLog.h"
 #include "session/AuthController.h"
 #include "session/CodeEntryField.h"
 #include "session/FailureMessage.h"
-#include "session/HomePage.h"
+#include "home/HomePage.h"
 #include "session/SubmitArea.h"
 #include "ui/AppBar.h"
 #include "ui/MySnackbar.h"

@@ -1,6 +1,6 @@
 #include "session/SignInLogo.h"
 
-#include "core/BundledAssets.h"
+#include "core/storage/BundledAssets.h"
 #include "session/CubicEasing.h"
 
 #include <QLinearGradient>

@@ -1,7 +1,7 @@
 #include "session/SplashController.h"
 
 #include "core/AppEnvironment.h"
-#include "core/Preferences.h"
+#include "core/storage/Preferences.h"
 #include "core/ServiceRegistry.h"
 #include "platform/NetworkProbe.h"
 

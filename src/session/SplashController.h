@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/Controller.h"
-#include "session/UserRepository.h"
+#include "home/data/UserRepository.h"
 
 #include <memory>
 

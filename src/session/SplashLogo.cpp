@@ -1,6 +1,6 @@
 #include "session/SplashLogo.h"
 
-#include "core/BundledAssets.h"
+#include "core/storage/BundledAssets.h"
 
 #include <QPainter>
 

@@ -1,9 +1,9 @@
 #include "session/SplashPage.h"
 
-#include "app/AppTheme.h"
+#include "ui/AppTheme.h"
 #include "core/AppLog.h"
 #include "core/CommonMessages.h"
-#include "session/HomePage.h"
+#include "home/HomePage.h"
 #include "session/LoginPage.h"
 #include "session/SplashController.h"
 #include "session/SplashLogo.h"

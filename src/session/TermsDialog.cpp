@@ -1,6 +1,6 @@
 #include "session/TermsDialog.h"
 
-#include "app/AppTheme.h"
+#include "ui/AppTheme.h"
 
 #include <QLabel>
 #include <QScrollArea>

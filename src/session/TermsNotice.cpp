@@ -1,6 +1,6 @@
 #include "session/TermsNotice.h"
 
-#include "app/AppTheme.h"
+#include "ui/AppTheme.h"
 #include "session/TermsDialog.h"
 #include "ui/TextButton.h"
 

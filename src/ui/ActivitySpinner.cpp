@@ -1,6 +1,6 @@
 #include "ui/ActivitySpinner.h"
 
-#include "app/AppTheme.h"
+#include "ui/AppTheme.h"
 
 #include <QPainter>
 #include <QTimer>

@@ -1,6 +1,6 @@
 #include "ui/AppBar.h"
 
-#include "app/AppTheme.h"
+#include "ui/AppTheme.h"
 #include "ui/Icons.h"
 #include "ui/Page.h"
 

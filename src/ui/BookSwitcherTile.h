@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/Book.h"
+#include "core/records/Book.h"
 #include "ui/TapArea.h"
 
 #include <memory>

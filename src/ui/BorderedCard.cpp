@@ -1,6 +1,6 @@
 #include "ui/BorderedCard.h"
 
-#include "app/AppTheme.h"
+#include "ui/AppTheme.h"
 
 #include <QPainter>
 #include <QPainterPath>

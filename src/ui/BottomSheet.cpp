@@ -1,6 +1,6 @@
 #include "ui/BottomSheet.h"
 
-#include "app/AppTheme.h"
+#include "ui/AppTheme.h"
 #include "ui/RoundedPanel.h"
 
 #include <QLayoutItem>

@@ -1,6 +1,6 @@
 #include "ui/CircularProgress.h"
 
-#include "app/AppTheme.h"
+#include "ui/AppTheme.h"
 
 #include <QDateTime>
 #include <QPainter>

@@ -1,6 +1,6 @@
 #include "ui/CoachMarkOverlay.h"
 
-#include "app/AppTheme.h"
+#include "ui/AppTheme.h"
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -1,6 +1,6 @@
 #include "ui/Icons.h"
 
-#include "app/AppTheme.h"
+#include "ui/AppTheme.h"
 #include "core/AppLog.h"
 
 #include <QGuiApplication>

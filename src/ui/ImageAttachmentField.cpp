@@ -1,9 +1,9 @@
 #include "ui/ImageAttachmentField.h"
 
-#include "app/AppTheme.h"
+#include "ui/AppTheme.h"
 #include "core/AppLog.h"
-#include "core/ImageStore.h"
-#include "platform/ImagePicker.h"
+#include "core/storage/ImageStore.h"
+#include "ui/ImagePicker.h"
 #include "ui/Icons.h"
 #include "ui/ImagePreviewDialog.h"
 #include "ui/ImageSourceSheet.h"

@@ -1,6 +1,6 @@
 #include "ui/ImagePreviewDialog.h"
 
-#include "app/AppTheme.h"
+#include "ui/AppTheme.h"
 #include "ui/Icons.h"
 
 #include <QImageReader>

@@ -1,6 +1,6 @@
 #include "ui/ImageSourceSheet.h"
 
-#include "app/AppTheme.h"
+#include "ui/AppTheme.h"
 #include "ui/Icons.h"
 #include "ui/PlatformAlertDialog.h"
 #include "ui/TapArea.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ImagePicker.h"
+#include "ui/ImagePicker.h"
 
 #include <functional>
 #include <optional>

@@ -1,7 +1,7 @@
 #include "ui/JalaliDatePicker.h"
 
-#include "app/AppTheme.h"
-#include "core/PersianDigits.h"
+#include "ui/AppTheme.h"
+#include "core/format/PersianDigits.h"
 #include "ui/Icons.h"
 #include "ui/JalaliMonthGrid.h"
 #include "ui/TextButton.h"

@@ -1,7 +1,7 @@
 #include "ui/JalaliMonthGrid.h"
 
-#include "app/AppTheme.h"
-#include "core/PersianDigits.h"
+#include "ui/AppTheme.h"
+#include "core/format/PersianDigits.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>

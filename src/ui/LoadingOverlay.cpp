@@ -1,6 +1,6 @@
 #include "ui/LoadingOverlay.h"
 
-#include "app/AppTheme.h"
+#include "ui/AppTheme.h"
 #include "ui/ActivitySpinner.h"
 #include "ui/PlatformAlertDialog.h"
 

@@ -1,6 +1,6 @@
 #include "ui/OutlinedTextField.h"
 
-#include "app/AppTheme.h"
+#include "ui/AppTheme.h"
 
 #include <QEvent>
 #include <QLineEdit>

@@ -1,6 +1,6 @@
 #include "ui/PickerSheets.h"
 
-#include "app/AppTheme.h"
+#include "ui/AppTheme.h"
 #include "ui/JalaliDatePicker.h"
 #include "ui/ModalLayer.h"
 #include "ui/TimePicker.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/JalaliDate.h"
+#include "core/format/JalaliDate.h"
 
 #include <QTime>
 #include <functional>

@@ -1,6 +1,6 @@
 #include "ui/RaisedButton.h"
 
-#include "app/AppTheme.h"
+#include "ui/AppTheme.h"
 
 RaisedButton::RaisedButton(const QString &text, QWidget *parent) : QPushButton(text, parent) {
     // The look comes from the application style sheet, by this property.

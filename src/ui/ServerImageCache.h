@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/ImageStore.h"
+#include "core/storage/ImageStore.h"
 
 #include <QCache>
 #include <QHash>

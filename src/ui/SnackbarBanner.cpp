@@ -1,6 +1,6 @@
 #include "ui/SnackbarBanner.h"
 
-#include "app/AppTheme.h"
+#include "ui/AppTheme.h"
 #include "ui/Icons.h"
 #include "ui/OverlayHost.h"
 #include "ui/RoundedPanel.h"

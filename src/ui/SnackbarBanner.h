@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/Enums.h"
+#include "core/records/Enums.h"
 
 #include <QPointer>
 #include <QWidget>

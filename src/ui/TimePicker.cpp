@@ -1,6 +1,6 @@
 #include "ui/TimePicker.h"
 
-#include "app/AppTheme.h"
+#include "ui/AppTheme.h"
 #include "ui/TextButton.h"
 #include "ui/TimeUnitSpinner.h"
 

@@ -1,7 +1,7 @@
 #include "ui/TimeUnitSpinner.h"
 
-#include "app/AppTheme.h"
-#include "core/PersianDigits.h"
+#include "ui/AppTheme.h"
+#include "core/format/PersianDigits.h"
 #include "ui/Icons.h"
 
 #include <QKeyEvent>

@@ -1,6 +1,6 @@
 #include "ui/ToggleSwitch.h"
 
-#include "app/AppTheme.h"
+#include "ui/AppTheme.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>

@@ -1,11 +1,11 @@
 // Start-up: the window's size rules, the text scale and the registry fill.
 
-#include "app/AppTheme.h"
+#include "ui/AppTheme.h"
 #include "app/RegisterServices.h"
-#include "core/ApiClient.h"
-#include "core/LocalRecordStore.h"
+#include "core/net/ApiClient.h"
+#include "core/storage/LocalRecordStore.h"
 #include "core/PdfFonts.h"
-#include "core/Preferences.h"
+#include "core/storage/Preferences.h"
 #include "core/ServiceRegistry.h"
 #include "platform/WindowSetup.h"
 #include "support/TestEnvironment.h"

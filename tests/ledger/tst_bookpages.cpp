@@ -2,14 +2,14 @@
 // stand-in server: their checks, their default failures and what reaches
 // the ledger.
 
-#include "session/ShellWindow.h"
+#include "support/ShellWindow.h"
 
-#include "core/Preferences.h"
+#include "core/storage/Preferences.h"
 #include "ledger/BookCreatePage.h"
 #include "ledger/BookEditPage.h"
 #include "ledger/CurrencyChoice.h"
-#include "ledger/LedgerController.h"
-#include "session/BookSwitcherSheet.h"
+#include "home/data/LedgerController.h"
+#include "home/BookSwitcherSheet.h"
 #include "support/StateRecorder.h"
 #include "support/TestEnvironment.h"
 #include "ui/AppBar.h"

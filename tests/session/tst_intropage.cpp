@@ -1,9 +1,9 @@
 // The intro: three slides, the reveal between them, swipes, and the end
 // that marks the intro seen and leaves only the sign-up page.
 
-#include "PageWindow.h"
+#include "support/PageWindow.h"
 
-#include "core/Preferences.h"
+#include "core/storage/Preferences.h"
 #include "session/GlowingNextButton.h"
 #include "session/IntroPage.h"
 #include "session/IntroSlide.h"

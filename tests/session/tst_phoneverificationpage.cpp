@@ -1,14 +1,14 @@
 // The phone verification page: the code field, the countdown and its
 // resend offer, and no second verification while one is on its way.
 
-#include "PageWindow.h"
+#include "support/PageWindow.h"
 
-#include "core/Preferences.h"
-#include "core/User.h"
+#include "core/storage/Preferences.h"
+#include "core/records/User.h"
 #include "session/AuthController.h"
 #include "session/CircularCountdown.h"
 #include "session/CodeEntryField.h"
-#include "session/HomePage.h"
+#include "home/HomePage.h"
 #include "session/PhoneVerificationPage.h"
 #include "session/SubmitArea.h"
 #include "support/TestEnvironment.h"

@@ -2,12 +2,12 @@
 // answers, the field limits, the terms dialog, and navigation that always
 // leaves exactly one page.
 
-#include "PageWindow.h"
+#include "support/PageWindow.h"
 
-#include "core/Preferences.h"
-#include "core/User.h"
+#include "core/storage/Preferences.h"
+#include "core/records/User.h"
 #include "session/AuthController.h"
-#include "session/HomePage.h"
+#include "home/HomePage.h"
 #include "session/LoginPage.h"
 #include "session/PhoneVerificationPage.h"
 #include "session/RegisterPage.h"

@@ -1,13 +1,13 @@
 // The session check at start, and the user-record load it runs.
 
-#include "core/Book.h"
-#include "core/Preferences.h"
+#include "core/records/Book.h"
+#include "core/storage/Preferences.h"
 #include "core/ServiceRegistry.h"
 #include "core/SmsCreditCounter.h"
-#include "core/User.h"
+#include "core/records/User.h"
 #include "platform/NetworkProbe.h"
 #include "session/SplashController.h"
-#include "session/UserRepository.h"
+#include "home/data/UserRepository.h"
 #include "support/Await.h"
 #include "support/FakeNetworkProbe.h"
 #include "support/StateRecorder.h"

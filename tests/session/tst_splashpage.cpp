@@ -2,10 +2,10 @@
 // home page, the error message, and the offline and VPN dialogs with their
 // retry.
 
-#include "PageWindow.h"
+#include "support/PageWindow.h"
 
-#include "core/User.h"
-#include "session/HomePage.h"
+#include "core/records/User.h"
+#include "home/HomePage.h"
 #include "session/LoginPage.h"
 #include "session/SplashController.h"
 #include "session/SplashPage.h"

@@ -1,10 +1,11 @@
 #include "support/TestEnvironment.h"
 
+#include "app/AppWiring.h"
 #include "app/RegisterServices.h"
 #include "core/AppEnvironment.h"
-#include "core/LocalRecordStore.h"
-#include "core/Preferences.h"
-#include "core/SecretStore.h"
+#include "core/storage/LocalRecordStore.h"
+#include "core/storage/Preferences.h"
+#include "core/storage/SecretStore.h"
 #include "core/ServiceRegistry.h"
 #include "support/Await.h"
 #include "support/FakeNetworkProbe.h"
@@ -15,6 +16,7 @@ TestEnvironment::TestEnvironment()
     : m_server(std::make_unique<DevServer>()),
       m_secrets(std::make_shared<MemorySecretStore>()),
       m_network(std::make_shared<FakeNetworkProbe>()) {
+    wireApp();
     QDir(m_dir.path()).mkpath(QStringLiteral("documents"));
     m_server->start();
     serviceRegistry().clear();

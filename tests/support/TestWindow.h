@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/AppTheme.h"
+#include "ui/AppTheme.h"
 #include "ui/AppWindow.h"
 #include "ui/ModalLayer.h"
 #include "ui/Navigator.h"

@@ -1,6 +1,6 @@
 // Every icon code point the screens name has a sign of the bundled icon
 // font, and that sign exists in the font.
-#include "app/AppTheme.h"
+#include "ui/AppTheme.h"
 #include "ui/Icons.h"
 
 #include <QRawFont>

@@ -4,10 +4,10 @@
 // built on them.
 #include "UiFixture.h"
 
-#include "core/ApiClient.h"
-#include "core/ImageStore.h"
-#include "core/Preferences.h"
-#include "platform/ImagePicker.h"
+#include "core/net/ApiClient.h"
+#include "core/storage/ImageStore.h"
+#include "core/storage/Preferences.h"
+#include "ui/ImagePicker.h"
 #include "support/Await.h"
 #include "support/TestEnvironment.h"
 #include "ui/ImageAttachmentField.h"

@@ -3,8 +3,8 @@
 // what a tap on each part of a row asks for.
 #include "UiFixture.h"
 
-#include "core/Book.h"
-#include "core/PersianDigits.h"
+#include "core/records/Book.h"
+#include "core/format/PersianDigits.h"
 #include "ui/BookSwitcherTile.h"
 #include "ui/JalaliDatePicker.h"
 #include "ui/JalaliMonthGrid.h"

@@ -2,9 +2,9 @@
 // a time. With a folder argument it saves a picture of each scene there and
 // quits; without, it stays open with buttons that open each element.
 #include "app/App.h"
-#include "app/AppTheme.h"
+#include "ui/AppTheme.h"
 #include "core/AppEnvironment.h"
-#include "core/Book.h"
+#include "core/records/Book.h"
 #include "platform/WindowSetup.h"
 #include "ui/AppBar.h"
 #include "ui/AppWindow.h"

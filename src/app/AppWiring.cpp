@@ -1,0 +1,25 @@
+#include "app/AppWiring.h"
+
+#include "app/HomeTabPages.h"
+#include "app/RegisterServices.h"
+#include "core/AppEnvironment.h"
+#include "core/ServiceFiller.h"
+#include "home/ShellHooks.h"
+#include "ledger/BookEditPage.h"
+#include "platform/NetworkProbe.h"
+#include "session/LoginPage.h"
+
+void wireApp() {
+    ShellHooks &hooks = shellHooks();
+    hooks.buildTabPage = [](int pageIndex, const HomeTabContext &context, QWidget *parent) {
+        return buildHomeTabPage(pageIndex, context, parent);
+    };
+    hooks.bookEditPage = [](std::shared_ptr<Book> book) -> Page * { return new BookEditPage(std::move(book)); };
+    hooks.loginPage = []() -> Page * { return new LoginPage; };
+
+    setServiceFiller([] { return registerServices(); });
+
+    AppEnvironment &environment = appEnvironment();
+    if (!environment.networkProbeFactory)
+        environment.networkProbeFactory = [] { return std::make_shared<SystemNetworkProbe>(); };
+}

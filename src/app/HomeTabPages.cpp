@@ -1,0 +1,43 @@
+#include "app/HomeTabPages.h"
+
+#include "ledger/BookCreatePage.h"
+#include "home/HomeNavigation.h"
+#include "home/PlaceholderTabPage.h"
+#include "profile/ProfilePage.h"
+#include "profile/SettingsPage.h"
+
+#include <algorithm>
+
+HomeTabPage *buildHomeTabPage(int pageIndex, const HomeTabContext &context, QWidget *parent) {
+    HomeTabPage *page = nullptr;
+    switch (pageIndex) {
+    case homenav::newBookPage:
+        page = new BookCreatePage(context, parent);
+        break;
+    case homenav::profilePage:
+        page = new ProfilePage(context, parent);
+        break;
+    case homenav::settingsPage:
+        page = new SettingsPage(context, parent);
+        break;
+    // The pages below plug in here as they are built; each takes the
+    // context (the user, the ledger, and for the party list the new-party
+    // request) and makes its own controllers:
+    //   partiesPage       AccountPartiesPage with a new AccountPartiesController
+    //                     (sent AccountPartiesOpenNewPartyEvent at once when
+    //                     context.openNewParty is set)
+    //   warehousePage     WarehousePage with the registry's WarehouseController
+    //   banksPage         BankListPage
+    //   transactionsPage  TransactionsPage with a new TransactionController
+    //   bankSmsPage       BankSmsPage with a new TransactionController and
+    //                     a new BankSmsController
+    default:
+        // Titled like the page's side-menu entry (pages 0 to 6 have one).
+        page = new PlaceholderTabPage(
+            QString::fromUtf16(homenav::drawerEntries()[static_cast<size_t>(std::clamp(pageIndex, 0, 6))].title),
+            context, parent);
+        break;
+    }
+    page->setObjectName(homenav::pageKey(pageIndex));
+    return page;
+}

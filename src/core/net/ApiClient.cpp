@@ -1,0 +1,170 @@
+#include "core/net/ApiClient.h"
+
+#include "core/AppEnvironment.h"
+#include "core/AppLog.h"
+#include "core/storage/Preferences.h"
+
+#include <QCoro/QCoroNetworkReply>
+#include <QFile>
+#include <QFileInfo>
+#include <QHttpMultiPart>
+#include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QNetworkRequest>
+
+#include <stdexcept>
+
+HttpFailure::HttpFailure(std::optional<int> status, QByteArray body, QNetworkReply::NetworkError error,
+                         QString errorText)
+    : m_status(status), m_body(std::move(body)), m_error(error) {
+    m_what = status ? QByteArray("HTTP status ") + QByteArray::number(*status)
+                    : QByteArray("no response: ") + errorText.toUtf8();
+}
+
+bool HttpFailure::isSocketFailure() const {
+    if (hasResponse())
+        return false;
+    switch (m_error) {
+    case QNetworkReply::ConnectionRefusedError:
+    case QNetworkReply::RemoteHostClosedError:
+    case QNetworkReply::HostNotFoundError:
+    case QNetworkReply::TimeoutError:
+    case QNetworkReply::OperationCanceledError:  // a stalled transfer
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::NetworkSessionFailedError:
+    case QNetworkReply::UnknownNetworkError:
+    case QNetworkReply::ProxyConnectionRefusedError:
+    case QNetworkReply::ProxyConnectionClosedError:
+    case QNetworkReply::ProxyNotFoundError:
+    case QNetworkReply::ProxyTimeoutError:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QByteArray escapeFormFileName(const QString &name) {
+    QByteArray escaped;
+    const QByteArray utf8 = name.toUtf8();
+    escaped.reserve(utf8.size());
+    for (const char c : utf8) {
+        switch (c) {
+        case '"':
+            escaped += "%22";
+            break;
+        case '\r':
+            escaped += "%0D";
+            break;
+        case '\n':
+            escaped += "%0A";
+            break;
+        default:
+            escaped += c;
+        }
+    }
+    return escaped;
+}
+
+namespace {
+
+QByteArray dispositionFor(const QString &fieldName) {
+    return QByteArray("form-data; name=\"") + escapeFormFileName(fieldName) + '"';
+}
+
+// Builds the multipart body; throws when a picked file cannot be read.
+QHttpMultiPart *buildMultipart(const MultipartForm &form) {
+    auto multipart = std::make_unique<QHttpMultiPart>(QHttpMultiPart::FormDataType);
+    for (const FormField &field : form.fields()) {
+        QHttpPart part;
+        if (const auto *file = std::get_if<FormField::File>(&field.value)) {
+            auto device = std::make_unique<QFile>(file->localPath);
+            if (!device->open(QIODevice::ReadOnly))
+                throw std::runtime_error("the picked file cannot be read");
+            part.setHeader(QNetworkRequest::ContentDispositionHeader,
+                           dispositionFor(field.name) + "; filename=\"" +
+                               escapeFormFileName(QFileInfo(file->localPath).fileName()) + '"');
+            part.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("image/") + file->imageSubtype.toLatin1());
+            device->setParent(multipart.get());
+            part.setBodyDevice(device.release());
+        } else {
+            part.setHeader(QNetworkRequest::ContentDispositionHeader, dispositionFor(field.name));
+            const auto *text = std::get_if<QString>(&field.value);
+            part.setBody(text ? text->toUtf8() : QByteArray());
+        }
+        multipart->append(part);
+    }
+    return multipart.release();
+}
+
+struct ReplyDeleter {
+    void operator()(QNetworkReply *reply) const { reply->deleteLater(); }
+};
+
+}  // namespace
+
+ApiClient::ApiClient(QUrl baseUrl, const QString &token)
+    : m_baseUrl(std::move(baseUrl)),
+      m_authorization(QByteArray("Bearer ") + token.toUtf8()),
+      m_network(std::make_unique<QNetworkAccessManager>()) {}
+
+ApiClient::~ApiClient() = default;
+
+QUrl ApiClient::urlFor(const ApiRequest &request) const {
+    QUrl url = m_baseUrl.resolved(QUrl(request.path));
+    if (!request.query.isEmpty()) {
+        QByteArray query;
+        for (const auto &[key, value] : request.query) {
+            if (!query.isEmpty())
+                query += '&';
+            query += QUrl::toPercentEncoding(key) + '=' + QUrl::toPercentEncoding(value);
+        }
+        url.setQuery(QString::fromLatin1(query), QUrl::StrictMode);
+    }
+    return url;
+}
+
+QCoro::Task<ApiResponse> ApiClient::send(ApiRequest request) {
+    auto keepAlive = shared_from_this();
+
+    QNetworkRequest networkRequest(urlFor(request));
+    networkRequest.setTransferTimeout(stallTimeoutMs);
+    networkRequest.setRawHeader("Authorization", m_authorization);
+    networkRequest.setRawHeader("Accept", "application/json");
+
+    std::unique_ptr<QNetworkReply, ReplyDeleter> reply;
+    if (request.form) {
+        // No Content-Type of our own: Qt writes the multipart type with its boundary.
+        QHttpMultiPart *multipart = buildMultipart(*request.form);
+        reply.reset(m_network->sendCustomRequest(networkRequest, verbName(request.verb), multipart));
+        multipart->setParent(reply.get());
+    } else {
+        networkRequest.setRawHeader("Content-Type", "Application/json");
+        const QByteArray body =
+            request.json ? QJsonDocument(*request.json).toJson(QJsonDocument::Compact) : QByteArray();
+        reply.reset(m_network->sendCustomRequest(networkRequest, verbName(request.verb), body));
+    }
+
+    co_await reply.get();
+    co_return checkedResponse(*reply, QLatin1String(verbName(request.verb)) + u' ' + request.path);
+}
+
+ApiResponse checkedResponse(QNetworkReply &reply, const QString &what) {
+    const QVariant statusAttribute = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    qCDebug(appLog).noquote() << what << "->"
+                              << (statusAttribute.isValid() ? statusAttribute.toString() : reply.errorString());
+    if (!statusAttribute.isValid())
+        throw HttpFailure(std::nullopt, {}, reply.error(), reply.errorString());
+    const int status = statusAttribute.toInt();
+    const QByteArray body = reply.readAll();
+    if (status < 200 || status > 299)
+        throw HttpFailure(status, body, reply.error(), reply.errorString());
+    return ApiResponse{status, body};
+}
+
+std::shared_ptr<ApiClient> createApiClient() {
+    const QUrl base = appEnvironment().apiBaseUrl;
+    if (!isAcceptableApiBaseUrl(base))
+        throw std::invalid_argument("the server address must be https (plain http only on loopback) "
+                                    "and end in /ac/");
+    return std::make_shared<ApiClient>(base, readToken());
+}

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "core/net/ApiRequest.h"
+
+#include <QByteArray>
+#include <QCoro/QCoroTask>
+#include <QNetworkReply>
+#include <QUrl>
+#include <exception>
+#include <memory>
+#include <optional>
+
+class QNetworkAccessManager;
+
+struct ApiResponse {
+    int status = 0;
+    QByteArray body;
+};
+
+// A failure of the HTTP client: a response outside 200-299 (status and body
+// kept), or a transport failure without any response.
+class HttpFailure : public std::exception {
+public:
+    HttpFailure(std::optional<int> status, QByteArray body, QNetworkReply::NetworkError error,
+                QString errorText);
+
+    bool hasResponse() const { return m_status.has_value(); }
+    std::optional<int> status() const { return m_status; }
+    const QByteArray &body() const { return m_body; }
+    QNetworkReply::NetworkError networkError() const { return m_error; }
+    // The connection could not be opened or broke (no HTTP answer).
+    bool isSocketFailure() const;
+    const char *what() const noexcept override { return m_what.constData(); }
+
+private:
+    std::optional<int> m_status;
+    QByteArray m_body;
+    QNetworkReply::NetworkError m_error;
+    QByteArray m_what;
+};
+
+// The one HTTP client of the program. Its "Authorization" header is fixed
+// when it is built; a new client is built when the session changes.
+class ApiClient : public std::enable_shared_from_this<ApiClient> {
+public:
+    // A transfer that moves no byte for this long fails as a transport failure.
+    static constexpr int stallTimeoutMs = 60'000;
+
+    ApiClient(QUrl baseUrl, const QString &token);
+    ~ApiClient();
+
+    // Sends the request. Returns the response for a status in 200-299;
+    // throws HttpFailure otherwise.
+    QCoro::Task<ApiResponse> send(ApiRequest request);
+
+    const QUrl &baseUrl() const { return m_baseUrl; }
+    QByteArray authorizationHeader() const { return m_authorization; }
+    QUrl urlFor(const ApiRequest &request) const;
+
+private:
+    QUrl m_baseUrl;
+    QByteArray m_authorization;
+    std::unique_ptr<QNetworkAccessManager> m_network;
+};
+
+// The answer of a finished reply: its status and body for a status in
+// 200-299; throws HttpFailure otherwise (without any answer, or outside
+// 2xx). Logs `what` and the status, never a body or a header.
+ApiResponse checkedResponse(QNetworkReply &reply, const QString &what);
+
+// Builds the client for the configured base address and the token saved now.
+// Throws std::invalid_argument for an address the client must not use.
+std::shared_ptr<ApiClient> createApiClient();
+
+// Escapes a file name for a multipart part header: a quote or a line break
+// in the name cannot end the header.
+QByteArray escapeFormFileName(const QString &name);

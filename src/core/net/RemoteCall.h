@@ -1,0 +1,97 @@
+#pragma once
+
+#include "core/net/ApiClient.h"
+#include "core/CommonMessages.h"
+#include "core/records/JsonReader.h"
+#include "core/net/ServerException.h"
+
+#include <QCoro/QCoroTask>
+#include <QJsonDocument>
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <type_traits>
+
+// The road every remote data source takes: send the request, decode the
+// answer, and turn every failure into a ServerException:
+// - a failed HTTP call gives the answer's "message" (none when there was no
+//   answer or no such key) and its status (none without an answer);
+// - anything else that fails (a body that does not decode, a missing key)
+//   gives the no-content text with code 0;
+// - an error answer whose body is not a JSON object cannot give a "message":
+//   that raises UnexpectedResponse, which repositories report as unknown.
+
+class UnexpectedResponse : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The ServerException for a failed HTTP call; throws UnexpectedResponse when
+// the error answer is not a JSON object.
+ServerException serverExceptionFor(const HttpFailure &failure);
+
+struct RemoteCallOptions {
+    // Raised instead of the usual failure when the connection could not be
+    // opened or broke.
+    std::optional<ServerException> onSocketFailure;
+};
+
+// Body decoders for remoteCall.
+namespace decode {
+
+// The body as JSON; throws json::DecodeError when it is not JSON.
+QJsonValue parse(const QByteArray &body);
+
+// One record decoded from an object body.
+template <typename FromJson>
+auto object(FromJson fromJson) {
+    return [fromJson](const QByteArray &body) { return fromJson(json::asObject(parse(body))); };
+}
+
+// Every element of an array body, in the server's order.
+template <typename FromJson>
+auto list(FromJson fromJson) {
+    return [fromJson](const QByteArray &body) { return json::decodeEach(json::asArray(parse(body)), fromJson); };
+}
+
+// Every element of an array body, the server's last element first.
+template <typename FromJson>
+auto reversedList(FromJson fromJson) {
+    return [fromJson](const QByteArray &body) {
+        auto items = json::decodeEach(json::asArray(parse(body)), fromJson);
+        std::reverse(items.begin(), items.end());
+        return items;
+    };
+}
+
+// A fixed value in place of the body, which is not read.
+template <typename T>
+auto fixed(T value) {
+    return [value](const QByteArray &) { return value; };
+}
+
+}  // namespace decode
+
+template <typename Decode>
+QCoro::Task<std::invoke_result_t<Decode, const QByteArray &>> remoteCall(
+    std::shared_ptr<ApiClient> client, ApiRequest request, Decode decodeBody, RemoteCallOptions options = {}) {
+    std::optional<ApiResponse> response;
+    std::optional<HttpFailure> failure;
+    try {
+        response = co_await client->send(std::move(request));
+    } catch (const HttpFailure &error) {
+        failure = error;
+    } catch (const std::exception &) {
+        throw ServerException(messages::noContent(), 0);
+    }
+    if (failure) {
+        if (options.onSocketFailure && failure->isSocketFailure())
+            throw *options.onSocketFailure;
+        throw serverExceptionFor(*failure);
+    }
+    try {
+        co_return decodeBody(response->body);
+    } catch (const std::exception &) {
+        throw ServerException(messages::noContent(), 0);
+    }
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "core/records/Enums.h"
+
+#include <QDateTime>
+#include <QJsonObject>
+#include <QString>
+#include <memory>
+#include <vector>
+
+// A party of a book: whom the user trades with. Sums are whole Rial; the
+// Toman copies are a tenth, truncated toward zero.
+struct AccountParty {
+    QString name;
+    QString id;
+    QString phoneNumber;
+    qint64 debtSum = 0;
+    qint64 claimSum = 0;
+    qint64 netAmount = 0;
+    qint64 debtSumToman = 0;
+    qint64 claimSumToman = 0;
+    qint64 netAmountToman = 0;
+    QDateTime updatedAt;  // local time
+    AccountPartyStatus status = AccountPartyStatus::clear;
+
+    // Sets status, net amount and the Toman copies from the two sums.
+    void updateStatus();
+
+    // Throws json::DecodeError when a required key is missing or mistyped.
+    static std::shared_ptr<AccountParty> fromJson(const QJsonObject &object);
+};
+
+using AccountPartyList = std::vector<std::shared_ptr<AccountParty>>;

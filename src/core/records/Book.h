@@ -1,0 +1,33 @@
+#pragma once
+
+#include "core/records/AccountParty.h"
+#include "core/records/BookTransaction.h"
+#include "core/records/Enums.h"
+
+#include <QJsonObject>
+#include <QString>
+#include <memory>
+#include <vector>
+
+// An account book with its parties and transactions. Sums are whole Rial.
+struct Book {
+    QString name;
+    QString id;
+    QString currency;  // the Persian word the server sends
+    BookCurrency bookCurrency = BookCurrency::rial;
+    QString description;
+    qint64 debtSum = 0;
+    qint64 claimSum = 0;
+    qint64 netAmount = 0;
+    BookStatus status = BookStatus::clear;
+    AccountPartyList accountPartyList;
+    BookTransactionList bookTransactions;
+
+    // Sets status and net amount from the two sums.
+    void updateStatus();
+
+    // Throws json::DecodeError when a required key is missing or mistyped.
+    static std::shared_ptr<Book> fromJson(const QJsonObject &object);
+};
+
+using BookList = std::vector<std::shared_ptr<Book>>;

@@ -1,0 +1,229 @@
+#include "core/records/JsonReader.h"
+
+#include <QCborValue>
+#include <QJsonDocument>
+#include <QLocale>
+#include <QTimeZone>
+
+namespace json {
+namespace {
+
+[[noreturn]] void fail(QLatin1String key, const char *expected) {
+    throw DecodeError(QStringLiteral("key \"%1\": expected %2").arg(key, QLatin1String(expected)));
+}
+
+bool isAbsent(const QJsonValue &value) {
+    return value.isUndefined() || value.isNull();
+}
+
+bool isWholeNumber(const QJsonValue &value) {
+    // Qt keeps integers exactly (as 64-bit values) and marks them as such.
+    return value.isDouble() && QCborValue::fromJsonValue(value).isInteger();
+}
+
+}  // namespace
+
+QJsonObject asObject(const QJsonValue &value, QLatin1String what) {
+    if (!value.isObject())
+        throw DecodeError(QStringLiteral("%1: expected an object").arg(what));
+    return value.toObject();
+}
+
+QJsonArray asArray(const QJsonValue &value, QLatin1String what) {
+    if (!value.isArray())
+        throw DecodeError(QStringLiteral("%1: expected an array").arg(what));
+    return value.toArray();
+}
+
+// Texts are read in place (a QJsonValue of a text would copy it first).
+QString requireString(const QJsonObject &object, QLatin1String key) {
+    const auto found = object.constFind(key);
+    if (found == object.constEnd() || found->type() != QJsonValue::String)
+        fail(key, "text");
+    return found->toString();
+}
+
+std::optional<QString> optionalString(const QJsonObject &object, QLatin1String key) {
+    const auto found = object.constFind(key);
+    if (found == object.constEnd() || found->type() == QJsonValue::Null)
+        return std::nullopt;
+    if (found->type() != QJsonValue::String)
+        fail(key, "text or null");
+    return found->toString();
+}
+
+QString stringOr(const QJsonObject &object, QLatin1String key, const QString &fallback) {
+    return optionalString(object, key).value_or(fallback);
+}
+
+qint64 requireInteger(const QJsonObject &object, QLatin1String key) {
+    const QJsonValue value = object.value(key);
+    if (!isWholeNumber(value))
+        fail(key, "a whole number");
+    return value.toInteger();
+}
+
+std::optional<qint64> optionalInteger(const QJsonObject &object, QLatin1String key) {
+    const QJsonValue value = object.value(key);
+    if (isAbsent(value))
+        return std::nullopt;
+    if (!isWholeNumber(value))
+        fail(key, "a whole number or null");
+    return value.toInteger();
+}
+
+qint64 integerOr(const QJsonObject &object, QLatin1String key, qint64 fallback) {
+    return optionalInteger(object, key).value_or(fallback);
+}
+
+double requireNumber(const QJsonObject &object, QLatin1String key) {
+    const QJsonValue value = object.value(key);
+    if (!value.isDouble())
+        fail(key, "a number");
+    return value.toDouble();
+}
+
+bool flagOr(const QJsonObject &object, QLatin1String key, bool fallback) {
+    const QJsonValue value = object.value(key);
+    if (isAbsent(value))
+        return fallback;
+    if (!value.isBool())
+        fail(key, "a boolean or null");
+    return value.toBool();
+}
+
+QJsonObject requireObject(const QJsonObject &object, QLatin1String key) {
+    const QJsonValue value = object.value(key);
+    if (!value.isObject())
+        fail(key, "an object");
+    return value.toObject();
+}
+
+QJsonArray requireArray(const QJsonObject &object, QLatin1String key) {
+    const QJsonValue value = object.value(key);
+    if (!value.isArray())
+        fail(key, "a list");
+    return value.toArray();
+}
+
+std::optional<QJsonObject> optionalObject(const QJsonObject &object, QLatin1String key) {
+    const QJsonValue value = object.value(key);
+    if (isAbsent(value))
+        return std::nullopt;
+    if (!value.isObject())
+        fail(key, "an object or null");
+    return value.toObject();
+}
+
+QJsonArray listOrEmpty(const QJsonObject &object, QLatin1String key) {
+    const QJsonValue value = object.value(key);
+    if (isAbsent(value))
+        return {};
+    if (!value.isArray())
+        fail(key, "a list or null");
+    return value.toArray();
+}
+
+bool holdsText(const QJsonObject &object, QLatin1String key, QLatin1String text) {
+    const auto found = object.constFind(key);
+    return found != object.constEnd() && found->type() == QJsonValue::String && found->toString() == text;
+}
+
+QString textForm(const QJsonObject &object, QLatin1String key) {
+    const QJsonValue value = object.value(key);
+    switch (value.type()) {
+    case QJsonValue::String:
+        return value.toString();
+    case QJsonValue::Bool:
+        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    case QJsonValue::Double:
+        return isWholeNumber(value) ? QString::number(value.toInteger())
+                                    : QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest);
+    case QJsonValue::Array:
+    case QJsonValue::Object:
+        return QString::fromUtf8(QJsonDocument::fromVariant(value.toVariant()).toJson(QJsonDocument::Compact));
+    case QJsonValue::Null:
+    case QJsonValue::Undefined:
+        break;
+    }
+    return QStringLiteral("null");
+}
+
+namespace {
+
+// The machine's time zone, looked up once. Qt's LocalTime asks the C library
+// to re-check the zone file at every conversion, which costs more than all
+// the rest of decoding a record; the zone's own rules give the same wall clock.
+const QTimeZone &localZone() {
+    static const QTimeZone zone = QTimeZone::systemTimeZone();
+    return zone;
+}
+
+// True when the part after the date ends in "Z" or carries a "+"/"-" offset.
+bool hasZone(QStringView text) {
+    if (text.size() <= 10)
+        return false;
+    const QStringView time = text.mid(10);
+    return time.endsWith(u'Z') || time.endsWith(u'z') || time.contains(u'+') || time.contains(u'-');
+}
+
+// Cuts a fraction of a second longer than milliseconds to three digits.
+void cutLongFraction(QString &text) {
+    const qsizetype dot = text.indexOf(u'.', 10);
+    if (dot < 0)
+        return;
+    qsizetype end = dot + 1;
+    while (end < text.size() && text.at(end).isDigit() && text.at(end).unicode() < 128)
+        ++end;
+    if (end - dot - 1 > 3)
+        text.remove(dot + 4, end - dot - 4);
+}
+
+QDateTime parseIsoText(const QString &text) {
+    QDateTime parsed = QDateTime::fromString(text, Qt::ISODateWithMs);
+    if (!parsed.isValid())
+        parsed = QDateTime::fromString(text, Qt::ISODate);
+    return parsed;
+}
+
+}  // namespace
+
+std::optional<QDateTime> parseIsoDateTime(const QString &text) {
+    // Qt reads "YYYY-MM-DD", "YYYY-MM-DDTHH:MM[:SS[.fff]]" with an optional
+    // "Z" or "+HH:MM" offset. A space in place of the "T" is accepted too.
+    QString normalised = text;
+    if (!normalised.isEmpty() && (normalised.front().isSpace() || normalised.back().isSpace()))
+        normalised = normalised.trimmed();
+    if (normalised.isEmpty())
+        return std::nullopt;
+    if (normalised.size() > 10 && normalised.at(10) == u' ')
+        normalised[10] = u'T';
+    cutLongFraction(normalised);
+    const QTimeZone &zone = localZone();
+    if (!zone.isValid()) {
+        const QDateTime parsed = parseIsoText(normalised);
+        if (!parsed.isValid())
+            return std::nullopt;
+        return parsed.timeSpec() == Qt::LocalTime ? parsed : parsed.toLocalTime();
+    }
+    if (hasZone(normalised)) {
+        const QDateTime parsed = parseIsoText(normalised);
+        if (!parsed.isValid())
+            return std::nullopt;
+        return parsed.toTimeZone(zone);
+    }
+    // Without a zone the text is the local wall clock: read its fields (as if
+    // in UTC, which needs no zone lookup) and place them in the local zone.
+    if (normalised.size() == 10) {
+        const QDate date = QDate::fromString(normalised, Qt::ISODate);
+        if (!date.isValid())
+            return std::nullopt;
+        return QDateTime(date, QTime(0, 0), zone);
+    }
+    const QDateTime fields = parseIsoText(normalised + u'Z');
+    if (!fields.isValid())
+        return std::nullopt;
+    return QDateTime(fields.date(), fields.time(), zone);
+}
+
+}  // namespace json

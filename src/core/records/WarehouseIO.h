@@ -1,0 +1,36 @@
+#pragma once
+
+#include "core/records/Enums.h"
+
+#include <QDateTime>
+#include <QJsonObject>
+#include <QString>
+#include <memory>
+#include <optional>
+#include <vector>
+
+// One stock movement of a commodity: a manual entry or exit, or a line of a
+// buy or sell invoice. Prices are whole Toman.
+struct WarehouseIO {
+    QString id;
+    QString commodity;  // id of the commodity
+    double amount = 0;  // quantity moved, may have decimals
+    qint64 price = 0;   // unit price, Toman
+    qint64 lineTotal = 0;  // price x amount, truncated toward zero
+    qint64 priceRial = 0;
+    QDateTime date;  // local time
+    std::optional<QString> accountPartyName;
+    std::optional<QString> bookName;
+    QString timeText;
+    std::optional<QString> unit;
+    QString dateText;
+    std::optional<QString> imageId;
+    std::optional<QString> imageType;
+    std::optional<QString> description;
+    WarehouseIOType type = WarehouseIOType::outcome;
+
+    // Throws json::DecodeError when a required key is missing or mistyped.
+    static std::shared_ptr<WarehouseIO> fromJson(const QJsonObject &object);
+};
+
+using WarehouseIOList = std::vector<std::shared_ptr<WarehouseIO>>;

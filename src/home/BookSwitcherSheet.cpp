@@ -1,0 +1,170 @@
+#include "home/BookSwitcherSheet.h"
+
+#include "ui/AppTheme.h"
+#include "core/CommonMessages.h"
+#include "core/records/User.h"
+#include "home/data/BookController.h"
+#include "home/ShellHooks.h"
+#include "home/data/LedgerController.h"
+#include "ui/BookSwitcherTile.h"
+#include "ui/BorderedCard.h"
+#include "ui/MySnackbar.h"
+#include "ui/Navigator.h"
+#include "ui/Page.h"
+#include "ui/QuestionDialogs.h"
+#include "ui/RaisedButton.h"
+
+#include <QFrame>
+#include <QPointer>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace {
+
+QFrame *thinDivider(QWidget *parent) {
+    auto *line = new QFrame(parent);
+    line->setFrameShape(QFrame::HLine);
+    line->setFixedHeight(1);
+    line->setStyleSheet(QStringLiteral("background: %1; border: none;").arg(appTheme().outlineVariant.name()));
+    return line;
+}
+
+}  // namespace
+
+BookSwitcherSheet::BookSwitcherSheet(QWidget *context, std::shared_ptr<User> user, int screenHeight,
+                                     std::shared_ptr<LedgerController> ledger, std::shared_ptr<BookController> books)
+    : BottomSheet(context), m_user(user ? std::move(user) : std::make_shared<User>()), m_ledger(std::move(ledger)),
+      m_books(std::move(books)) {
+    setObjectName(QStringLiteral("bookSwitcherSheet"));
+    auto *body = new QWidget;
+    auto *layout = new QVBoxLayout(body);
+    layout->setContentsMargins(14, 14, 14, 14);
+    layout->setSpacing(0);
+
+    // The list of books, one third of the window high whatever its length.
+    auto *scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("bookList"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->viewport()->setAutoFillBackground(false);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    auto *rows = new QWidget;
+    rows->setAutoFillBackground(false);
+    auto *rowLayout = new QVBoxLayout(rows);
+    rowLayout->setContentsMargins(0, 0, 0, 0);
+    rowLayout->setSpacing(0);
+    const std::shared_ptr<const Book> current = m_user->activeBook;
+    int index = 0;
+    for (const std::shared_ptr<Book> &book : m_user->bookList) {
+        if (!book)
+            continue;
+        if (index > 0)
+            rowLayout->addWidget(thinDivider(rows));
+        auto *tile = new BookSwitcherTile(book, current, index, rows);
+        connect(tile, &BookSwitcherTile::selectRequested, this, [this, book] { selectBook(book); });
+        connect(tile, &BookSwitcherTile::editRequested, this, [this, book] { editBook(book); });
+        connect(tile, &BookSwitcherTile::deleteRequested, this, [this, book] { askToDelete(book); });
+        rowLayout->addWidget(tile);
+        m_tiles.append(tile);
+        ++index;
+    }
+    rowLayout->addStretch(1);
+    scroll->setWidget(rows);
+
+    auto *card = new BorderedCard(scroll);
+    card->setObjectName(QStringLiteral("bookListCard"));
+    card->setFixedHeight(std::max(1, screenHeight / 3));
+    m_card = card;
+    layout->addWidget(card);
+    layout->addSpacing(8);
+
+    m_newBook = new RaisedButton(QStringLiteral("دفتر حساب جدید"));
+    connect(m_newBook, &QPushButton::clicked, this, [this] {
+        close();
+        if (m_ledger)
+            m_ledger->add<LedgerShowNewBookPageEvent>();
+    });
+    layout->addWidget(m_newBook);
+    setBody(body);
+
+    if (m_books)
+        m_books->listen(this, [this](const BookController::StatePtr &state) { onBookState(state); });
+}
+
+BookSwitcherSheet::~BookSwitcherSheet() = default;
+
+void BookSwitcherSheet::selectBook(const std::shared_ptr<Book> &book) {
+    if (m_deleting || isClosing())
+        return;
+    close();
+    if (m_ledger)
+        m_ledger->add<LedgerBookSelectedEvent>(book);
+}
+
+void BookSwitcherSheet::editBook(const std::shared_ptr<Book> &book) {
+    if (m_deleting || isClosing())
+        return;
+    Page *shell = Page::of(context());
+    Navigator *navigator = shell ? shell->navigator() : nullptr;
+    if (!navigator || !shellHooks().bookEditPage)
+        return;
+    // The edit page shows on top; the sheet waits out of sight and closes
+    // when the page comes back.
+    hide();
+    QPointer<BookSwitcherSheet> sheet(this);
+    QPointer<Page> home(shell);
+    auto ledger = m_ledger;
+    auto user = m_user;
+    navigator->push(shellHooks().bookEditPage(book), shell, [sheet, home, ledger, user](const std::any &result) {
+        if (home && home->isShown() && ledger) {
+            std::shared_ptr<Book> edited;
+            if (const auto *value = std::any_cast<std::shared_ptr<Book>>(&result))
+                edited = *value;
+            ledger->add<LedgerBookEditedEvent>(edited, user);
+        }
+        if (sheet)
+            sheet->close();
+    });
+}
+
+void BookSwitcherSheet::askToDelete(const std::shared_ptr<Book> &book) {
+    if (m_deleting || isClosing() || !book)
+        return;
+    const QString subject = QStringLiteral("تمامی اطلاعات مربوط به ") + book->name +
+                            QStringLiteral(" شامل (طرفحساب ها،تراکنش ها) بهمراه دفتر حذف خواهد شد. \n  \n");
+    QPointer<BookSwitcherSheet> sheet(this);
+    showConfirmDialog(subject, this, QStringLiteral("از حذف دفتر اطمینان دارید؟"), [] {},
+                      [sheet, book] {
+                          if (sheet)
+                              sheet->deleteBook(book);
+                      });
+}
+
+void BookSwitcherSheet::deleteBook(const std::shared_ptr<Book> &book) {
+    if (!m_books || m_deleting)
+        return;
+    // Until the answer has come the sheet stays, so that the deletion the
+    // server makes is always passed on to the ledger.
+    m_deleting = true;
+    setDismissible(false);
+    m_books->add<BookDeleteEvent>(book->id);
+}
+
+void BookSwitcherSheet::onBookState(const BookController::StatePtr &state) {
+    const auto *deleted = stateAs<BookDeletedState>(state);
+    if (!deleted || isClosing())
+        return;
+    m_deleting = false;
+    setDismissible(true);
+    if (deleted->result.isFailure()) {
+        const QString message = deleted->result.error();
+        showMySnackbar({message.isEmpty() ? messages::unknownError() : message, this, MySnackbarType::error});
+        return;
+    }
+    QWidget *shell = context();
+    close();
+    showMySnackbar({QStringLiteral("دفتر با موفقیت حذف شد"), shell ? shell : this, MySnackbarType::success});
+    if (m_ledger)
+        m_ledger->add<LedgerBookDeletedEvent>(m_user, deleted->result.value());
+}

@@ -1,0 +1,6 @@
+#include "home/ShellHooks.h"
+
+ShellHooks &shellHooks() {
+    static ShellHooks hooks;
+    return hooks;
+}

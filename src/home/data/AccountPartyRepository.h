@@ -1,0 +1,25 @@
+#pragma once
+
+#include "core/records/AccountParty.h"
+#include "core/net/Result.h"
+
+#include <QCoro/QCoroTask>
+#include <QString>
+#include <memory>
+
+class AccountPartyRemoteDataSource;
+
+// Account parties. Never raises: a failure is the message to show.
+class AccountPartyRepository {
+public:
+    explicit AccountPartyRepository(std::shared_ptr<AccountPartyRemoteDataSource> dataSource);
+
+    // The parties of the current book (the book saved in "activeBook", read
+    // when this is called), the server's last one first.
+    QCoro::Task<Result<AccountPartyList>> getBookParties();
+    // The same for the book with this id.
+    QCoro::Task<Result<AccountPartyList>> getBookParties(const QString &bookId);
+
+protected:
+    std::shared_ptr<AccountPartyRemoteDataSource> m_dataSource;
+};

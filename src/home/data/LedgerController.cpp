@@ -1,0 +1,642 @@
+#include "home/data/LedgerController.h"
+
+#include "core/records/FindById.h"
+#include "core/records/MoneyUnits.h"
+#include "core/storage/Preferences.h"
+#include "core/ServiceRegistry.h"
+#include "core/SmsCreditCounter.h"
+#include "core/records/StockArithmetic.h"
+#include "home/data/AccountPartyRepository.h"
+#include "home/data/TransactionEffects.h"
+#include "home/data/TransactionOrder.h"
+#include "home/data/TransactionRepository.h"
+#include "home/data/UserRepository.h"
+
+#include <algorithm>
+
+namespace {
+
+qint64 buyPriceOf(const Commodity &commodity) {
+    return commodity.buyPrice.value_or(0);
+}
+
+// The bank that the transaction names, when it names one the user has.
+std::shared_ptr<Bank> bankOf(const User &user, const BookTransaction &transaction) {
+    return transaction.bank ? findById(user.bankList, *transaction.bank) : nullptr;
+}
+
+// Adds an invoice's lines to the stock: an in invoice re-values each
+// commodity's whole stock at the line's price, an out invoice takes the
+// lines away at the buy price.
+void applyInvoiceLines(WareHouse &warehouse, const BookTransaction &transaction) {
+    for (const std::shared_ptr<WarehouseIO> &line : transaction.commodities) {
+        if (!line)
+            continue;
+        const auto commodity = findById(warehouse.commodities, line->commodity);
+        if (!commodity)
+            continue;
+        const double oldValue = stockValueTerm(commodity->amount, buyPriceOf(*commodity));
+        applyWarehouseIOToCommodity(*commodity, line);
+        if (isIn(transaction.ioType))
+            warehouse.stockValue = warehouse.stockValue - oldValue + stockValueTerm(commodity->amount, line->price);
+        else
+            warehouse.stockValue -= stockValueTerm(line->amount, buyPriceOf(*commodity));
+    }
+}
+
+// Puts an invoice's lines back: each line's quantity leaves (in) or returns
+// to (out) the stock value at the commodity's buy price.
+void revertInvoiceLines(WareHouse &warehouse, const BookTransaction &transaction) {
+    for (const std::shared_ptr<WarehouseIO> &line : transaction.commodities) {
+        if (!line)
+            continue;
+        const auto commodity = findById(warehouse.commodities, line->commodity);
+        if (!commodity)
+            continue;
+        applyWarehouseIOToCommodity(*commodity, line, true);
+        const double value = stockValueTerm(line->amount, buyPriceOf(*commodity));
+        if (isIn(transaction.ioType))
+            warehouse.stockValue -= value;
+        else
+            warehouse.stockValue += value;
+    }
+}
+
+// Takes a stored transaction's bank effect back; the bank total moves only
+// together with a bank that was found.
+void revertBankEffect(User &user, const BookTransaction &transaction) {
+    if (const auto bank = bankOf(user, transaction)) {
+        applyTransactionToBank(*bank, transaction, true);
+        user.bankBalanceSum -= signedCost(transaction);
+    }
+}
+
+}  // namespace
+
+LedgerController::LedgerController()
+    : LedgerController(serviceRegistry().get<UserRepository>(), serviceRegistry().get<AccountPartyRepository>(),
+                       serviceRegistry().get<TransactionRepository>()) {}
+
+LedgerController::LedgerController(std::shared_ptr<UserRepository> users,
+                                   std::shared_ptr<AccountPartyRepository> parties,
+                                   std::shared_ptr<TransactionRepository> transactions)
+    : Controller(std::make_shared<LedgerInitialState>()),
+      m_users(std::move(users)),
+      m_parties(std::move(parties)),
+      m_transactions(std::move(transactions)) {
+    registerHandlers();
+}
+
+void LedgerController::registerHandlers() {
+    on(&LedgerController::onRefresh);
+    on(&LedgerController::onNewUserCheck);
+    on(&LedgerController::onDashboardTutorial);
+    on(&LedgerController::onDrawerTutorial);
+    on(&LedgerController::onShowMainPage);
+    on(&LedgerController::onShowNewBookPage);
+    on(&LedgerController::onShowWarehousePage);
+    on(&LedgerController::onTransactionAdded);
+    on(&LedgerController::onTransactionEdited);
+    on(&LedgerController::onTransactionDeleted);
+    on(&LedgerController::onTransactionsLoaded);
+    on(&LedgerController::onAccountPartiesLoaded);
+    on(&LedgerController::onAccountPartyCreated);
+    on(&LedgerController::onAccountPartyEdited);
+    on(&LedgerController::onAccountPartyDeleted);
+    on(&LedgerController::onBookCreated);
+    on(&LedgerController::onBookEdited);
+    on(&LedgerController::onBookSelected);
+    on(&LedgerController::onBookDeleted);
+    on(&LedgerController::onBankAdded);
+    on(&LedgerController::onBankEdited);
+    on(&LedgerController::onBankDeleted);
+    on(&LedgerController::onBankTransactionAdded);
+    on(&LedgerController::onBankTransactionDeleted);
+    on(&LedgerController::onCommodityAdded);
+    on(&LedgerController::onCommodityEdited);
+    on(&LedgerController::onCommodityDeleted);
+    on(&LedgerController::onWarehouseIOAdded);
+    on(&LedgerController::onWarehouseIODeleted);
+    on(&LedgerController::onProfileUpdated);
+    on(&LedgerController::onLogout);
+}
+
+// ---- Refresh, first run and tab requests ----
+
+QCoro::Task<> LedgerController::onRefresh(std::shared_ptr<const LedgerRefreshEvent>) {
+    const auto users = m_users;
+    const auto partyRepository = m_parties;
+    const auto transactionRepository = m_transactions;
+
+    UserResult loaded = co_await users->getUser();
+    if (loaded.isFailure()) {
+        emitNew<LedgerRefreshedState>(std::move(loaded));
+        co_return;
+    }
+    const std::shared_ptr<User> user = loaded.value();
+
+    // Each list request names the book saved in "activeBook" when it is sent.
+    // When the user picks another book while the refresh waits, that id is
+    // no longer the new record's current book: such an answer is dropped, so
+    // one book never gets another book's parties or transactions.
+    auto isForCurrentBook = [&user](const QString &bookId) {
+        return user->activeBook && user->activeBook->id == bookId;
+    };
+
+    const QString partiesBookId = readActiveBookId();
+    auto parties = co_await partyRepository->getBookParties(partiesBookId);
+    if (parties.isSuccess() && isForCurrentBook(partiesBookId))
+        user->activeBook->accountPartyList = std::move(parties.value());
+
+    const QString transactionsBookId = readActiveBookId();
+    auto transactions = co_await transactionRepository->getBookTransactions(transactionsBookId);
+    if (transactions.isSuccess() && isForCurrentBook(transactionsBookId)) {
+        user->activeBook->bookTransactions = std::move(transactions.value());
+        sortNewestFirst(user->activeBook->bookTransactions);
+    }
+
+    emitNew<LedgerRefreshedState>(UserResult::success(user));
+}
+
+void LedgerController::onNewUserCheck(std::shared_ptr<const LedgerNewUserCheckEvent> event) {
+    if (!event->user || !readNewUserFlag() || event->user->activeBook)
+        return;
+    saveNewUserFlag(false);
+    emitNew<LedgerNewUserState>();
+}
+
+void LedgerController::onDashboardTutorial(std::shared_ptr<const LedgerDashboardTutorialEvent>) {
+    saveDashboardTutorialFlag(true);
+}
+
+void LedgerController::onDrawerTutorial(std::shared_ptr<const LedgerDrawerTutorialEvent>) {
+    emitNew<LedgerDrawerTutorialState>();
+}
+
+void LedgerController::onShowMainPage(std::shared_ptr<const LedgerShowMainPageEvent>) {
+    emitNew<LedgerShowMainPageState>();
+}
+
+void LedgerController::onShowNewBookPage(std::shared_ptr<const LedgerShowNewBookPageEvent>) {
+    emitNew<LedgerShowNewBookPageState>();
+}
+
+void LedgerController::onShowWarehousePage(std::shared_ptr<const LedgerShowWarehousePageEvent>) {
+    emitNew<LedgerShowWarehousePageState>();
+}
+
+// ---- Transactions ----
+
+void LedgerController::onTransactionAdded(std::shared_ptr<const LedgerTransactionAddedEvent> event) {
+    const auto &transaction = event->transaction;
+    const auto &user = event->user;
+    if (!transaction || !user || !user->activeBook)
+        return;
+    Book &book = *user->activeBook;
+    const auto party = findById(book.accountPartyList, transaction->accountParty);
+
+    applyTransactionToBook(book, transaction->cost, transaction);
+    if (party)
+        applyTransactionToParty(*party, *transaction);
+    if (const auto bank = bankOf(*user, *transaction)) {
+        applyTransactionToBank(*bank, *transaction);
+        user->bankBalanceSum += signedCost(*transaction);
+    }
+    if (user->wareHouse)
+        applyInvoiceLines(*user->wareHouse, *transaction);
+    // The list is kept newest first, so the added transaction only has to
+    // find its place; a whole sort of a large book per transaction is not
+    // paid.
+    placeFrontByDate(book.bookTransactions);
+
+    emitNew<LedgerTransactionAddedState>(user);
+}
+
+void LedgerController::onTransactionEdited(std::shared_ptr<const LedgerTransactionEditedEvent> event) {
+    const auto &user = event->user;
+    const auto &stored = event->stored;
+    const auto &edited = event->edited;
+    if (!edited || !stored || !user || !user->activeBook)
+        return;
+    Book &book = *user->activeBook;
+    const auto party = findById(book.accountPartyList, edited->accountParty);
+
+    applyTransactionToBook(book, stored->cost, stored, true);
+    applyTransactionToBook(book, edited->cost, edited);
+
+    if (party) {
+        applyTransactionToParty(*party, *stored, true);
+        applyTransactionToParty(*party, *edited);
+    }
+
+    // Every bank-total change takes its sign from the stored transaction's
+    // direction (an edit never changes the direction).
+    const qint64 sign = isIn(stored->ioType) ? 1 : -1;
+    if (stored->bank && edited->bank && *stored->bank == *edited->bank) {
+        if (const auto bank = findById(user->bankList, *stored->bank)) {
+            applyTransactionToBank(*bank, *stored, true);
+            applyTransactionToBank(*bank, *edited);
+            user->bankBalanceSum += sign * (edited->cost - stored->cost);
+        }
+    } else {
+        if (stored->bank) {
+            if (const auto bank = findById(user->bankList, *stored->bank)) {
+                applyTransactionToBank(*bank, *stored, true);
+                user->bankBalanceSum -= sign * stored->cost;
+            }
+        }
+        if (edited->bank) {
+            if (const auto bank = findById(user->bankList, *edited->bank)) {
+                applyTransactionToBank(*bank, *edited);
+                user->bankBalanceSum += sign * edited->cost;
+            }
+        }
+    }
+
+    // Stock moves only for an invoice: a money transaction never becomes one.
+    if (!stored->commodities.empty() && user->wareHouse) {
+        WareHouse &warehouse = *user->wareHouse;
+        revertInvoiceLines(warehouse, *stored);
+        for (const std::shared_ptr<WarehouseIO> &line : edited->commodities) {
+            if (!line)
+                continue;
+            const auto commodity = findById(warehouse.commodities, line->commodity);
+            if (!commodity)
+                continue;
+            const double oldValue = stockValueTerm(commodity->amount, buyPriceOf(*commodity));
+            applyWarehouseIOToCommodity(*commodity, line);
+            if (isIn(stored->ioType))
+                warehouse.stockValue =
+                    warehouse.stockValue - oldValue + stockValueTerm(commodity->amount, buyPriceOf(*commodity));
+            else
+                warehouse.stockValue -= stockValueTerm(line->amount, buyPriceOf(*commodity));
+        }
+    }
+
+    emitNew<LedgerTransactionEditedState>(user);
+}
+
+void LedgerController::onTransactionDeleted(std::shared_ptr<const LedgerTransactionDeletedEvent> event) {
+    const auto &transaction = event->transaction;
+    const auto &user = event->user;
+    if (!transaction || !user || !user->activeBook)
+        return;
+    Book &book = *user->activeBook;
+    const auto party = findById(book.accountPartyList, transaction->accountParty);
+    // The stored copy (which has the invoice lines the event's copy may lack)
+    // is found and every copy leaves the list in one pass over the book.
+    const auto storedCopy = removeTransactionsById(book.bookTransactions, transaction->id);
+    changeBookSums(book, transaction->cost, transaction->ioType, true);
+
+    if (party)
+        applyTransactionToParty(*party, *transaction, true);
+    revertBankEffect(*user, *transaction);
+    if (storedCopy && user->wareHouse)
+        revertInvoiceLines(*user->wareHouse, *storedCopy);
+
+    emitNew<LedgerTransactionDeletedState>(user);
+}
+
+void LedgerController::onTransactionsLoaded(std::shared_ptr<const LedgerTransactionsLoadedEvent> event) {
+    const auto &user = event->user;
+    if (!user || !user->activeBook)
+        return;
+    Book &book = *user->activeBook;
+    book.bookTransactions = mergeNewestFirst(event->transactions, book.bookTransactions);
+    emitNew<LedgerTransactionsLoadedState>(book.bookTransactions);
+}
+
+// ---- Parties ----
+
+void LedgerController::onAccountPartiesLoaded(std::shared_ptr<const LedgerAccountPartiesLoadedEvent> event) {
+    emitNew<LedgerAccountPartiesLoadedState>(event->parties);
+}
+
+void LedgerController::onAccountPartyCreated(std::shared_ptr<const LedgerAccountPartyCreatedEvent> event) {
+    if (!event->party)
+        return;
+    emitNew<LedgerAccountPartyCreatedState>(event->party);
+}
+
+void LedgerController::onAccountPartyEdited(std::shared_ptr<const LedgerAccountPartyEditedEvent> event) {
+    const auto &party = event->party;
+    const auto &user = event->user;
+    if (!party || !user)
+        return;
+    if (user->activeBook) {
+        AccountPartyList &parties = user->activeBook->accountPartyList;
+        const auto found = std::find_if(parties.begin(), parties.end(), [&party](const auto &stored) {
+            return stored && stored->id == party->id;
+        });
+        if (found != parties.end())
+            *found = party;
+    }
+    emitNew<LedgerAccountPartyEditedState>(user);
+}
+
+void LedgerController::onAccountPartyDeleted(std::shared_ptr<const LedgerAccountPartyDeletedEvent> event) {
+    const auto &party = event->party;
+    const auto &user = event->user;
+    if (!party || !user || !user->activeBook)
+        return;
+    Book &book = *user->activeBook;
+    const QString partyId = party->id;
+    removePartyFromBook(partyId, book);
+
+    auto isOfParty = [&partyId](const std::shared_ptr<BookTransaction> &transaction) {
+        return transaction && transaction->accountParty == partyId;
+    };
+    for (const std::shared_ptr<BookTransaction> &transaction : book.bookTransactions) {
+        if (!isOfParty(transaction))
+            continue;
+        revertBankEffect(*user, *transaction);
+        if (user->wareHouse)
+            revertInvoiceLines(*user->wareHouse, *transaction);
+    }
+    // All of the party's transactions leave the list in one pass.
+    book.bookTransactions.erase(
+        std::remove_if(book.bookTransactions.begin(), book.bookTransactions.end(), isOfParty),
+        book.bookTransactions.end());
+
+    emitNew<LedgerAccountPartyDeletedState>(user);
+}
+
+// ---- Books ----
+
+void LedgerController::onBookCreated(std::shared_ptr<const LedgerBookCreatedEvent> event) {
+    if (!event->book)
+        return;
+    emitNew<LedgerBookCreatedState>(event->book);
+}
+
+void LedgerController::onBookEdited(std::shared_ptr<const LedgerBookEditedEvent> event) {
+    const auto &book = event->book;
+    const auto &user = event->user;
+    if (!book || !user)
+        return;
+    if (const auto stored = findById(user->bookList, book->id)) {
+        stored->name = book->name;
+        stored->description = book->description;
+        stored->currency = book->currency;
+        stored->bookCurrency = book->bookCurrency;
+        if (book->id == readActiveBookId()) {
+            user->activeBook = stored;
+            saveCurrency(stored->bookCurrency);
+        }
+    }
+    emitNew<LedgerBookEditedState>(user);
+}
+
+void LedgerController::onBookSelected(std::shared_ptr<const LedgerBookSelectedEvent> event) {
+    const auto &book = event->book;
+    if (!book || book->id == readActiveBookId())
+        return;
+    saveActiveBookId(book->id);
+    saveCurrency(book->bookCurrency);
+    emitNew<LedgerBookSelectedState>(book);
+}
+
+void LedgerController::onBookDeleted(std::shared_ptr<const LedgerBookDeletedEvent> event) {
+    const auto &user = event->user;
+    const auto &book = event->book;
+    if (!user || !book)
+        return;
+    const QString bookId = book->id;
+    const auto stored = findById(user->bookList, bookId);
+    removeAllById(user->bookList, bookId);
+
+    if (bookId == readActiveBookId()) {
+        saveActiveBookId(QString());
+        if (!user->bookList.empty()) {
+            user->activeBook = user->bookList.front();
+            saveActiveBookId(user->activeBook->id);
+            saveCurrency(user->activeBook->bookCurrency);
+        } else {
+            user->activeBook = nullptr;
+        }
+    }
+
+    if (stored) {
+        for (const std::shared_ptr<BookTransaction> &transaction : stored->bookTransactions) {
+            if (!transaction)
+                continue;
+            if (user->wareHouse)
+                revertInvoiceLines(*user->wareHouse, *transaction);
+            revertBankEffect(*user, *transaction);
+        }
+    }
+
+    emitNew<LedgerBookDeletedState>(user);
+}
+
+// ---- Banks ----
+
+void LedgerController::onBankAdded(std::shared_ptr<const LedgerBankAddedEvent> event) {
+    const auto &bank = event->bank;
+    const auto &user = event->user;
+    if (!bank || !user)
+        return;
+    user->bankList.insert(user->bankList.begin(), bank);
+    user->bankBalanceSum += bank->balance;
+    user->bankBalanceSumToman += bank->balanceToman;
+    emitNew<LedgerBankAddedState>(user);
+}
+
+void LedgerController::onBankEdited(std::shared_ptr<const LedgerBankEditedEvent> event) {
+    const auto &bank = event->bank;
+    const auto &user = event->user;
+    if (!bank || !user)
+        return;
+    const auto found = std::find_if(user->bankList.begin(), user->bankList.end(),
+                                    [&bank](const auto &stored) { return stored && stored->id == bank->id; });
+    if (found != user->bankList.end())
+        *found = bank;
+    emitNew<LedgerBankEditedState>(user);
+}
+
+void LedgerController::onBankDeleted(std::shared_ptr<const LedgerBankDeletedEvent> event) {
+    const auto &bank = event->bank;
+    const auto &user = event->user;
+    if (!bank || !user)
+        return;
+    // The bank total holds the balances of the banks in the list: it changes
+    // only when a bank of that id was there to leave it.
+    if (findById(user->bankList, bank->id)) {
+        removeAllById(user->bankList, bank->id);
+        user->bankBalanceSum -= bank->balance;
+        user->bankBalanceSumToman -= bank->balanceToman;
+    }
+    emitNew<LedgerBankDeletedState>(user);
+}
+
+void LedgerController::onBankTransactionAdded(std::shared_ptr<const LedgerBankTransactionAddedEvent> event) {
+    const auto &record = event->bankTransaction;
+    const auto &bank = event->bank;
+    if (!record || !bank)
+        return;
+    bank->bankTransactions.insert(bank->bankTransactions.begin(), record);
+    sortNewestFirst(bank->bankTransactions);
+    const qint64 signedAmount = record->ioType == BankTransactionType::income ? record->cost : -record->cost;
+    bank->balance += signedAmount;
+    bank->balanceToman = tomanFromRial(bank->balance);
+    emitNew<LedgerBankTransactionAddedState>(bank, signedAmount);
+}
+
+void LedgerController::onBankTransactionDeleted(std::shared_ptr<const LedgerBankTransactionDeletedEvent> event) {
+    const auto &user = event->user;
+    const auto &record = event->bankTransaction;
+    if (!user || !record)
+        return;
+    const auto bank = findById(user->bankList, record->bank);
+    if (bank) {
+        const qint64 sign = record->ioType == BankTransactionType::income ? -1 : 1;
+        user->bankBalanceSum += sign * record->cost;
+        bank->balance += sign * record->cost;
+        user->bankBalanceSumToman += sign * record->costToman;
+        bank->balanceToman = tomanFromRial(bank->balance);
+    }
+
+    if (const auto &linked = record->bookTransaction) {
+        if (const auto book = findById(user->bookList, linked->book)) {
+            if (user->activeBook && user->activeBook->id == book->id) {
+                Book &current = *user->activeBook;
+                applyTransactionToBook(current, linked->cost, linked, true);
+                if (record->accountPartyId) {
+                    if (const auto party = findById(current.accountPartyList, *record->accountPartyId))
+                        applyTransactionToParty(*party, *linked, true);
+                }
+            } else {
+                removeAllById(book->bookTransactions, linked->id);
+            }
+        }
+    }
+
+    if (bank)
+        removeAllById(bank->bankTransactions, record->id);
+
+    emitNew<LedgerBankTransactionDeletedState>();
+}
+
+// ---- Warehouse ----
+
+void LedgerController::onCommodityAdded(std::shared_ptr<const LedgerCommodityAddedEvent> event) {
+    const auto &commodity = event->commodity;
+    const auto &warehouse = event->warehouse;
+    if (!commodity || !warehouse)
+        return;
+    warehouse->commodities.insert(warehouse->commodities.begin(), commodity);
+    warehouse->stockValue += stockValueTerm(commodity->amount, buyPriceOf(*commodity));
+    emitNew<LedgerCommodityAddedState>(warehouse);
+}
+
+void LedgerController::onCommodityEdited(std::shared_ptr<const LedgerCommodityEditedEvent> event) {
+    const auto &edited = event->commodity;
+    const auto &warehouse = event->warehouse;
+    if (!edited || !warehouse)
+        return;
+    CommodityList &commodities = warehouse->commodities;
+    const auto found = std::find_if(commodities.begin(), commodities.end(),
+                                    [&edited](const auto &stored) { return stored && stored->id == edited->id; });
+    if (found != commodities.end()) {
+        // Stock, buy price and movements are the warehouse's own; the edit
+        // brings the texts, the sell price and the image.
+        auto copy = std::make_shared<Commodity>(**found);
+        copy->name = edited->name;
+        copy->unit = edited->unit;
+        copy->description = edited->description;
+        copy->sellPrice = edited->sellPrice;
+        // The Rial copy follows the sell price it is made from.
+        copy->sellPriceRial = rialFromToman(copy->sellPrice);
+        if (edited->imageId)
+            copy->imageId = edited->imageId;
+        if (edited->imageType)
+            copy->imageType = edited->imageType;
+        *found = std::move(copy);
+    }
+    emitNew<LedgerCommodityEditedState>(warehouse);
+}
+
+void LedgerController::onCommodityDeleted(std::shared_ptr<const LedgerCommodityDeletedEvent> event) {
+    const auto &commodity = event->commodity;
+    const auto &warehouse = event->warehouse;
+    if (!commodity || !warehouse)
+        return;
+    removeAllById(warehouse->commodities, commodity->id);
+    warehouse->stockValue -= stockValueTerm(commodity->amount, buyPriceOf(*commodity));
+    emitNew<LedgerCommodityDeletedState>(warehouse);
+}
+
+void LedgerController::onWarehouseIOAdded(std::shared_ptr<const LedgerWarehouseIOAddedEvent> event) {
+    const auto &movement = event->movement;
+    const auto &user = event->user;
+    if (!movement || !user || !user->wareHouse)
+        return;
+    WareHouse &warehouse = *user->wareHouse;
+    if (const auto commodity = findById(warehouse.commodities, movement->commodity)) {
+        const qint64 buyPrice = buyPriceOf(*commodity);
+        double stock = commodity->amount;
+        if (movement->type == WarehouseIOType::income) {
+            // The whole stock is valued at the new price.
+            warehouse.stockValue -= stockValueTerm(stock, buyPrice);
+            stock += movement->amount;
+            warehouse.stockValue += stockValueTerm(stock, movement->price);
+            commodity->buyPrice = movement->price;
+            commodity->buyPriceRial = rialFromToman(movement->price);
+        } else {
+            warehouse.stockValue -= stockValueTerm(movement->amount, buyPrice);
+            stock -= movement->amount;
+            commodity->sellPrice = movement->price;
+            commodity->sellPriceRial = rialFromToman(movement->price);
+        }
+        commodity->amount = roundStock(stock);
+        if (commodity->movements)
+            commodity->movements->insert(commodity->movements->begin(), movement);
+    }
+    emitNew<LedgerWarehouseIOAddedState>(user);
+}
+
+void LedgerController::onWarehouseIODeleted(std::shared_ptr<const LedgerWarehouseIODeletedEvent> event) {
+    const auto &movement = event->movement;
+    const auto &warehouse = event->warehouse;
+    if (!movement || !warehouse)
+        return;
+    if (const auto commodity = findById(warehouse->commodities, movement->commodity)) {
+        if (movement->type == WarehouseIOType::income) {
+            warehouse->stockValue -= stockValueTerm(movement->amount, movement->price);
+            commodity->amount -= movement->amount;
+        } else {
+            // An out movement took quantity x buy price from the stock value
+            // when it was added (its own price is the sell price): the same
+            // amount comes back, so adding and deleting it leaves the value
+            // where it was.
+            warehouse->stockValue += stockValueTerm(movement->amount, buyPriceOf(*commodity));
+            commodity->amount += movement->amount;
+        }
+        if (commodity->movements)
+            removeAllById(*commodity->movements, movement->id);
+    }
+    emitNew<LedgerWarehouseIODeletedState>(warehouse);
+}
+
+// ---- Profile and logout ----
+
+void LedgerController::onProfileUpdated(std::shared_ptr<const LedgerProfileUpdatedEvent> event) {
+    const auto &edited = event->editedUser;
+    const auto &user = event->user;
+    if (!edited || !user)
+        return;
+    user->name = edited->name;
+    user->cardNumber = edited->cardNumber;
+    user->cardHolder = edited->cardHolder;
+    saveUserName(user->name);  // not awaited
+    saveCardNumber(user->cardNumber.value_or(QString()));
+    saveCardHolder(user->cardHolder.value_or(QString()));
+    emitNew<LedgerProfileUpdatedState>(user);
+}
+
+void LedgerController::onLogout(std::shared_ptr<const LedgerLogoutEvent>) {
+    saveToken(QString());
+    smsCreditCounter::set(0);
+    saveActiveBookId(QString());
+    emitNew<LedgerLoggedOutState>();
+}

@@ -1,0 +1,207 @@
+#pragma once
+
+#include "core/records/AccountParty.h"
+#include "core/records/Bank.h"
+#include "core/records/BankTransaction.h"
+#include "core/records/Book.h"
+#include "core/records/BookTransaction.h"
+#include "core/records/Commodity.h"
+#include "core/records/User.h"
+#include "core/records/WareHouse.h"
+#include "core/records/WarehouseIO.h"
+
+#include <memory>
+
+// What pages tell LedgerController. Each event is an immutable record; the
+// records it points at belong to the home shell and are changed in place by
+// the handler. A field documented as "may be null" is null when the sending
+// page closed without a result: the handler then does nothing.
+
+struct LedgerEvent {
+    virtual ~LedgerEvent() = default;
+};
+
+// Reload the user record, then the current book's parties and transactions.
+struct LedgerRefreshEvent : LedgerEvent {};
+
+// First run without a book: asks for the welcome guide.
+struct LedgerNewUserCheckEvent : LedgerEvent {
+    explicit LedgerNewUserCheckEvent(std::shared_ptr<User> user) : user(std::move(user)) {}
+    const std::shared_ptr<User> user;
+};
+
+// The home shell's first-run guide has run.
+struct LedgerDashboardTutorialEvent : LedgerEvent {};
+struct LedgerDrawerTutorialEvent : LedgerEvent {};
+struct LedgerShowMainPageEvent : LedgerEvent {};
+struct LedgerShowNewBookPageEvent : LedgerEvent {};
+struct LedgerShowWarehousePageEvent : LedgerEvent {};
+
+struct LedgerTransactionAddedEvent : LedgerEvent {
+    // `transaction` may be null.
+    LedgerTransactionAddedEvent(std::shared_ptr<BookTransaction> transaction, std::shared_ptr<User> user)
+        : transaction(std::move(transaction)), user(std::move(user)) {}
+    const std::shared_ptr<BookTransaction> transaction;
+    const std::shared_ptr<User> user;
+};
+
+struct LedgerTransactionEditedEvent : LedgerEvent {
+    // `stored` is the version the page showed; `edited` the server's answer
+    // to the edit (may be null).
+    LedgerTransactionEditedEvent(std::shared_ptr<User> user, std::shared_ptr<BookTransaction> stored,
+                                 std::shared_ptr<BookTransaction> edited)
+        : user(std::move(user)), stored(std::move(stored)), edited(std::move(edited)) {}
+    const std::shared_ptr<User> user;
+    const std::shared_ptr<BookTransaction> stored;
+    const std::shared_ptr<BookTransaction> edited;
+};
+
+struct LedgerTransactionDeletedEvent : LedgerEvent {
+    LedgerTransactionDeletedEvent(std::shared_ptr<BookTransaction> transaction, std::shared_ptr<User> user)
+        : transaction(std::move(transaction)), user(std::move(user)) {}
+    const std::shared_ptr<BookTransaction> transaction;
+    const std::shared_ptr<User> user;
+};
+
+// A freshly loaded list of the current book's transactions.
+struct LedgerTransactionsLoadedEvent : LedgerEvent {
+    LedgerTransactionsLoadedEvent(BookTransactionList transactions, std::shared_ptr<User> user)
+        : transactions(std::move(transactions)), user(std::move(user)) {}
+    const BookTransactionList transactions;
+    const std::shared_ptr<User> user;
+};
+
+struct LedgerAccountPartiesLoadedEvent : LedgerEvent {
+    explicit LedgerAccountPartiesLoadedEvent(AccountPartyList parties) : parties(std::move(parties)) {}
+    const AccountPartyList parties;
+};
+
+struct LedgerAccountPartyCreatedEvent : LedgerEvent {
+    explicit LedgerAccountPartyCreatedEvent(std::shared_ptr<AccountParty> party) : party(std::move(party)) {}
+    const std::shared_ptr<AccountParty> party;
+};
+
+struct LedgerAccountPartyEditedEvent : LedgerEvent {
+    LedgerAccountPartyEditedEvent(std::shared_ptr<AccountParty> party, std::shared_ptr<User> user)
+        : party(std::move(party)), user(std::move(user)) {}
+    const std::shared_ptr<AccountParty> party;
+    const std::shared_ptr<User> user;
+};
+
+struct LedgerAccountPartyDeletedEvent : LedgerEvent {
+    // `party` may be null.
+    LedgerAccountPartyDeletedEvent(std::shared_ptr<AccountParty> party, std::shared_ptr<User> user)
+        : party(std::move(party)), user(std::move(user)) {}
+    const std::shared_ptr<AccountParty> party;
+    const std::shared_ptr<User> user;
+};
+
+struct LedgerBookCreatedEvent : LedgerEvent {
+    explicit LedgerBookCreatedEvent(std::shared_ptr<Book> book) : book(std::move(book)) {}
+    const std::shared_ptr<Book> book;
+};
+
+struct LedgerBookEditedEvent : LedgerEvent {
+    // `book` may be null.
+    LedgerBookEditedEvent(std::shared_ptr<Book> book, std::shared_ptr<User> user)
+        : book(std::move(book)), user(std::move(user)) {}
+    const std::shared_ptr<Book> book;
+    const std::shared_ptr<User> user;
+};
+
+struct LedgerBookSelectedEvent : LedgerEvent {
+    explicit LedgerBookSelectedEvent(std::shared_ptr<Book> book) : book(std::move(book)) {}
+    const std::shared_ptr<Book> book;
+};
+
+struct LedgerBookDeletedEvent : LedgerEvent {
+    LedgerBookDeletedEvent(std::shared_ptr<User> user, std::shared_ptr<Book> book)
+        : user(std::move(user)), book(std::move(book)) {}
+    const std::shared_ptr<User> user;
+    const std::shared_ptr<Book> book;
+};
+
+struct LedgerBankAddedEvent : LedgerEvent {
+    // `bank` may be null.
+    LedgerBankAddedEvent(std::shared_ptr<Bank> bank, std::shared_ptr<User> user)
+        : bank(std::move(bank)), user(std::move(user)) {}
+    const std::shared_ptr<Bank> bank;
+    const std::shared_ptr<User> user;
+};
+
+struct LedgerBankEditedEvent : LedgerEvent {
+    LedgerBankEditedEvent(std::shared_ptr<Bank> bank, std::shared_ptr<User> user)
+        : bank(std::move(bank)), user(std::move(user)) {}
+    const std::shared_ptr<Bank> bank;
+    const std::shared_ptr<User> user;
+};
+
+struct LedgerBankDeletedEvent : LedgerEvent {
+    // `bank` may be null.
+    LedgerBankDeletedEvent(std::shared_ptr<Bank> bank, std::shared_ptr<User> user)
+        : bank(std::move(bank)), user(std::move(user)) {}
+    const std::shared_ptr<Bank> bank;
+    const std::shared_ptr<User> user;
+};
+
+struct LedgerBankTransactionAddedEvent : LedgerEvent {
+    // `bankTransaction` may be null.
+    LedgerBankTransactionAddedEvent(std::shared_ptr<BankTransaction> bankTransaction, std::shared_ptr<Bank> bank)
+        : bankTransaction(std::move(bankTransaction)), bank(std::move(bank)) {}
+    const std::shared_ptr<BankTransaction> bankTransaction;
+    const std::shared_ptr<Bank> bank;
+};
+
+struct LedgerBankTransactionDeletedEvent : LedgerEvent {
+    LedgerBankTransactionDeletedEvent(std::shared_ptr<User> user, std::shared_ptr<BankTransaction> bankTransaction)
+        : user(std::move(user)), bankTransaction(std::move(bankTransaction)) {}
+    const std::shared_ptr<User> user;
+    const std::shared_ptr<BankTransaction> bankTransaction;
+};
+
+struct LedgerCommodityAddedEvent : LedgerEvent {
+    // `commodity` may be null.
+    LedgerCommodityAddedEvent(std::shared_ptr<Commodity> commodity, std::shared_ptr<WareHouse> warehouse)
+        : commodity(std::move(commodity)), warehouse(std::move(warehouse)) {}
+    const std::shared_ptr<Commodity> commodity;
+    const std::shared_ptr<WareHouse> warehouse;
+};
+
+struct LedgerCommodityEditedEvent : LedgerEvent {
+    // `commodity` may be null.
+    LedgerCommodityEditedEvent(std::shared_ptr<Commodity> commodity, std::shared_ptr<WareHouse> warehouse)
+        : commodity(std::move(commodity)), warehouse(std::move(warehouse)) {}
+    const std::shared_ptr<Commodity> commodity;
+    const std::shared_ptr<WareHouse> warehouse;
+};
+
+struct LedgerCommodityDeletedEvent : LedgerEvent {
+    LedgerCommodityDeletedEvent(std::shared_ptr<Commodity> commodity, std::shared_ptr<WareHouse> warehouse)
+        : commodity(std::move(commodity)), warehouse(std::move(warehouse)) {}
+    const std::shared_ptr<Commodity> commodity;
+    const std::shared_ptr<WareHouse> warehouse;
+};
+
+struct LedgerWarehouseIOAddedEvent : LedgerEvent {
+    LedgerWarehouseIOAddedEvent(std::shared_ptr<WarehouseIO> movement, std::shared_ptr<User> user)
+        : movement(std::move(movement)), user(std::move(user)) {}
+    const std::shared_ptr<WarehouseIO> movement;
+    const std::shared_ptr<User> user;
+};
+
+struct LedgerWarehouseIODeletedEvent : LedgerEvent {
+    LedgerWarehouseIODeletedEvent(std::shared_ptr<WarehouseIO> movement, std::shared_ptr<WareHouse> warehouse)
+        : movement(std::move(movement)), warehouse(std::move(warehouse)) {}
+    const std::shared_ptr<WarehouseIO> movement;
+    const std::shared_ptr<WareHouse> warehouse;
+};
+
+struct LedgerProfileUpdatedEvent : LedgerEvent {
+    // `editedUser` is the server's answer to the profile edit.
+    LedgerProfileUpdatedEvent(std::shared_ptr<User> editedUser, std::shared_ptr<User> user)
+        : editedUser(std::move(editedUser)), user(std::move(user)) {}
+    const std::shared_ptr<User> editedUser;
+    const std::shared_ptr<User> user;
+};
+
+struct LedgerLogoutEvent : LedgerEvent {};

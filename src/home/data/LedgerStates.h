@@ -1,0 +1,146 @@
+#pragma once
+
+#include "core/records/AccountParty.h"
+#include "core/records/Bank.h"
+#include "core/records/Book.h"
+#include "core/records/BookTransaction.h"
+#include "core/records/User.h"
+#include "core/records/WareHouse.h"
+#include "home/data/UserRepository.h"
+
+#include <memory>
+
+// What LedgerController tells its listeners. States carry no value equality:
+// every emitted state reaches every listener. The records they point at are
+// the ones the events carried, already changed.
+
+struct LedgerState {
+    virtual ~LedgerState() = default;
+};
+
+struct LedgerInitialState : LedgerState {};
+
+// On success the new user record replaces the held one; a failure (the
+// whole ServerException of the user load) changes nothing.
+struct LedgerRefreshedState : LedgerState {
+    explicit LedgerRefreshedState(UserResult result) : result(std::move(result)) {}
+    const UserResult result;
+};
+
+// First run without a book: show the welcome guide.
+struct LedgerNewUserState : LedgerState {};
+struct LedgerDrawerTutorialState : LedgerState {};
+struct LedgerShowMainPageState : LedgerState {};
+struct LedgerShowNewBookPageState : LedgerState {};
+struct LedgerShowWarehousePageState : LedgerState {};
+
+// States that hand back the changed user record.
+struct LedgerUserChangedState : LedgerState {
+    explicit LedgerUserChangedState(std::shared_ptr<User> user) : user(std::move(user)) {}
+    const std::shared_ptr<User> user;
+};
+
+struct LedgerTransactionAddedState : LedgerUserChangedState {
+    using LedgerUserChangedState::LedgerUserChangedState;
+};
+struct LedgerTransactionEditedState : LedgerUserChangedState {
+    using LedgerUserChangedState::LedgerUserChangedState;
+};
+struct LedgerTransactionDeletedState : LedgerUserChangedState {
+    using LedgerUserChangedState::LedgerUserChangedState;
+};
+
+// The current book's merged transaction list, newest first (the book holds
+// the same records in the same order).
+struct LedgerTransactionsLoadedState : LedgerState {
+    explicit LedgerTransactionsLoadedState(BookTransactionList transactions)
+        : transactions(std::move(transactions)) {}
+    const BookTransactionList transactions;
+};
+
+// The home shell stores the list as the current book's parties.
+struct LedgerAccountPartiesLoadedState : LedgerState {
+    explicit LedgerAccountPartiesLoadedState(AccountPartyList parties) : parties(std::move(parties)) {}
+    const AccountPartyList parties;
+};
+
+// The home shell inserts the party first in the current book.
+struct LedgerAccountPartyCreatedState : LedgerState {
+    explicit LedgerAccountPartyCreatedState(std::shared_ptr<AccountParty> party) : party(std::move(party)) {}
+    const std::shared_ptr<AccountParty> party;
+};
+
+struct LedgerAccountPartyEditedState : LedgerUserChangedState {
+    using LedgerUserChangedState::LedgerUserChangedState;
+};
+struct LedgerAccountPartyDeletedState : LedgerUserChangedState {
+    using LedgerUserChangedState::LedgerUserChangedState;
+};
+
+// The home shell inserts the book first and makes it current.
+struct LedgerBookCreatedState : LedgerState {
+    explicit LedgerBookCreatedState(std::shared_ptr<Book> book) : book(std::move(book)) {}
+    const std::shared_ptr<Book> book;
+};
+
+struct LedgerBookEditedState : LedgerUserChangedState {
+    using LedgerUserChangedState::LedgerUserChangedState;
+};
+
+// The home shell makes the book current.
+struct LedgerBookSelectedState : LedgerState {
+    explicit LedgerBookSelectedState(std::shared_ptr<Book> book) : book(std::move(book)) {}
+    const std::shared_ptr<Book> book;
+};
+
+struct LedgerBookDeletedState : LedgerUserChangedState {
+    using LedgerUserChangedState::LedgerUserChangedState;
+};
+struct LedgerBankAddedState : LedgerUserChangedState {
+    using LedgerUserChangedState::LedgerUserChangedState;
+};
+struct LedgerBankEditedState : LedgerUserChangedState {
+    using LedgerUserChangedState::LedgerUserChangedState;
+};
+struct LedgerBankDeletedState : LedgerUserChangedState {
+    using LedgerUserChangedState::LedgerUserChangedState;
+};
+
+// The home shell adds `signedAmount` (Rial: + for in, - for out) to the
+// user's bank total and puts the bank back in its place.
+struct LedgerBankTransactionAddedState : LedgerState {
+    LedgerBankTransactionAddedState(std::shared_ptr<Bank> bank, qint64 signedAmount)
+        : bank(std::move(bank)), signedAmount(signedAmount) {}
+    const std::shared_ptr<Bank> bank;
+    const qint64 signedAmount;
+};
+
+struct LedgerBankTransactionDeletedState : LedgerState {};
+
+// States that hand back the changed warehouse.
+struct LedgerWarehouseChangedState : LedgerState {
+    explicit LedgerWarehouseChangedState(std::shared_ptr<WareHouse> warehouse) : warehouse(std::move(warehouse)) {}
+    const std::shared_ptr<WareHouse> warehouse;
+};
+
+struct LedgerCommodityAddedState : LedgerWarehouseChangedState {
+    using LedgerWarehouseChangedState::LedgerWarehouseChangedState;
+};
+struct LedgerCommodityEditedState : LedgerWarehouseChangedState {
+    using LedgerWarehouseChangedState::LedgerWarehouseChangedState;
+};
+struct LedgerCommodityDeletedState : LedgerWarehouseChangedState {
+    using LedgerWarehouseChangedState::LedgerWarehouseChangedState;
+};
+struct LedgerWarehouseIOAddedState : LedgerUserChangedState {
+    using LedgerUserChangedState::LedgerUserChangedState;
+};
+struct LedgerWarehouseIODeletedState : LedgerWarehouseChangedState {
+    using LedgerWarehouseChangedState::LedgerWarehouseChangedState;
+};
+struct LedgerProfileUpdatedState : LedgerUserChangedState {
+    using LedgerUserChangedState::LedgerUserChangedState;
+};
+
+// The home shell is replaced by the login page.
+struct LedgerLoggedOutState : LedgerState {};

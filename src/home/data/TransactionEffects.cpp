@@ -1,0 +1,115 @@
+#include "home/data/TransactionEffects.h"
+
+#include "core/records/BankTransaction.h"
+#include "core/records/MoneyUnits.h"
+#include "core/records/StockArithmetic.h"
+#include "core/records/FindById.h"
+
+#include <QDateTime>
+#include <algorithm>
+
+qint64 signedCost(const BookTransaction &transaction) {
+    return isIn(transaction.ioType) ? transaction.cost : -transaction.cost;
+}
+
+std::shared_ptr<BookTransaction> removeTransactionsById(BookTransactionList &transactions, const QString &id) {
+    const size_t first = indexOfId(transactions, id);
+    if (first == transactions.size())
+        return nullptr;
+    std::shared_ptr<BookTransaction> removed = transactions[first];
+    removeAllById(transactions, id, first);
+    return removed;
+}
+
+void changeBookSums(Book &book, qint64 amount, BookTransActionType direction, bool revert) {
+    const qint64 change = revert ? -amount : amount;
+    if (isIn(direction))
+        book.debtSum += change;
+    else
+        book.claimSum += change;
+    book.updateStatus();
+}
+
+Book &applyTransactionToBook(Book &book, qint64 amount, const std::shared_ptr<BookTransaction> &transaction,
+                             bool revert) {
+    if (!transaction)
+        return book;
+    if (revert)
+        removeTransactionsById(book.bookTransactions, transaction->id);
+    else
+        book.bookTransactions.insert(book.bookTransactions.begin(), transaction);
+    changeBookSums(book, amount, transaction->ioType, revert);
+    return book;
+}
+
+AccountParty &applyTransactionToParty(AccountParty &party, const BookTransaction &transaction, bool revert) {
+    const qint64 change = revert ? -transaction.cost : transaction.cost;
+    if (isIn(transaction.ioType))
+        party.claimSum += change;
+    else
+        party.debtSum += change;
+    party.updateStatus();
+    party.updatedAt = QDateTime::currentDateTime();
+    return party;
+}
+
+Bank &applyTransactionToBank(Bank &bank, const BookTransaction &transaction, bool revert) {
+    // A record is built only for a list the bank page has loaded, and only
+    // when the server named the bank transaction it made: without that id
+    // there is nothing to show or to delete later, so only the balance moves.
+    // The record has no date; it goes to the front as the newest.
+    if (!revert && !bank.bankTransactions.empty() && transaction.bankTransaction) {
+        auto record = std::make_shared<BankTransaction>();
+        record->id = *transaction.bankTransaction;
+        record->cost = transaction.cost;
+        record->costToman = tomanFromRial(transaction.cost);
+        record->ioType = isIn(transaction.ioType) ? BankTransactionType::income : BankTransactionType::outcome;
+        record->bank = bank.id;
+        bank.bankTransactions.insert(bank.bankTransactions.begin(), std::move(record));
+    }
+    bank.balance += revert ? -signedCost(transaction) : signedCost(transaction);
+    bank.balanceToman = tomanFromRial(bank.balance);
+    return bank;
+}
+
+Commodity &applyWarehouseIOToCommodity(Commodity &commodity, const std::shared_ptr<WarehouseIO> &line,
+                                       bool revert) {
+    if (!line)
+        return commodity;
+    const bool in = line->type == WarehouseIOType::income;
+    const bool adds = in != revert;
+    commodity.amount = roundStock(adds ? commodity.amount + line->amount : commodity.amount - line->amount);
+    if (!revert) {
+        // The Rial copies follow the Toman prices they are made from, so a
+        // rial book offers the same price as a toman book.
+        if (in) {
+            commodity.buyPrice = line->price;
+            commodity.buyPriceRial = rialFromToman(line->price);
+        } else {
+            commodity.sellPrice = line->price;
+            commodity.sellPriceRial = rialFromToman(line->price);
+        }
+    }
+    if (commodity.movements) {
+        WarehouseIOList &movements = *commodity.movements;
+        if (!revert)
+            movements.insert(movements.begin(), line);
+        else
+            removeAllById(movements, line->id);
+    }
+    return commodity;
+}
+
+Book &removePartyFromBook(const QString &partyId, Book &book) {
+    for (const std::shared_ptr<BookTransaction> &transaction : book.bookTransactions) {
+        if (!transaction || transaction->accountParty != partyId)
+            continue;
+        if (isIn(transaction->ioType))
+            book.debtSum -= transaction->cost;
+        else
+            book.claimSum -= transaction->cost;
+    }
+    book.updateStatus();
+    removeAllById(book.accountPartyList, partyId);
+    return book;
+}

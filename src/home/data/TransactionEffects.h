@@ -1,0 +1,60 @@
+#pragma once
+
+#include "core/records/AccountParty.h"
+#include "core/records/Bank.h"
+#include "core/records/Book.h"
+#include "core/records/BookTransaction.h"
+#include "core/records/Commodity.h"
+#include "core/records/Enums.h"
+#include "core/records/WarehouseIO.h"
+
+#include <memory>
+
+// The arithmetic of a transaction on the records it touches. Each function
+// changes its record in place and returns it; `revert` undoes what the plain
+// form does (as far as each one says).
+
+// Without `revert` the transaction goes to the front of the book's list; with
+// it every transaction with the same id leaves the list. The debt sum (in) or
+// the claim sum (out) changes by `amount`, then status and net amount follow.
+Book &applyTransactionToBook(Book &book, qint64 amount, const std::shared_ptr<BookTransaction> &transaction,
+                             bool revert = false);
+
+// An out transaction adds its cost to the party's debt, an in transaction to
+// its claim (subtracts with `revert`); status, net amount and the Toman copies
+// follow, and the party counts as updated now.
+AccountParty &applyTransactionToParty(AccountParty &party, const BookTransaction &transaction, bool revert = false);
+
+// In adds the cost to the balance, out subtracts it (the other way round with
+// `revert`). Without `revert`, a bank whose record list has been loaded gets a
+// record of the transaction at its front; a revert leaves the list alone.
+Bank &applyTransactionToBank(Bank &bank, const BookTransaction &transaction, bool revert = false);
+
+// The line's own direction moves the stock (rounded to two decimals); without
+// `revert` an in line sets the buy price and an out line the sell price. Loaded
+// movements get the line at their front, or lose it with `revert`.
+Commodity &applyWarehouseIOToCommodity(Commodity &commodity, const std::shared_ptr<WarehouseIO> &line,
+                                       bool revert = false);
+
+// Takes the party's transactions out of the book's sums and the party out of
+// its list; the transaction list itself is left alone.
+Book &removePartyFromBook(const QString &partyId, Book &book);
+
+// The pieces the functions above are made of, for handlers that need one
+// step alone.
+
+// Removes every transaction with the id in one pass; returns the first one
+// removed (the stored copy), or null when there was none.
+std::shared_ptr<BookTransaction> removeTransactionsById(BookTransactionList &transactions, const QString &id);
+
+// Changes the debt sum (in) or claim sum (out) by `amount` (minus it with
+// `revert`) and applies the status rule.
+void changeBookSums(Book &book, qint64 amount, BookTransActionType direction, bool revert = false);
+
+// True for money received ("in").
+inline bool isIn(BookTransActionType direction) {
+    return direction == BookTransActionType::income;
+}
+
+// + cost for in, - cost for out.
+qint64 signedCost(const BookTransaction &transaction);

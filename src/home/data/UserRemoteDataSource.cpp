@@ -1,0 +1,36 @@
+#include "home/data/UserRemoteDataSource.h"
+
+#include "core/net/RemoteCall.h"
+#include "core/records/User.h"
+
+UserRemoteDataSource::UserRemoteDataSource(std::shared_ptr<ApiClient> client) : m_client(std::move(client)) {}
+
+QCoro::Task<std::shared_ptr<User>> UserRemoteDataSource::getUser() {
+    RemoteCallOptions options;
+    options.onSocketFailure = ServerException(QStringLiteral("برای استفاده از برنامه فیلترشکن خود را غیرفعال کنید"), 503);
+    return remoteCall(m_client, ApiRequest::get(QStringLiteral("users")), decode::object(&User::fromJson), options);
+}
+
+std::shared_ptr<User> UserRemoteDataSource::profileFromJson(const QJsonObject &object) {
+    json::requireString(object, QLatin1String("id"));
+    auto user = std::make_shared<User>();
+    user->name = json::requireString(object, QLatin1String("name"));
+    user->phoneNumber = json::requireString(object, QLatin1String("phoneNumber"));
+    user->cardNumber = json::optionalString(object, QLatin1String("cardNumber"));
+    user->cardHolder = json::optionalString(object, QLatin1String("cardHolder"));
+    user->smsCredit = json::requireInteger(object, QLatin1String("smsCredit"));
+    return user;
+}
+
+QCoro::Task<std::shared_ptr<User>> UserRemoteDataSource::updateProfile(QString name, QString cardNumber,
+                                                                       QString cardHolder) {
+    const QJsonObject body{{QStringLiteral("name"), name},
+                           {QStringLiteral("cardNumber"), cardNumber},
+                           {QStringLiteral("cardHolder"), cardHolder}};
+    return remoteCall(m_client, ApiRequest::patch(QStringLiteral("user")).withJson(body),
+                      decode::object(&UserRemoteDataSource::profileFromJson));
+}
+
+QCoro::Task<bool> UserRemoteDataSource::logout() {
+    return remoteCall(m_client, ApiRequest::post(QStringLiteral("users/logout")), decode::fixed(true));
+}

@@ -1,0 +1,68 @@
+#include "core/records/JsonReader.h"
+
+#include <QTest>
+#include <ctime>
+
+// Reading the server's ISO 8601 dates into the local clock.
+class IsoDateTimeTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() {
+        // Tehran time, +03:30 all year.
+        qputenv("TZ", "<+0330>-03:30");
+        tzset();
+    }
+
+    void readable_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QDate>("date");
+        QTest::addColumn<QTime>("time");
+        QTest::newRow("utc") << "2024-03-19T21:00:00Z" << QDate(2024, 3, 20) << QTime(0, 30);
+        QTest::newRow("utc with milliseconds") << "2024-03-19T21:00:00.250Z" << QDate(2024, 3, 20)
+                                               << QTime(0, 30, 0, 250);
+        QTest::newRow("microseconds cut") << "2024-03-19T21:00:00.123456Z" << QDate(2024, 3, 20)
+                                          << QTime(0, 30, 0, 123);
+        QTest::newRow("nanoseconds cut") << "2024-03-19T21:00:00.123456789+00:00" << QDate(2024, 3, 20)
+                                         << QTime(0, 30, 0, 123);
+        QTest::newRow("positive offset") << "2024-03-20T14:05:00+03:30" << QDate(2024, 3, 20) << QTime(14, 5);
+        QTest::newRow("negative offset") << "2024-03-19T18:00:00-03:00" << QDate(2024, 3, 20) << QTime(0, 30);
+        QTest::newRow("no zone is local") << "2024-03-20T09:07:00" << QDate(2024, 3, 20) << QTime(9, 7);
+        QTest::newRow("no zone, milliseconds") << "2024-03-20T09:07:00.5" << QDate(2024, 3, 20)
+                                               << QTime(9, 7, 0, 500);
+        QTest::newRow("no zone, no seconds") << "2024-03-20T09:07" << QDate(2024, 3, 20) << QTime(9, 7);
+        QTest::newRow("date only") << "2024-03-20" << QDate(2024, 3, 20) << QTime(0, 0);
+        QTest::newRow("space for T") << "2024-03-20 09:07:00" << QDate(2024, 3, 20) << QTime(9, 7);
+        QTest::newRow("surrounding spaces") << "  2024-03-19T21:00:00Z \n" << QDate(2024, 3, 20) << QTime(0, 30);
+    }
+    void readable() {
+        QFETCH(QString, text);
+        QFETCH(QDate, date);
+        QFETCH(QTime, time);
+        const auto parsed = json::parseIsoDateTime(text);
+        QVERIFY(parsed.has_value());
+        QCOMPARE(parsed->date(), date);
+        QCOMPARE(parsed->time(), time);
+        // The same instant as the local clock reading says.
+        QCOMPARE(*parsed, QDateTime(date, time));
+    }
+
+    void unreadable_data() {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("empty") << "";
+        QTest::newRow("blank") << "   ";
+        QTest::newRow("words") << "not a date";
+        QTest::newRow("month 13") << "2024-13-01T00:00:00Z";
+        QTest::newRow("day 32, no zone") << "2024-01-32T00:00:00";
+        QTest::newRow("hour 25") << "2024-01-01T25:00:00";
+        QTest::newRow("date only, invalid") << "2024-02-30";
+        QTest::newRow("trailing garbage") << "2024-03-20T09:07:00Zx";
+    }
+    void unreadable() {
+        QFETCH(QString, text);
+        QVERIFY(!json::parseIsoDateTime(text).has_value());
+    }
+};
+
+QTEST_GUILESS_MAIN(IsoDateTimeTest)
+#include "tst_isodatetime.moc"

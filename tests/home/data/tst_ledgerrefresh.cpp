@@ -1,0 +1,270 @@
+// The ledger's refresh against the stand-in server: the user record, then
+// the current book's parties and transactions, with failures, a user without
+// books, a book picked while the refresh waits, and a controller closed
+// before the refresh ends. Also where the registry keeps the controller.
+
+#include "core/storage/Preferences.h"
+#include "core/ServiceRegistry.h"
+#include "home/data/AccountPartyRemoteDataSource.h"
+#include "home/data/AccountPartyRepository.h"
+#include "home/data/LedgerController.h"
+#include "home/data/TransactionRemoteDataSource.h"
+#include "home/data/TransactionRepository.h"
+#include "support/Await.h"
+#include "support/StateRecorder.h"
+#include "support/TestEnvironment.h"
+
+#include <QTest>
+
+namespace {
+
+using Recorder = StateRecorder<LedgerController>;
+
+QStringList namesOf(const AccountPartyList &parties) {
+    QStringList names;
+    for (const auto &p : parties)
+        names << p->name;
+    return names;
+}
+
+QStringList descriptionsOf(const BookTransactionList &transactions) {
+    QStringList texts;
+    for (const auto &t : transactions)
+        texts << t->description.value_or(QString());
+    return texts;
+}
+
+}  // namespace
+
+class LedgerRefreshTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestEnvironment> env;
+    QString userId;
+    QString bookA;
+    QString bookB;
+
+    DevState &server() { return env->server().state(); }
+
+    QString addBook(const QString &name) {
+        const QString id = server().newId();
+        server().books.append(QJsonObject{{"id", id}, {"user", userId}, {"name", name}, {"currency", "ریال"}});
+        return id;
+    }
+
+    QString addParty(const QString &book, const QString &name) {
+        const QString id = server().newId();
+        server().parties.append(QJsonObject{
+            {"id", id}, {"user", userId}, {"book", book}, {"name", name}, {"updatedAt", DevState::now()}});
+        return id;
+    }
+
+    // A transaction of `book` dated `daysAgo` days back, named by its description.
+    void addTransaction(const QString &book, const QString &party, const QString &name, int daysAgo) {
+        server().transactions.append(QJsonObject{
+            {"id", server().newId()},
+            {"user", userId},
+            {"book", book},
+            {"accountParty", party},
+            {"cost", 1000},
+            {"ioType", "in"},
+            {"description", name},
+            {"date", QDateTime::currentDateTimeUtc().addDays(-daysAgo).toString(Qt::ISODateWithMs)}});
+    }
+
+    // A user with two books: A (parties A1, A2, A3; transactions made in the
+    // order a2, a5, a1, counted in days ago) and B (party B1, transaction b).
+    void seedTwoBooks() {
+        bookA = addBook("A");
+        const QString a1 = addParty(bookA, "A1");
+        addParty(bookA, "A2");
+        addParty(bookA, "A3");
+        addTransaction(bookA, a1, "a2", 2);
+        addTransaction(bookA, a1, "a5", 5);
+        addTransaction(bookA, a1, "a1", 1);
+        bookB = addBook("B");
+        addTransaction(bookB, addParty(bookB, "B1"), "b", 3);
+    }
+
+    std::shared_ptr<User> refresh(const std::shared_ptr<LedgerController> &ledger, Recorder &recorder) {
+        ledger->add<LedgerRefreshEvent>();
+        if (!recorder.waitFor<LedgerRefreshedState>())
+            return nullptr;
+        const auto *state = recorder.last<LedgerRefreshedState>();
+        return state->result.isSuccess() ? state->result.value() : nullptr;
+    }
+
+    int requestCount(const QString &path) { return env->server().requestsTo("GET", path).size(); }
+
+    QString requestedBook(const QString &path) {
+        const auto requests = env->server().requestsTo("GET", path);
+        return requests.isEmpty() ? QString() : requests.last().query.queryItemValue("id");
+    }
+
+private Q_SLOTS:
+    void init() {
+        env = std::make_unique<TestEnvironment>();
+        env->fillRegistry();
+        DevUser account;
+        account.name = "کاربر آزمون";
+        account.phoneNumber = "09121234567";
+        userId = server().addUser(account).id;
+        saveToken(server().issueToken(userId));
+        env->fillRegistry();
+        env->server().clearRequests();
+    }
+    void cleanup() { env.reset(); }
+
+    void registryHoldsTheLedgerAndItsRepositories() {
+        ServiceRegistry &registry = serviceRegistry();
+        QVERIFY(registry.has<AccountPartyRemoteDataSource>());
+        QVERIFY(registry.has<TransactionRemoteDataSource>());
+        QVERIFY(registry.has<AccountPartyRepository>());
+        QVERIFY(registry.has<TransactionRepository>());
+        const auto ledger = registry.get<LedgerController>();
+        ledger->dispatch(std::make_shared<LedgerShowMainPageEvent>());
+        env->fillRegistry();
+        const auto renewed = registry.get<LedgerController>();
+        QVERIFY(renewed != ledger);
+        QVERIFY(stateAs<LedgerInitialState>(renewed->state()));
+    }
+
+    void refreshLoadsTheCurrentBooksLists() {
+        seedTwoBooks();
+        auto ledger = makeController<LedgerController>();
+        Recorder recorder(ledger);
+        const auto user = refresh(ledger, recorder);
+        QVERIFY(user);
+        QCOMPARE(recorder.count(), 1);
+        QCOMPARE(user->activeBook->id, bookA);
+        QCOMPARE(readActiveBookId(), bookA);
+        QCOMPARE(requestedBook("book/ap"), bookA);
+        QCOMPARE(requestedBook("book/transactions"), bookA);
+        // The server's last party first; transactions newest first.
+        QCOMPARE(namesOf(user->activeBook->accountPartyList), (QStringList{"A3", "A2", "A1"}));
+        QCOMPARE(descriptionsOf(user->activeBook->bookTransactions), (QStringList{"a1", "a2", "a5"}));
+        // The other book keeps what came with the user record.
+        QCOMPARE(descriptionsOf(user->bookList[1]->bookTransactions), QStringList{"b"});
+    }
+
+    void failedUserLoadMakesNoListRequest() {
+        seedTwoBooks();
+        env->server().failNext("GET", "users", DevResponse::message(500, "سرور در دسترس نیست"));
+        auto ledger = makeController<LedgerController>();
+        Recorder recorder(ledger);
+        ledger->add<LedgerRefreshEvent>();
+        QVERIFY(recorder.waitFor<LedgerRefreshedState>());
+        QTest::qWait(100);
+        QCOMPARE(recorder.count(), 1);
+        const UserResult &result = recorder.last<LedgerRefreshedState>()->result;
+        QVERIFY(result.isFailure());
+        QCOMPARE(result.error().message(), std::optional<QString>("سرور در دسترس نیست"));
+        QCOMPARE(result.error().statusCode(), std::optional<int>(500));
+        QCOMPARE(requestCount("book/ap"), 0);
+        QCOMPARE(requestCount("book/transactions"), 0);
+    }
+
+    void failedListKeepsTheRecordsList_data() {
+        QTest::addColumn<QString>("failing");
+        QTest::addColumn<QStringList>("parties");
+        QTest::addColumn<QStringList>("transactions");
+
+        // The user record brings both lists in the server's order.
+        QTest::newRow("parties fail") << "book/ap" << QStringList{"A1", "A2", "A3"}
+                                      << QStringList{"a1", "a2", "a5"};
+        QTest::newRow("transactions fail")
+            << "book/transactions" << QStringList{"A3", "A2", "A1"} << QStringList{"a2", "a5", "a1"};
+        QTest::newRow("transactions do not decode")
+            << "book/transactions" << QStringList{"A3", "A2", "A1"} << QStringList{"a2", "a5", "a1"};
+    }
+    void failedListKeepsTheRecordsList() {
+        QFETCH(QString, failing);
+        QFETCH(QStringList, parties);
+        QFETCH(QStringList, transactions);
+        seedTwoBooks();
+        if (QByteArray(QTest::currentDataTag()).contains("decode"))
+            env->server().failNext("GET", failing, DevResponse::json(QJsonArray{QJsonObject{{"id", 1}}}));
+        else
+            env->server().failNext("GET", failing, DevResponse::message(500, "خطا"));
+        auto ledger = makeController<LedgerController>();
+        Recorder recorder(ledger);
+        const auto user = refresh(ledger, recorder);
+        QVERIFY(user);
+        QCOMPARE(namesOf(user->activeBook->accountPartyList), parties);
+        QCOMPARE(descriptionsOf(user->activeBook->bookTransactions), transactions);
+        QCOMPARE(requestCount("book/ap"), 1);
+        QCOMPARE(requestCount("book/transactions"), 1);
+    }
+
+    void userWithoutBooksStillAsksForBothLists() {
+        saveActiveBookId("gone");
+        auto ledger = makeController<LedgerController>();
+        Recorder recorder(ledger);
+        const auto user = refresh(ledger, recorder);
+        QVERIFY(user);
+        QVERIFY(!user->activeBook);
+        QCOMPARE(requestedBook("book/ap"), QStringLiteral("gone"));
+        QCOMPARE(requestedBook("book/transactions"), QStringLiteral("gone"));
+    }
+
+    void bookPickedWhileListsLoadDropsTheOtherBooksAnswer() {
+        seedTwoBooks();
+        auto ledger = makeController<LedgerController>();
+        Recorder recorder(ledger);
+        env->server().setAnswerDelay(300);
+        ledger->add<LedgerRefreshEvent>();
+        QTRY_COMPARE_WITH_TIMEOUT(requestCount("book/ap"), 1, 10000);
+        // The user picks book B while the party list is on its way.
+        auto b = std::make_shared<Book>();
+        b->id = bookB;
+        ledger->dispatch(std::make_shared<LedgerBookSelectedEvent>(b));
+        QVERIFY(recorder.waitFor<LedgerRefreshedState>());
+
+        QCOMPARE(requestedBook("book/ap"), bookA);
+        QCOMPARE(requestedBook("book/transactions"), bookB);
+        const auto user = recorder.last<LedgerRefreshedState>()->result.value();
+        QCOMPARE(user->activeBook->id, bookA);
+        // A's parties were asked for A and are used; B's transactions are not
+        // put into A, which keeps those of the user record.
+        QCOMPARE(namesOf(user->activeBook->accountPartyList), (QStringList{"A3", "A2", "A1"}));
+        QCOMPARE(descriptionsOf(user->activeBook->bookTransactions), (QStringList{"a2", "a5", "a1"}));
+    }
+
+    void bookPickedWhileTheUserLoadsIsTheOneLoaded() {
+        seedTwoBooks();
+        auto ledger = makeController<LedgerController>();
+        Recorder recorder(ledger);
+        env->server().setAnswerDelay(300);
+        ledger->add<LedgerRefreshEvent>();
+        QTRY_COMPARE_WITH_TIMEOUT(requestCount("users"), 1, 10000);
+        auto b = std::make_shared<Book>();
+        b->id = bookB;
+        ledger->dispatch(std::make_shared<LedgerBookSelectedEvent>(b));
+        QVERIFY(recorder.waitFor<LedgerRefreshedState>());
+        const auto user = recorder.last<LedgerRefreshedState>()->result.value();
+        QCOMPARE(user->activeBook->id, bookB);
+        QCOMPARE(namesOf(user->activeBook->accountPartyList), QStringList{"B1"});
+        QCOMPARE(descriptionsOf(user->activeBook->bookTransactions), QStringList{"b"});
+    }
+
+    void closedControllerEmitsNothingWhenTheRefreshEnds() {
+        seedTwoBooks();
+        auto ledger = makeController<LedgerController>();
+        std::weak_ptr<LedgerController> weak = ledger;
+        Recorder recorder(ledger);
+        env->server().setAnswerDelay(150);
+        ledger->add<LedgerRefreshEvent>();
+        QTRY_COMPARE_WITH_TIMEOUT(requestCount("users"), 1, 10000);
+        ledger->close();
+        ledger.reset();
+        // The running refresh keeps the controller alive until it has ended.
+        QVERIFY(!weak.expired());
+        QTRY_VERIFY_WITH_TIMEOUT(weak.expired(), 10000);
+        QCOMPARE(requestCount("book/transactions"), 1);
+        QCOMPARE(recorder.count(), 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(LedgerRefreshTest)
+#include "tst_ledgerrefresh.moc"

@@ -1,0 +1,514 @@
+// The ledger's transaction events: what an added, edited, deleted or loaded
+// transaction does to the book, its party, the banks and the warehouse, and
+// the newest-first order of a book's list.
+
+#include "core/records/FindById.h"
+#include "support/LedgerFixture.h"
+#include "home/data/TransactionEffects.h"
+#include "home/data/TransactionOrder.h"
+#include "support/StateRecorder.h"
+
+#include <QRandomGenerator>
+#include <QTest>
+#include <algorithm>
+
+using namespace fixture;
+
+namespace {
+
+using Recorder = StateRecorder<LedgerController>;
+
+template <typename E, typename... Args>
+void send(const std::shared_ptr<LedgerController> &controller, Args &&...args) {
+    controller->dispatch(std::make_shared<const E>(std::forward<Args>(args)...));
+}
+
+// The order a whole stable sort gives: newest first, no date last.
+BookTransactionList referenceSort(BookTransactionList list) {
+    auto key = [](const std::shared_ptr<BookTransaction> &t) {
+        return t->date ? t->date->toMSecsSinceEpoch() : std::numeric_limits<qint64>::min();
+    };
+    std::stable_sort(list.begin(), list.end(), [&](const auto &a, const auto &b) { return key(a) > key(b); });
+    return list;
+}
+
+// Random transactions with few distinct dates (so equal dates are common),
+// some without a date.
+BookTransactionList randomTransactions(QRandomGenerator &random, int count, const QString &prefix) {
+    BookTransactionList list;
+    for (int i = 0; i < count; ++i) {
+        std::optional<QDateTime> date;
+        if (random.bounded(6) != 0)
+            date = day(random.bounded(8), random.bounded(3));
+        list.push_back(transaction({prefix + QString::number(i), 100, out, QStringLiteral("p1"), date}));
+    }
+    return list;
+}
+
+}  // namespace
+
+Q_DECLARE_METATYPE(BookTransActionType)
+
+class LedgerTransactionsTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    // ---- Add ----
+
+    void addedMoneyTransactionChangesBookAndParty() {
+        auto u = user();
+        auto ledger = controller();
+        Recorder recorder(ledger);
+        auto t = transaction({QStringLiteral("t1"), 1'000'000, in, QStringLiteral("p1"), day(3)});
+        send<LedgerTransactionAddedEvent>(ledger, t, u);
+
+        QCOMPARE(recorder.count(), 1);
+        QCOMPARE(stateAs<LedgerTransactionAddedState>(recorder.states()[0])->user, u);
+        const Book &b = *u->activeBook;
+        QCOMPARE(b.debtSum, 1'000'000);
+        QCOMPARE(b.status, BookStatus::debtor);
+        QCOMPARE(b.netAmount, 1'000'000);
+        const AccountParty &p = *b.accountPartyList[0];
+        QCOMPARE(p.claimSum, 1'000'000);
+        QCOMPARE(p.debtSum, 0);
+        QCOMPARE(p.status, AccountPartyStatus::creditor);
+        QCOMPARE(p.netAmount, 1'000'000);
+        QCOMPARE(p.claimSumToman, 100'000);
+        QCOMPARE(p.netAmountToman, 100'000);
+        QVERIFY(p.updatedAt > day(0));
+        QCOMPARE(b.bookTransactions.size(), size_t(1));
+        QCOMPARE(b.bookTransactions[0], t);  // the same record, not a copy
+        // The party keeps its place.
+        QCOMPARE(b.accountPartyList[0]->id, QStringLiteral("p1"));
+    }
+
+    void addedTransactionTakesItsPlaceNewestFirst_data() {
+        QTest::addColumn<std::optional<QDateTime>>("date");
+        QTest::addColumn<QStringList>("expected");
+        // The book holds a (day 5), b (day 3), c (day 3), d (day 1), e (no date).
+        QTest::newRow("newest") << std::optional(day(9)) << QStringList{"new", "a", "b", "c", "d", "e"};
+        QTest::newRow("between") << std::optional(day(4)) << QStringList{"a", "new", "b", "c", "d", "e"};
+        QTest::newRow("equal date goes first among equals")
+            << std::optional(day(3)) << QStringList{"a", "new", "b", "c", "d", "e"};
+        QTest::newRow("older than all dated") << std::optional(day(0)) << QStringList{"a", "b", "c", "d", "new", "e"};
+        QTest::newRow("no date counts as oldest")
+            << std::optional<QDateTime>() << QStringList{"a", "b", "c", "d", "new", "e"};
+    }
+    void addedTransactionTakesItsPlaceNewestFirst() {
+        QFETCH(std::optional<QDateTime>, date);
+        QFETCH(QStringList, expected);
+        auto u = user();
+        u->activeBook->bookTransactions = {
+            transaction({"a", 1, out, "p1", day(5)}), transaction({"b", 1, out, "p1", day(3)}),
+            transaction({"c", 1, out, "p1", day(3)}), transaction({"d", 1, out, "p1", day(1)}),
+            transaction({"e", 1, out, "p1", std::nullopt})};
+        auto ledger = controller();
+        send<LedgerTransactionAddedEvent>(ledger, transaction({"new", 1, out, "p1", date}), u);
+        QCOMPARE(idsOf(u->activeBook->bookTransactions), expected);
+    }
+
+    void addedTransactionWithBank_data() {
+        QTest::addColumn<BookTransActionType>("io");
+        QTest::addColumn<bool>("listLoaded");
+        QTest::addColumn<QString>("bankTransactionId");
+        QTest::addColumn<QString>("bankId");
+        QTest::addColumn<qint64>("k1Change");
+        QTest::addColumn<qint64>("totalChange");
+        QTest::addColumn<QStringList>("k1Records");
+
+        QTest::newRow("out, list not loaded: no record")
+            << out << false << "bt1" << "k1" << qint64(-70'000) << qint64(-70'000) << QStringList{};
+        QTest::newRow("out, list loaded: record in front")
+            << out << true << "bt1" << "k1" << qint64(-70'000) << qint64(-70'000) << QStringList{"bt1", "old"};
+        QTest::newRow("in, list loaded: record in front")
+            << in << true << "bt1" << "k1" << qint64(70'000) << qint64(70'000) << QStringList{"bt1", "old"};
+        QTest::newRow("no bank-transaction id: balance only")
+            << in << true << "" << "k1" << qint64(70'000) << qint64(70'000) << QStringList{"old"};
+        QTest::newRow("bank not found: no total change")
+            << in << true << "bt1" << "k9" << qint64(0) << qint64(0) << QStringList{"old"};
+    }
+    void addedTransactionWithBank() {
+        QFETCH(BookTransActionType, io);
+        QFETCH(bool, listLoaded);
+        QFETCH(QString, bankTransactionId);
+        QFETCH(QString, bankId);
+        QFETCH(qint64, k1Change);
+        QFETCH(qint64, totalChange);
+        QFETCH(QStringList, k1Records);
+
+        auto u = user();
+        auto k1 = u->bankList[0];
+        if (listLoaded)
+            k1->bankTransactions = {bankRecord("old", "k1", 5, BankTransactionType::income, day(1))};
+        TransactionFields fields{"t1", 70'000, io, "p1", day(2), bankId};
+        if (!bankTransactionId.isEmpty())
+            fields.bankTransaction = bankTransactionId;
+        auto ledger = controller();
+        send<LedgerTransactionAddedEvent>(ledger, transaction(fields), u);
+
+        QCOMPARE(k1->balance, 1'000'000 + k1Change);
+        QCOMPARE(k1->balanceToman, (1'000'000 + k1Change) / 10);
+        QCOMPARE(u->bankBalanceSum, 1'500'000 + totalChange);
+        QCOMPARE(u->bankList[1]->balance, 500'000);
+        QStringList records;
+        for (const auto &r : k1->bankTransactions)
+            records << r->id;
+        QCOMPARE(records, k1Records);
+        if (k1Records.size() == 2) {
+            const BankTransaction &built = *k1->bankTransactions[0];
+            QCOMPARE(built.cost, 70'000);
+            QCOMPARE(built.costToman, 7'000);
+            QCOMPARE(built.bank, QStringLiteral("k1"));
+            QCOMPARE(built.ioType, io == in ? BankTransactionType::income : BankTransactionType::outcome);
+            QVERIFY(!built.date);
+        }
+    }
+
+    void invoiceMovesStockAndItsValue_data() {
+        QTest::addColumn<BookTransActionType>("io");
+        QTest::addColumn<QString>("commodityId");
+        QTest::addColumn<double>("quantity");
+        QTest::addColumn<qint64>("price");
+        QTest::addColumn<double>("stock");
+        QTest::addColumn<qint64>("buyPrice");
+        QTest::addColumn<qint64>("sellPrice");
+        QTest::addColumn<double>("valueChange");
+
+        // c1: stock 1, buy 30,000. Whole stock re-valued at the new price.
+        QTest::newRow("purchase 2.5 at 40,000") << in << "c1" << 2.5 << qint64(40'000) << 3.5 << qint64(40'000)
+                                                << qint64(0) << (-30'000.0 + 140'000.0);
+        // c2: stock 5, buy 20,000, sell 25,000.
+        QTest::newRow("sale 1.234 rounds the stock") << out << "c2" << 1.234 << qint64(26'000) << 3.77
+                                                     << qint64(20'000) << qint64(26'000) << -24'680.0;
+        QTest::newRow("unknown commodity is skipped")
+            << out << "c9" << 1.0 << qint64(1) << 0.0 << qint64(0) << qint64(0) << 0.0;
+    }
+    void invoiceMovesStockAndItsValue() {
+        QFETCH(BookTransActionType, io);
+        QFETCH(QString, commodityId);
+        QFETCH(double, quantity);
+        QFETCH(qint64, price);
+        QFETCH(double, stock);
+        QFETCH(qint64, buyPrice);
+        QFETCH(qint64, sellPrice);
+        QFETCH(double, valueChange);
+
+        auto u = user();
+        const double valueBefore = u->wareHouse->stockValue;
+        const auto type = io == in ? WarehouseIOType::income : WarehouseIOType::outcome;
+        auto invoiceLine = line("l1", commodityId, quantity, price, type);
+        auto c = findById(u->wareHouse->commodities, commodityId);
+        if (c)
+            c->movements = WarehouseIOList{line("m0", commodityId, 1, 1, WarehouseIOType::income)};
+        auto ledger = controller();
+        send<LedgerTransactionAddedEvent>(ledger, transaction({"t1", 100'000, io, "p1", day(1), {}, {}, {invoiceLine}}), u);
+
+        QCOMPARE(u->wareHouse->stockValue, valueBefore + valueChange);
+        if (!c)
+            return;
+        QCOMPARE(c->amount, stock);
+        QCOMPARE(c->buyPrice.value_or(0), buyPrice);
+        QCOMPARE(c->buyPriceRial, buyPrice * 10);
+        if (io == out) {
+            QCOMPARE(c->sellPrice, sellPrice);
+            QCOMPARE(c->sellPriceRial, sellPrice * 10);
+        }
+        QCOMPARE(c->movements->size(), size_t(2));
+        QCOMPARE(c->movements->front(), invoiceLine);
+    }
+
+    void transactionOfAPartyOutsideTheBookStillCounts() {
+        auto u = user();
+        auto ledger = controller();
+        send<LedgerTransactionAddedEvent>(ledger, 
+            transaction({"t1", 50'000, out, "p9", day(1), QStringLiteral("k2"), {},
+                         {line("l1", "c2", 1, 25'000, WarehouseIOType::outcome)}}),
+            u);
+        QCOMPARE(u->activeBook->claimSum, 50'000);
+        QCOMPARE(u->bankList[1]->balance, 450'000);
+        QCOMPARE(u->bankBalanceSum, 1'450'000);
+        QCOMPARE(u->wareHouse->commodities[1]->amount, 4.0);
+        QCOMPARE(u->activeBook->accountPartyList[0]->debtSum, 0);
+    }
+
+    void eventsWithoutTransactionOrBookAreIgnored() {
+        auto u = user();
+        auto ledger = controller();
+        Recorder recorder(ledger);
+        const Snapshot before = Snapshot::of(*u);
+        auto t = transaction({"t1", 10, in, "p1", day(1)});
+        send<LedgerTransactionAddedEvent>(ledger, nullptr, u);
+        send<LedgerTransactionEditedEvent>(ledger, u, t, nullptr);
+        QVERIFY(Snapshot::of(*u) == before);
+
+        auto noBook = user();
+        noBook->activeBook = nullptr;
+        auto b1 = noBook->bookList[0];
+        send<LedgerTransactionAddedEvent>(ledger, t, noBook);
+        send<LedgerTransactionEditedEvent>(ledger, noBook, t, copyOf(t));
+        send<LedgerTransactionDeletedEvent>(ledger, t, noBook);
+        send<LedgerTransactionsLoadedEvent>(ledger, BookTransactionList{t}, noBook);
+        QCOMPARE(recorder.count(), 0);
+        QVERIFY(b1->bookTransactions.empty());
+        QCOMPARE(b1->debtSum, 0);
+    }
+
+    // ---- Delete ----
+
+    void addThenDeleteRestoresEverything_data() {
+        QTest::addColumn<BookTransActionType>("io");
+        QTest::addColumn<QString>("bankId");
+        QTest::addColumn<bool>("invoice");
+        QTest::addColumn<bool>("eventCopyHasLines");
+
+        QTest::newRow("money in") << in << "" << false << true;
+        QTest::newRow("money out through a bank") << out << "k1" << false << true;
+        QTest::newRow("money in through a bank") << in << "k2" << false << true;
+        QTest::newRow("sale invoice") << out << "" << true << true;
+        QTest::newRow("purchase invoice at the buy price") << in << "k1" << true << true;
+        QTest::newRow("sale invoice, event copy without lines") << out << "k1" << true << false;
+        QTest::newRow("purchase invoice, event copy without lines") << in << "" << true << false;
+    }
+    void addThenDeleteRestoresEverything() {
+        QFETCH(BookTransActionType, io);
+        QFETCH(QString, bankId);
+        QFETCH(bool, invoice);
+        QFETCH(bool, eventCopyHasLines);
+
+        auto u = user();
+        u->activeBook->bookTransactions = {transaction({"x", 300, in, "p2", day(9)}),
+                                           transaction({"y", 200, out, "p1", day(0)})};
+        u->activeBook->debtSum = 300;
+        u->activeBook->claimSum = 200;
+        u->activeBook->updateStatus();
+        auto ledger = controller();
+        const Snapshot before = Snapshot::of(*u);
+
+        const auto type = io == in ? WarehouseIOType::income : WarehouseIOType::outcome;
+        TransactionFields fields{"t1", 80'000, io, "p1", day(4)};
+        if (!bankId.isEmpty()) {
+            fields.bank = bankId;
+            fields.bankTransaction = QStringLiteral("bt1");
+        }
+        if (invoice)
+            fields.lines = {line("l1", "c1", 0.75, 30'000, type), line("l2", "c2", 2.5, 20'000, type)};
+        auto added = transaction(fields);
+        send<LedgerTransactionAddedEvent>(ledger, added, u);
+        QVERIFY(!(Snapshot::of(*u) == before));
+        QCOMPARE(idsOf(u->activeBook->bookTransactions), (QStringList{"x", "t1", "y"}));
+
+        auto deleted = copyOf(added);
+        if (!eventCopyHasLines) {
+            deleted->commodities.clear();
+            deleted->isInvoice = false;
+        }
+        Recorder recorder(ledger);
+        send<LedgerTransactionDeletedEvent>(ledger, deleted, u);
+        QCOMPARE(recorder.countOf<LedgerTransactionDeletedState>(), 1);
+        QVERIFY(Snapshot::of(*u) == before);
+    }
+
+    void deleteRemovesEveryCopyAndKeepsOrder() {
+        auto u = user();
+        auto ledger = controller();
+        u->activeBook->bookTransactions = {transaction({"a", 1, out, "p1", day(5)}),
+                                           transaction({"t", 10, out, "p1", day(4)}),
+                                           transaction({"b", 1, out, "p1", day(3)}),
+                                           transaction({"t", 10, out, "p1", day(2)})};
+        send<LedgerTransactionDeletedEvent>(ledger, transaction({"t", 10, out, "p1", day(4)}), u);
+        QCOMPARE(idsOf(u->activeBook->bookTransactions), (QStringList{"a", "b"}));
+        QCOMPARE(u->activeBook->claimSum, -10);
+    }
+
+    void removalByIdInALongList() {
+        // Long enough for the scan to read ahead; holes and repeats included.
+        BookTransactionList list;
+        QStringList expected;
+        for (int i = 0; i < 300; ++i) {
+            const bool target = i == 40 || i == 41 || i == 299 || i == 170;
+            const QString id = target ? QStringLiteral("x") : QStringLiteral("t%1").arg(i);
+            list.push_back(i % 50 == 7 ? nullptr : transaction({id, i, out, "p1", day(1)}));
+            if (!target && i % 50 != 7)
+                expected << id;
+        }
+        const auto removed = removeTransactionsById(list, QStringLiteral("x"));
+        QVERIFY(removed);
+        QCOMPARE(removed->cost, 40);
+        list.erase(std::remove(list.begin(), list.end(), nullptr), list.end());
+        QCOMPARE(idsOf(list), expected);
+        QVERIFY(!removeTransactionsById(list, QStringLiteral("x")));
+        QVERIFY(!removeTransactionsById(list, QStringLiteral("t1x")));
+        QCOMPARE(list.size(), size_t(expected.size()));
+    }
+
+    // ---- Edit ----
+
+    void editMovesBankAmounts_data() {
+        QTest::addColumn<BookTransActionType>("io");
+        QTest::addColumn<QString>("storedBank");
+        QTest::addColumn<QString>("editedBank");
+        QTest::addColumn<qint64>("k1Change");
+        QTest::addColumn<qint64>("k2Change");
+        QTest::addColumn<qint64>("totalChange");
+
+        // Stored cost 100, edited cost 150.
+        for (const BookTransActionType io : {in, out}) {
+            const qint64 s = io == in ? 1 : -1;
+            const char *name = io == in ? "in" : "out";
+            QTest::addRow("%s: no bank to none", name) << io << "" << "" << qint64(0) << qint64(0) << qint64(0);
+            QTest::addRow("%s: bank to none", name) << io << "k1" << "" << -s * 100 << qint64(0) << -s * 100;
+            QTest::addRow("%s: none to bank", name) << io << "" << "k1" << s * 150 << qint64(0) << s * 150;
+            QTest::addRow("%s: same bank", name) << io << "k1" << "k1" << s * 50 << qint64(0) << s * 50;
+            QTest::addRow("%s: other bank", name) << io << "k1" << "k2" << -s * 100 << s * 150 << s * 50;
+            QTest::addRow("%s: unknown bank to bank", name) << io << "k9" << "k2" << qint64(0) << s * 150 << s * 150;
+        }
+    }
+    void editMovesBankAmounts() {
+        QFETCH(BookTransActionType, io);
+        QFETCH(QString, storedBank);
+        QFETCH(QString, editedBank);
+        QFETCH(qint64, k1Change);
+        QFETCH(qint64, k2Change);
+        QFETCH(qint64, totalChange);
+
+        auto u = user();
+        auto optionalBank = [](const QString &id) { return id.isEmpty() ? std::nullopt : std::optional(id); };
+        auto stored = transaction({"t1", 100, io, "p1", day(2), optionalBank(storedBank)});
+        auto edited = transaction({"t1", 150, io, "p1", day(3), optionalBank(editedBank)});
+        auto other = transaction({"t0", 40, io, "p2", day(5)});
+        Book &b = *u->activeBook;
+        b.bookTransactions = {other, stored};
+        (io == in ? b.debtSum : b.claimSum) = 140;
+        b.updateStatus();
+        auto p1 = b.accountPartyList[0];
+        (io == in ? p1->claimSum : p1->debtSum) = 100;
+        p1->updateStatus();
+
+        auto ledger = controller();
+        Recorder recorder(ledger);
+        send<LedgerTransactionEditedEvent>(ledger, u, stored, edited);
+
+        QCOMPARE(recorder.countOf<LedgerTransactionEditedState>(), 1);
+        QCOMPARE(u->bankList[0]->balance, 1'000'000 + k1Change);
+        QCOMPARE(u->bankList[1]->balance, 500'000 + k2Change);
+        QCOMPARE(u->bankBalanceSum, 1'500'000 + totalChange);
+        // The book and the party count the edited cost; the edited copy is
+        // first and the stored one is gone.
+        QCOMPARE(io == in ? b.debtSum : b.claimSum, 190);
+        QCOMPARE(io == in ? p1->claimSum : p1->debtSum, 150);
+        QCOMPARE(p1->netAmount, 150);
+        QCOMPARE(b.bookTransactions.size(), size_t(2));
+        QCOMPARE(b.bookTransactions[0], edited);
+        QCOMPARE(b.bookTransactions[1], other);
+    }
+
+    void editMovesStockOnlyForAnInvoice_data() {
+        QTest::addColumn<BookTransActionType>("io");
+        QTest::addColumn<bool>("storedIsInvoice");
+        QTest::addColumn<double>("c2Stock");
+        QTest::addColumn<double>("valueChange");
+
+        // c2: stock 5, buy 20,000. Stored sold/bought 1, edited 3.
+        QTest::newRow("money transaction stays without stock") << out << false << 5.0 << 0.0;
+        QTest::newRow("sale: 1 back, 3 out") << out << true << 3.0 << (+20'000.0 - 60'000.0);
+        // Purchase at 20,000: revert 1 unit (-20,000), then the whole stock
+        // of 7 re-valued at 20,000 (-80,000 + 140,000).
+        QTest::newRow("purchase: 1 out, 3 in") << in << true << 7.0 << (-20'000.0 - 80'000.0 + 140'000.0);
+    }
+    void editMovesStockOnlyForAnInvoice() {
+        QFETCH(BookTransActionType, io);
+        QFETCH(bool, storedIsInvoice);
+        QFETCH(double, c2Stock);
+        QFETCH(double, valueChange);
+
+        auto u = user();
+        const auto type = io == in ? WarehouseIOType::income : WarehouseIOType::outcome;
+        TransactionFields storedFields{"t1", 100, io, "p1", day(2)};
+        if (storedIsInvoice)
+            storedFields.lines = {line("l1", "c2", 1, 20'000, type)};
+        auto stored = transaction(storedFields);
+        u->activeBook->bookTransactions = {stored};
+        auto edited = transaction({"t1", 300, io, "p1", day(2), {}, {}, {line("l2", "c2", 3, 20'000, type)}});
+        const double valueBefore = u->wareHouse->stockValue;
+
+        auto ledger = controller();
+        send<LedgerTransactionEditedEvent>(ledger, u, stored, edited);
+        QCOMPARE(u->wareHouse->commodities[1]->amount, c2Stock);
+        QCOMPARE(u->wareHouse->stockValue, valueBefore + valueChange);
+    }
+
+    // ---- Loaded lists ----
+
+    void loadedListIsMergedNewestFirst() {
+        auto u = user();
+        auto storedT2 = transaction({"t2", 100, out, "p1", day(2)});
+        u->activeBook->bookTransactions = {transaction({"t1", 100, out, "p1", day(1)}), storedT2,
+                                           transaction({"t3", 100, out, "p1", day(3)})};
+        auto loadedT2 = transaction({"t2", 999, out, "p1", day(5)});
+        auto ledger = controller();
+        Recorder recorder(ledger);
+        send<LedgerTransactionsLoadedEvent>(ledger, 
+            BookTransactionList{transaction({"t4", 1, in, "p2", day(4)}), loadedT2,
+                                transaction({"t4", 2, in, "p2", day(6)})},
+            u);
+
+        const BookTransactionList &list = u->activeBook->bookTransactions;
+        QCOMPARE(idsOf(list), (QStringList{"t2", "t4", "t3", "t1"}));
+        QCOMPARE(list[0], loadedT2);  // the loaded copy replaced the stored one
+        QCOMPARE(list[1]->cost, 1);  // the first of equal ids
+        QCOMPARE(recorder.count(), 1);
+        QCOMPARE(stateAs<LedgerTransactionsLoadedState>(recorder.states()[0])->transactions, list);
+    }
+
+    // ---- Order ----
+
+    void placingTheAddedTransactionEqualsAWholeSort() {
+        QRandomGenerator random(7);
+        for (int round = 0; round < 200; ++round) {
+            BookTransactionList list = referenceSort(randomTransactions(random, random.bounded(30), "s"));
+            auto added = randomTransactions(random, 1, "new")[0];
+            list.insert(list.begin(), added);
+            const BookTransactionList expected = referenceSort(list);
+            placeFrontByDate(list);
+            QCOMPARE(idsOf(list), idsOf(expected));
+        }
+    }
+
+    void mergeEqualsConcatenationDeduplicatedAndSorted() {
+        QRandomGenerator random(11);
+        for (int round = 0; round < 200; ++round) {
+            // Ids repeat across and within the two lists.
+            BookTransactionList loaded = randomTransactions(random, random.bounded(20), "");
+            BookTransactionList stored = randomTransactions(random, random.bounded(20), "");
+            if (random.bounded(2))
+                stored = referenceSort(stored);
+            if (random.bounded(2))
+                loaded = referenceSort(loaded);
+            BookTransactionList expected;
+            QSet<QString> seen;
+            for (const auto &list : {loaded, stored})
+                for (const auto &t : list)
+                    if (!seen.contains(t->id)) {
+                        seen.insert(t->id);
+                        expected.push_back(t);
+                    }
+            expected = referenceSort(expected);
+            const BookTransactionList merged = mergeNewestFirst(loaded, stored);
+            QCOMPARE(merged, expected);
+        }
+    }
+
+    void sortPutsUndatedLastAndKeepsEqualDatesInOrder() {
+        BookTransactionList list = {transaction({"u1", 1, out, "p1", std::nullopt}),
+                                    transaction({"a", 1, out, "p1", day(1)}),
+                                    transaction({"b", 1, out, "p1", day(2)}),
+                                    transaction({"c", 1, out, "p1", day(1)}),
+                                    transaction({"u2", 1, out, "p1", QDateTime()}),
+                                    transaction({"d", 1, out, "p1", day(2)})};
+        sortNewestFirst(list);
+        QCOMPARE(idsOf(list), (QStringList{"b", "d", "a", "c", "u1", "u2"}));
+    }
+};
+
+QTEST_GUILESS_MAIN(LedgerTransactionsTest)
+#include "tst_ledgertransactions.moc"
