@@ -37,6 +37,7 @@ DevServer::DevServer(QObject *parent) : QAbstractHttpServer(parent) {
     installSessionRoutes(*this);
     installBookRoutes(*this);
     installImageRoutes(*this);
+    installBankRoutes(*this);
 }
 
 DevServer::Handler DevServer::signedIn(UserHandler handler) {

@@ -70,3 +70,4 @@ private:
 void installSessionRoutes(DevServer &server);
 void installBookRoutes(DevServer &server);
 void installImageRoutes(DevServer &server);
+void installBankRoutes(DevServer &server);

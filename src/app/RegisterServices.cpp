@@ -1,5 +1,7 @@
 #include "app/RegisterServices.h"
 
+#include "banks/BankRemoteDataSource.h"
+#include "banks/BankRepository.h"
 #include "core/net/ApiClient.h"
 #include "core/AppEnvironment.h"
 #include "core/storage/LocalRecordStore.h"
@@ -48,6 +50,7 @@ QCoro::Task<> registerServices() {
     registry.put(std::make_shared<AuthRemoteDataSource>(client, registry.get<LocalRecordStore>()));  // 4
     registry.put(std::make_shared<BookRemoteDataSource>(client));                                     // 5
     registry.put(std::make_shared<UserRemoteDataSource>(client));                                     // 6
+    registry.put(std::make_shared<BankRemoteDataSource>(client));                                     // 8
     registry.put(std::make_shared<AccountPartyRemoteDataSource>(client));                             // 9
     registry.put(std::make_shared<TransactionRemoteDataSource>(client));                              // 10
 
@@ -55,6 +58,7 @@ QCoro::Task<> registerServices() {
     registry.put(std::make_shared<AuthRepository>(registry.get<AuthRemoteDataSource>()));                  // 11
     registry.put(std::make_shared<BookRepository>(registry.get<BookRemoteDataSource>()));                  // 12
     registry.put(std::make_shared<UserRepository>(registry.get<UserRemoteDataSource>()));                  // 13
+    registry.put(std::make_shared<BankRepository>(registry.get<BankRemoteDataSource>()));                  // 15
     registry.put(std::make_shared<AccountPartyRepository>(registry.get<AccountPartyRemoteDataSource>()));  // 16
     registry.put(std::make_shared<TransactionRepository>(registry.get<TransactionRemoteDataSource>()));    // 17
 
