@@ -36,6 +36,7 @@ QString verbOf(QHttpServerRequest::Method method) {
 DevServer::DevServer(QObject *parent) : QAbstractHttpServer(parent) {
     installSessionRoutes(*this);
     installBookRoutes(*this);
+    installPartyRoutes(*this);
     installImageRoutes(*this);
     installBankRoutes(*this);
 }

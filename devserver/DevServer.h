@@ -69,5 +69,6 @@ private:
 // Each area of the server adds its routes.
 void installSessionRoutes(DevServer &server);
 void installBookRoutes(DevServer &server);
+void installPartyRoutes(DevServer &server);
 void installImageRoutes(DevServer &server);
 void installBankRoutes(DevServer &server);

@@ -15,3 +15,12 @@ QCoro::Task<Result<AccountPartyList>> AccountPartyRepository::getBookParties(con
     auto source = m_dataSource;
     return repositoryCall([source, bookId] { return source->getBookParties(bookId); });
 }
+
+QCoro::Task<Result<std::shared_ptr<AccountParty>>> AccountPartyRepository::createAccountParty(QString name,
+                                                                                              QString phoneNumber) {
+    auto source = m_dataSource;
+    const QString bookId = readActiveBookId();
+    return repositoryCall([source, name, bookId, phoneNumber] {
+        return source->createAccountParty(name, bookId, phoneNumber);
+    });
+}

@@ -19,6 +19,8 @@ public:
     QCoro::Task<Result<AccountPartyList>> getBookParties();
     // The same for the book with this id.
     QCoro::Task<Result<AccountPartyList>> getBookParties(const QString &bookId);
+    // A new party of the current book (the book saved in "activeBook").
+    QCoro::Task<Result<std::shared_ptr<AccountParty>>> createAccountParty(QString name, QString phoneNumber);
 
 protected:
     std::shared_ptr<AccountPartyRemoteDataSource> m_dataSource;
