@@ -1,5 +1,6 @@
 // The one mapping of a party's status to its words, colour and sign.
 
+#include "core/storage/BundledAssets.h"
 #include "ui/PartyStatusLook.h"
 
 #include <QGuiApplication>
@@ -10,6 +11,8 @@ class PartyStatusLookTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase() { ensureBundledAssets(); }
+
     void eachStatus_data() {
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("words");

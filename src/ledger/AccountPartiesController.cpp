@@ -1,0 +1,112 @@
+#include "ledger/AccountPartiesController.h"
+
+#include "core/ServiceRegistry.h"
+#include "core/format/PersianDigits.h"
+#include "core/storage/Preferences.h"
+#include "home/data/AccountPartyRepository.h"
+#include "home/data/TransactionRepository.h"
+#include "ledger/AccountPartiesQueries.h"
+
+bool sameResult(const AccountPartiesResult &a, const AccountPartiesResult &b) {
+    if (a.isSuccess() != b.isSuccess())
+        return false;
+    if (a.isFailure())
+        return a.error() == b.error();
+    return a.value() == b.value();  // the same records in the same order
+}
+
+bool sameResult(const BookTransactionsResult &a, const BookTransactionsResult &b) {
+    if (a.isSuccess() != b.isSuccess())
+        return false;
+    if (a.isFailure())
+        return a.error() == b.error();
+    const auto &x = a.value();
+    const auto &y = b.value();
+    return std::equal(x.begin(), x.end(), y.begin(), y.end(),
+                      [](const auto &s, const auto &t) { return sameTransaction(s, t); });
+}
+
+AccountPartiesController::AccountPartiesController()
+    : AccountPartiesController(serviceRegistry().get<AccountPartyRepository>(),
+                               serviceRegistry().get<TransactionRepository>()) {}
+
+AccountPartiesController::AccountPartiesController(std::shared_ptr<AccountPartyRepository> parties,
+                                                   std::shared_ptr<TransactionRepository> transactions, Clock clock)
+    : Controller(std::make_shared<AccountPartiesInitialState>()), m_parties(std::move(parties)),
+      m_transactions(std::move(transactions)), m_clock(std::move(clock)) {
+    if (!m_clock)
+        m_clock = [] { return QDateTime::currentDateTime(); };
+    on<AccountPartiesOpenNewPartyEvent>(&AccountPartiesController::onOpenNewParty);
+    on<AccountPartiesLoadEvent>(&AccountPartiesController::onLoad);
+    on<AccountPartiesTransactionsLoadEvent>(&AccountPartiesController::onTransactionsLoad);
+    on<AccountPartiesAddEvent>(&AccountPartiesController::onAdd);
+    on<AccountPartiesNewPartyRequestEvent>(&AccountPartiesController::onNewPartyRequest);
+    on<AccountPartiesTotalsEvent>(&AccountPartiesController::onTotals);
+    on<AccountPartiesBreakdownToggleEvent>(&AccountPartiesController::onBreakdownToggle);
+    on<AccountPartiesSearchEvent>(&AccountPartiesController::onSearch);
+    on<AccountPartiesSortEvent>(&AccountPartiesController::onSort);
+}
+
+bool AccountPartiesController::isSameState(const StatePtr &current, const StatePtr &next) const {
+    const auto *before = dynamic_cast<const AccountPartiesResultState *>(current.get());
+    const auto *after = dynamic_cast<const AccountPartiesResultState *>(next.get());
+    return before && after && after->sameAs(*before);
+}
+
+void AccountPartiesController::onOpenNewParty(std::shared_ptr<const AccountPartiesOpenNewPartyEvent>) {
+    emitNew<AccountPartiesOpenNewPartyState>();
+}
+
+QCoro::Task<> AccountPartiesController::onLoad(std::shared_ptr<const AccountPartiesLoadEvent>) {
+    // The list's tutorial follows the home shell's first-run guide, once.
+    if (readDashboardTutorialFlag() && !readMainTutorialFlag()) {
+        saveMainTutorialFlag(true);
+        emitNew<AccountPartiesTutorialState>();
+        co_return;
+    }
+    emitNew<AccountPartiesBusyState>();
+    AccountPartiesResult result = co_await m_parties->getBookParties();
+    emitNew<AccountPartiesLoadedState>(std::move(result));
+}
+
+QCoro::Task<> AccountPartiesController::onTransactionsLoad(
+    std::shared_ptr<const AccountPartiesTransactionsLoadEvent>) {
+    BookTransactionsResult result = co_await m_transactions->getBookTransactions();
+    emitNew<AccountPartiesTransactionsLoadedState>(std::move(result));
+}
+
+QCoro::Task<> AccountPartiesController::onAdd(std::shared_ptr<const AccountPartiesAddEvent> event) {
+    const QString name = event->name.trimmed();
+    if (name.isEmpty()) {
+        emitNew<AccountPartiesInvalidState>(emptyNameMessage());
+        co_return;
+    }
+    emitNew<AccountPartiesBusyState>();
+    AccountPartyResult result = co_await m_parties->createAccountParty(name, toLatinDigits(event->phoneNumber));
+    emitNew<AccountPartiesAddedState>(std::move(result));
+}
+
+void AccountPartiesController::onNewPartyRequest(std::shared_ptr<const AccountPartiesNewPartyRequestEvent> event) {
+    const bool hasBook = event->book != nullptr;
+    emitNew<AccountPartiesNewPartyCheckState>(!hasBook, hasBook);
+}
+
+void AccountPartiesController::onTotals(std::shared_ptr<const AccountPartiesTotalsEvent> event) {
+    const BookTotals totals = bookTotals(event->book.get(), event->period, m_clock());
+    emitNew<AccountPartiesTotalsState>(totals.netAmount, totals.inSum, totals.outSum, event->period, totals.status);
+}
+
+void AccountPartiesController::onBreakdownToggle(std::shared_ptr<const AccountPartiesBreakdownToggleEvent> event) {
+    emitNew<AccountPartiesBreakdownState>(event->shown);
+}
+
+void AccountPartiesController::onSearch(std::shared_ptr<const AccountPartiesSearchEvent> event) {
+    emitNew<AccountPartiesSearchResultState>(searchParties(event->query, event->parties));
+}
+
+void AccountPartiesController::onSort(std::shared_ptr<const AccountPartiesSortEvent> event) {
+    const PartySortChoice choice{event->sort, event->showClear, event->showCreditors, event->showDebtors};
+    emitNew<AccountPartiesSortedState>(partySortTitle(event->sort), event->sort,
+                                       sortAndFilterParties(choice, event->parties), event->showClear,
+                                       event->showCreditors, event->showDebtors);
+}

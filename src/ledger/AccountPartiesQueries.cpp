@@ -1,0 +1,145 @@
+#include "ledger/AccountPartiesQueries.h"
+
+#include "core/format/PersianDigits.h"
+
+#include <QTextBoundaryFinder>
+#include <algorithm>
+
+BookTotals bookTotals(const Book *book, DateFilter period, const QDateTime &now) {
+    BookTotals totals;
+    if (!book || book->bookTransactions.empty())
+        return totals;
+    const QDate today = now.toLocalTime().date();
+    for (const auto &transaction : book->bookTransactions) {
+        if (!transaction)
+            continue;
+        if (period != DateFilter::total) {
+            if (!transaction->date)
+                continue;
+            const QDate day = transaction->date->toLocalTime().date();
+            if (day.year() != today.year() || day.month() != today.month())
+                continue;
+            if (period == DateFilter::today && day.day() != today.day())
+                continue;
+        }
+        if (transaction->ioType == BookTransActionType::income)
+            totals.inSum += transaction->cost;
+        else
+            totals.outSum += transaction->cost;
+    }
+    if (totals.outSum < totals.inSum) {
+        totals.status = BookStatus::debtor;
+        totals.netAmount = totals.inSum - totals.outSum;
+    } else if (totals.inSum < totals.outSum) {
+        totals.status = BookStatus::creditor;
+        totals.netAmount = totals.outSum - totals.inSum;
+    }
+    return totals;
+}
+
+AccountPartyList searchParties(const QString &query, const AccountPartyList &parties) {
+    if (query.trimmed().isEmpty())
+        return parties;
+    const QString digits = toLatinDigits(query);
+    AccountPartyList found;
+    for (const auto &party : parties)
+        if (party && (party->phoneNumber.contains(digits) || party->name.contains(query)))
+            found.push_back(party);
+    return found;
+}
+
+QString partySortTitle(ListSortType sort) {
+    switch (sort) {
+    case ListSortType::newest:
+        break;
+    case ListSortType::oldest:
+        return QStringLiteral("قدیمی ترین");
+    case ListSortType::alphabetic:
+        return QStringLiteral("حروف الفبا(آ-ی)");
+    case ListSortType::lowestCost:
+        return QStringLiteral("کمترین مبلغ");
+    case ListSortType::highestCost:
+        return QStringLiteral("بیشترین مبلغ");
+    }
+    return QStringLiteral("جدیدترین");
+}
+
+QString firstCharacter(const QString &name) {
+    if (name.isEmpty())
+        return name;
+    // A grapheme cluster is a few code units; looking at the start of the
+    // name is enough and keeps long names cheap.
+    const QString head = name.left(32);
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, head);
+    const qsizetype end = finder.toNextBoundary();
+    return end > 0 ? head.left(end) : head.left(1);
+}
+
+namespace {
+
+bool keptByStatus(const PartySortChoice &choice, AccountPartyStatus status) {
+    const int selected = int(choice.showClear) + int(choice.showCreditors) + int(choice.showDebtors);
+    if (selected == 0 || selected == 3)
+        return true;
+    switch (status) {
+    case AccountPartyStatus::clear:
+        return choice.showClear;
+    case AccountPartyStatus::creditor:
+        return choice.showCreditors;
+    case AccountPartyStatus::debtor:
+        return choice.showDebtors;
+    }
+    return false;
+}
+
+void sortAlphabetically(AccountPartyList &parties) {
+    // Each key is worked out once, not at every comparison.
+    std::vector<std::pair<QString, std::shared_ptr<AccountParty>>> keyed;
+    keyed.reserve(parties.size());
+    for (auto &party : parties)
+        keyed.emplace_back(firstCharacter(party->name), std::move(party));
+    // By UTF-16 code units (not code points), a prefix first.
+    std::sort(keyed.begin(), keyed.end(), [](const auto &a, const auto &b) {
+        return std::lexicographical_compare(a.first.utf16(), a.first.utf16() + a.first.size(), b.first.utf16(),
+                                            b.first.utf16() + b.first.size());
+    });
+    for (size_t i = 0; i < keyed.size(); ++i)
+        parties[i] = std::move(keyed[i].second);
+}
+
+}  // namespace
+
+AccountPartyList sortAndFilterParties(const PartySortChoice &choice, const AccountPartyList &parties) {
+    AccountPartyList result;
+    result.reserve(parties.size());
+    for (const auto &party : parties)
+        if (party && keptByStatus(choice, party->status))
+            result.push_back(party);
+    switch (choice.sort) {
+    case ListSortType::newest:
+        break;
+    case ListSortType::oldest:
+        std::reverse(result.begin(), result.end());
+        break;
+    case ListSortType::alphabetic:
+        sortAlphabetically(result);
+        break;
+    case ListSortType::lowestCost:
+        std::sort(result.begin(), result.end(),
+                  [](const auto &a, const auto &b) { return a->netAmount < b->netAmount; });
+        break;
+    case ListSortType::highestCost:
+        std::sort(result.begin(), result.end(),
+                  [](const auto &a, const auto &b) { return a->netAmount > b->netAmount; });
+        break;
+    }
+    return result;
+}
+
+void sortByUpdatedAtNewestFirst(AccountPartyList &parties) {
+    std::stable_sort(parties.begin(), parties.end(), [](const auto &a, const auto &b) {
+        if (!a || !b)
+            return bool(a) && !b;
+        return a->updatedAt > b->updatedAt;
+    });
+}
