@@ -156,7 +156,7 @@ QJsonObject DevState::userJson(const DevUser &user) const {
         bookList.append(bookJson(book, true));
     QJsonArray bankList;
     for (const QJsonObject &bank : owned(banks, user.id))
-        bankList.append(publicJson(bank));
+        bankList.append(bankJson(bank));
     QJsonArray commodityList;
     for (const QJsonObject &commodity : owned(commodities, user.id))
         commodityList.append(publicJson(commodity));

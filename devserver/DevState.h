@@ -53,6 +53,31 @@ public:
     static QJsonObject publicJson(QJsonObject record);
 
     Records books, parties, transactions, banks, commodities;
+    // Deposits and withdrawals of the banks: "bank" (bank id), "cost",
+    // "ioType", "type", "date", "description", the image, and for one made
+    // by a book transaction "accountParty" (party id) and "bookTransaction"
+    // (that transaction's id).
+    Records bankTransactions;
+
+    // A bank as the server sends it: its "balance" is the stored opening
+    // balance plus its deposits minus its withdrawals.
+    QJsonObject bankJson(const QJsonObject &bank) const;
+    // A bank transaction as the server sends it: "accountParty" becomes
+    // {"id", "name", "book": {"name"}} and "bookTransaction" the linked
+    // transaction itself (each left out when it is gone).
+    QJsonObject bankTransactionJson(const QJsonObject &record) const;
+    // Called when a book transaction is stored: when it names a bank of its
+    // owner, records the linked bank transaction (same cost, direction,
+    // payment kind, date, description and party) and writes its id into
+    // the transaction as "bankTransaction"; a bank the owner does not have
+    // is dropped from the transaction.
+    void linkBankTransaction(QJsonObject &bookTransaction);
+    // Called before a book transaction is deleted or replaced: removes the
+    // bank transaction linked to it, if any.
+    void unlinkBankTransaction(const QJsonObject &bookTransaction);
+    // Removes a bank with its deposits and withdrawals; book transactions
+    // that named it keep their sums and lose the link.
+    void removeBank(const QString &bankId);
 
     // The records of a table that belong to `userId` (and, when given, whose
     // `key` equals `value`), in the order they were made.
