@@ -45,3 +45,15 @@ QString formatTime(const QDateTime &dateTime) {
     appendTwoDigits(text, time.hour());
     return text;
 }
+
+QString formatShortJalaliDate(const QDate &date) {
+    const JalaliDate jalali = JalaliDate::fromDate(date);
+    if (!jalali.isValid())
+        return {};
+    QString text = toPersianDigits(QString::number(jalali.year));
+    text += u'/';
+    appendTwoDigits(text, jalali.month);
+    text += u'/';
+    appendTwoDigits(text, jalali.day);
+    return text;
+}

@@ -12,3 +12,7 @@ QString formatJalaliDate(const QDateTime &dateTime);
 // The minutes, " : ", then the hours of a local date-time, each two Persian
 // digits. Right to left this reads as hours on the left, minutes on the right.
 QString formatTime(const QDateTime &dateTime);
+
+// The short Jalali date of a day: year, "/", two-digit month, "/", two-digit
+// day, all in Persian digits ("۱۴۰۳/۰۱/۰۱"). Empty for an invalid date.
+QString formatShortJalaliDate(const QDate &date);

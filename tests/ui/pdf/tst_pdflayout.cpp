@@ -1,0 +1,355 @@
+// The block layout of PDF documents, read as a model of pages, and the files
+// it writes.
+
+#include "support/PdfFixture.h"
+#include "ui/pdf/PdfDocumentFile.h"
+#include "ui/pdf/PdfDocumentJob.h"
+#include "ui/pdf/PdfLayout.h"
+#include "ui/pdf/PdfSaveDialog.h"
+
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+// A block exactly `height` points tall that never breaks.
+PdfBlock tallBlock(qreal height) {
+    return PdfImage{QImage(), QSizeF(10, height)};
+}
+
+PdfBlocks pageFooter(int page, int count) {
+    PdfBlocks blocks;
+    blocks.emplace_back(PdfText{QStringLiteral("%1/%2").arg(page).arg(count)});
+    return blocks;
+}
+
+PdfMultiPage document(PdfBlocks body) {
+    return createPdfMultiPage([body] { return body; }, pageFooter, pdffixture::theme());
+}
+
+std::vector<PdfFrameItem> frames(const PdfPage &page) {
+    std::vector<PdfFrameItem> result;
+    for (const PdfItem &item : page.items)
+        if (const auto *frame = std::get_if<PdfFrameItem>(&item.content))
+            result.push_back(*frame);
+    return result;
+}
+
+PdfTable numberTable(int rows) {
+    PdfTable table;
+    table.columns = {{Qt::AlignLeft, false}, {Qt::AlignRight, true}};
+    table.header = {QStringLiteral("مبلغ"), QStringLiteral("شرح")};
+    table.headerStyle = PdfTextStyle{true, 14, Qt::black};
+    table.headerFill = QColor(225, 245, 254);
+    table.stripeFill = QColor(224, 224, 224);
+    for (int i = 0; i < rows; ++i)
+        table.rows.push_back({QString::number(i), QStringLiteral("ردیف %1").arg(i)});
+    return table;
+}
+
+}  // namespace
+
+class PdfLayoutTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void pageSetUp() {
+        const PdfMultiPage page = createPdfMultiPage({}, {}, PdfTheme{});
+        QCOMPARE(page.pageSize, QSizeF(595.2756, 841.8898));
+        QCOMPARE(page.margin, 12.0);
+        QCOMPARE(page.pageLimit, 200);
+        const PdfBorder border = pdfThinBorder(Qt::red);
+        QCOMPARE(border.width, 0.5);
+        QCOMPARE(border.color, QColor(Qt::red));
+    }
+
+    // The footer reads "n/N" with N the real page count, on every page.
+    void footerCountsThePages_data() {
+        QTest::addColumn<int>("blocks");
+        QTest::addColumn<int>("pages");
+        QTest::newRow("empty body") << 0 << 1;
+        QTest::newRow("one page") << 1 << 1;
+        QTest::newRow("three pages") << 5 << 3;
+    }
+    void footerCountsThePages() {
+        QFETCH(int, blocks);
+        QFETCH(int, pages);
+        PdfBlocks body;
+        for (int i = 0; i < blocks; ++i)
+            body.push_back(tallBlock(350));
+        const PdfDocumentModel model = layoutPdfDocument(document(body));
+        QCOMPARE(int(model.pages.size()), pages);
+        for (int n = 1; n <= pages; ++n) {
+            const PdfTextItem *footer =
+                pdffixture::findText(model.pages[size_t(n - 1)], QStringLiteral("%1/%2").arg(n).arg(pages));
+            QVERIFY2(footer, qPrintable(QStringLiteral("page %1").arg(n)));
+            // At the foot of the page, inside the margin.
+            QVERIFY(qAbs(footer->rect.bottom() - (model.pageSize.height() - 12)) < 0.5);
+        }
+    }
+
+    // No body item runs into the footer or past the margins.
+    void bodyStaysAboveTheFooter() {
+        PdfBlocks body;
+        for (int i = 0; i < 7; ++i)
+            body.push_back(tallBlock(300));
+        const PdfDocumentModel model = layoutPdfDocument(document(body));
+        QCOMPARE(model.pages.size(), size_t(4));
+        for (const PdfPage &page : model.pages) {
+            const auto *footer = std::get_if<PdfTextItem>(&page.items.back().content);
+            QVERIFY(footer);
+            for (const PdfItem &item : page.items)
+                if (const auto *image = std::get_if<PdfImageItem>(&item.content)) {
+                    QVERIFY(image->rect.top() >= 12 - 0.01);
+                    QVERIFY(image->rect.bottom() <= footer->rect.top() + 0.01);
+                }
+        }
+    }
+
+    void pageLimit_data() {
+        QTest::addColumn<int>("blocks");
+        QTest::addColumn<bool>("fails");
+        QTest::newRow("200 pages") << 200 << false;
+        QTest::newRow("201 pages") << 201 << true;
+    }
+    void pageLimit() {
+        QFETCH(int, blocks);
+        QFETCH(bool, fails);
+        PdfBlocks body;
+        for (int i = 0; i < blocks; ++i)
+            body.push_back(tallBlock(700));
+        bool thrown = false;
+        try {
+            QCOMPARE(int(layoutPdfDocument(document(body)).pages.size()), blocks);
+        } catch (const PdfTooManyPages &) {
+            thrown = true;
+        }
+        QCOMPARE(thrown, fails);
+    }
+
+    // A long table repeats its header at the top of every page and keeps its
+    // rows whole and in order.
+    void tableRepeatsItsHeader() {
+        PdfBox box;
+        box.border = pdfThinBorder(Qt::black);
+        box.radii = PdfRadii::all(12);
+        box.padding = QMarginsF(2, 2, 2, 2);
+        box.children.emplace_back(numberTable(120));
+        PdfBlocks body;
+        body.push_back(tallBlock(100));
+        body.push_back(std::move(box));
+        const PdfDocumentModel model = layoutPdfDocument(document(body));
+        QVERIFY(model.pages.size() >= 3);
+        int next = 0;
+        for (const PdfPage &page : model.pages) {
+            const QStringList texts = pdffixture::texts(page);
+            QCOMPARE(texts.count(QStringLiteral("شرح")), 1);
+            const qsizetype header = texts.indexOf(QStringLiteral("شرح"));
+            // Rows continue where the last page stopped.
+            QCOMPARE(texts.value(header + 1), QString::number(next));
+            for (const QString &text : texts)
+                if (text.startsWith(QStringLiteral("ردیف ")))
+                    ++next;
+            // The framed box is drawn once on each page, around the header.
+            const std::vector<PdfFrameItem> all = frames(page);
+            const auto framed = std::count_if(all.begin(), all.end(), [](const PdfFrameItem &frame) {
+                return frame.border.has_value();
+            });
+            QCOMPARE(framed, 1);
+        }
+        QCOMPARE(next, 120);
+    }
+
+    // Every second body row is striped; the header has its own fill.
+    void tableStripes() {
+        PdfBlocks body;
+        body.emplace_back(numberTable(4));
+        const PdfDocumentModel model = layoutPdfDocument(document(body));
+        const std::vector<PdfFrameItem> fills = frames(model.pages.front());
+        QCOMPARE(fills.size(), size_t(3));
+        QCOMPARE(fills[0].fill, QColor(225, 245, 254));
+        QCOMPARE(fills[1].fill, QColor(224, 224, 224));
+        QCOMPARE(fills[2].fill, QColor(224, 224, 224));
+        QVERIFY(fills[1].rect.top() < fills[2].rect.top());
+    }
+
+    // A right-to-left row puts its first child at the right; a flexible gap
+    // pushes the rest to the far side.
+    void rowOrder() {
+        PdfRow row;
+        row.children.emplace_back(PdfText{QStringLiteral("اول")});
+        row.children.emplace_back(PdfFlexGap{});
+        row.children.emplace_back(PdfText{QStringLiteral("دوم")});
+        PdfBlocks body;
+        body.emplace_back(row);
+        row.direction = Qt::LeftToRight;
+        body.emplace_back(row);
+        const PdfDocumentModel model = layoutPdfDocument(document(body));
+        const PdfPage &page = model.pages.front();
+        std::vector<const PdfTextItem *> firsts, seconds;
+        for (const PdfItem &item : page.items)
+            if (const auto *text = std::get_if<PdfTextItem>(&item.content)) {
+                if (text->text == QStringLiteral("اول"))
+                    firsts.push_back(text);
+                if (text->text == QStringLiteral("دوم"))
+                    seconds.push_back(text);
+            }
+        QCOMPARE(firsts.size(), size_t(2));
+        QVERIFY(qAbs(firsts[0]->rect.right() - (595.2756 - 12)) < 0.01);
+        QVERIFY(qAbs(seconds[0]->rect.left() - 12) < 0.01);
+        QVERIFY(qAbs(firsts[1]->rect.left() - 12) < 0.01);
+    }
+
+    // A block taller than a page starts on a fresh page and is cut at its foot.
+    void tallBlockIsCut() {
+        PdfBlocks body;
+        body.push_back(tallBlock(100));
+        body.push_back(tallBlock(2000));
+        body.push_back(tallBlock(100));
+        const PdfDocumentModel model = layoutPdfDocument(document(body));
+        QCOMPARE(model.pages.size(), size_t(3));
+        const PdfItem &cut = model.pages[1].items.front();
+        QVERIFY(cut.clip.has_value());
+        QVERIFY(cut.clip->bottom() < model.pageSize.height());
+        QVERIFY(!model.pages[2].items.front().clip.has_value());
+    }
+
+    // A long paragraph wraps inside its width; a single-line one is cut short.
+    void textWraps() {
+        const QString words = QStringLiteral("این یک متن بلند است که باید در چند خط نوشته شود ").repeated(8);
+        PdfBox narrow;
+        narrow.padding = QMarginsF(0, 0, 400, 0);
+        narrow.children.emplace_back(PdfText{words});
+        PdfText cut{words};
+        cut.singleLine = true;
+        narrow.children.emplace_back(cut);
+        PdfBlocks body;
+        body.emplace_back(narrow);
+        const PdfDocumentModel model = layoutPdfDocument(document(body));
+        const QStringList texts = pdffixture::texts(model.pages.front());
+        QVERIFY(texts.size() > 4);
+        const QString last = texts.at(texts.size() - 2);  // before the footer
+        QVERIFY(last.endsWith(QChar(0x2026)));
+        for (const PdfItem &item : model.pages.front().items)
+            if (const auto *text = std::get_if<PdfTextItem>(&item.content); text && text->text != QStringLiteral("1/1"))
+                QVERIFY(text->rect.width() <= 595.2756 - 24 - 400 + 0.01);
+    }
+
+    // File names from a party name or a server id stay inside the folder.
+    void safeNames_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("safe");
+        QTest::newRow("persian") << QStringLiteral("علی") << QStringLiteral("علی");
+        QTest::newRow("slash") << QStringLiteral("a/b") << QStringLiteral("a_b");
+        QTest::newRow("parent") << QStringLiteral("../x") << QStringLiteral("___x");
+        QTest::newRow("dots only") << QStringLiteral("..") << QStringLiteral("__");
+        QTest::newRow("control") << QStringLiteral("a\nb\tc") + QChar(0) << QStringLiteral("a_b_c_");
+        QTest::newRow("empty") << QString() << QStringLiteral("fallback");
+        QTest::newRow("inner dot") << QStringLiteral("a.b") << QStringLiteral("a.b");
+    }
+    void safeNames() {
+        QFETCH(QString, name);
+        QFETCH(QString, safe);
+        QCOMPARE(safeDocumentName(name, QStringLiteral("fallback")), safe);
+    }
+
+    void longNamesAreCapped() {
+        const QString name = QStringLiteral("ن").repeated(300);
+        const QString safe = safeDocumentName(name, QStringLiteral("x"));
+        QVERIFY(safe.toUtf8().size() <= 200);
+        QVERIFY(name.startsWith(safe));
+        QTemporaryDir dir;
+        const QString path = documentPathInFolder(dir.path(), name, QStringLiteral("x"));
+        QCOMPARE(QFileInfo(path).absolutePath(), QDir(dir.path()).absolutePath());
+        QVERIFY(writeFileAtomically(path, "%PDF"));
+        QVERIFY(documentPathInFolder(QString(), QStringLiteral("a"), QStringLiteral("x")).isEmpty());
+    }
+
+    // A written document replaces an older file of the same name completely.
+    void secondWriteReplacesTheFirst() {
+        QTemporaryDir dir;
+        PdfBlocks longBody;
+        for (int i = 0; i < 3; ++i)
+            longBody.push_back(tallBlock(700));
+        const PdfFileResult first = writePdfDocument(document(longBody), dir.path(), QStringLiteral("a/b"), QString());
+        QVERIFY(first.isSuccess());
+        QCOMPARE(QFileInfo(first.value()).fileName(), QStringLiteral("a_b.pdf"));
+        QCOMPARE(pdffixture::pageCount(first.value()), 3);
+        const PdfFileResult second = writePdfDocument(document({}), dir.path(), QStringLiteral("a/b"), QString());
+        QVERIFY(second.isSuccess());
+        QCOMPARE(second.value(), first.value());
+        QCOMPARE(pdffixture::pageCount(second.value()), 1);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("a_b.pdf")});
+    }
+
+    void failuresComeBackAsMessages() {
+        QTemporaryDir dir;
+        PdfBlocks huge;
+        for (int i = 0; i < 201; ++i)
+            huge.push_back(tallBlock(700));
+        const PdfFileResult tooLong = writePdfDocument(document(huge), dir.path(), QStringLiteral("x"), QString());
+        QVERIFY(tooLong.isFailure());
+        QCOMPARE(tooLong.error(), pdfTooManyPagesMessage());
+        QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("x.pdf"))));
+
+        const PdfFileResult noFolder =
+            writePdfDocument(document({}), dir.filePath(QStringLiteral("missing")), QStringLiteral("x"), QString());
+        QVERIFY(noFolder.isFailure());
+        QCOMPARE(noFolder.error(), pdfWriteFailedMessage());
+    }
+
+    // Shaped Persian text, the page count and the link survive into the file.
+    void writtenFile() {
+        QTemporaryDir dir;
+        PdfBlocks body;
+        body.emplace_back(PdfText{QStringLiteral("گزارش حساب مشتری"), PdfTextStyle{true, 18, Qt::black}});
+        PdfText link{QStringLiteral("nivaro.ir")};
+        link.link = QUrl(QStringLiteral("https://nivaro.ir/"));
+        body.emplace_back(link);
+        const PdfFileResult written = writePdfDocument(document(body), dir.path(), QStringLiteral("doc"), QString());
+        QVERIFY(written.isSuccess());
+        const QString text = pdffixture::extractedText(written.value());
+        QVERIFY2(text.contains(QStringLiteral("گزارش")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("مشتر")), qPrintable(text));
+        QVERIFY(text.contains(QStringLiteral("nivaro.ir")));
+        QFile file(written.value());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        QVERIFY(bytes.startsWith("%PDF"));
+        QVERIFY(bytes.contains("/URI (https://nivaro.ir/)"));
+        QVERIFY(bytes.contains("/FontFile2"));  // the fonts are embedded
+    }
+
+    // The save step offers the cleaned name with ".pdf" and copies the bytes.
+    void saveDialogStep() {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("source.pdf"));
+        QVERIFY(writeFileAtomically(file, "%PDF-1.4 bytes"));
+        QString offered;
+        setPdfSaveChooser([&](const QString &suggested) -> std::optional<QString> {
+            offered = suggested;
+            return dir.filePath(QStringLiteral("chosen.pdf"));
+        });
+        std::optional<QString> saved;
+        QWidget context;
+        savePdfFile(&context, file, QStringLiteral("فاکتور a/b"), [&](const std::optional<QString> &path) { saved = path; });
+        QCOMPARE(offered, QStringLiteral("فاکتور a_b.pdf"));
+        QCOMPARE(saved, std::optional<QString>(dir.filePath(QStringLiteral("chosen.pdf"))));
+        QFile copy(*saved);
+        QVERIFY(copy.open(QIODevice::ReadOnly));
+        QCOMPARE(copy.readAll(), QByteArray("%PDF-1.4 bytes"));
+
+        setPdfSaveChooser([](const QString &) { return std::nullopt; });
+        bool answered = false;
+        savePdfFile(&context, file, QStringLiteral("x"), [&](const std::optional<QString> &path) {
+            answered = true;
+            QVERIFY(!path);
+        });
+        QVERIFY(answered);
+        setPdfSaveChooser({});
+    }
+};
+
+QTEST_MAIN(PdfLayoutTest)
+#include "tst_pdflayout.moc"
