@@ -65,11 +65,12 @@ PdfBlock headerBox(const PartyStatementPdfData &data, const PartyStatementFigure
 
 PdfBlock tableBox(const PartyStatementPdfData &data, const PartyStatementFigures &figures) {
     PdfTable table;
-    table.columns = {{Qt::AlignLeft, false},
-                     {Qt::AlignLeft, false},
-                     {Qt::AlignHCenter, false},
-                     {Qt::AlignRight, true},
-                     {Qt::AlignRight, false}};
+    // The figures read left to right, so a minus sign stands left of the digits.
+    table.columns = {{Qt::AlignLeft, false, Qt::LeftToRight},
+                     {Qt::AlignLeft, false, Qt::LeftToRight},
+                     {Qt::AlignHCenter, false, Qt::LeftToRight},
+                     {Qt::AlignRight, true, Qt::RightToLeft},
+                     {Qt::AlignRight, false, Qt::RightToLeft}};
     table.header = {QStringLiteral("مانده(تومان)"), QStringLiteral("طلب(تومان)"), QStringLiteral("بدهی(تومان)"),
                     QStringLiteral("توضیحات"), QStringLiteral("تاریخ")};
     table.headerStyle = PdfTextStyle{true, 14, Qt::black};
@@ -153,6 +154,19 @@ PdfBlock closingBlock(const PartyStatementPdfData &data, const PartyStatementFig
 }
 
 }  // namespace
+
+BookTransactionList transactionsInStatementRange(const BookTransactionList &transactions, QDate firstDay,
+                                                 QDate lastDay) {
+    BookTransactionList taken;
+    for (const auto &transaction : transactions) {
+        if (!transaction || !transaction->date || !transaction->date->isValid())
+            continue;
+        const QDate day = transaction->date->toLocalTime().date();
+        if (day >= firstDay && day <= lastDay)
+            taken.push_back(transaction);
+    }
+    return taken;
+}
 
 BookTransactionList statementTransactions(const BookTransactionList &newestFirst) {
     BookTransactionList result;
@@ -244,12 +258,16 @@ PdfFileResult renderPartyStatementPdf(const PartyStatementPdfData &data) {
                             QStringLiteral("گزارش"));
 }
 
-QCoro::Task<PdfFileResult> buildPartyStatementPdf(QString partyName, BookTransactionList transactions) {
+namespace {
+
+// Gathers the data record and hands it to the worker. A plain function, so the
+// record lives in the worker's task alone.
+QFuture<PdfFileResult> startPartyStatement(QString partyName, const BookTransactionList &transactions) {
     PartyStatementPdfData data;
     try {
         data.theme = pdfThemeFromFonts(*serviceRegistry().get<PdfFonts>());
     } catch (const std::exception &) {
-        co_return PdfFileResult::failure(pdfWriteFailedMessage());
+        return QtFuture::makeReadyFuture(PdfFileResult::failure(pdfWriteFailedMessage()));
     }
     data.partyName = std::move(partyName);
     data.logo = readPdfLogo();
@@ -258,5 +276,12 @@ QCoro::Task<PdfFileResult> buildPartyStatementPdf(QString partyName, BookTransac
     data.documentsFolder = documentsFolder();
     data.transactions = statementTransactions(transactions);
     data.today = QDate::currentDate();
-    co_return co_await QtConcurrent::run([data = std::move(data)] { return renderPartyStatementPdf(data); });
+    return QtConcurrent::run(renderPartyStatementPdf, std::move(data));
+}
+
+}  // namespace
+
+QCoro::Task<PdfFileResult> buildPartyStatementPdf(QString partyName, BookTransactionList transactions) {
+    QFuture<PdfFileResult> written = startPartyStatement(std::move(partyName), transactions);
+    co_return co_await written;
 }

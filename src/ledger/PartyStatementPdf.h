@@ -40,6 +40,12 @@ struct PartyStatementFigures {
 // The columns of the statement table, from the left.
 enum class StatementColumn { balance, credit, debt, description, date };
 
+// The transactions of a statement's range, in the given order: those dated on
+// a day from `firstDay` 00:00 to the end of `lastDay` (local time). Undated
+// ones are left out.
+BookTransactionList transactionsInStatementRange(const BookTransactionList &transactions, QDate firstDay,
+                                                 QDate lastDay);
+
 // The rows of a statement: copies of the dated transactions, oldest first
 // (transactions of the same moment keep the reverse of the given order, as
 // the given list is newest first).

@@ -260,15 +260,19 @@ PdfFileResult renderInvoicePdf(const InvoicePdfData &data) {
     return writePdfDocument(invoicePdfDocument(data), data.documentsFolder, data.fileName, QStringLiteral("فاکتور"));
 }
 
-QCoro::Task<PdfFileResult> buildInvoicePdf(AccountParty party, QString dateText, QString fileName,
-                                           bool includeCardNumber, bool includeBalance, InvoiceItemList items,
-                                           BookTransActionType direction, std::optional<QString> footnote,
-                                           bool balanceIsFinal, std::optional<qint64> countedCostRial) {
+namespace {
+
+// Gathers the data record and hands it to the worker. A plain function, so the
+// record lives in the worker's task alone.
+QFuture<PdfFileResult> startInvoice(const AccountParty &party, QString dateText, QString fileName,
+                                    bool includeCardNumber, bool includeBalance, const InvoiceItemList &items,
+                                    BookTransActionType direction, std::optional<QString> footnote,
+                                    bool balanceIsFinal, std::optional<qint64> countedCostRial) {
     InvoicePdfData data;
     try {
         data.theme = pdfThemeFromFonts(*serviceRegistry().get<PdfFonts>());
     } catch (const std::exception &) {
-        co_return PdfFileResult::failure(pdfWriteFailedMessage());
+        return QtFuture::makeReadyFuture(PdfFileResult::failure(pdfWriteFailedMessage()));
     }
     data.logo = readPdfLogo();
     const InvoiceParties parties =
@@ -302,5 +306,17 @@ QCoro::Task<PdfFileResult> buildInvoicePdf(AccountParty party, QString dateText,
     data.dateText = std::move(dateText);
     data.fileName = std::move(fileName);
     data.documentsFolder = documentsFolder();
-    co_return co_await QtConcurrent::run([data = std::move(data)] { return renderInvoicePdf(data); });
+    return QtConcurrent::run(renderInvoicePdf, std::move(data));
+}
+
+}  // namespace
+
+QCoro::Task<PdfFileResult> buildInvoicePdf(AccountParty party, QString dateText, QString fileName,
+                                           bool includeCardNumber, bool includeBalance, InvoiceItemList items,
+                                           BookTransActionType direction, std::optional<QString> footnote,
+                                           bool balanceIsFinal, std::optional<qint64> countedCostRial) {
+    QFuture<PdfFileResult> written =
+        startInvoice(party, std::move(dateText), std::move(fileName), includeCardNumber, includeBalance, items,
+                     direction, std::move(footnote), balanceIsFinal, countedCostRial);
+    co_return co_await written;
 }

@@ -101,6 +101,8 @@ struct PdfTableColumn {
     // Takes the width the other columns leave (they get the width of their
     // widest cell). At most one column fills.
     bool fill = false;
+    // The direction of the body cells; header cells are right to left.
+    Qt::LayoutDirection direction = Qt::RightToLeft;
 };
 
 // A table of text cells; columns are given from the left. Rows never break;
@@ -117,7 +119,6 @@ struct PdfTable {
     PdfTextStyle bodyStyle;
     qreal bodyPadding = 5;
     QColor stripeFill;  // the fill of every second body row (the second, fourth, ...)
-    Qt::LayoutDirection cellDirection = Qt::RightToLeft;
 };
 
 struct PdfBlock {

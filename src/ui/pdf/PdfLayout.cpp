@@ -315,11 +315,11 @@ public:
         std::vector<qreal> widths(table.columns.size(), 0);
         for (size_t c = 0; c < table.columns.size(); ++c) {
             if (c < table.header.size())
-                widths[c] = m_measure.naturalWidth(table.header[c], table.headerStyle, table.cellDirection) +
+                widths[c] = m_measure.naturalWidth(table.header[c], table.headerStyle, Qt::RightToLeft) +
                             2 * table.headerPadding;
             for (const auto &row : table.rows) {
                 if (c < row.size())
-                    widths[c] = std::max(widths[c], m_measure.naturalWidth(row[c], table.bodyStyle, table.cellDirection) +
+                    widths[c] = std::max(widths[c], m_measure.naturalWidth(row[c], table.bodyStyle, table.columns[c].direction) +
                                                         2 * table.bodyPadding);
             }
         }
@@ -351,15 +351,17 @@ public:
                 widths[c] = width - fixed;
         layout.widths = widths;
 
-        auto cellLines = [&](const QString &text, const PdfTextStyle &style, size_t c, qreal padding) {
-            PdfText paragraph{text, style, table.columns[c].alignment, table.cellDirection};
+        auto cellLines = [&](const QString &text, const PdfTextStyle &style, size_t c, qreal padding,
+                             Qt::LayoutDirection direction) {
+            PdfText paragraph{text, style, table.columns[c].alignment, direction};
             return m_measure.lines(paragraph, widths[c] - 2 * padding);
         };
         const qreal headerLine = m_measure.lineHeight(table.headerStyle);
         size_t headerLineCount = 1;
         for (size_t c = 0; c < columns; ++c) {
             layout.headerLines.push_back(
-                cellLines(c < table.header.size() ? table.header[c] : QString(), table.headerStyle, c, table.headerPadding));
+                cellLines(c < table.header.size() ? table.header[c] : QString(), table.headerStyle, c,
+                          table.headerPadding, Qt::RightToLeft));
             headerLineCount = std::max(headerLineCount, layout.headerLines.back().size());
         }
         layout.headerHeight =
@@ -372,7 +374,8 @@ public:
             std::vector<std::vector<QString>> cells;
             size_t lineCount = 1;
             for (size_t c = 0; c < columns; ++c) {
-                cells.push_back(cellLines(c < row.size() ? row[c] : QString(), table.bodyStyle, c, table.bodyPadding));
+                cells.push_back(cellLines(c < row.size() ? row[c] : QString(), table.bodyStyle, c, table.bodyPadding,
+                                          table.columns[c].direction));
                 lineCount = std::max(lineCount, cells.back().size());
             }
             layout.rowLines.push_back(std::move(cells));
@@ -382,7 +385,8 @@ public:
     }
 
     void drawCells(const PdfTable &table, const TableLayout &layout, const std::vector<std::vector<QString>> &cells,
-                   const PdfTextStyle &style, qreal padding, qreal left, qreal top, std::vector<PdfItem> &out) {
+                   const PdfTextStyle &style, qreal padding, bool header, qreal left, qreal top,
+                   std::vector<PdfItem> &out) {
         const qreal lineHeight = m_measure.lineHeight(style);
         qreal x = left;
         for (size_t c = 0; c < cells.size(); ++c) {
@@ -390,7 +394,8 @@ public:
             qreal y = top + padding;
             for (const QString &line : cells[c]) {
                 out.push_back(PdfItem{PdfTextItem{QRectF(x + padding, y, std::max<qreal>(w - 2 * padding, 0), lineHeight),
-                                                  line, style, table.columns[c].alignment, table.cellDirection, {}},
+                                                  line, style, table.columns[c].alignment,
+                                                  header ? Qt::RightToLeft : table.columns[c].direction, {}},
                                       std::nullopt});
                 y += lineHeight;
             }
@@ -407,7 +412,7 @@ public:
             out.push_back(PdfItem{PdfFrameItem{QRectF(left, top, width, layout.headerHeight), table.headerFill,
                                                std::nullopt, PdfRadii::all(table.headerRadius)},
                                   std::nullopt});
-        drawCells(table, layout, layout.headerLines, table.headerStyle, table.headerPadding, left, top, out);
+        drawCells(table, layout, layout.headerLines, table.headerStyle, table.headerPadding, true, left, top, out);
     }
 
     void drawTableRow(const PdfTable &table, const TableLayout &layout, size_t row, qreal left, qreal top,
@@ -420,7 +425,7 @@ public:
                                                std::nullopt, PdfRadii{}},
                                   std::nullopt});
         }
-        drawCells(table, layout, layout.rowLines[row], table.bodyStyle, table.bodyPadding, left, top, out);
+        drawCells(table, layout, layout.rowLines[row], table.bodyStyle, table.bodyPadding, false, left, top, out);
     }
 
 private:

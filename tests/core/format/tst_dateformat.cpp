@@ -46,6 +46,20 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(std::domain_error, formatJalaliDate(QDateTime(QDate(600, 1, 1), QTime(12, 0))));
     }
 
+    // The short form of the documents: padded month and day, Persian digits.
+    void shortJalaliDate_data() {
+        QTest::addColumn<QDate>("date");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("new year") << QDate(2024, 3, 20) << QStringLiteral("۱۴۰۳/۰۱/۰۱");
+        QTest::newRow("two digits") << QDate(2025, 1, 15) << QStringLiteral("۱۴۰۳/۱۰/۲۶");
+        QTest::newRow("invalid") << QDate() << QString();
+    }
+    void shortJalaliDate() {
+        QFETCH(QDate, date);
+        QFETCH(QString, text);
+        QCOMPARE(formatShortJalaliDate(date), text);
+    }
+
     void time_data() {
         QTest::addColumn<QTime>("time");
         QTest::addColumn<QString>("expected");

@@ -1,0 +1,257 @@
+// The invoice document: its figures, its rows, its layout and the written
+// file.
+
+#include "core/format/NumberFormat.h"
+#include "core/format/PersianDigits.h"
+#include "core/storage/Preferences.h"
+#include "support/Await.h"
+#include "support/PdfFixture.h"
+#include "support/TestEnvironment.h"
+#include "ui/pdf/PdfLayout.h"
+#include "warehouse/InvoicePdf.h"
+
+#include <QFileInfo>
+#include <QtTest>
+
+namespace {
+
+InvoicePdfLine line(const QString &name, double quantity, qint64 unitPriceToman) {
+    const qint64 total = qint64(quantity * double(unitPriceToman));
+    return InvoicePdfLine{name, QStringLiteral("عدد"), quantity, unitPriceToman * 10, total * 10};
+}
+
+// A sale of 2 x 1,200 and 1 x 1,000 Toman: 34,000 Rial.
+std::vector<InvoicePdfLine> twoLines() {
+    return {line(QStringLiteral("پیچ"), 2, 1200), line(QStringLiteral("مهره"), 1, 1000)};
+}
+
+InvoicePdfData invoiceData(std::vector<InvoicePdfLine> lines = twoLines()) {
+    InvoicePdfData data;
+    data.partyName = QStringLiteral("علی");
+    data.items = std::move(lines);
+    data.seller = QStringLiteral("فروشگاه");
+    data.buyer = QStringLiteral("علی");
+    data.phone = QStringLiteral("۰۹۱۲۱۲۳۴۵۶۷");
+    data.dateText = QStringLiteral("۱۴۰۳/۰۱/۰۱");
+    data.fileName = QStringLiteral("t1");
+    data.theme = pdffixture::theme();
+    return data;
+}
+
+}  // namespace
+
+class InvoicePdfTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void rowsAndTotal() {
+        const PdfDocumentModel model = layoutPdfDocument(invoicePdfDocument(invoiceData()));
+        QCOMPARE(model.pages.size(), size_t(1));
+        const QStringList texts = pdffixture::texts(model.pages.front());
+        for (const char *expected : {"۱۲,۰۰۰", "۲۴,۰۰۰", "۱۰,۰۰۰", "۲ عدد", "۱ عدد", "۳۴,۰۰۰ ریال ", "۱ ", "۲ "})
+            QVERIFY2(texts.contains(QString::fromUtf8(expected)), expected);
+        QVERIFY(texts.contains(QStringLiteral("\u200Cپیچ ")));
+        QCOMPARE(invoiceTotalRial(twoLines()), 34000);
+        QCOMPARE(invoiceTotalRial({}), 0);
+        // Header: seller with phone, buyer, date.
+        for (const char *expected : {" فروشنده:", "فروشگاه", "۰۹۱۲۱۲۳۴۵۶۷", " خریدار:", " تاریخ:", "۱۴۰۳/۰۱/۰۱"})
+            QVERIFY2(texts.contains(QString::fromUtf8(expected)), expected);
+        QCOMPARE(texts.last(), QStringLiteral("صفحه ۱ از ۱"));
+        QVERIFY(texts.contains(QStringLiteral("این فاکتور توسط برنامه(نیوارو) ایجاد شده است")));
+    }
+
+    void remainingBalance_data() {
+        QTest::addColumn<BookTransActionType>("direction");
+        QTest::addColumn<AccountPartyStatus>("status");
+        QTest::addColumn<qint64>("net");
+        QTest::addColumn<bool>("final");
+        QTest::addColumn<std::optional<qint64>>("counted");
+        QTest::addColumn<qint64>("remaining");
+        const auto sale = BookTransActionType::outcome;
+        const auto purchase = BookTransActionType::income;
+        const auto none = std::optional<qint64>();
+        QTest::newRow("sale, clear") << sale << AccountPartyStatus::clear << qint64(0) << false << none << qint64(-34000);
+        QTest::newRow("sale, debtor") << sale << AccountPartyStatus::debtor << qint64(10000) << false << none
+                                      << qint64(-44000);
+        QTest::newRow("sale, creditor") << sale << AccountPartyStatus::creditor << qint64(10000) << false << none
+                                        << qint64(-24000);
+        QTest::newRow("purchase, creditor") << purchase << AccountPartyStatus::creditor << qint64(10000) << false
+                                            << none << qint64(44000);
+        QTest::newRow("purchase, debtor") << purchase << AccountPartyStatus::debtor << qint64(10000) << false << none
+                                          << qint64(24000);
+        // Final: the party's balance already holds this invoice, with its sign.
+        QTest::newRow("final, debtor") << sale << AccountPartyStatus::debtor << qint64(50000) << true << none
+                                       << qint64(-50000);
+        QTest::newRow("final, creditor") << purchase << AccountPartyStatus::creditor << qint64(50000) << true << none
+                                         << qint64(50000);
+        // Final after an edit: the balance holds the old version of 20,000;
+        // the printed figure holds the edited one of 34,000.
+        QTest::newRow("edited sale") << sale << AccountPartyStatus::debtor << qint64(50000) << true
+                                     << std::optional<qint64>(20000) << qint64(-64000);
+        QTest::newRow("edited purchase") << purchase << AccountPartyStatus::clear << qint64(0) << true
+                                         << std::optional<qint64>(40000) << qint64(-6000);
+    }
+    void remainingBalance() {
+        QFETCH(BookTransActionType, direction);
+        QFETCH(AccountPartyStatus, status);
+        QFETCH(qint64, net);
+        QFETCH(bool, final);
+        QFETCH(std::optional<qint64>, counted);
+        QFETCH(qint64, remaining);
+        InvoicePdfData data = invoiceData();
+        data.direction = direction;
+        data.partyStatus = status;
+        data.partyNetAmount = net;
+        data.balanceIsFinal = final;
+        data.countedCostRial = counted;
+        data.includeBalance = true;
+        QCOMPARE(invoiceRemainingBalance(data, 34000), std::optional<qint64>(remaining));
+        const QStringList texts = pdffixture::allTexts(layoutPdfDocument(invoicePdfDocument(data)));
+        QVERIFY(texts.contains(QStringLiteral("با احتساب این فاکتور مانده حساب شما مبلغ")));
+        QVERIFY(texts.contains(formatNumber(remaining)));
+
+        data.includeBalance = false;
+        QCOMPARE(invoiceRemainingBalance(data, 34000), std::nullopt);
+        QVERIFY(!pdffixture::allTexts(layoutPdfDocument(invoicePdfDocument(data)))
+                     .contains(QStringLiteral("با احتساب این فاکتور مانده حساب شما مبلغ")));
+    }
+
+    void parties_data() {
+        QTest::addColumn<BookTransActionType>("direction");
+        QTest::addColumn<QString>("seller");
+        QTest::addColumn<QString>("buyer");
+        QTest::addColumn<QString>("phone");
+        QTest::newRow("sale") << BookTransActionType::outcome << QStringLiteral("من") << QStringLiteral("علی")
+                              << QStringLiteral("۰۹۱۱");
+        QTest::newRow("purchase") << BookTransActionType::income << QStringLiteral("علی") << QStringLiteral("من")
+                                  << QStringLiteral("۰۹۳۳");
+    }
+    void parties() {
+        QFETCH(BookTransActionType, direction);
+        const InvoiceParties parties =
+            invoiceParties(direction, QStringLiteral("علی"), QStringLiteral("0933"), QStringLiteral("من"),
+                           QStringLiteral("0911"));
+        QTEST(parties.seller, "seller");
+        QTEST(parties.buyer, "buyer");
+        QTEST(parties.phone, "phone");
+    }
+
+    void footnote_data() {
+        QTest::addColumn<std::optional<QString>>("footnote");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QColor>("colour");
+        QTest::newRow("text") << std::optional<QString>(QStringLiteral("از خرید شما سپاسگزاریم"))
+                              << QStringLiteral("از خرید شما سپاسگزاریم") << QColor(9, 42, 90);
+        QTest::newRow("blanks") << std::optional<QString>(QStringLiteral("   ")) << QStringLiteral("پی نوشت")
+                                << QColor(225, 245, 254);
+        QTest::newRow("absent") << std::optional<QString>() << QStringLiteral("پی نوشت") << QColor(225, 245, 254);
+    }
+    void footnote() {
+        QFETCH(std::optional<QString>, footnote);
+        QFETCH(QString, shown);
+        QFETCH(QColor, colour);
+        InvoicePdfData data = invoiceData();
+        data.footnote = footnote;
+        const PdfDocumentModel model = layoutPdfDocument(invoicePdfDocument(data));
+        const PdfTextItem *text = pdffixture::findText(model.pages.front(), shown);
+        QVERIFY(text);
+        QCOMPARE(text->style.color, colour);
+    }
+
+    // Only the card number when no holder is saved; no box without a number.
+    void cardBox_data() {
+        QTest::addColumn<QString>("card");
+        QTest::addColumn<QString>("holder");
+        QTest::newRow("no card") << QString() << QString();
+        QTest::newRow("card") << QStringLiteral("6037991234567890") << QString();
+        QTest::newRow("card and holder") << QStringLiteral("6037991234567890") << QStringLiteral("رضا");
+    }
+    void cardBox() {
+        QFETCH(QString, card);
+        QFETCH(QString, holder);
+        InvoicePdfData data = invoiceData();
+        data.cardNumber = card;
+        data.cardHolder = holder;
+        const QStringList texts = pdffixture::allTexts(layoutPdfDocument(invoicePdfDocument(data)));
+        QCOMPARE(texts.contains(QStringLiteral("شماره کارت : ")), !card.isEmpty());
+        QCOMPARE(texts.contains(QStringLiteral("۶۰۳۷-۹۹۱۲-۳۴۵۶-۷۸۹۰")), !card.isEmpty());
+        QCOMPARE(texts.contains(QStringLiteral("به نام")), !holder.isEmpty());
+        if (!holder.isEmpty())
+            QVERIFY(texts.contains(holder));
+    }
+
+    // The first row rounds its top corners, the last its bottom ones; a single
+    // row only its bottom ones. Odd rows are grey.
+    void rowCorners() {
+        const std::vector<InvoicePdfLine> three{line(QStringLiteral("الف"), 1, 1), line(QStringLiteral("ب"), 1, 1),
+                                                line(QStringLiteral("پ"), 1, 1)};
+        auto radii = [](const PdfBlock &row) { return std::get<PdfBox>(row.content).radii; };
+        auto fill = [](const PdfBlock &row) { return std::get<PdfBox>(row.content).fill; };
+        QCOMPARE(radii(invoicePdfItemRow(three, 0)), PdfRadii::topSide(12));
+        QCOMPARE(radii(invoicePdfItemRow(three, 1)), PdfRadii());
+        QCOMPARE(radii(invoicePdfItemRow(three, 2)), PdfRadii::bottomSide(12));
+        QCOMPARE(fill(invoicePdfItemRow(three, 0)), QColor(Qt::white));
+        QCOMPARE(fill(invoicePdfItemRow(three, 1)), QColor(238, 238, 238));
+        const std::vector<InvoicePdfLine> one{line(QStringLiteral("الف"), 1, 1)};
+        QCOMPARE(radii(invoicePdfItemRow(one, 0)), PdfRadii::bottomSide(12));
+    }
+
+    void quantities_data() {
+        QTest::addColumn<double>("quantity");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("whole") << 2.0 << QStringLiteral("۲");
+        QTest::newRow("fraction") << 1.5 << QStringLiteral("۱.۵");
+        QTest::newRow("grouped") << 12345.25 << QStringLiteral("۱۲,۳۴۵.۲۵");
+        QTest::newRow("binary noise") << 0.1 + 0.2 << QStringLiteral("۰.۳");
+    }
+    void quantities() {
+        QFETCH(double, quantity);
+        QTEST(invoiceQuantityText(quantity), "text");
+    }
+
+    // A long invoice runs over pages with its lines' frame on each.
+    void longInvoice() {
+        std::vector<InvoicePdfLine> lines;
+        for (int i = 0; i < 100; ++i)
+            lines.push_back(line(QStringLiteral("کالای شماره %1 با نامی که بسیار بسیار بسیار بسیار بسیار بسیار بسیار بلند است").arg(i), i + 1, 1000));
+        const PdfDocumentModel model = layoutPdfDocument(invoicePdfDocument(invoiceData(lines)));
+        const int count = int(model.pages.size());
+        QVERIFY(count >= 3);
+        for (int n = 1; n <= count; ++n)
+            QCOMPARE(pdffixture::texts(model.pages[size_t(n - 1)]).last(),
+                     QStringLiteral("صفحه %1 از %2")
+                         .arg(toPersianDigits(QString::number(n)), toPersianDigits(QString::number(count))));
+        // A long name is cut to one line.
+        const QStringList texts = pdffixture::allTexts(model);
+        QVERIFY(std::any_of(texts.begin(), texts.end(), [](const QString &t) { return t.endsWith(QChar(0x2026)); }));
+    }
+
+    // Through the registry, the preferences and the worker into the documents
+    // folder under the transaction's id.
+    void writtenInvoice() {
+        TestEnvironment environment;
+        environment.fillRegistry();
+        saveCardNumber(QStringLiteral("6037991234567890"));
+        AccountParty party;
+        party.name = QStringLiteral("علی");
+        party.phoneNumber = QStringLiteral("09121112233");
+        auto commodity = std::make_shared<Commodity>();
+        commodity->name = QStringLiteral("پیچ");
+        commodity->unit = QStringLiteral("عدد");
+        auto item = std::make_shared<InvoiceItem>(InvoiceItem{commodity, 2, 1200, 12000, 2400, 24000});
+        const PdfFileResult written =
+            awaitTask(buildInvoicePdf(party, QStringLiteral("۱۴۰۳/۰۱/۰۱"), QStringLiteral("../65f1c0a9"), true, true,
+                                      {item}, BookTransActionType::income, QStringLiteral("  ")));
+        QVERIFY(written.isSuccess());
+        QCOMPARE(QFileInfo(written.value()).absoluteFilePath(),
+                 QDir(environment.documentsFolder()).absoluteFilePath(QStringLiteral("___65f1c0a9.pdf")));
+        QCOMPARE(pdffixture::pageCount(written.value()), 1);
+        const QString text = pdffixture::extractedText(written.value());
+        QVERIFY2(text.contains(QStringLiteral("۲۴,۰۰۰")), qPrintable(text));
+        QVERIFY(text.contains(QStringLiteral("۰۹۱۲۱۱۱۲۲۳۳")));  // a purchase shows the party's phone
+        QVERIFY(text.contains(QStringLiteral("۶۰۳۷-۹۹۱۲-۳۴۵۶-۷۸۹۰")));
+    }
+};
+
+QTEST_MAIN(InvoicePdfTest)
+#include "tst_invoicepdf.moc"
