@@ -238,7 +238,7 @@ private slots:
         auto commodity = std::make_shared<Commodity>();
         commodity->name = QStringLiteral("پیچ");
         commodity->unit = QStringLiteral("عدد");
-        auto item = std::make_shared<InvoiceItem>(InvoiceItem{commodity, 2, 1200, 12000, 2400, 24000});
+        const InvoiceItem item{commodity, 2, 1200, 12000, 2400, 24000};
         const PdfFileResult written =
             awaitTask(buildInvoicePdf(party, QStringLiteral("۱۴۰۳/۰۱/۰۱"), QStringLiteral("../65f1c0a9"), true, true,
                                       {item}, BookTransActionType::income, QStringLiteral("  ")));
