@@ -48,10 +48,16 @@ int main(int argc, char *argv[]) {
             }
         }
         const double ms = timer.nsecsElapsed() / 1e6;
-        process.waitForFinished(5000);
+        const bool finished = process.waitForFinished(5000);
         if (!shown) {
             std::fprintf(stderr, "run %d: no window (stderr: %s)\n", run,
                          process.readAllStandardError().constData());
+            return 1;
+        }
+        // A figure of a program that does not end cleanly is no figure.
+        if (!finished || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+            std::fprintf(stderr, "run %d: the program did not exit cleanly (status %d, code %d; stderr: %s)\n", run,
+                         int(process.exitStatus()), process.exitCode(), process.readAllStandardError().constData());
             return 1;
         }
         times.push_back(ms);

@@ -3,6 +3,7 @@
 #include "app/RegisterServices.h"
 #include "core/AppEnvironment.h"
 #include "core/AppLog.h"
+#include "core/ServiceRegistry.h"
 #include "platform/SingleInstance.h"
 #include "platform/WindowSetup.h"
 #include "ui/AppWindow.h"
@@ -12,6 +13,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -67,12 +69,19 @@ int main(int argc, char *argv[]) {
     instance.listen();
 
     wireApp();
-    AppWindow window;
-    QObject::connect(&instance, &SingleInstance::activationRequested, &window, [&window] {
-        window.showNormal();
-        window.raise();
-        window.activateWindow();
+    auto window = std::make_unique<AppWindow>();
+    QObject::connect(&instance, &SingleInstance::activationRequested, window.get(), [&window] {
+        window->showNormal();
+        window->raise();
+        window->activateWindow();
     });
-    QTimer::singleShot(0, &window, [&window] { startUp(window); });
-    return QApplication::exec();
+    QTimer::singleShot(0, window.get(), [&window] { startUp(*window); });
+    const int status = QApplication::exec();
+
+    // The pages first, then the services, while the application object (and
+    // with it the SQL driver's connection table that the local record store
+    // closes its connection in) still exists.
+    window.reset();
+    serviceRegistry().clear();
+    return status;
 }

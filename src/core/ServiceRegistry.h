@@ -36,7 +36,8 @@ public:
         return m_entries.count(std::type_index(typeid(T))) != 0;
     }
 
-    // Empties the registry (tests only; the program never empties it).
+    // Empties the registry: tests between cases, and the program once at exit,
+    // while the application object still exists.
     void clear() { m_entries.clear(); }
 
 private:

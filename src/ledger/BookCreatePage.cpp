@@ -53,6 +53,9 @@ BookCreatePage::BookCreatePage(const HomeTabContext &context, QWidget *parent)
     layout->addStretch(1);
 
     connect(m_create, &QPushButton::clicked, this, [this] {
+        // Nothing more is sent (by the mouse or by Enter in the name field,
+        // which clicks the button) until the controller answers.
+        m_buttons->setEnabled(false);
         m_controller->add<BookCreateEvent>(m_name->text(), m_description->text(), m_currency->currency());
     });
     connect(m_back, &QPushButton::clicked, this, [this] {
@@ -77,6 +80,7 @@ void BookCreatePage::takeFocus() {
 void BookCreatePage::onState(const BookController::StatePtr &state) {
     const bool busy = stateAs<BookBusyState>(state) != nullptr;
     m_buttons->setVisible(!busy);
+    m_buttons->setEnabled(!busy);
     m_spinner->setVisible(busy);
 
     if (stateAs<BookInvalidState>(state)) {

@@ -65,6 +65,8 @@ BookEditPage::BookEditPage(std::shared_ptr<Book> book, QWidget *parent)
     layout->addStretch(1);
 
     connect(m_save, &QPushButton::clicked, this, [this] {
+        // Nothing more is sent until the controller answers.
+        m_buttons->setEnabled(false);
         m_controller->add<BookEditEvent>(m_book, m_name->text(), m_description->text(), m_currency->currency());
     });
     connect(m_back, &QPushButton::clicked, this, [this] {
@@ -79,6 +81,7 @@ BookEditPage::~BookEditPage() = default;
 void BookEditPage::onState(const BookController::StatePtr &state) {
     const bool busy = stateAs<BookBusyState>(state) != nullptr;
     m_buttons->setVisible(!busy);
+    m_buttons->setEnabled(!busy);
     m_spinner->setVisible(busy);
     if (!isShown())
         return;

@@ -95,6 +95,9 @@ ProfileEditDialog::ProfileEditDialog(QWidget *context, std::shared_ptr<User> use
     setBody(body);
 
     connect(m_submit, &QPushButton::clicked, this, [this] {
+        // Nothing more is sent (by the mouse or by Enter in the name field,
+        // which clicks the button) until the controller answers.
+        m_submit->setEnabled(false);
         m_controller->add<ProfileEditEvent>(m_name->text(), m_cardNumber->text(), m_cardHolder->text());
     });
     connect(m_name->lineEdit(), &QLineEdit::returnPressed, m_submit, &QPushButton::click);
@@ -115,6 +118,7 @@ void ProfileEditDialog::onState(const ProfileController::StatePtr &state) {
         return;
     const bool loading = stateAs<ProfileLoadingState>(state) != nullptr;
     m_submit->setVisible(!loading);
+    m_submit->setEnabled(!loading);
     m_spinner->setVisible(loading);
 
     if (stateAs<ProfileInvalidState>(state)) {

@@ -16,11 +16,17 @@ SubmitArea::SubmitArea(const QString &text, QWidget *parent)
     m_stack->setCurrentWidget(m_button);
     setFixedHeight(std::max(m_button->minimumHeight(), m_spinner->sizeHint().height()));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    connect(m_button, &QPushButton::clicked, this, &SubmitArea::submitted);
+    connect(m_button, &QPushButton::clicked, this, [this] {
+        // One press sends once: the button stays off until the form's state
+        // changes (setBusy).
+        m_button->setEnabled(false);
+        Q_EMIT submitted();
+    });
 }
 
 void SubmitArea::setBusy(bool busy) {
     m_stack->setCurrentWidget(busy ? static_cast<QWidget *>(m_spinner) : m_button);
+    m_button->setEnabled(!busy);
 }
 
 bool SubmitArea::isBusy() const {

@@ -27,7 +27,7 @@ TermsNotice::TermsNotice(const QString &lead, QWidget *parent) : QWidget(parent)
     m_button = new TextButton(QStringLiteral("شرایط و قوانین"), this);
     m_button->setObjectName(QStringLiteral("termsButton"));
     m_button->setStyleSheet(QStringLiteral("QPushButton { padding: 8px 4px; }"));
-    m_tail = unscaledText(QStringLiteral("استفاده از برنامه را میپذیرید."), this);
+    m_tail = unscaledText(QStringLiteral("استفاده از برنامه را می\u200Cپذیرید."), this);
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);

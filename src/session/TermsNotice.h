@@ -6,7 +6,7 @@ class QLabel;
 class TextButton;
 
 // The row under a sign-in form: "<lead>" "شرایط و قوانین"
-// "استفاده از برنامه را میپذیرید.", centred. The middle one is a text
+// "استفاده از برنامه را می‌پذیرید.", centred. The middle one is a text
 // button that opens the terms dialog. The two plain texts keep their size
 // whatever the app's text scale. When the row is wider than the page, its
 // last text goes on a second line, also centred.

@@ -132,7 +132,8 @@ void ImageAttachmentField::loadAttachedImage() {
     const std::optional<QString> local = findLocalImage(*m_imageId, m_imageType);
     if (!local)
         return;  // a refused id, or no documents folder: the placeholder stays
-    if (QFileInfo::exists(*local)) {
+    // A local copy that is not an image does not stand in for the server's.
+    if (QFileInfo::exists(*local) && QImageReader(*local).canRead()) {
         setFile(*local);
         return;
     }

@@ -105,10 +105,15 @@ QCoro::Task<> ServerImageCache::fetch(QString key, ImageFolder folder, QString i
     const quint64 generation = m_generation;
     QImage decoded;
     try {
-        std::optional<QString> path = findLocalImage(imageId, imageType);
-        if (!path || !QFileInfo::exists(*path))
-            path = co_await downloadServerImage(imageId, imageType, folder == ImageFolder::transaction);
-        decoded = co_await QtConcurrent::run(decode, *path);
+        const std::optional<QString> local = findLocalImage(imageId, imageType);
+        if (local && QFileInfo::exists(*local))
+            decoded = co_await QtConcurrent::run(decode, *local);
+        // A local copy that is not an image does not stand in for the
+        // server's.
+        if (decoded.isNull()) {
+            const QString path = co_await downloadServerImage(imageId, imageType, folder == ImageFolder::transaction);
+            decoded = co_await QtConcurrent::run(decode, path);
+        }
     } catch (const std::exception &error) {
         qCDebug(appLog) << "image" << key << "not loaded:" << error.what();
     }

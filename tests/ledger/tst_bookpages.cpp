@@ -17,6 +17,7 @@
 #include "ui/OutlinedTextField.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QRadioButton>
 #include <QTextDocument>
 #include <QToolButton>
@@ -109,6 +110,42 @@ private Q_SLOTS:
         QCOMPARE(page->currencyChoice()->currency(), rial ? BookCurrency::rial : BookCurrency::toman);
         QCOMPARE(preferences().text(QStringLiteral("currency")), word);
         QCOMPARE(home->title(), QStringLiteral("دفتر نو"));
+    }
+
+    // A busy page sends nothing more: neither a second Enter before the
+    // controller has answered, nor Enter or a click on the hidden button
+    // while the spinner shows.
+    void busyNewBookTabSendsOneCreation() {
+        HomePage *home = homeWithBooks({});
+        BookCreatePage *page = newBookTab(home);
+        env->server().setAnswerDelay(300);
+        page->nameField()->setText(QStringLiteral("دفتر نو"));
+        QLineEdit *name = page->nameField()->lineEdit();
+        QTest::keyClick(name, Qt::Key_Return);
+        QTest::keyClick(name, Qt::Key_Return);
+        QTRY_VERIFY(!page->createButton()->isVisibleTo(page));
+        QTest::keyClick(name, Qt::Key_Return);
+        page->createButton()->click();
+        QVERIFY(ui->waitForBanner(QStringLiteral("دفتر با موفقیت ساخته شد")));
+        QCOMPARE(env->server().requestsTo(QStringLiteral("POST"), QStringLiteral("book")).size(), 1);
+        // Answered: the page sends again.
+        QVERIFY(page->createButton()->isEnabled());
+        QVERIFY(page->createButton()->isVisibleTo(page));
+    }
+
+    void busyEditPageSendsOneEdit() {
+        HomePage *home = homeWithBooks({QStringLiteral("فروش")});
+        auto *page = new BookEditPage(home->user()->bookList.front());
+        bool returned = false;
+        ui->navigator()->push(page, home, [&](const std::any &) { returned = true; });
+        env->server().setAnswerDelay(300);
+        page->nameField()->setText(QStringLiteral("فروش ۲"));
+        QTest::mouseClick(page->saveButton(), Qt::LeftButton);
+        page->saveButton()->click();
+        QTRY_VERIFY(!page->saveButton()->isVisibleTo(page));
+        page->saveButton()->click();
+        QTRY_VERIFY(returned);
+        QCOMPARE(env->server().requestsTo(QStringLiteral("PATCH"), QStringLiteral("book")).size(), 1);
     }
 
     void backOnTheNewBookTabShowsThePartyList() {

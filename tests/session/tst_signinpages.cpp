@@ -19,6 +19,7 @@
 #include "ui/RaisedButton.h"
 #include "ui/TextButton.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 
@@ -95,7 +96,11 @@ private Q_SLOTS:
         type(page->phoneField(), QStringLiteral("۰۹۱۲۱۲۳۴۵۶۷"));
         type(page->passwordField(), QStringLiteral("pass1234"));
         QTest::mouseClick(page->submitArea()->button(), Qt::LeftButton);
+        // A busy form sends nothing more: not before the controller has
+        // answered, nor through the hidden button.
+        page->submitArea()->button()->click();
         QTRY_VERIFY(page->submitArea()->isBusy());
+        page->submitArea()->button()->click();
         QTRY_VERIFY(ui.top<HomePage>());
         QCOMPARE(ui.depth(), 1);
         QCOMPARE(ui.top<HomePage>()->user()->name, QStringLiteral("سارا احمدی"));
@@ -191,6 +196,21 @@ private Q_SLOTS:
         auto *signup = ui.open(new RegisterPage);
         ui.window->back();
         QCOMPARE(ui.top<RegisterPage>(), signup);
+    }
+
+    void termsTextsKeepTheirZeroWidthNonJoiners() {
+        PageWindow ui;
+        TermsNotice *notice = ui.open(new LoginPage)->termsNotice();
+        QStringList shown;
+        for (const QLabel *label : notice->findChildren<QLabel *>())
+            shown << label->text();
+        QVERIFY(shown.contains(QStringLiteral("استفاده از برنامه را می\u200Cپذیرید.")));
+        const QString terms = TermsDialog::termsText();
+        for (const QString &word : {QStringLiteral("دسترسی\u200Cها"), QStringLiteral("می\u200Cشود"),
+                                    QStringLiteral("نرم\u200Cافزار"), QStringLiteral("ایندکس\u200Cگذاری"),
+                                    QStringLiteral("داده\u200Cکاوی")})
+            QVERIFY2(terms.contains(word), qPrintable(word));
+        QVERIFY(!terms.contains(QStringLiteral("نرمافزار")));
     }
 
     void termsDialogCloses_data() {

@@ -64,6 +64,7 @@ private Q_SLOTS:
     void serverOnlyImageIsDownloadedOnce();
     void failedDownloadWritesNoFile_data();
     void failedDownloadWritesNoFile();
+    void answerThatIsNoImageIsNotKept();
     void pickedImageIsCopiedUnderTheServerId();
 
     void cacheDownloadsOnceAndReusesTheLocalCopy();
@@ -244,6 +245,36 @@ void ImageStoreTest::failedDownloadWritesNoFile() {
     QTest::qWait(200);
     QVERIFY(!field->hasFile());
     QVERIFY(!QFileInfo::exists(target));
+}
+
+void ImageStoreTest::answerThatIsNoImageIsNotKept() {
+    const QString target = QDir(m_env->documentsFolder()).filePath(QStringLiteral("odd.jpg"));
+    m_env->server().state().putImage(QStringLiteral("transaction"), QStringLiteral("odd.jpg"),
+                                     QByteArray("<html><body>sign in first</body></html>"));
+    QVERIFY_THROWS_EXCEPTION(std::runtime_error,
+                             awaitTask(downloadServerImage(QStringLiteral("odd"), std::nullopt, true)));
+    QVERIFY(!QFileInfo::exists(target));
+    {
+        UiWindow ui;
+        auto *field = new ImageAttachmentField(QStringLiteral("تصویر ضمیمه"), true, ui.page);
+        field->setAttachedImage(QStringLiteral("odd"), std::nullopt);
+        field->show();
+        QTest::qWait(200);
+        QVERIFY(!field->hasFile());
+        QVERIFY(!QFileInfo::exists(target));
+    }
+
+    // A copy that is not an image (kept by an earlier run) does not win over
+    // the server's image once the server has one.
+    writeFile(target, QByteArray("not an image"));
+    m_env->server().state().putImage(QStringLiteral("transaction"), QStringLiteral("odd.jpg"), pngBytes(Qt::red));
+    QImage loaded;
+    QObject context;
+    ServerImageCache::instance().load(ImageFolder::transaction, QStringLiteral("odd"), std::nullopt, &context,
+                                      [&loaded](const QImage &image) { loaded = image; });
+    QTRY_VERIFY(!loaded.isNull());
+    QCOMPARE(loaded.size(), QSize(40, 30));
+    QCOMPARE(QImage(target).size(), QSize(40, 30));
 }
 
 void ImageStoreTest::pickedImageIsCopiedUnderTheServerId() {

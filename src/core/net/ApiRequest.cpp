@@ -1,5 +1,7 @@
 #include "core/net/ApiRequest.h"
 
+#include <QLocale>
+
 MultipartForm &MultipartForm::text(const QString &name, const std::optional<QString> &value) {
     FormField field{name, {}};
     if (value)
@@ -14,7 +16,9 @@ MultipartForm &MultipartForm::number(const QString &name, qint64 value) {
 }
 
 MultipartForm &MultipartForm::realNumber(const QString &name, double value) {
-    m_fields.append(FormField{name, QString::number(value, 'g', 17)});
+    // The shortest text that reads back as the same number ("0.29", not
+    // "0.28999999999999998"), never in exponent form.
+    m_fields.append(FormField{name, QString::number(value, 'f', QLocale::FloatingPointShortest)});
     return *this;
 }
 

@@ -5,15 +5,18 @@
 #include "core/storage/Preferences.h"
 
 #include <QCoreApplication>
+#include <QCoro/QCoroFuture>
 #include <QCoro/QCoroNetworkReply>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
 #include <QSaveFile>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <memory>
 #include <stdexcept>
@@ -23,6 +26,11 @@ namespace {
 bool isAsciiLetterOrDigit(QChar c) {
     const char16_t u = c.unicode();
     return (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9');
+}
+
+bool decodesAsImage(const QByteArray &bytes) {
+    QImage image;
+    return image.loadFromData(bytes) && !image.isNull();
 }
 
 // The one network manager of image downloads, owned by the application.
@@ -115,7 +123,11 @@ QCoro::Task<QString> downloadServerImage(QString imageId, std::optional<QString>
     if (reply->error() != QNetworkReply::NoError)
         throw HttpFailure(std::nullopt, {}, reply->error(), reply->errorString());
 
-    const QByteArray &bytes = answer.body;
+    // Only an image is kept: any other answer (a page of a proxy, an empty
+    // body) would otherwise stand for the image from now on.
+    const QByteArray bytes = answer.body;
+    if (!co_await QtConcurrent::run(decodesAsImage, bytes))
+        throw std::runtime_error("the answer is not an image");
     QSaveFile file(*target);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
         throw std::runtime_error("the image cannot be stored");

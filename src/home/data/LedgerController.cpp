@@ -71,6 +71,22 @@ void revertBankEffect(User &user, const BookTransaction &transaction) {
     }
 }
 
+// The current book of a record that a refresh is building follows the book
+// saved in "activeBook", which the user may have picked meanwhile. When the
+// saved id names none of its books, the preferences follow the record.
+void followSavedBook(User &user) {
+    const QString savedId = readActiveBookId();
+    if (user.activeBook && user.activeBook->id == savedId)
+        return;
+    if (const auto saved = findById(user.bookList, savedId)) {
+        user.activeBook = saved;
+        saveCurrency(saved->bookCurrency);
+    } else if (user.activeBook) {
+        saveActiveBookId(user.activeBook->id);
+        saveCurrency(user.activeBook->bookCurrency);
+    }
+}
+
 }  // namespace
 
 LedgerController::LedgerController()
@@ -136,21 +152,23 @@ QCoro::Task<> LedgerController::onRefresh(std::shared_ptr<const LedgerRefreshEve
     const std::shared_ptr<User> user = loaded.value();
 
     // Each list request names the book saved in "activeBook" when it is sent.
-    // When the user picks another book while the refresh waits, that id is
-    // no longer the new record's current book: such an answer is dropped, so
-    // one book never gets another book's parties or transactions.
+    // The user may pick another book while the refresh waits: the new record
+    // then follows that newer choice, and an answer for a book that is no
+    // longer current is dropped, so one book never gets another book's
+    // parties or transactions.
     auto isForCurrentBook = [&user](const QString &bookId) {
+        followSavedBook(*user);
         return user->activeBook && user->activeBook->id == bookId;
     };
 
     const QString partiesBookId = readActiveBookId();
     auto parties = co_await partyRepository->getBookParties(partiesBookId);
-    if (parties.isSuccess() && isForCurrentBook(partiesBookId))
+    if (isForCurrentBook(partiesBookId) && parties.isSuccess())
         user->activeBook->accountPartyList = std::move(parties.value());
 
     const QString transactionsBookId = readActiveBookId();
     auto transactions = co_await transactionRepository->getBookTransactions(transactionsBookId);
-    if (transactions.isSuccess() && isForCurrentBook(transactionsBookId)) {
+    if (isForCurrentBook(transactionsBookId) && transactions.isSuccess()) {
         user->activeBook->bookTransactions = std::move(transactions.value());
         sortNewestFirst(user->activeBook->bookTransactions);
     }
@@ -204,10 +222,9 @@ void LedgerController::onTransactionAdded(std::shared_ptr<const LedgerTransactio
     }
     if (user->wareHouse)
         applyInvoiceLines(*user->wareHouse, *transaction);
-    // The list is kept newest first, so the added transaction only has to
-    // find its place; a whole sort of a large book per transaction is not
-    // paid.
-    placeFrontByDate(book.bookTransactions);
+    // The list may come in the server's order (straight from the user
+    // record) or have an edited copy in front: the whole list is sorted.
+    sortNewestFirst(book.bookTransactions);
 
     emitNew<LedgerTransactionAddedState>(user);
 }

@@ -217,6 +217,29 @@ private Q_SLOTS:
         QCOMPARE(parts[4].data, QByteArray("7"));
     }
 
+    void realNumbersGoOutAsTheirShortestText_data() {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("0.29") << 0.29 << "0.29";
+        QTest::newRow("1.234") << 1.234 << "1.234";
+        QTest::newRow("2.5") << 2.5 << "2.5";
+        QTest::newRow("whole") << 3.0 << "3";
+        QTest::newRow("large whole") << 100000.0 << "100000";
+        QTest::newRow("large with fraction") << 1234567.89 << "1234567.89";
+        QTest::newRow("small") << 0.0001 << "0.0001";
+        QTest::newRow("sum that is not 0.3") << 0.1 + 0.2 << "0.30000000000000004";
+        QTest::newRow("negative") << -0.75 << "-0.75";
+    }
+    void realNumbersGoOutAsTheirShortestText() {
+        QFETCH(double, value);
+        QFETCH(QString, text);
+        MultipartForm form;
+        form.realNumber(QStringLiteral("amount"), value);
+        const QString sent = std::get<QString>(form.fields().first().value);
+        QCOMPARE(sent, text);
+        QCOMPARE(sent.toDouble(), value);
+    }
+
     void missingPickedFileIsNoContent() {
         MultipartForm form;
         form.image(QStringLiteral("image"), QStringLiteral("/nonexistent/picked.jpg"));

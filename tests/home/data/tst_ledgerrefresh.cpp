@@ -208,7 +208,7 @@ private Q_SLOTS:
         QCOMPARE(requestedBook("book/transactions"), QStringLiteral("gone"));
     }
 
-    void bookPickedWhileListsLoadDropsTheOtherBooksAnswer() {
+    void bookPickedWhileListsLoadIsTheCurrentBook() {
         seedTwoBooks();
         auto ledger = makeController<LedgerController>();
         Recorder recorder(ledger);
@@ -223,12 +223,22 @@ private Q_SLOTS:
 
         QCOMPARE(requestedBook("book/ap"), bookA);
         QCOMPARE(requestedBook("book/transactions"), bookB);
+        // The record, the preferences and every later request agree on the
+        // newer choice.
         const auto user = recorder.last<LedgerRefreshedState>()->result.value();
-        QCOMPARE(user->activeBook->id, bookA);
-        // A's parties were asked for A and are used; B's transactions are not
-        // put into A, which keeps those of the user record.
-        QCOMPARE(namesOf(user->activeBook->accountPartyList), (QStringList{"A3", "A2", "A1"}));
-        QCOMPARE(descriptionsOf(user->activeBook->bookTransactions), (QStringList{"a2", "a5", "a1"}));
+        QCOMPARE(user->activeBook->id, bookB);
+        QCOMPARE(user->activeBook, user->bookList[1]);
+        QCOMPARE(readActiveBookId(), bookB);
+        // A's parties are not put into B, which keeps those of the user
+        // record; B's transactions were asked for B and are used.
+        QCOMPARE(namesOf(user->activeBook->accountPartyList), QStringList{"B1"});
+        QCOMPARE(descriptionsOf(user->activeBook->bookTransactions), QStringList{"b"});
+        QCOMPARE(descriptionsOf(user->bookList[0]->bookTransactions), (QStringList{"a2", "a5", "a1"}));
+
+        // Picking B again changes nothing: it is already the current book.
+        recorder.clear();
+        ledger->dispatch(std::make_shared<LedgerBookSelectedEvent>(b));
+        QCOMPARE(recorder.count(), 0);
     }
 
     void bookPickedWhileTheUserLoadsIsTheOneLoaded() {

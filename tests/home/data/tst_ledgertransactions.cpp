@@ -107,6 +107,41 @@ private Q_SLOTS:
         QCOMPARE(idsOf(u->activeBook->bookTransactions), expected);
     }
 
+    // The book's list may be in any order before an add: straight from the
+    // user record it is in the server's order, and an edit puts the edited
+    // copy in front. After the add it is the whole sort.
+    void addAfterAnyOrderEqualsAWholeSort_data() {
+        QTest::addColumn<bool>("edited");
+        QTest::newRow("server order") << false;
+        QTest::newRow("sorted, then an edit") << true;
+    }
+    void addAfterAnyOrderEqualsAWholeSort() {
+        QFETCH(bool, edited);
+        QRandomGenerator random(edited ? 13 : 17);
+        for (int round = 0; round < 100; ++round) {
+            auto u = user();
+            auto ledger = controller();
+            BookTransactionList list = randomTransactions(random, 2 + random.bounded(25), "s");
+            if (edited) {
+                u->activeBook->bookTransactions = referenceSort(list);
+                const auto stored = u->activeBook->bookTransactions[random.bounded(int(list.size()))];
+                auto copy = copyOf(stored);
+                copy->date = day(random.bounded(8), random.bounded(3));
+                send<LedgerTransactionEditedEvent>(ledger, u, stored, copy);
+                QCOMPARE(u->activeBook->bookTransactions.front(), copy);
+            } else {
+                u->activeBook->bookTransactions = list;
+            }
+            BookTransactionList expected = u->activeBook->bookTransactions;
+            const auto added = randomTransactions(random, 1, "new")[0];
+            expected.insert(expected.begin(), added);
+            expected = referenceSort(expected);
+
+            send<LedgerTransactionAddedEvent>(ledger, added, u);
+            QCOMPARE(idsOf(u->activeBook->bookTransactions), idsOf(expected));
+        }
+    }
+
     void addedTransactionWithBank_data() {
         QTest::addColumn<BookTransActionType>("io");
         QTest::addColumn<bool>("listLoaded");
