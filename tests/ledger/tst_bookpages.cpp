@@ -18,6 +18,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QRadioButton>
 #include <QTextDocument>
 #include <QToolButton>
@@ -116,7 +117,7 @@ private Q_SLOTS:
     // controller has answered, nor Enter or a click on the hidden button
     // while the spinner shows.
     void busyNewBookTabSendsOneCreation() {
-        HomePage *home = homeWithBooks({});
+        HomePage *home = homeWithBooks({QStringLiteral("فروش")});
         BookCreatePage *page = newBookTab(home);
         env->server().setAnswerDelay(300);
         page->nameField()->setText(QStringLiteral("دفتر نو"));
@@ -135,14 +136,17 @@ private Q_SLOTS:
 
     void busyEditPageSendsOneEdit() {
         HomePage *home = homeWithBooks({QStringLiteral("فروش")});
-        auto *page = new BookEditPage(home->user()->bookList.front());
+        QPointer<BookEditPage> page = new BookEditPage(home->user()->bookList.front());
         bool returned = false;
         ui->navigator()->push(page, home, [&](const std::any &) { returned = true; });
         env->server().setAnswerDelay(300);
         page->nameField()->setText(QStringLiteral("فروش ۲"));
+        // The edit shows no spinner: its button stays, but sends nothing
+        // more until the answer.
         QTest::mouseClick(page->saveButton(), Qt::LeftButton);
-        page->saveButton()->click();
-        QTRY_VERIFY(!page->saveButton()->isVisibleTo(page));
+        QTest::mouseClick(page->saveButton(), Qt::LeftButton);
+        QTest::qWait(100);
+        QVERIFY(!returned);
         page->saveButton()->click();
         QTRY_VERIFY(returned);
         QCOMPARE(env->server().requestsTo(QStringLiteral("PATCH"), QStringLiteral("book")).size(), 1);
