@@ -311,7 +311,8 @@ private slots:
         QVERIFY(written.isSuccess());
         const QString text = pdffixture::extractedText(written.value());
         QVERIFY2(text.contains(QStringLiteral("گزارش")), qPrintable(text));
-        QVERIFY2(text.contains(QStringLiteral("مشتر")), qPrintable(text));
+        for (const char *word : {"مشتری", "حساب"})
+            QVERIFY2(text.contains(QString::fromUtf8(word)), qPrintable(text));
         QVERIFY(text.contains(QStringLiteral("nivaro.ir")));
         QFile file(written.value());
         QVERIFY(file.open(QIODevice::ReadOnly));
