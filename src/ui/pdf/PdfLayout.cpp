@@ -5,6 +5,7 @@
 #include <QTextLayout>
 #include <algorithm>
 #include <functional>
+#include <map>
 
 namespace {
 
@@ -199,7 +200,7 @@ public:
                     return tallest;
                 },
                 [&](const PdfTable &table) {
-                    const TableLayout layout = layoutTable(table, width);
+                    const TableLayout &layout = layoutTable(table, width);
                     qreal sum = layout.headerHeight;
                     for (qreal rowHeight : layout.rowHeights)
                         sum += rowHeight;
@@ -240,7 +241,7 @@ public:
                        },
                        [&](const PdfRow &row) { drawRow(row, rect, out); },
                        [&](const PdfTable &table) {
-                           const TableLayout layout = layoutTable(table, rect.width());
+                           const TableLayout &layout = layoutTable(table, rect.width());
                            qreal y = rect.top();
                            drawTableHeader(table, layout, rect.left(), y, out);
                            y += layout.headerHeight;
@@ -326,7 +327,16 @@ public:
         return widths;
     }
 
-    TableLayout layoutTable(const PdfTable &table, qreal width) {
+    // The table laid out at a width, worked out once per table and width.
+    const TableLayout &layoutTable(const PdfTable &table, qreal width) {
+        const auto key = std::make_pair(&table, qRound64(width * 100));
+        auto found = m_tables.find(key);
+        if (found == m_tables.end())
+            found = m_tables.emplace(key, computeTableLayout(table, width)).first;
+        return found->second;
+    }
+
+    TableLayout computeTableLayout(const PdfTable &table, qreal width) {
         TableLayout layout;
         const size_t columns = table.columns.size();
         std::vector<qreal> widths = columnNaturalWidths(table);
@@ -430,6 +440,7 @@ public:
 
 private:
     TextMeasure &m_measure;
+    std::map<std::pair<const PdfTable *, qint64>, TableLayout> m_tables;
 };
 
 // The running body of the document: the current page, the position on it and
@@ -520,28 +531,26 @@ public:
 private:
     // The height that must fit before a block starts on this page: its first
     // piece that cannot break.
+    qreal leadHeight(const PdfBox &box, qreal width) {
+        const qreal insets = topInset(box) + bottomInset(box);
+        return box.children.empty() ? insets : insets + leadHeight(box.children.front(), width - horizontalInset(box));
+    }
+
     qreal leadHeight(const PdfBlock &block, qreal width) {
-        if (const auto *box = std::get_if<PdfBox>(&block.content)) {
-            const qreal insets = topInset(*box) + bottomInset(*box);
-            return box->children.empty() ? insets
-                                         : insets + leadHeight(box->children.front(), width - horizontalInset(*box));
-        }
+        if (const auto *box = std::get_if<PdfBox>(&block.content))
+            return leadHeight(*box, width);
         if (const auto *table = std::get_if<PdfTable>(&block.content)) {
-            PdfTable firstRows = *table;
-            if (firstRows.rows.size() > 1)
-                firstRows.rows.resize(1);
-            return m_painter.height(PdfBlock(std::move(firstRows)), width);
+            const TableLayout &layout = m_painter.layoutTable(*table, width);
+            return layout.headerHeight + (layout.rowHeights.empty() ? 0 : layout.rowHeights.front());
         }
         return m_painter.height(block, width);
     }
 
     void placeBox(const PdfBox &box, qreal x, qreal width) {
-        ensure(leadHeight(PdfBlock(box), width));
+        ensure(leadHeight(box, width));
         size_t frame = 0;
-        qreal frameTop = 0;
         auto start = [&] {
             frame = page().items.size();
-            frameTop = y;
             page().items.push_back(PdfItem{PdfFrameItem{QRectF(x, y, width, 0), box.fill, box.border, box.radii},
                                            std::nullopt});
             y += topInset(box);
@@ -549,7 +558,6 @@ private:
         auto end = [&] {
             y += bottomInset(box);
             std::get<PdfFrameItem>(page().items[frame].content).rect.setBottom(y);
-            (void)frameTop;
         };
         start();
         Scope scope{bottomInset(box), end, start};
@@ -562,7 +570,7 @@ private:
     }
 
     void placeTable(const PdfTable &table, qreal x, qreal width) {
-        const TableLayout layout = m_painter.layoutTable(table, width);
+        const TableLayout &layout = m_painter.layoutTable(table, width);
         const qreal first = layout.rowHeights.empty() ? 0 : layout.rowHeights.front();
         ensure(layout.headerHeight + first);
         auto header = [&] {
@@ -597,22 +605,33 @@ qreal columnHeight(BlockPainter &painter, const PdfBlocks &blocks, qreal width) 
 
 PdfDocumentModel layoutPdfDocument(const PdfMultiPage &document) {
     TextMeasure measure(document.theme);
-    BlockPainter painter(measure);
     const qreal width = document.pageSize.width() - 2 * document.margin;
-    const qreal footerHeight = document.footer ? columnHeight(painter, document.footer(1, 1), width) : 0;
+    // A painter keeps the tables it laid out by address, so each set of
+    // blocks gets a painter of its own.
+    qreal footerHeight = 0;
+    if (document.footer) {
+        BlockPainter painter(measure);
+        footerHeight = columnHeight(painter, document.footer(1, 1), width);
+    }
 
     // First pass: the body, which settles the page count.
-    BodyFlow flow(document, footerHeight, painter);
-    if (document.body) {
-        for (const PdfBlock &block : document.body())
-            flow.place(block, document.margin, width);
+    PdfDocumentModel model{document.pageSize, {}};
+    {
+        BlockPainter painter(measure);
+        BodyFlow flow(document, footerHeight, painter);
+        if (document.body) {
+            const PdfBlocks body = document.body();
+            for (const PdfBlock &block : body)
+                flow.place(block, document.margin, width);
+        }
+        model.pages = flow.takePages();
     }
-    PdfDocumentModel model{document.pageSize, flow.takePages()};
 
     // Second pass: every page's footer, now that the count is known.
     if (document.footer) {
         const int count = int(model.pages.size());
         for (int n = 1; n <= count; ++n) {
+            BlockPainter painter(measure);
             const PdfBlocks footer = document.footer(n, count);
             qreal y = document.pageSize.height() - document.margin - columnHeight(painter, footer, width);
             for (const PdfBlock &block : footer) {

@@ -161,6 +161,22 @@ private slots:
         QCOMPARE(next, 120);
     }
 
+    // A framed table that cannot show its header and first row at the foot
+    // of a page starts on the next page: no empty frame, no lone header.
+    void tableStartsWhereItsFirstRowFits() {
+        PdfBox box;
+        box.border = pdfThinBorder(Qt::black);
+        box.padding = QMarginsF(2, 2, 2, 2);
+        box.children.emplace_back(numberTable(3));
+        PdfBlocks body;
+        body.push_back(tallBlock(740));
+        body.push_back(std::move(box));
+        const PdfDocumentModel model = layoutPdfDocument(document(body));
+        QCOMPARE(model.pages.size(), size_t(2));
+        QVERIFY(frames(model.pages[0]).empty());
+        QCOMPARE(pdffixture::texts(model.pages[1]).count(QStringLiteral("شرح")), 1);
+    }
+
     // Every second body row is striped; the header has its own fill.
     void tableStripes() {
         PdfBlocks body;
