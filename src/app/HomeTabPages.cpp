@@ -1,5 +1,6 @@
 #include "app/HomeTabPages.h"
 
+#include "ledger/AccountPartiesPage.h"
 #include "ledger/BookCreatePage.h"
 #include "home/HomeNavigation.h"
 #include "home/PlaceholderTabPage.h"
@@ -11,6 +12,14 @@
 HomeTabPage *buildHomeTabPage(int pageIndex, const HomeTabContext &context, QWidget *parent) {
     HomeTabPage *page = nullptr;
     switch (pageIndex) {
+    case homenav::partiesPage: {
+        auto controller = makeController<AccountPartiesController>();
+        // Right after a book was made, the new-party sheet opens at once.
+        if (context.openNewParty)
+            controller->add<AccountPartiesOpenNewPartyEvent>();
+        page = new AccountPartiesPage(context, controller, parent);
+        break;
+    }
     case homenav::newBookPage:
         page = new BookCreatePage(context, parent);
         break;
@@ -23,9 +32,6 @@ HomeTabPage *buildHomeTabPage(int pageIndex, const HomeTabContext &context, QWid
     // The pages below plug in here as they are built; each takes the
     // context (the user, the ledger, and for the party list the new-party
     // request) and makes its own controllers:
-    //   partiesPage       AccountPartiesPage with a new AccountPartiesController
-    //                     (sent AccountPartiesOpenNewPartyEvent at once when
-    //                     context.openNewParty is set)
     //   warehousePage     WarehousePage with the registry's WarehouseController
     //   banksPage         BankListPage
     //   transactionsPage  TransactionsPage with a new TransactionController

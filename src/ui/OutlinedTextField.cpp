@@ -6,12 +6,31 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
+#include <QValidator>
 #include <QVariantAnimation>
 
 namespace {
 constexpr int horizontalPadding = 14;
 constexpr int fieldHeight = 56;
 constexpr int labelGap = 4;
+// A length limit on typing only: an edit that would make the text longer
+// than the limit, and longer than it was, is refused; a text set by the
+// program is never cut (a longer one may then only get shorter).
+class TypingLengthLimit : public QValidator {
+public:
+    TypingLengthLimit(QLineEdit *edit, int limit) : QValidator(edit), m_limit(limit), m_length(edit->text().size()) {
+        connect(edit, &QLineEdit::textChanged, this, [this](const QString &text) { m_length = text.size(); });
+    }
+
+    State validate(QString &input, int &) const override {
+        return input.size() <= m_limit || input.size() <= m_length ? Acceptable : Invalid;
+    }
+
+private:
+    int m_limit;
+    qsizetype m_length;
+};
+
 }  // namespace
 
 OutlinedTextField::OutlinedTextField(const QString &label, const QString &hint, QWidget *parent)
@@ -58,7 +77,9 @@ void OutlinedTextField::setHint(const QString &hint) {
 }
 
 void OutlinedTextField::setMaxLength(int length) {
-    m_edit->setMaxLength(length > 0 ? length : 32767);
+    const QValidator *old = m_edit->validator();
+    m_edit->setValidator(length > 0 ? new TypingLengthLimit(m_edit, length) : nullptr);
+    delete old;
 }
 
 bool OutlinedTextField::isLabelFloating() const {

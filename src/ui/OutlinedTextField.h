@@ -9,9 +9,11 @@ class QVariantAnimation;
 // (radius 12; black 1 px, navy 2 px while focused), a label that rests in
 // the field and floats onto the outline when the field has focus or text,
 // and a hint shown while the label floats over an empty field. A length
-// limit cuts typing (no counter is shown). The text is plain text.
+// limit stops typing (no counter is shown) but never cuts a text the program
+// sets. The text is plain text.
 //
-// The inner QLineEdit is reachable for validators, echo mode and signals.
+// The inner QLineEdit is reachable for echo mode and signals (the length
+// limit is its validator).
 class OutlinedTextField : public QWidget {
     Q_OBJECT
 public:
@@ -25,7 +27,8 @@ public:
     QString label() const { return m_label; }
     void setHint(const QString &hint);
     QString hint() const { return m_hint; }
-    // At most this many characters (0: no limit).
+    // Typing stops at this many characters (0: no limit). A text set by the
+    // program is kept whole, also when it is longer.
     void setMaxLength(int length);
 
     // True while the label sits on the outline.

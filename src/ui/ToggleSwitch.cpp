@@ -22,8 +22,14 @@ void ToggleSwitch::setChecked(bool checked) {
     update();
 }
 
+void ToggleSwitch::setScale(double scale) {
+    m_scale = scale > 0 ? scale : 1.0;
+    setFixedSize(sizeHint());
+    update();
+}
+
 QSize ToggleSwitch::sizeHint() const {
-    return {trackWidth, trackHeight};
+    return {qRound(trackWidth * m_scale), qRound(trackHeight * m_scale)};
 }
 
 void ToggleSwitch::mouseReleaseEvent(QMouseEvent *event) {
@@ -43,7 +49,8 @@ void ToggleSwitch::paintEvent(QPaintEvent *) {
     const AppTheme &theme = appTheme();
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF track = QRectF(rect()).adjusted(1, 1, -1, -1);
+    painter.scale(m_scale, m_scale);
+    const QRectF track = QRectF(0, 0, trackWidth, trackHeight).adjusted(1, 1, -1, -1);
     const double radius = track.height() / 2;
     if (m_checked) {
         painter.setPen(Qt::NoPen);
@@ -66,6 +73,6 @@ void ToggleSwitch::paintEvent(QPaintEvent *) {
     if (hasFocus()) {
         painter.setPen(QPen(theme.seed, 1, Qt::DotLine));
         painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
+        painter.drawRoundedRect(QRectF(0, 0, trackWidth, trackHeight).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
     }
 }

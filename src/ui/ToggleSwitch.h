@@ -14,6 +14,8 @@ public:
 
     bool isChecked() const { return m_checked; }
     void setChecked(bool checked);
+    // Draws the whole switch at `scale` times its size (1 by default).
+    void setScale(double scale);
 
     QSize sizeHint() const override;
 
@@ -27,4 +29,5 @@ protected:
 
 private:
     bool m_checked = false;
+    double m_scale = 1.0;
 };

@@ -213,12 +213,20 @@ private Q_SLOTS:
         QVERIFY(page);
         page->nameField()->setText(QStringLiteral("خرید"));
         HomeTabPage *partiesBefore = home->tabPage(0);
+        // The request as the shell holds it right after the book was made
+        // (the new party list's own load soon brings the next state).
+        bool requested = false;
+        QObject probe;
+        home->ledger()->listen(&probe, [&](const LedgerController::StatePtr &state) {
+            if (stateAs<LedgerBookCreatedState>(state))
+                requested = home->model().openNewParty();
+        });
         QTest::mouseClick(page->createButton(), Qt::LeftButton);
         QTRY_COMPARE(home->pageIndex(), 0);
         QCOMPARE(home->title(), QStringLiteral("خرید"));
         QCOMPARE(home->user()->bookList.front()->name, QStringLiteral("خرید"));
         QCOMPARE(home->user()->activeBook, home->user()->bookList.front());
-        QVERIFY(home->model().openNewParty());
+        QVERIFY(requested);
         // The party list was built anew, with the request.
         QVERIFY(home->tabPage(0) != partiesBefore);
         QCOMPARE(home->tabPage(0)->objectName(), QStringLiteral("Main"));

@@ -269,7 +269,8 @@ private Q_SLOTS:
         QTest::mouseClick(edit->backButton(), Qt::LeftButton);
         QTRY_VERIFY(!guard || guard->isClosing());
         QTest::qWait(100);
-        QCOMPARE(ledger.count(), 0);
+        // (The party list's own load may pass its lists on meanwhile.)
+        QCOMPARE(ledger.countOf<LedgerBookEditedState>(), 0);
         QCOMPARE(home->title(), QStringLiteral("فروش"));
     }
 

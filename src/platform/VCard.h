@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// One contact of the user's address book: its full name (empty when it has
+// none) and its phone numbers as written.
+struct DeviceContact {
+    QString fullName;
+    QStringList phoneNumbers;
+};
+
+// The contacts of a vCard file (.vcf, versions 2.1, 3.0 and 4.0), in file
+// order. Reads "FN" (else the parts of "N") and every "TEL"; understands
+// folded lines, quoted-printable values with their charset, escaped
+// characters and "tel:" values. Anything else is skipped; a file without
+// any card gives no contact.
+QList<DeviceContact> parseVCards(const QByteArray &data);
