@@ -26,6 +26,9 @@ public:
         return input.size() <= m_limit || input.size() <= m_length ? Acceptable : Invalid;
     }
 
+    // A text the program is about to set is allowed whatever its length.
+    void allow(const QString &text) { m_length = std::max(m_length, text.size()); }
+
 private:
     int m_limit;
     qsizetype m_length;
@@ -63,6 +66,8 @@ QString OutlinedTextField::text() const {
 }
 
 void OutlinedTextField::setText(const QString &text) {
+    if (auto *limit = dynamic_cast<TypingLengthLimit *>(const_cast<QValidator *>(m_edit->validator())))
+        limit->allow(text);
     m_edit->setText(text);
 }
 
