@@ -7,7 +7,6 @@
 #include "home/data/BookController.h"
 #include "home/data/LedgerController.h"
 #include "platform/IncomingLinks.h"
-#include "platform/PhoneLink.h"
 #include "home/BookSwitcherSheet.h"
 #include "home/HomeBottomBar.h"
 #include "home/HomeDrawer.h"
@@ -20,6 +19,7 @@
 #include "ui/MySnackbar.h"
 #include "ui/Navigator.h"
 #include "ui/OverlayHost.h"
+#include "ui/PhoneLinkAction.h"
 #include "ui/PlatformAlertDialog.h"
 #include "ui/QuestionDialogs.h"
 #include "ui/ServerImageCache.h"
@@ -181,7 +181,7 @@ void HomePage::openDestination(Destination destination) {
         break;
     case homenav::DestinationAction::refresh:
         if (m_ledger)
-            m_ledger->add<LedgerRefreshEvent>();
+            m_ledger->add<LedgerRefreshEvent>(true);
         break;
     case homenav::DestinationAction::nothing:
         break;
@@ -202,7 +202,7 @@ void HomePage::focusCurrentTab() {
 }
 
 void HomePage::openSupport() {
-    phonelink::open(phonelink::Kind::message, QString::fromUtf8(buildconfig::supportPhone));
+    openPhoneLink(phonelink::Kind::message, QString::fromUtf8(buildconfig::supportPhone), this);
 }
 
 void HomePage::confirmExit() {
@@ -270,6 +270,10 @@ void HomePage::handleLedgerState(const LedgerState &state) {
     case HomeShellModel::Reaction::refreshed:
         showMySnackbar({QStringLiteral("اطلاعات با موفقیت بروز شد"), this, MySnackbarType::success});
         rebuild();
+        break;
+    case HomeShellModel::Reaction::refreshFailed:
+        if (const auto *refreshed = dynamic_cast<const LedgerRefreshedState *>(&state))
+            showMySnackbar({shownFailureText(refreshed->result.error()), this, MySnackbarType::error});
         break;
     case HomeShellModel::Reaction::newUserGuide:
         if (m_ledger)

@@ -38,7 +38,9 @@ HomeShellModel::Reaction HomeShellModel::applyState(const LedgerState &state) {
     if (dynamic_cast<const LedgerDrawerTutorialState *>(&state))
         return Reaction::drawerCoachMark;
     if (auto *refreshed = dynamic_cast<const LedgerRefreshedState *>(&state)) {
-        if (refreshed->result.isFailure() || !refreshed->result.value())
+        if (refreshed->result.isFailure())
+            return refreshed->reportFailure ? Reaction::refreshFailed : Reaction::none;
+        if (!refreshed->result.value())
             return Reaction::none;
         m_user = refreshed->result.value();
         // A refresh may have changed or removed the current book: the title

@@ -23,6 +23,7 @@ public:
         rebuild,          // redraw the shell and its tab pages
         bookCreated,      // redraw, and build the party list anew (it opens the new-party sheet)
         refreshed,        // show the refresh message, then redraw
+        refreshFailed,    // show why the asked-for refresh failed; nothing else changes
         newUserGuide,     // send the dashboard-tutorial event, redraw, show the first-run guide
         drawerCoachMark,  // show the coach mark on the menu button
         loggedOut,        // replace the shell by the login page

@@ -4,11 +4,14 @@
 
 #include "support/ShellWindow.h"
 
+#include "BuildConfig.h"
+
 #include "core/storage/Preferences.h"
 #include "core/SmsCreditCounter.h"
 #include "ledger/BookCreatePage.h"
 #include "home/data/LedgerController.h"
 #include "platform/IncomingLinks.h"
+#include "platform/PhoneLink.h"
 #include "home/HomeBottomBar.h"
 #include "home/HomeDrawer.h"
 #include "home/HomeDrawerEntry.h"
@@ -20,8 +23,10 @@
 #include "support/TestEnvironment.h"
 #include "ui/CoachMarkOverlay.h"
 #include "ui/OutlinedTextField.h"
+#include "ui/PhoneLinkAction.h"
 #include "ui/ToggleSwitch.h"
 
+#include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QToolButton>
@@ -141,6 +146,24 @@ private Q_SLOTS:
         QCOMPARE(home->pageIndex(), 6);
     }
 
+    void supportWithoutASmsProgramCopiesTheNumber() {
+        HomePage *home = homeWithBooks({QStringLiteral("فروش")});
+        QList<QUrl> offered;
+        phonelink::setLauncher([&](const QUrl &link) {
+            offered.append(link);
+            return false;
+        });
+        HomeDrawer *drawer = home->openDrawer();
+        QTest::mouseClick(drawer->entries().at(10), Qt::LeftButton);  // "پشتیبانی"
+        const QString number = QString::fromUtf8(buildconfig::supportPhone);
+        QCOMPARE(offered, QList<QUrl>{QUrl(QStringLiteral("sms:") + number)});
+        QCOMPARE(QGuiApplication::clipboard()->text(), number);
+        QVERIFY(ui->waitForBanner(phoneNumberCopiedMessage(number)));
+        QCOMPARE(ui->bannerType(), MySnackbarType::info);
+        QTRY_VERIFY(!home->drawer());
+        phonelink::setLauncher({});
+    }
+
     void backActionLeavesTheNewBookTabWithoutAQuestion() {
         HomePage *home = homeWithBooks({QStringLiteral("فروش")});
         home->openDestination(Destination::newBook);
@@ -172,14 +195,39 @@ private Q_SLOTS:
         QVERIFY(!IncomingLinks::instance().deliver(QStringLiteral("https://example.org/")));
     }
 
-    void failedRefreshShowsNothing() {
+    void failedMenuRefreshSaysWhy_data() {
+        QTest::addColumn<bool>("serverStopped");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("answer with a message") << false << QStringLiteral("خطای سرور");
+        QTest::newRow("no answer") << true << QStringLiteral("خطای نامشخص");
+    }
+    void failedMenuRefreshSaysWhy() {
+        QFETCH(bool, serverStopped);
+        QFETCH(QString, expected);
+        HomePage *home = homeWithBooks({QStringLiteral("فروش")});
+        const auto before = home->user();
+        if (serverStopped)
+            env->server().stop();
+        else
+            env->server().failNext(QStringLiteral("GET"), QStringLiteral("users"),
+                                   DevResponse::message(500, QStringLiteral("خطای سرور")));
+        StateRecorder<LedgerController> states(home->ledger());
+        HomeDrawer *drawer = home->openDrawer();
+        QTest::mouseClick(drawer->entries().at(7), Qt::LeftButton);  // "بروزرسانی اطلاعات"
+        QVERIFY(states.waitFor<LedgerRefreshedState>(10000));
+        QVERIFY(ui->waitForBanner(expected));
+        QCOMPARE(ui->bannerType(), MySnackbarType::error);
+        QCOMPARE(home->user(), before);
+        QCOMPARE(home->title(), QStringLiteral("فروش"));
+    }
+
+    void failedLinkRefreshShowsNothing() {
         HomePage *home = homeWithBooks({QStringLiteral("فروش")});
         const auto before = home->user();
         env->server().failNext(QStringLiteral("GET"), QStringLiteral("users"),
                                DevResponse::message(500, QStringLiteral("خطای سرور")));
         StateRecorder<LedgerController> states(home->ledger());
-        HomeDrawer *drawer = home->openDrawer();
-        QTest::mouseClick(drawer->entries().at(7), Qt::LeftButton);  // "بروزرسانی اطلاعات"
+        QVERIFY(IncomingLinks::instance().deliver(QStringLiteral("nivaro://open")));
         QVERIFY(states.waitFor<LedgerRefreshedState>());
         QCOMPARE(home->user(), before);
         QCOMPARE(home->title(), QStringLiteral("فروش"));
@@ -260,8 +308,18 @@ private Q_SLOTS:
         QCOMPARE(home->pageIndex(), 7);
     }
 
+    void logoutReplacesTheShellByTheLoginPage_data() {
+        QTest::addColumn<bool>("endedOnServer");
+        QTest::newRow("session on the server") << false;
+        // The server ended the session already (401 on every request): the
+        // logout still clears it here and opens the login page.
+        QTest::newRow("session ended on the server") << true;
+    }
     void logoutReplacesTheShellByTheLoginPage() {
+        QFETCH(bool, endedOnServer);
         HomePage *home = homeWithBooks({QStringLiteral("فروش")});
+        if (endedOnServer)
+            env->server().state().revokeToken(readToken());
         QVERIFY(!readActiveBookId().isEmpty());
         smsCreditCounter::set(42);
         const auto ledger = home->ledger();

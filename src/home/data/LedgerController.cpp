@@ -139,14 +139,15 @@ void LedgerController::registerHandlers() {
 
 // ---- Refresh, first run and tab requests ----
 
-QCoro::Task<> LedgerController::onRefresh(std::shared_ptr<const LedgerRefreshEvent>) {
+QCoro::Task<> LedgerController::onRefresh(std::shared_ptr<const LedgerRefreshEvent> event) {
+    const bool reportFailure = event->reportFailure;
     const auto users = m_users;
     const auto partyRepository = m_parties;
     const auto transactionRepository = m_transactions;
 
     UserResult loaded = co_await users->getUser();
     if (loaded.isFailure()) {
-        emitNew<LedgerRefreshedState>(std::move(loaded));
+        emitNew<LedgerRefreshedState>(std::move(loaded), reportFailure);
         co_return;
     }
     const std::shared_ptr<User> user = loaded.value();

@@ -22,7 +22,13 @@ struct LedgerEvent {
 };
 
 // Reload the user record, then the current book's parties and transactions.
-struct LedgerRefreshEvent : LedgerEvent {};
+// `reportFailure`: the user asked for it (the side menu), so a failed load is
+// reported to them; a reload of its own (an app link) fails silently.
+struct LedgerRefreshEvent : LedgerEvent {
+    LedgerRefreshEvent() = default;
+    explicit LedgerRefreshEvent(bool reportFailure) : reportFailure(reportFailure) {}
+    const bool reportFailure = false;
+};
 
 // First run without a book: asks for the welcome guide.
 struct LedgerNewUserCheckEvent : LedgerEvent {

@@ -21,10 +21,13 @@ struct LedgerState {
 struct LedgerInitialState : LedgerState {};
 
 // On success the new user record replaces the held one; a failure (the
-// whole ServerException of the user load) changes nothing.
+// whole ServerException of the user load) changes nothing, and is shown only
+// when the refresh asked for it (`reportFailure` of the event).
 struct LedgerRefreshedState : LedgerState {
-    explicit LedgerRefreshedState(UserResult result) : result(std::move(result)) {}
+    explicit LedgerRefreshedState(UserResult result, bool reportFailure = false)
+        : result(std::move(result)), reportFailure(reportFailure) {}
     const UserResult result;
+    const bool reportFailure;
 };
 
 // First run without a book: show the welcome guide.
