@@ -31,7 +31,10 @@ QCoro::Task<> SplashController::checkSession(std::shared_ptr<const SplashCheckSe
         emitNew<SplashResultState>(std::move(result));
         co_return;
     }
-    if (!co_await m_network->hasInternet()) {
+    // A server that answered (whatever the status) is reachable: the
+    // internet probe is asked only when no answer came, so a network
+    // without public name resolution is not taken for an offline one.
+    if (!result.error().answered() && !co_await m_network->hasInternet()) {
         emitNew<SplashOfflineState>();
         co_return;
     }

@@ -1,6 +1,7 @@
 // Profile changes and logout through the stand-in server.
 
 #include "core/records/User.h"
+#include "core/storage/Preferences.h"
 #include "profile/ProfileController.h"
 #include "support/StateRecorder.h"
 #include "support/TestEnvironment.h"
@@ -61,24 +62,34 @@ private Q_SLOTS:
     }
 
     void logout_data() {
-        QTest::addColumn<bool>("fails");
+        QTest::addColumn<QString>("server");
+        QTest::addColumn<bool>("success");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("success") << false << QStringLiteral("خروج از حساب با موفقیت انجام شد");
-        QTest::newRow("server refuses") << true << QStringLiteral("نشست یافت نشد");
+        QTest::newRow("success") << "answers" << true << QStringLiteral("خروج از حساب با موفقیت انجام شد");
+        QTest::newRow("server refuses") << "refuses" << false << QStringLiteral("نشست یافت نشد");
+        // A 401 means the server has no such session left: logged out already.
+        QTest::newRow("session already ended") << "ended" << true
+                                               << QStringLiteral("خروج از حساب با موفقیت انجام شد");
+        QTest::newRow("no answer") << "stopped" << false << QStringLiteral("خطای نامشخص");
     }
     void logout() {
-        QFETCH(bool, fails);
+        QFETCH(QString, server);
+        QFETCH(bool, success);
         QFETCH(QString, expected);
-        if (fails)
+        if (server == QLatin1String("refuses"))
             env->server().failNext(QStringLiteral("POST"), QStringLiteral("users/logout"),
                                    DevResponse::message(400, QStringLiteral("نشست یافت نشد")));
+        else if (server == QLatin1String("ended"))
+            env->server().state().revokeToken(readToken());
+        else if (server == QLatin1String("stopped"))
+            env->server().stop();
         auto controller = makeController<ProfileController>();
         StateRecorder<ProfileController> states(controller);
         controller->add<ProfileLogoutEvent>();
         QVERIFY(states.waitFor<ProfileLoggedOutState>());
         const auto &result = states.last<ProfileLoggedOutState>()->result;
-        QCOMPARE(isResultSuccess(result), !fails);
-        QCOMPARE(fails ? result.error() : result.value(), expected);
+        QCOMPARE(isResultSuccess(result), success);
+        QCOMPARE(success ? result.value() : result.error(), expected);
     }
 };
 

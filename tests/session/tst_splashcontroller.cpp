@@ -74,13 +74,34 @@ private Q_SLOTS:
                                        DevResponse::json(QJsonObject{{QStringLiteral("id"), QStringLiteral("1")}}));
                })
             << "result" << 0 << QStringLiteral("خطا محتوای متنی ندارد");
-        QTest::newRow("offline wins over any failure")
+        QTest::newRow("offline wins over any failure without an answer")
             << Setup([](TestEnvironment &e) {
                    e.network().internet = false;
                    e.network().vpn = true;
-                   e.server().failNext(QStringLiteral("GET"), QStringLiteral("users"), DevResponse::message(503, QStringLiteral("x")));
+                   e.server().stop();
                })
             << "offline" << -1 << QString();
+        // A server that answered is reachable, whatever the name probe says
+        // (a network without public name resolution).
+        QTest::newRow("401 answer, failed probe")
+            << Setup([](TestEnvironment &e) {
+                   e.network().internet = false;
+                   e.server().state().revokeToken(readToken());
+               })
+            << "result" << 401 << QStringLiteral("نشست شما به پایان رسیده است، دوباره وارد شوید");
+        QTest::newRow("503 answer, failed probe")
+            << Setup([](TestEnvironment &e) {
+                   e.network().internet = false;
+                   e.server().failNext(QStringLiteral("GET"), QStringLiteral("users"), DevResponse::message(503, QStringLiteral("x")));
+               })
+            << "vpn" << -1 << QString();
+        QTest::newRow("undecodable answer, failed probe")
+            << Setup([](TestEnvironment &e) {
+                   e.network().internet = false;
+                   e.server().failNext(QStringLiteral("GET"), QStringLiteral("users"),
+                                       DevResponse::json(QJsonObject{{QStringLiteral("id"), QStringLiteral("1")}}));
+               })
+            << "result" << 0 << QStringLiteral("خطا محتوای متنی ندارد");
     }
     void decisions() {
         QFETCH(std::function<void(TestEnvironment &)>, setup);

@@ -76,17 +76,25 @@ private Q_SLOTS:
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("probeFails");
         QTest::newRow("server message") << 401 << QByteArray(R"({"message":"نشست شما منقضی شده است"})")
-                                        << QStringLiteral("نشست شما منقضی شده است");
-        QTest::newRow("no message") << 500 << QByteArray("{}") << QStringLiteral("خطای نامشخص");
+                                        << QStringLiteral("نشست شما منقضی شده است") << false;
+        QTest::newRow("no message") << 500 << QByteArray("{}") << QStringLiteral("خطای نامشخص") << false;
         QTest::newRow("answer that does not decode")
-            << 200 << QByteArray(R"({"id":"1"})") << QStringLiteral("خطا محتوای متنی ندارد");
+            << 200 << QByteArray(R"({"id":"1"})") << QStringLiteral("خطا محتوای متنی ندارد") << false;
+        // The server answered, so it is reachable: no offline dialog even
+        // where the internet probe's name does not resolve.
+        QTest::newRow("server message, failed internet probe")
+            << 401 << QByteArray(R"({"message":"نشست شما منقضی شده است"})")
+            << QStringLiteral("نشست شما منقضی شده است") << true;
     }
     void failedLoadShowsItsMessageThenLogin() {
         QFETCH(int, status);
         QFETCH(QByteArray, body);
         QFETCH(QString, message);
+        QFETCH(bool, probeFails);
         env->signIn();
+        env->network().internet = !probeFails;
         env->server().failNext(get, users, DevResponse::raw(status, body, "application/json"));
         PageWindow ui;
         ui.open(new SplashPage(SplashController::createChecking()));
@@ -105,8 +113,8 @@ private Q_SLOTS:
         QTest::addColumn<bool>("serverDown");
         QTest::newRow("offline") << Setup([](TestEnvironment &e) {
             e.network().internet = false;
-            e.server().failNext(get, users, DevResponse::message(500, QStringLiteral("x")));
-        }) << "offlineDialog" << SplashPage::offlineTitle() << QStringLiteral("تنظیمات اینترنت خود را بررسی کنید") << false;
+            e.server().stop();
+        }) << "offlineDialog" << SplashPage::offlineTitle() << QStringLiteral("تنظیمات اینترنت خود را بررسی کنید") << true;
         QTest::newRow("server down while online") << Setup([](TestEnvironment &e) { e.server().stop(); })
                                                   << "vpnDialog" << SplashPage::vpnTitle()
                                                   << QStringLiteral("برای استفاده از برنامه فیلترشکن خود را غیرفعال کنید") << true;
@@ -145,7 +153,8 @@ private Q_SLOTS:
         const int checksBefore = env->network().internetChecks;
         QTest::mouseClick(shown->actionButtons().first(), Qt::LeftButton);
         QTRY_VERIFY(shownDialog(ui, dialog) && shownDialog(ui, dialog) != shown);
-        QCOMPARE(env->network().internetChecks, checksBefore + 1);
+        // The internet probe is asked only when no answer came.
+        QCOMPARE(env->network().internetChecks, checksBefore + (serverDown ? 1 : 0));
         QCOMPARE(ui.openLayers<PlatformAlertDialog>().size(), 1);
 
         // Trouble gone: the retry opens the home page.
@@ -171,7 +180,11 @@ private Q_SLOTS:
         QFETCH(bool, offline);
         env->signIn();
         env->network().internet = !offline;
-        env->server().failNext(get, users, DevResponse::message(503, QStringLiteral("x")));
+        // Offline is told only when no answer came at all.
+        if (offline)
+            env->server().stop();
+        else
+            env->server().failNext(get, users, DevResponse::message(503, QStringLiteral("x")));
         PageWindow ui;
         auto *splash = ui.open(new SplashPage(SplashController::createChecking()));
         const QString name = offline ? QStringLiteral("offlineDialog") : QStringLiteral("vpnDialog");

@@ -32,7 +32,7 @@ ServerException serverExceptionFor(const HttpFailure &failure);
 
 struct RemoteCallOptions {
     // Raised instead of the usual failure when the connection could not be
-    // opened or broke.
+    // opened or broke (marked as a failure without an answer).
     std::optional<ServerException> onSocketFailure;
 };
 
@@ -86,7 +86,8 @@ QCoro::Task<std::invoke_result_t<Decode, const QByteArray &>> remoteCall(
     }
     if (failure) {
         if (options.onSocketFailure && failure->isSocketFailure())
-            throw *options.onSocketFailure;
+            throw ServerException::withoutAnswer(options.onSocketFailure->message(),
+                                                 options.onSocketFailure->statusCode());
         throw serverExceptionFor(*failure);
     }
     try {

@@ -32,5 +32,13 @@ QCoro::Task<std::shared_ptr<User>> UserRemoteDataSource::updateProfile(QString n
 }
 
 QCoro::Task<bool> UserRemoteDataSource::logout() {
-    return remoteCall(m_client, ApiRequest::post(QStringLiteral("users/logout")), decode::fixed(true));
+    try {
+        co_return co_await remoteCall(m_client, ApiRequest::post(QStringLiteral("users/logout")), decode::fixed(true));
+    } catch (const ServerException &error) {
+        // 401: the server no longer knows the session, so it is already
+        // ended there; the logout goes on as if the server had confirmed it.
+        if (error.answered() && error.statusCode() == 401)
+            co_return true;
+        throw;
+    }
 }

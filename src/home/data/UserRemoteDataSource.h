@@ -22,7 +22,8 @@ public:
     // stay empty.
     QCoro::Task<std::shared_ptr<User>> updateProfile(QString name, QString cardNumber, QString cardHolder);
 
-    // POST "users/logout"; the answer is not read (true once it came).
+    // POST "users/logout"; the answer is not read (true once it came). A 401
+    // answer also gives true: the server has no such session any more.
     QCoro::Task<bool> logout();
 
     // The record of the "user" answer.

@@ -26,7 +26,7 @@ QCoro::Task<UserResult> UserRepository::getUser() {
         saveCardNumber(user->cardNumber.value_or(QString()));
         co_return UserResult::success(user);
     } catch (const ServerException &error) {
-        failure = ServerException(error.message(), error.statusCode());
+        failure = error;
     } catch (...) {
         failure = ServerException(messages::unknownError(), 400);
     }

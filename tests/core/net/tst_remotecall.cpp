@@ -97,11 +97,20 @@ private Q_SLOTS:
         QCOMPARE(result.value().name, QStringLiteral("نام"));
     }
 
-    void refusedConnectionGivesTheDefault() {
+    void noAnswerIsAnUnknownErrorNotTheDefault() {
+        // The operation's own text names a cause (a taken book name) that
+        // nobody reported when no answer came at all.
         env->server().stop();
         const Result<Named> result = fetchNamed(QStringLiteral("probe"), bookDefault);
         QVERIFY(!isResultSuccess(result));
-        QCOMPARE(result.error(), bookDefault);
+        QCOMPARE(result.error(), QStringLiteral("خطای نامشخص"));
+        try {
+            awaitTask(remoteCall(client(), ApiRequest::get(QStringLiteral("probe")), decode::object(&Named::fromJson)));
+            QFAIL("no exception");
+        } catch (const ServerException &error) {
+            QVERIFY(!error.answered());
+            QVERIFY(!error.statusCode());
+        }
     }
 
     void dataSourceRaisesServerException() {
@@ -133,6 +142,7 @@ private Q_SLOTS:
         } catch (const ServerException &error) {
             QCOMPARE(error.statusCode().value_or(-1), 503);
             QCOMPARE(error.message().value_or(QString()), QStringLiteral("vpn"));
+            QVERIFY(!error.answered());  // the status is ours, no answer came
         }
     }
 
