@@ -16,6 +16,7 @@
 #include "ui/TextButton.h"
 #include "ui/ControllerBinding.h"
 
+#include <QLineEdit>
 #include <QVBoxLayout>
 
 LoginPage::LoginPage(QWidget *parent) : Page(parent), m_controller(makeController<AuthController>()) {
@@ -41,6 +42,8 @@ LoginPage::LoginPage(QWidget *parent) : Page(parent), m_controller(makeControlle
     layout->addStretch(1);
 
     connect(m_submit, &SubmitArea::submitted, this, &LoginPage::submit);
+    // Enter in the last field sends the form, as the button does.
+    connect(m_password->lineEdit(), &QLineEdit::returnPressed, this, &LoginPage::submit);
     connect(m_toRegister, &QPushButton::clicked, this, [this] {
         if (Navigator *nav = navigator(); nav && isShown())
             nav->replace(new RegisterPage);
@@ -56,6 +59,9 @@ void LoginPage::handleBack() {
 }
 
 void LoginPage::submit() {
+    // While the request runs the form sends nothing more.
+    if (m_submit->isBusy())
+        return;
     m_controller->add<AuthLoginEvent>(m_phone->text(), m_password->text());
 }
 

@@ -16,6 +16,7 @@
 #include "ui/ControllerBinding.h"
 
 #include <QScrollArea>
+#include <QLineEdit>
 #include <QVBoxLayout>
 
 RegisterPage::RegisterPage(QWidget *parent)
@@ -56,6 +57,8 @@ RegisterPage::RegisterPage(QWidget *parent)
     m_scroll->setWidget(content);
 
     connect(m_submit, &SubmitArea::submitted, this, &RegisterPage::submit);
+    // Enter in the last field sends the form, as the button does.
+    connect(m_repeated->lineEdit(), &QLineEdit::returnPressed, this, &RegisterPage::submit);
     connect(m_toLogin, &QPushButton::clicked, this, [this] {
         if (Navigator *nav = navigator(); nav && isShown())
             nav->replace(new LoginPage);
@@ -71,6 +74,9 @@ void RegisterPage::handleBack() {
 }
 
 void RegisterPage::submit() {
+    // While the request runs the form sends nothing more.
+    if (m_submit->isBusy())
+        return;
     m_submittedPhone = m_phone->text();
     m_controller->add<AuthSignupEvent>(m_name->text(), m_phone->text(), m_password->text(), m_repeated->text());
 }

@@ -19,14 +19,33 @@ SubmitArea::SubmitArea(const QString &text, QWidget *parent)
     connect(m_button, &QPushButton::clicked, this, [this] {
         // One press sends once: the button stays off until the form's state
         // changes (setBusy).
+        holdFocus();
         m_button->setEnabled(false);
         Q_EMIT submitted();
     });
 }
 
 void SubmitArea::setBusy(bool busy) {
-    m_stack->setCurrentWidget(busy ? static_cast<QWidget *>(m_spinner) : m_button);
-    m_button->setEnabled(!busy);
+    // The button is off while the request runs. Had it the keyboard, the
+    // area keeps it (a hidden or disabled button would hand it to the next
+    // widget of the page, where Enter could leave the page) and gives it
+    // back after.
+    if (busy) {
+        holdFocus();
+        m_stack->setCurrentWidget(m_spinner);
+        m_button->setEnabled(false);
+    } else {
+        const bool hadFocus = hasFocus();
+        m_stack->setCurrentWidget(m_button);
+        m_button->setEnabled(true);
+        if (hadFocus)
+            m_button->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void SubmitArea::holdFocus() {
+    if (m_button->hasFocus())
+        setFocus(Qt::OtherFocusReason);
 }
 
 bool SubmitArea::isBusy() const {

@@ -16,7 +16,8 @@ public:
     RaisedButton *button() const { return m_button; }
     CircularProgress *spinner() const { return m_spinner; }
 
-    // Shows the spinner (true) or the button (false).
+    // Shows the spinner (true) or the button (false). The keyboard focus of
+    // the button stays in the area while the spinner shows.
     void setBusy(bool busy);
     bool isBusy() const;
 
@@ -25,6 +26,9 @@ Q_SIGNALS:
     void submitted();
 
 private:
+    // Takes the keyboard from the button before it is hidden or disabled.
+    void holdFocus();
+
     QStackedLayout *m_stack;
     RaisedButton *m_button;
     CircularProgress *m_spinner;

@@ -1,6 +1,7 @@
 #include "ui/BookSwitcherTile.h"
 
 #include "ui/AppTheme.h"
+#include "ui/ElidedLabel.h"
 #include "ui/Icons.h"
 
 #include <QHBoxLayout>
@@ -48,7 +49,9 @@ BookSwitcherTile::BookSwitcherTile(std::shared_ptr<const Book> book, std::shared
     layout->setSpacing(4);
     layout->addSpacing(8 + radioSide);
 
-    m_name = new QLabel(m_book ? m_book->name : QString(), this);
+    // A long name ends in an ellipsis instead of being cut inside a letter.
+    m_name = new ElidedLabel(this);
+    m_name->setText(m_book ? m_book->name : QString());
     m_name->setTextFormat(Qt::PlainText);
     m_name->setFont(theme.font(TextStyle::titleSmall));
     m_name->setMinimumWidth(1);  // cut, not pushing the buttons away

@@ -128,6 +128,75 @@ private Q_SLOTS:
         QVERIFY(readToken().isEmpty());
     }
 
+    void enterInTheLastFieldSubmits_data() {
+        QTest::addColumn<bool>("login");
+        QTest::addColumn<bool>("byButton");
+        QTest::newRow("login, Enter") << true << false;
+        QTest::newRow("login, button") << true << true;
+        QTest::newRow("sign-up, Enter") << false << false;
+        QTest::newRow("sign-up, button") << false << true;
+    }
+    void enterInTheLastFieldSubmits() {
+        QFETCH(bool, login);
+        QFETCH(bool, byButton);
+        PageWindow ui;
+        Page *page = nullptr;
+        QLineEdit *lastField = nullptr;
+        SubmitArea *submit = nullptr;
+        QString refusal;
+        if (login) {
+            auto *form = ui.open(new LoginPage);
+            type(form->phoneField(), QStringLiteral("09121234567"));
+            type(form->passwordField(), QStringLiteral("12345"));
+            page = form;
+            lastField = form->passwordField()->lineEdit();
+            submit = form->submitArea();
+            refusal = QStringLiteral("طول رمزعبور حداقل باید ۶ کاراکتر باشد");
+        } else {
+            auto *form = ui.open(new RegisterPage);
+            type(form->nameField(), QStringLiteral("علی"));
+            type(form->phoneField(), QStringLiteral("09121234567"));
+            type(form->passwordField(), QStringLiteral("123456"));
+            type(form->repeatedPasswordField(), QStringLiteral("654321"));
+            page = form;
+            lastField = form->repeatedPasswordField()->lineEdit();
+            submit = form->submitArea();
+            refusal = QStringLiteral("تکرار رمزعبور با رمزعبور وارد شده یکسان نیست");
+        }
+        if (byButton) {
+            QTest::mouseClick(submit->button(), Qt::LeftButton);
+        } else {
+            lastField->setFocus();
+            QTest::keyClick(lastField, Qt::Key_Return);
+        }
+        QTRY_COMPARE(ui.bannerText(), refusal);
+        QVERIFY(!submit->isBusy());
+        // The refused form keeps the keyboard where it was, so a further
+        // Enter cannot reach the page's other buttons and leave the page.
+        QWidget *focus = QApplication::focusWidget();
+        QCOMPARE(focus, byButton ? static_cast<QWidget *>(submit->button()) : lastField);
+        QTest::keyClick(focus, Qt::Key_Return);
+        QCOMPARE(ui.navigator()->top(), page);
+        QCOMPARE(ui.depth(), 1);
+        QVERIFY(env->server().requests().isEmpty());
+    }
+
+    void enterWhileBusySendsNothingMore() {
+        addUser(*env, QStringLiteral("سارا"), QStringLiteral("09121234567"), QStringLiteral("pass1234"));
+        env->server().setAnswerDelay(300);
+        PageWindow ui;
+        auto *page = ui.open(new LoginPage);
+        type(page->phoneField(), QStringLiteral("09121234567"));
+        type(page->passwordField(), QStringLiteral("pass1234"));
+        QLineEdit *password = page->passwordField()->lineEdit();
+        password->setFocus();
+        QTest::keyClick(password, Qt::Key_Return);
+        QTRY_VERIFY(page->submitArea()->isBusy());
+        QTest::keyClick(password, Qt::Key_Return);
+        QTRY_VERIFY(ui.top<HomePage>());
+        QCOMPARE(env->server().requestsTo(post, QStringLiteral("users/login")).size(), 1);
+    }
+
     void fieldsStopAtTheirLimit_data() {
         QTest::addColumn<bool>("login");
         QTest::addColumn<int>("field");

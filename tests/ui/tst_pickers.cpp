@@ -6,6 +6,7 @@
 #include "core/records/Book.h"
 #include "core/format/PersianDigits.h"
 #include "ui/BookSwitcherTile.h"
+#include "ui/ElidedLabel.h"
 #include "ui/JalaliDatePicker.h"
 #include "ui/JalaliMonthGrid.h"
 #include "ui/PickerSheets.h"
@@ -53,6 +54,7 @@ private Q_SLOTS:
     void timeDialogAnswers();
 
     void bookRowAsksForWhatWasTapped();
+    void bookRowEndsALongNameInAnEllipsis();
 };
 
 void PickersTest::dateDialogOffersOnlyTheGivenYears_data() {
@@ -264,6 +266,26 @@ void PickersTest::bookRowAsksForWhatWasTapped() {
     // No current book: no row is marked.
     BookSwitcherTile orphan(other, nullptr, 0);
     QVERIFY(!orphan.isCurrent());
+}
+
+void PickersTest::bookRowEndsALongNameInAnEllipsis() {
+    UiWindow ui;
+    auto book = std::make_shared<Book>();
+    book->id = QStringLiteral("b1");
+    book->name = QStringLiteral("دفتر حساب فروشگاه مرکزی شعبه شمال شرق تهران");
+    book->currency = QStringLiteral("تومان");
+    auto *row = new BookSwitcherTile(book, book, 0, ui.page);
+    row->setGeometry(0, 0, 300, 64);
+    row->show();
+    QTRY_VERIFY(row->nameLabel()->width() > 0);
+    auto *name = qobject_cast<ElidedLabel *>(row->nameLabel());
+    QVERIFY(name);
+    QVERIFY(name->isElided());
+    QCOMPARE(name->text(), book->name);  // the whole name stays the label's text
+    // The buttons keep their room inside the row.
+    QVERIFY(row->rect().contains(row->editButton()->geometry()));
+    QVERIFY(row->rect().contains(row->deleteButton()->geometry()));
+    QVERIFY(!name->geometry().intersects(row->editButton()->geometry()));
 }
 
 QTEST_MAIN(PickersTest)
