@@ -34,6 +34,7 @@ QCoro::Task<> startUp(AppWindow &window) {
         // The window first, then the services, then the first page.
         windowsetup::setTitle(&window, QStringLiteral("نیوارو"));
         windowsetup::centerOnScreen(&window);
+        windowsetup::setAspectRatio(&window, windowsetup::aspectRatio);
         windowsetup::setMinimumSize(&window, windowsetup::minimumSize);
         windowsetup::setMaximumSize(&window, windowsetup::maximumSize);
         windowsetup::setSize(&window, windowsetup::initialSize);

@@ -1,5 +1,7 @@
 #include "platform/WindowSetup.h"
 
+#include "platform/WindowFit.h"
+
 #include <QCursor>
 #include <QGuiApplication>
 #include <QScreen>
@@ -10,11 +12,49 @@
 
 namespace windowsetup {
 
-QSize constrainUserResize(QSize requested, double ratio, QSize min, QSize max) {
-    const int width = std::clamp(requested.width(), min.width(), max.width());
-    const int height =
-        std::clamp(static_cast<int>(std::lround(width / ratio)), min.height(), max.height());
-    return {width, height};
+Limits limitsFor(QSize room, double ratio, QSize min, QSize max) {
+    // The tallest height of the ratio that fits both the room and `max`.
+    const double tallest = std::min({double(max.height()), max.width() / ratio, double(room.height()),
+                                     room.width() / ratio});
+    int height = std::max(1, static_cast<int>(std::floor(tallest)));
+    int width = std::max(1, static_cast<int>(std::lround(height * ratio)));
+    if (width > std::min(max.width(), room.width()) && width > 1) {
+        width = std::min(max.width(), room.width());
+        height = std::max(1, static_cast<int>(std::floor(width / ratio)));
+    }
+    const QSize maximum(width, height);
+    return {min.boundedTo(maximum), maximum};
+}
+
+bool keepsRatio(QSize size, double ratio) {
+    return size.height() > 0 && std::abs(size.width() - size.height() * ratio) < 1.0;
+}
+
+namespace {
+
+// The range of heights whose ratio size lies within the limits.
+std::pair<double, double> ratioHeights(const Limits &limits, double ratio) {
+    const double lowest = std::max(double(limits.minimum.height()), limits.minimum.width() / ratio);
+    const double highest = std::min(double(limits.maximum.height()), limits.maximum.width() / ratio);
+    return {std::min(lowest, highest), highest};
+}
+
+QSize ratioSizeOfHeight(double height, double ratio) {
+    return {static_cast<int>(std::lround(height * ratio)), static_cast<int>(std::lround(height))};
+}
+
+}  // namespace
+
+QSize smallestWithRatio(const Limits &limits, double ratio) {
+    return ratioSizeOfHeight(ratioHeights(limits, ratio).first, ratio);
+}
+
+QSize constrainUserResize(QSize requested, QSize before, const Limits &limits, double ratio) {
+    auto change = [](int now, int was) { return was > 0 ? std::abs(double(now) / was - 1.0) : 0.0; };
+    const bool widthLeads = change(requested.width(), before.width()) >= change(requested.height(), before.height());
+    const double height = widthLeads ? requested.width() / ratio : double(requested.height());
+    const auto [lowest, highest] = ratioHeights(limits, ratio);
+    return ratioSizeOfHeight(std::clamp(height, lowest, highest), ratio);
 }
 
 void setTitle(QWidget *window, const QString &title) {
@@ -35,16 +75,29 @@ void centerOnScreen(QWidget *window) {
     window->move(frame.topLeft());
 }
 
+void setAspectRatio(QWidget *window, double ratio) {
+    WindowFit::install(window)->setRatio(ratio);
+}
+
 void setMinimumSize(QWidget *window, QSize size) {
-    window->setMinimumSize(size);
+    if (WindowFit *fit = WindowFit::of(window))
+        fit->setWantedMinimum(size);
+    else
+        window->setMinimumSize(size);
 }
 
 void setMaximumSize(QWidget *window, QSize size) {
-    window->setMaximumSize(size);
+    if (WindowFit *fit = WindowFit::of(window))
+        fit->setWantedMaximum(size);
+    else
+        window->setMaximumSize(size);
 }
 
 void setSize(QWidget *window, QSize size) {
-    window->resize(size);
+    if (WindowFit *fit = WindowFit::of(window))
+        fit->setSize(size);
+    else
+        window->resize(size);
 }
 
 }  // namespace windowsetup

@@ -1,12 +1,10 @@
 #include "ui/AppWindow.h"
 
-#include "platform/WindowSetup.h"
 #include "ui/Navigator.h"
 #include "ui/OverlayHost.h"
 #include "ui/Page.h"
 
 #include <QKeyEvent>
-#include <QResizeEvent>
 #include <QVBoxLayout>
 
 AppWindow::AppWindow(QWidget *parent)
@@ -29,19 +27,6 @@ void AppWindow::back() {
     }
     if (Page *page = m_navigator->top())
         page->handleBack();
-}
-
-void AppWindow::resizeEvent(QResizeEvent *event) {
-    QWidget::resizeEvent(event);
-    // Resizes keep the aspect ratio (the first size already does).
-    if (m_adjusting)
-        return;
-    const QSize wanted = windowsetup::constrainUserResize(event->size());
-    if (wanted != event->size()) {
-        m_adjusting = true;
-        resize(wanted);
-        m_adjusting = false;
-    }
 }
 
 void AppWindow::keyPressEvent(QKeyEvent *event) {

@@ -6,7 +6,8 @@ class Navigator;
 class OverlayHost;
 
 // The program's one window: the navigation history of pages, with the
-// overlay layers above it. User resizes keep the window's aspect ratio.
+// overlay layers above it. Its ratio and size limits are kept by the
+// window layer (platform/WindowFit) that start-up installs.
 class AppWindow : public QWidget {
     Q_OBJECT
 public:
@@ -28,11 +29,9 @@ Q_SIGNALS:
     void dismissRequested(QWidget *layer);
 
 protected:
-    void resizeEvent(QResizeEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
     Navigator *m_navigator;
     OverlayHost *m_overlays;
-    bool m_adjusting = false;
 };

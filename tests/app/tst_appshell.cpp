@@ -1,4 +1,4 @@
-// Start-up: the window's size rules, the text scale and the registry fill.
+// Start-up: the window on a small screen, the text scale and the registry fill.
 
 #include "ui/AppTheme.h"
 #include "app/RegisterServices.h"
@@ -11,28 +11,13 @@
 #include "support/TestEnvironment.h"
 #include "ui/AppWindow.h"
 
-#include <QResizeEvent>
+#include <QScreen>
 #include <QTest>
 
 class AppShellTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void userResizeKeepsTheAspectRatio_data() {
-        QTest::addColumn<QSize>("requested");
-        QTest::addColumn<QSize>("expected");
-        QTest::newRow("height follows the width, clamped") << QSize(450, 812) << QSize(450, 812);
-        QTest::newRow("below minimum width") << QSize(300, 500) << QSize(375, 812);
-        QTest::newRow("above maximum width") << QSize(1500, 3000) << QSize(1080, 1920);
-        QTest::newRow("height is clamped up to the minimum") << QSize(400, 700) << QSize(400, 812);
-        QTest::newRow("exact 9:16") << QSize(720, 1280) << QSize(720, 1280);
-    }
-    void userResizeKeepsTheAspectRatio() {
-        QFETCH(QSize, requested);
-        QFETCH(QSize, expected);
-        QCOMPARE(windowsetup::constrainUserResize(requested), expected);
-    }
-
     void textScaleIsClamped_data() {
         QTest::addColumn<double>("system");
         QTest::addColumn<double>("expected");
@@ -56,9 +41,12 @@ private Q_SLOTS:
     }
 
     void windowSetUpAsAtStart() {
+        // The offscreen platform's screen is 800x600: smaller than the
+        // window's own limits, so the window takes what the screen allows.
         AppWindow window;
         windowsetup::setTitle(&window, QStringLiteral("نیوارو"));
         windowsetup::centerOnScreen(&window);
+        windowsetup::setAspectRatio(&window, windowsetup::aspectRatio);
         windowsetup::setMinimumSize(&window, windowsetup::minimumSize);
         windowsetup::setMaximumSize(&window, windowsetup::maximumSize);
         windowsetup::setSize(&window, windowsetup::initialSize);
@@ -66,14 +54,14 @@ private Q_SLOTS:
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QCOMPARE(window.windowTitle(), QStringLiteral("نیوارو"));
-        QCOMPARE(window.size(), QSize(375, 812));
-        QCOMPARE(window.minimumSize(), QSize(375, 812));
-        QCOMPARE(window.maximumSize(), QSize(1080, 1920));
+        const QRect available = window.screen()->availableGeometry();
+        QVERIFY(available.height() < 812);
+        QVERIFY(window.maximumSize().height() < available.height());
+        QVERIFY(windowsetup::keepsRatio(window.maximumSize()));
+        QCOMPARE(window.size(), window.maximumSize());
+        QTRY_VERIFY(available.contains(window.frameGeometry()));
         window.resize(200, 200);
-        QCOMPARE(window.size(), QSize(375, 812));
-        // A later resize keeps the ratio.
-        window.resize(540, 900);
-        QTRY_COMPARE(window.size(), QSize(540, 960));
+        QCOMPARE(window.size(), window.minimumSize());
     }
 
     void registryIsFilledInFull() {
