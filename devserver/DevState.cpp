@@ -59,7 +59,8 @@ void DevState::revokeToken(const QString &token) {
 
 QString DevState::newVerifyCode(DevUser &user) {
     user.verifyCode = QString::number(1000 + QRandomGenerator::global()->bounded(9000));
-    std::printf("verification code for %s: %s\n", qPrintable(user.phoneNumber), qPrintable(user.verifyCode));
+    std::printf("nivaro-devserver: verification code for %s: %s\n", qPrintable(user.phoneNumber),
+                qPrintable(user.verifyCode));
     std::fflush(stdout);
     return user.verifyCode;
 }
