@@ -2,6 +2,7 @@
 
 #include "core/records/AccountParty.h"
 #include "core/records/BookTransaction.h"
+#include "core/records/TransactionList.h"
 #include "core/records/Enums.h"
 
 #include <QJsonObject>
@@ -21,7 +22,8 @@ struct Book {
     qint64 netAmount = 0;
     BookStatus status = BookStatus::clear;
     AccountPartyList accountPartyList;
-    BookTransactionList bookTransactions;
+    // Newest first once the ledger has sorted it; indexed by id.
+    TransactionList bookTransactions;
 
     // Sets status and net amount from the two sums.
     void updateStatus();

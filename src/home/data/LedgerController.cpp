@@ -224,7 +224,9 @@ void LedgerController::onTransactionAdded(std::shared_ptr<const LedgerTransactio
     if (user->wareHouse)
         applyInvoiceLines(*user->wareHouse, *transaction);
     // The list may come in the server's order (straight from the user
-    // record) or have an edited copy in front: the whole list is sorted.
+    // record) or have an edited copy in front: it ends as a whole sort would
+    // leave it (the list knows which records are out of order, so an add to
+    // a sorted list only places those few).
     sortNewestFirst(book.bookTransactions);
 
     emitNew<LedgerTransactionAddedState>(user);
@@ -320,7 +322,7 @@ void LedgerController::onTransactionsLoaded(std::shared_ptr<const LedgerTransact
     if (!user || !user->activeBook)
         return;
     Book &book = *user->activeBook;
-    book.bookTransactions = mergeNewestFirst(event->transactions, book.bookTransactions);
+    book.bookTransactions.assignOrdered(mergeNewestFirst(event->transactions, book.bookTransactions));
     emitNew<LedgerTransactionsLoadedState>(book.bookTransactions);
 }
 
@@ -372,9 +374,7 @@ void LedgerController::onAccountPartyDeleted(std::shared_ptr<const LedgerAccount
             revertInvoiceLines(*user->wareHouse, *transaction);
     }
     // All of the party's transactions leave the list in one pass.
-    book.bookTransactions.erase(
-        std::remove_if(book.bookTransactions.begin(), book.bookTransactions.end(), isOfParty),
-        book.bookTransactions.end());
+    book.bookTransactions.removeIf(isOfParty);
 
     emitNew<LedgerAccountPartyDeletedState>(user);
 }
@@ -524,7 +524,7 @@ void LedgerController::onBankTransactionDeleted(std::shared_ptr<const LedgerBank
                         applyTransactionToParty(*party, *linked, true);
                 }
             } else {
-                removeAllById(book->bookTransactions, linked->id);
+                book->bookTransactions.removeAll(linked->id);
             }
         }
     }

@@ -12,13 +12,8 @@ qint64 signedCost(const BookTransaction &transaction) {
     return isIn(transaction.ioType) ? transaction.cost : -transaction.cost;
 }
 
-std::shared_ptr<BookTransaction> removeTransactionsById(BookTransactionList &transactions, const QString &id) {
-    const size_t first = indexOfId(transactions, id);
-    if (first == transactions.size())
-        return nullptr;
-    std::shared_ptr<BookTransaction> removed = transactions[first];
-    removeAllById(transactions, id, first);
-    return removed;
+std::shared_ptr<BookTransaction> removeTransactionsById(TransactionList &transactions, const QString &id) {
+    return transactions.removeAll(id);
 }
 
 void changeBookSums(Book &book, qint64 amount, BookTransActionType direction, bool revert) {

@@ -45,7 +45,7 @@ Book &removePartyFromBook(const QString &partyId, Book &book);
 
 // Removes every transaction with the id in one pass; returns the first one
 // removed (the stored copy), or null when there was none.
-std::shared_ptr<BookTransaction> removeTransactionsById(BookTransactionList &transactions, const QString &id);
+std::shared_ptr<BookTransaction> removeTransactionsById(TransactionList &transactions, const QString &id);
 
 // Changes the debt sum (in) or claim sum (out) by `amount` (minus it with
 // `revert`) and applies the status rule.

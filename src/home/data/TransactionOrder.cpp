@@ -71,21 +71,12 @@ void sortNewestFirst(BookTransactionList &transactions) {
     sortList(transactions, bookKey, transactions.size());
 }
 
-void sortNewestFirst(BankTransactionList &records) {
-    sortList(records, bankKey, records.size());
+void sortNewestFirst(TransactionList &transactions) {
+    transactions.sortDescending(bookKey);
 }
 
-void placeFrontByDate(BookTransactionList &transactions) {
-    if (transactions.size() < 2)
-        return;
-    const qint64 key = bookKey(transactions.front());
-    // The rest is newest first: those strictly newer than the added one stay
-    // ahead of it, and it goes before every other.
-    const auto place = std::partition_point(transactions.begin() + 1, transactions.end(),
-                                            [key](const std::shared_ptr<BookTransaction> &other) {
-                                                return bookKey(other) > key;
-                                            });
-    std::rotate(transactions.begin(), transactions.begin() + 1, place);
+void sortNewestFirst(BankTransactionList &records) {
+    sortList(records, bankKey, records.size());
 }
 
 BookTransactionList mergeNewestFirst(const BookTransactionList &loaded, const BookTransactionList &stored) {

@@ -2,6 +2,7 @@
 
 #include "core/records/BankTransaction.h"
 #include "core/records/BookTransaction.h"
+#include "core/records/TransactionList.h"
 
 // The date order of a book's and a bank's lists: newest first. Every sort is
 // stable, so records with equal dates keep the order they had.
@@ -9,11 +10,11 @@
 // A book transaction without a (valid) date counts as the oldest.
 void sortNewestFirst(BookTransactionList &transactions);
 
-// The list's first transaction has just been added in front of a list that
-// is newest first: moves it to its place, ahead of those with an equal date.
-// The result is what sorting the whole list would give, found by a binary
-// search instead of a sort.
-void placeFrontByDate(BookTransactionList &transactions);
+// The same order for a book's own list. Records put in front since the list
+// was last in order (an added transaction, an edited copy) are placed by a
+// binary search when they are few; the result is always what sorting the
+// whole list would give.
+void sortNewestFirst(TransactionList &transactions);
 
 // `loaded` first, then `stored`, keeping only the first of equal ids (a loaded
 // copy wins over the stored one), sorted newest first.

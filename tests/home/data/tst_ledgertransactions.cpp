@@ -45,6 +45,25 @@ BookTransactionList randomTransactions(QRandomGenerator &random, int count, cons
     return list;
 }
 
+// True when the book's id index answers as reading the list does: the first
+// record of each id and its number of copies, none for an absent id.
+bool indexAgrees(const TransactionList &list, const QStringList &absent = {}) {
+    QStringList ids = absent;
+    for (const auto &t : list)
+        if (t && !ids.contains(t->id))
+            ids << t->id;
+    for (const QString &id : ids) {
+        std::shared_ptr<BookTransaction> first;
+        int copies = 0;
+        for (const auto &t : list)
+            if (t && t->id == id && copies++ == 0)
+                first = t;
+        if (list.find(id) != first || list.countOf(id) != copies)
+            return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 Q_DECLARE_METATYPE(BookTransActionType)
@@ -356,8 +375,8 @@ private Q_SLOTS:
     }
 
     void removalByIdInALongList() {
-        // Long enough for the scan to read ahead; holes and repeats included.
-        BookTransactionList list;
+        // A long list; holes and repeats included.
+        TransactionList list;
         QStringList expected;
         for (int i = 0; i < 300; ++i) {
             const bool target = i == 40 || i == 41 || i == 299 || i == 170;
@@ -369,7 +388,7 @@ private Q_SLOTS:
         const auto removed = removeTransactionsById(list, QStringLiteral("x"));
         QVERIFY(removed);
         QCOMPARE(removed->cost, 40);
-        list.erase(std::remove(list.begin(), list.end(), nullptr), list.end());
+        list.removeIf([](const auto &t) { return !t; });
         QCOMPARE(idsOf(list), expected);
         QVERIFY(!removeTransactionsById(list, QStringLiteral("x")));
         QVERIFY(!removeTransactionsById(list, QStringLiteral("t1x")));
@@ -497,16 +516,82 @@ private Q_SLOTS:
 
     // ---- Order ----
 
-    void placingTheAddedTransactionEqualsAWholeSort() {
+    // The book's list places the records put in front since it was last in
+    // order (few: one by one; many: a whole sort): the result always equals
+    // a whole stable sort, whatever was inserted, removed or put in between.
+    void sortingTheBooksListEqualsAWholeSort() {
         QRandomGenerator random(7);
-        for (int round = 0; round < 200; ++round) {
-            BookTransactionList list = referenceSort(randomTransactions(random, random.bounded(30), "s"));
-            auto added = randomTransactions(random, 1, "new")[0];
-            list.insert(list.begin(), added);
+        for (int round = 0; round < 300; ++round) {
+            TransactionList list = randomTransactions(random, random.bounded(40), "s");
+            sortNewestFirst(list);
+            QCOMPARE(idsOf(list), idsOf(referenceSort(list)));
+            const int changes = random.bounded(24);
+            for (int change = 0; change < changes; ++change) {
+                const auto record = randomTransactions(random, 1, QStringLiteral("n%1-").arg(change))[0];
+                const int kind = random.bounded(4);
+                if (kind == 0 && !list.empty())
+                    list.erase(list.begin() + random.bounded(int(list.size())));
+                else if (kind == 1)
+                    list.insert(list.begin() + random.bounded(int(list.size()) + 1), record);
+                else
+                    list.insert(list.begin(), record);
+            }
             const BookTransactionList expected = referenceSort(list);
-            placeFrontByDate(list);
+            sortNewestFirst(list);
             QCOMPARE(idsOf(list), idsOf(expected));
+            QCOMPARE(list.orderedFrom(), size_t(0));
         }
+    }
+
+    // Each book's id index follows every change the ledger makes: an add, an
+    // edit, a delete of an id the server sent twice, a refresh merge, and
+    // changes to another book after a book switch.
+    void ledgerKeepsEachBooksIndexInStep() {
+        auto u = user();
+        auto ledger = controller();
+        Book &b1 = *u->activeBook;
+        b1.bookTransactions = BookTransactionList{transaction({"d", 5, out, "p1", day(3)}),
+                                                  transaction({"a", 7, out, "p1", day(5)}),
+                                                  transaction({"d", 5, out, "p1", day(1)})};
+        QCOMPARE(b1.bookTransactions.countOf("d"), 2);
+
+        const auto added = transaction({"n", 9, in, "p2", day(6)});
+        send<LedgerTransactionAddedEvent>(ledger, added, u);
+        QCOMPARE(b1.bookTransactions.find("n"), added);
+        QVERIFY(indexAgrees(b1.bookTransactions));
+
+        const auto stored = b1.bookTransactions.find("a");
+        auto edited = copyOf(stored);
+        edited->cost = 8;
+        send<LedgerTransactionEditedEvent>(ledger, u, stored, edited);
+        QCOMPARE(b1.bookTransactions.find("a"), edited);
+        QCOMPARE(b1.bookTransactions.countOf("a"), 1);
+        QVERIFY(indexAgrees(b1.bookTransactions));
+
+        send<LedgerTransactionDeletedEvent>(ledger, transaction({"d", 5, out, "p1", day(3)}), u);
+        QVERIFY(!b1.bookTransactions.contains("d"));
+        QVERIFY(indexAgrees(b1.bookTransactions, {"d"}));
+
+        auto loadedCopy = copyOf(added);
+        loadedCopy->cost = 10;
+        send<LedgerTransactionsLoadedEvent>(ledger, BookTransactionList{transaction({"m", 1, in, "p1", day(2)}), loadedCopy},
+                                            u);
+        QCOMPARE(b1.bookTransactions.find("n"), loadedCopy);
+        QCOMPARE(b1.bookTransactions.countOf("n"), 1);
+        QVERIFY(indexAgrees(b1.bookTransactions));
+        QCOMPARE(idsOf(b1.bookTransactions), (QStringList{"n", "a", "m"}));
+
+        // The home shell makes b2 current; its list has an index of its own.
+        u->activeBook = u->bookList[1];
+        Book &b2 = *u->activeBook;
+        const auto other = transaction({"z", 3, out, "p1", day(4), {}, {}, {}, "b2"});
+        send<LedgerTransactionAddedEvent>(ledger, other, u);
+        QCOMPARE(b2.bookTransactions.find("z"), other);
+        QVERIFY(!b1.bookTransactions.contains("z"));
+        send<LedgerTransactionDeletedEvent>(ledger, copyOf(added), u);
+        QVERIFY(b1.bookTransactions.contains("n"));
+        QVERIFY(indexAgrees(b1.bookTransactions));
+        QVERIFY(indexAgrees(b2.bookTransactions, {"n"}));
     }
 
     void mergeEqualsConcatenationDeduplicatedAndSorted() {

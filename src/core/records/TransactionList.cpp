@@ -1,0 +1,136 @@
+#include "core/records/TransactionList.h"
+
+namespace {
+
+// Nothing is known of the order of a list made elsewhere, except that a list
+// of at most one record is in order.
+size_t unknownOrderOf(const BookTransactionList &records) {
+    return records.size() <= 1 ? 0 : records.size();
+}
+
+}  // namespace
+
+TransactionList::TransactionList(BookTransactionList records)
+    : m_records(std::move(records)), m_orderedFrom(unknownOrderOf(m_records)) {}
+
+TransactionList::TransactionList(std::initializer_list<value_type> records)
+    : TransactionList(BookTransactionList(records)) {}
+
+void TransactionList::assignOrdered(BookTransactionList records) {
+    m_records = std::move(records);
+    m_index.clear();
+    m_indexed = false;
+    m_orderedFrom = 0;
+}
+
+void TransactionList::clear() {
+    m_records.clear();
+    m_index.clear();
+    m_indexed = false;
+    m_orderedFrom = 0;
+}
+
+void TransactionList::ensureIndex() const {
+    if (m_indexed)
+        return;
+    m_index.clear();
+    m_index.reserve(qsizetype(m_records.size()));
+    for (const value_type &record : m_records) {
+        if (!record)
+            continue;
+        Entry &entry = m_index[record->id];
+        if (entry.copies++ == 0)
+            entry.first = record;
+    }
+    m_indexed = true;
+}
+
+size_t TransactionList::placeOf(const BookTransaction *record, size_t from) const {
+    for (size_t i = from; i < m_records.size(); ++i)
+        if (m_records[i].get() == record)
+            return i;
+    return m_records.size();
+}
+
+TransactionList::value_type TransactionList::find(const QString &id) const {
+    ensureIndex();
+    const auto found = m_index.constFind(id);
+    return found == m_index.constEnd() ? nullptr : found->first;
+}
+
+int TransactionList::countOf(const QString &id) const {
+    ensureIndex();
+    const auto found = m_index.constFind(id);
+    return found == m_index.constEnd() ? 0 : found->copies;
+}
+
+size_t TransactionList::indexOf(const QString &id) const {
+    const value_type first = find(id);
+    return first ? placeOf(first.get()) : m_records.size();
+}
+
+void TransactionList::indexAdded(const value_type &record, size_t place) {
+    if (!m_indexed || !record)
+        return;
+    Entry &entry = m_index[record->id];
+    // With copies of the id already there, the new record is the first when
+    // it stands before the present first one.
+    if (entry.copies++ == 0 || place <= placeOf(entry.first.get()))
+        entry.first = record;
+}
+
+void TransactionList::indexRemoved(const value_type &record, size_t) {
+    if (!m_indexed || !record)
+        return;
+    const auto found = m_index.find(record->id);
+    if (found == m_index.end())
+        return;
+    if (--found->copies == 0) {
+        m_index.erase(found);
+        return;
+    }
+    if (found->first != record)
+        return;
+    // The first of several copies left: the next one in list order (read by
+    // id, which only happens when the server sent an id twice).
+    for (const value_type &other : m_records)
+        if (other && other->id == record->id) {
+            found->first = other;
+            return;
+        }
+}
+
+TransactionList::const_iterator TransactionList::insert(const_iterator place, value_type record) {
+    const size_t at = size_t(place - m_records.cbegin());
+    if (at <= m_orderedFrom)
+        ++m_orderedFrom;
+    else
+        m_orderedFrom = at + 1;
+    const auto inserted = m_records.insert(place, std::move(record));
+    indexAdded(*inserted, at);
+    return inserted;
+}
+
+TransactionList::const_iterator TransactionList::erase(const_iterator place) {
+    const size_t at = size_t(place - m_records.cbegin());
+    if (at < m_orderedFrom)
+        --m_orderedFrom;
+    value_type removed = std::move(m_records[at]);
+    const auto next = m_records.erase(place);
+    indexRemoved(removed, at);
+    return next;
+}
+
+TransactionList::value_type TransactionList::removeAll(const QString &id) {
+    ensureIndex();
+    const auto found = m_index.constFind(id);
+    if (found == m_index.constEnd())
+        return nullptr;
+    value_type first = found->first;
+    if (found->copies == 1) {
+        erase(m_records.cbegin() + std::ptrdiff_t(placeOf(first.get())));
+        return first;
+    }
+    removeIf([&id](const value_type &record) { return record && record->id == id; });
+    return first;
+}

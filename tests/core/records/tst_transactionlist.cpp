@@ -1,0 +1,131 @@
+// A book's transaction list with its id index: every change keeps the index
+// in step with the list (first record of an id, its copies, absent ids),
+// whether the index was built before the change or after it.
+
+#include "core/records/TransactionList.h"
+
+#include <QRandomGenerator>
+#include <QTest>
+
+namespace {
+
+std::shared_ptr<BookTransaction> record(const QString &id) {
+    auto t = std::make_shared<BookTransaction>();
+    t->id = id;
+    return t;
+}
+
+// What the index must answer, found by reading the list itself.
+void checkAgainstTheList(const TransactionList &list, const QStringList &ids) {
+    for (const QString &id : ids) {
+        std::shared_ptr<BookTransaction> first;
+        size_t place = list.size();
+        int copies = 0;
+        for (size_t i = 0; i < list.size(); ++i) {
+            if (!list[i] || list[i]->id != id)
+                continue;
+            if (copies++ == 0) {
+                first = list[i];
+                place = i;
+            }
+        }
+        QCOMPARE(list.find(id), first);
+        QCOMPARE(list.countOf(id), copies);
+        QCOMPARE(list.indexOf(id), place);
+        QCOMPARE(list.contains(id), copies > 0);
+    }
+}
+
+}  // namespace
+
+class TransactionListTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void readsLikeAVector() {
+        const auto a = record("a");
+        const auto b = record("b");
+        TransactionList list{a, b};
+        QCOMPARE(list.size(), size_t(2));
+        QCOMPARE(list.front(), a);
+        QCOMPARE(list[1], b);
+        const BookTransactionList &plain = list;
+        QCOMPARE(plain, (BookTransactionList{a, b}));
+        QStringList seen;
+        for (const auto &t : list)
+            seen << t->id;
+        QCOMPARE(seen, (QStringList{"a", "b"}));
+    }
+
+    void serverDuplicatesAndNullsAreIndexed() {
+        const auto first = record("x");
+        const auto second = record("x");
+        TransactionList list = BookTransactionList{record("a"), nullptr, first, record("b"), second};
+        checkAgainstTheList(list, {"a", "b", "x", "missing"});
+        QCOMPARE(list.find("x"), first);
+        QCOMPARE(list.countOf("x"), 2);
+
+        // Removing the first copy makes the next one the first.
+        list.erase(list.begin() + 2);
+        QCOMPARE(list.find("x"), second);
+        checkAgainstTheList(list, {"a", "b", "x"});
+        // A copy put in front of it becomes the first.
+        const auto third = record("x");
+        list.insert(list.begin(), third);
+        QCOMPARE(list.find("x"), third);
+        QCOMPARE(list.removeAll("x"), third);
+        QVERIFY(!list.contains("x"));
+        QCOMPARE(list.size(), size_t(3));
+        checkAgainstTheList(list, {"a", "b", "x"});
+    }
+
+    void removeAllGivesTheFirstAndKeepsTheOrder() {
+        TransactionList list{record("a"), record("t"), record("b"), record("c")};
+        const auto t = list[1];
+        QCOMPARE(list.removeAll("t"), t);
+        QCOMPARE(list.removeAll("t"), nullptr);
+        QCOMPARE(list.size(), size_t(3));
+        QCOMPARE(list[1]->id, QStringLiteral("b"));
+        QCOMPARE(list.indexOf("c"), size_t(2));
+    }
+
+    // Random changes, with the index read between some of them and not
+    // others: it never disagrees with the list.
+    void indexFollowsEveryChange() {
+        QRandomGenerator random(3);
+        QStringList ids;
+        for (int i = 0; i < 12; ++i)
+            ids << QStringLiteral("id%1").arg(i);
+        for (int round = 0; round < 200; ++round) {
+            TransactionList list;
+            for (int step = 0; step < 40; ++step) {
+                const int kind = random.bounded(6);
+                const QString id = ids[random.bounded(ids.size())];
+                if (kind == 0)
+                    list.insert(list.begin(), record(id));
+                else if (kind == 1)
+                    list.insert(list.begin() + random.bounded(int(list.size()) + 1), record(id));
+                else if (kind == 2)
+                    list.push_back(record(id));
+                else if (kind == 3 && !list.empty())
+                    list.erase(list.begin() + random.bounded(int(list.size())));
+                else if (kind == 4)
+                    list.removeAll(id);
+                else
+                    list.removeIf([&id](const auto &t) { return t && t->id == id; });
+                if (random.bounded(3) == 0)
+                    QCOMPARE(list.countOf(id), int(std::count_if(list.begin(), list.end(),
+                                                                 [&id](const auto &t) { return t && t->id == id; })));
+            }
+            checkAgainstTheList(list, ids);
+            // A copy has an index of its own.
+            TransactionList copy = list;
+            copy.removeAll(ids[0]);
+            checkAgainstTheList(list, ids);
+            checkAgainstTheList(copy, ids);
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TransactionListTest)
+#include "tst_transactionlist.moc"
