@@ -1,5 +1,5 @@
-// Time of the ledger's in-memory handlers on a large book: 100,000
-// transactions and 2,000 parties. Each event is handed straight to the
+// Time of the ledger's in-memory handlers on a large book: 100,000 and
+// 1,000,000 transactions with 2,000 parties. Each event is handed straight to the
 // handler (no event loop), as the controller runs it. Run from a release build:
 //   cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DNIVARO_SANITIZE=OFF
 //   ninja -C build-release bench_ledger && build-release/bench/bench_ledger
@@ -12,15 +12,16 @@
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QLocale>
 #include <QRandomGenerator>
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <vector>
 
 namespace {
 
-constexpr int transactionCount = 100'000;
 constexpr int partyCount = 2'000;
 constexpr int commodityCount = 500;
 constexpr int bankCount = 10;
@@ -71,18 +72,15 @@ std::shared_ptr<BookTransaction> transactionAt(qint64 index, qint64 minutes, boo
     return BookTransaction::fromJson(transactionJson(index, minutes, withLines));
 }
 
-// A user whose current book holds 100,000 transactions, newest first (as a
+// A user whose current book holds `count` transactions, newest first (as a
 // refresh leaves it), one every 10 minutes.
-std::shared_ptr<User> largeUser() {
+std::shared_ptr<User> largeUser(int count) {
     QJsonArray parties;
     for (int i = 0; i < partyCount; ++i)
         parties.append(QJsonObject{{"id", serverId('p', i)},
                                    {"name", QStringLiteral("طرف حساب %1").arg(i)},
                                    {"book", serverId('b', 0)},
                                    {"updatedAt", isoDate(i)}});
-    QJsonArray transactions;
-    for (int i = 0; i < transactionCount; ++i)
-        transactions.append(transactionJson(i, qint64(i) * 10, i % 5 == 0));
     QJsonArray banks;
     for (int i = 0; i < bankCount; ++i)
         banks.append(QJsonObject{{"id", serverId('k', i)}, {"name", QStringLiteral("بانک %1").arg(i)},
@@ -102,13 +100,19 @@ std::shared_ptr<User> largeUser() {
         {"bookList", QJsonArray{QJsonObject{{"id", serverId('b', 0)},
                                             {"name", QStringLiteral("دفتر")},
                                             {"currency", QStringLiteral("ریال")},
-                                            {"accountPartyList", parties},
-                                            {"bookTransactions", transactions}}}},
+                                            {"accountPartyList", parties}}}},
         {"bankList", banks},
         {"wareHouse", QJsonObject{{"id", "w"}, {"commodities", commodities}}},
     };
     auto user = User::fromJson(json);
     user->activeBook = user->bookList.front();
+    // The transactions are decoded one by one, as those of the user record
+    // are, without one JSON document of them all.
+    BookTransactionList transactions;
+    transactions.reserve(size_t(count));
+    for (int i = 0; i < count; ++i)
+        transactions.push_back(transactionAt(i, qint64(i) * 10, i % 5 == 0));
+    user->activeBook->bookTransactions = std::move(transactions);
     sortNewestFirst(user->activeBook->bookTransactions);
     // The bank pages have loaded each bank's records.
     for (const auto &bank : user->bankList)
@@ -121,109 +125,148 @@ std::shared_ptr<User> largeUser() {
     return user;
 }
 
-struct Figures {
-    double median = 0;
-    double worst = 0;
-};
-
-Figures summarise(std::vector<double> micros) {
-    std::sort(micros.begin(), micros.end());
-    return {micros[micros.size() / 2], micros.back()};
+double medianOf(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
 }
 
-void print(const char *what, const Figures &figures) {
-    std::printf("  %-46s median %9.1f us   worst %9.1f us\n", what, figures.median, figures.worst);
-}
-
-// Times `event(run)` alone; `undo(run)`, untimed, puts the book back.
-Figures timeEach(const std::function<void(int)> &event, const std::function<void(int)> &undo) {
-    std::vector<double> micros;
+// Times `event(run)` alone, in milliseconds; `undo(run)`, untimed, puts the
+// book back.
+double timeEach(const std::function<void(int)> &event, const std::function<void(int)> &undo) {
+    std::vector<double> ms;
     for (int run = 0; run < runs; ++run) {
         QElapsedTimer timer;
         timer.start();
         event(run);
-        micros.push_back(timer.nsecsElapsed() / 1e3);
+        ms.push_back(timer.nsecsElapsed() / 1e6);
         undo(run);
     }
-    return summarise(std::move(micros));
+    return medianOf(std::move(ms));
+}
+
+void printFigure(const QString &what, double medianMs, double goalMs) {
+    std::printf("%s\nfigure: median_ms=%.4f goal_ms=%g\n", qPrintable(what), medianMs, goalMs);
+    std::fflush(stdout);
+}
+
+[[noreturn]] void fail(const char *what) {
+    std::fprintf(stderr, "bench_ledger: %s\n", what);
+    std::exit(1);
+}
+
+// Adds, deletes and edits single transactions in a book of `count`.
+void measureBook(int count, double goalMs) {
+    auto ledger = makeController<LedgerController>(nullptr, nullptr, nullptr);
+    auto send = [&](std::shared_ptr<const LedgerEvent> event) { ledger->dispatch(event); };
+
+    QElapsedTimer setup;
+    setup.start();
+    const auto user = largeUser(count);
+    Book &book = *user->activeBook;
+    TransactionList &list = book.bookTransactions;
+    std::printf("book: %zu transactions, %zu parties, %zu banks of %d records, %zu commodities (built in %.0f ms)\n",
+                list.size(), book.accountPartyList.size(), user->bankList.size(), bankRecordCount,
+                user->wareHouse->commodities.size(), double(setup.elapsed()));
+    // The index is built once, on the first lookup in the book.
+    setup.restart();
+    list.find(serverId('t', 0));
+    std::printf("id index built in %.1f ms\n", double(setup.nsecsElapsed()) / 1e6);
+
+    const qint64 newest = qint64(count) * 10;
+    QRandomGenerator random(5);
+    std::vector<std::shared_ptr<BookTransaction>> fresh;
+    std::vector<std::shared_ptr<BookTransaction>> middle;
+    for (int run = 0; run < runs; ++run) {
+        fresh.push_back(transactionAt(qint64(count) + run, newest + run, run % 2 == 0));
+        middle.push_back(transactionAt(2 * qint64(count) + run, random.bounded(newest)));
+    }
+    const QString size = QLocale(QLocale::English).toString(count);
+
+    printFigure(QStringLiteral("add, newest (half invoices, a quarter banks), book of %1").arg(size),
+                timeEach([&](int run) { send(std::make_shared<LedgerTransactionAddedEvent>(fresh[run], user)); },
+                         [&](int run) { send(std::make_shared<LedgerTransactionDeletedEvent>(fresh[run], user)); }),
+                goalMs);
+    printFigure(QStringLiteral("add, dated anywhere in the book, book of %1").arg(size),
+                timeEach([&](int run) { send(std::make_shared<LedgerTransactionAddedEvent>(middle[run], user)); },
+                         [&](int run) { send(std::make_shared<LedgerTransactionDeletedEvent>(middle[run], user)); }),
+                goalMs);
+    {
+        // Each run deletes a transaction of the book at a random place; the
+        // undo puts it back there.
+        std::vector<std::shared_ptr<BookTransaction>> deleted(runs);
+        std::vector<size_t> places(runs);
+        printFigure(QStringLiteral("delete, anywhere in the book, book of %1").arg(size),
+                    timeEach(
+                        [&](int run) {
+                            places[run] = size_t(random.bounded(int(list.size())));
+                            deleted[run] = list[places[run]];
+                            const size_t before = list.size();
+                            send(std::make_shared<LedgerTransactionDeletedEvent>(deleted[run], user));
+                            if (list.size() != before - 1 || list.contains(deleted[run]->id))
+                                fail("a delete did not remove the transaction");
+                        },
+                        [&](int run) {
+                            list.insert(list.begin() + std::ptrdiff_t(places[run]), deleted[run]);
+                            sortNewestFirst(list);
+                        }),
+                    goalMs);
+    }
+    {
+        // Each run edits a transaction at a random place; the undo puts the
+        // stored one back at that place.
+        std::vector<std::shared_ptr<BookTransaction>> stored(runs);
+        std::vector<size_t> places(runs);
+        printFigure(QStringLiteral("edit, anywhere in the book (cost changed), book of %1").arg(size),
+                    timeEach(
+                        [&](int run) {
+                            places[run] = size_t(random.bounded(int(list.size())));
+                            stored[run] = list[places[run]];
+                            auto edited = std::make_shared<BookTransaction>(*stored[run]);
+                            edited->cost += 10;
+                            send(std::make_shared<LedgerTransactionEditedEvent>(user, stored[run], edited));
+                            if (list.front() != edited || list.find(edited->id) != edited)
+                                fail("an edit did not replace the transaction");
+                        },
+                        [&](int run) {
+                            list.erase(list.begin());
+                            list.insert(list.begin() + std::ptrdiff_t(places[run]), stored[run]);
+                            sortNewestFirst(list);
+                        }),
+                    goalMs);
+    }
+    if (list.size() != size_t(count))
+        fail("the book did not come back to its size");
+
+    if (count > 100'000)
+        return;
+    // A loaded list of 10,000, newest first: half are changed copies of the
+    // book's newest transactions, half are new and newer still.
+    BookTransactionList loaded;
+    for (int i = 0; i < loadedCount / 2; ++i)
+        loaded.push_back(transactionAt(3 * qint64(count) + loadedCount / 2 - i, newest + 1000 + loadedCount / 2 - i));
+    for (int i = 0; i < loadedCount / 2; ++i) {
+        auto copy = std::make_shared<BookTransaction>(*list[size_t(i)]);
+        copy->cost += 1;
+        loaded.push_back(std::move(copy));
+    }
+    const BookTransactionList original = list;
+    std::vector<double> mergeMs;
+    for (int run = 0; run < 21; ++run) {
+        list = original;
+        QElapsedTimer timer;
+        timer.start();
+        send(std::make_shared<LedgerTransactionsLoadedEvent>(loaded, user));
+        mergeMs.push_back(timer.nsecsElapsed() / 1e6);
+    }
+    std::printf("merge of 10,000 loaded transactions into a book of %s (result %zu): median %.1f ms (no goal)\n",
+                qPrintable(size), list.size(), medianOf(mergeMs));
 }
 
 }  // namespace
 
 int main(int argc, char **argv) {
     QCoreApplication app(argc, argv);
-    auto ledger = makeController<LedgerController>(nullptr, nullptr, nullptr);
-    auto send = [&](std::shared_ptr<const LedgerEvent> event) { ledger->dispatch(event); };
-
-    QElapsedTimer setup;
-    setup.start();
-    const auto user = largeUser();
-    Book &book = *user->activeBook;
-    std::printf("book: %zu transactions, %zu parties, %zu banks of %d records, %zu commodities (built in %.0f ms)\n",
-                book.bookTransactions.size(), book.accountPartyList.size(), user->bankList.size(), bankRecordCount,
-                user->wareHouse->commodities.size(), double(setup.elapsed()));
-
-    const qint64 newest = qint64(transactionCount) * 10;
-    QRandomGenerator random(5);
-    std::vector<std::shared_ptr<BookTransaction>> fresh;
-    for (int run = 0; run < runs; ++run)
-        fresh.push_back(transactionAt(transactionCount + run, newest + run, run % 2 == 0));
-    std::vector<std::shared_ptr<BookTransaction>> middle;
-    for (int run = 0; run < runs; ++run)
-        middle.push_back(transactionAt(2 * transactionCount + run, random.bounded(newest)));
-
-    std::printf("one event each, %d runs (goal: under 1 ms per event):\n", runs);
-    print("add (newest; half invoices, a quarter banks)",
-          timeEach([&](int run) { send(std::make_shared<LedgerTransactionAddedEvent>(fresh[run], user)); },
-                   [&](int run) { send(std::make_shared<LedgerTransactionDeletedEvent>(fresh[run], user)); }));
-    print("add (date anywhere in the book)",
-          timeEach([&](int run) { send(std::make_shared<LedgerTransactionAddedEvent>(middle[run], user)); },
-                   [&](int run) { send(std::make_shared<LedgerTransactionDeletedEvent>(middle[run], user)); }));
-    print("delete (anywhere in the book)",
-          timeEach(
-              [&](int run) { send(std::make_shared<LedgerTransactionDeletedEvent>(middle[run], user)); },
-              [&](int run) { send(std::make_shared<LedgerTransactionAddedEvent>(middle[run], user)); }));
-    {
-        // Each run edits a transaction at a random place; the undo puts it
-        // back at that place.
-        std::vector<std::shared_ptr<BookTransaction>> stored(runs);
-        std::vector<size_t> places(runs);
-        print("edit (anywhere in the book, cost changed)",
-              timeEach(
-                  [&](int run) {
-                      places[run] = size_t(random.bounded(int(book.bookTransactions.size())));
-                      stored[run] = book.bookTransactions[places[run]];
-                      auto edited = std::make_shared<BookTransaction>(*stored[run]);
-                      edited->cost += 10;
-                      send(std::make_shared<LedgerTransactionEditedEvent>(user, stored[run], edited));
-                  },
-                  [&](int run) {
-                      auto &list = book.bookTransactions;
-                      list.erase(list.begin());
-                      list.insert(list.begin() + std::ptrdiff_t(places[run]), stored[run]);
-                  }));
-    }
-
-    // A loaded list of 10,000, newest first: half are changed copies of the
-    // book's newest transactions, half are new and newer still.
-    BookTransactionList loaded;
-    for (int i = 0; i < loadedCount / 2; ++i)
-        loaded.push_back(transactionAt(3 * transactionCount + loadedCount / 2 - i, newest + 1000 + loadedCount / 2 - i));
-    for (int i = 0; i < loadedCount / 2; ++i) {
-        auto copy = std::make_shared<BookTransaction>(*book.bookTransactions[size_t(i)]);
-        copy->cost += 1;
-        loaded.push_back(std::move(copy));
-    }
-    const BookTransactionList original = book.bookTransactions;
-    std::vector<double> mergeMicros;
-    for (int run = 0; run < 21; ++run) {
-        book.bookTransactions = original;
-        QElapsedTimer timer;
-        timer.start();
-        send(std::make_shared<LedgerTransactionsLoadedEvent>(loaded, user));
-        mergeMicros.push_back(timer.nsecsElapsed() / 1e3);
-    }
-    std::printf("merge of a loaded list, 21 runs (result %zu transactions):\n", book.bookTransactions.size());
-    print("merge of 10,000 loaded transactions", summarise(mergeMicros));
+    measureBook(100'000, 0.2);
+    measureBook(1'000'000, 2.0);
     return 0;
 }

@@ -121,6 +121,27 @@ TransactionList::const_iterator TransactionList::erase(const_iterator place) {
     return next;
 }
 
+void TransactionList::replaceToFront(const QString &id, value_type record) {
+    ensureIndex();
+    const auto found = m_index.constFind(id);
+    if (found == m_index.constEnd() || found->copies != 1) {
+        removeAll(id);
+        insert(begin(), std::move(record));
+        return;
+    }
+    const value_type removed = found->first;
+    const size_t at = placeOf(removed.get());
+    if (at >= m_orderedFrom)
+        ++m_orderedFrom;
+    // The records in front of the removed one move one place on; the new
+    // one takes the first place.
+    std::move_backward(m_records.begin(), m_records.begin() + std::ptrdiff_t(at),
+                       m_records.begin() + std::ptrdiff_t(at) + 1);
+    m_records.front() = std::move(record);
+    indexRemoved(removed, 0);
+    indexAdded(m_records.front(), 0);
+}
+
 TransactionList::value_type TransactionList::removeAll(const QString &id) {
     ensureIndex();
     const auto found = m_index.constFind(id);

@@ -68,6 +68,9 @@ public:
     // Removes every record for which `remove` is true; returns how many.
     template <typename Predicate>
     size_t removeIf(Predicate remove);
+    // What removeAll(id) then an insert of `record` in front give, moving
+    // only the records in front of the removed one.
+    void replaceToFront(const QString &id, value_type record);
     void clear();
     void reserve(size_t count) { m_records.reserve(count); }
 
@@ -82,6 +85,10 @@ public:
     // few; otherwise the whole list is sorted.
     template <typename KeyOf>
     void sortDescending(KeyOf keyOf);
+    // What an insert of `record` in front, then sortDescending(keyOf), give:
+    // in a list already in order, the record goes straight to its place.
+    template <typename KeyOf>
+    void insertInOrder(value_type record, KeyOf keyOf);
     // Takes a list that is already in descending key order.
     void assignOrdered(BookTransactionList records);
 
@@ -150,6 +157,21 @@ void TransactionList::sortDescending(KeyOf keyOf) {
         std::rotate(m_records.begin() + std::ptrdiff_t(i), rest, place);
     }
     m_orderedFrom = 0;
+}
+
+template <typename KeyOf>
+void TransactionList::insertInOrder(value_type record, KeyOf keyOf) {
+    if (m_orderedFrom != 0) {
+        insert(begin(), std::move(record));
+        sortDescending(keyOf);
+        return;
+    }
+    const qint64 key = keyOf(record);
+    const auto place =
+        std::partition_point(m_records.begin(), m_records.end(), [&](const value_type &other) { return keyOf(other) > key; });
+    const size_t at = size_t(place - m_records.begin());
+    const auto inserted = m_records.insert(place, std::move(record));
+    indexAdded(*inserted, at);
 }
 
 template <typename KeyOf>

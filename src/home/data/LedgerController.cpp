@@ -214,7 +214,12 @@ void LedgerController::onTransactionAdded(std::shared_ptr<const LedgerTransactio
     Book &book = *user->activeBook;
     const auto party = findById(book.accountPartyList, transaction->accountParty);
 
-    applyTransactionToBook(book, transaction->cost, transaction);
+    // The book's step (into the list, then the sums), with the list's place
+    // found at once: the list may come in the server's order (straight from
+    // the user record) or have an edited copy in front, and ends as a whole
+    // sort newest first would leave it.
+    addNewestFirst(book.bookTransactions, transaction);
+    changeBookSums(book, transaction->cost, transaction->ioType);
     if (party)
         applyTransactionToParty(*party, *transaction);
     if (const auto bank = bankOf(*user, *transaction)) {
@@ -223,11 +228,6 @@ void LedgerController::onTransactionAdded(std::shared_ptr<const LedgerTransactio
     }
     if (user->wareHouse)
         applyInvoiceLines(*user->wareHouse, *transaction);
-    // The list may come in the server's order (straight from the user
-    // record) or have an edited copy in front: it ends as a whole sort would
-    // leave it (the list knows which records are out of order, so an add to
-    // a sorted list only places those few).
-    sortNewestFirst(book.bookTransactions);
 
     emitNew<LedgerTransactionAddedState>(user);
 }
@@ -241,8 +241,11 @@ void LedgerController::onTransactionEdited(std::shared_ptr<const LedgerTransacti
     Book &book = *user->activeBook;
     const auto party = findById(book.accountPartyList, edited->accountParty);
 
-    applyTransactionToBook(book, stored->cost, stored, true);
-    applyTransactionToBook(book, edited->cost, edited);
+    // The book's two steps (the stored one out, the edited one in front),
+    // with the list changed in one move.
+    book.bookTransactions.replaceToFront(stored->id, edited);
+    changeBookSums(book, stored->cost, stored->ioType, true);
+    changeBookSums(book, edited->cost, edited->ioType);
 
     if (party) {
         applyTransactionToParty(*party, *stored, true);

@@ -75,6 +75,10 @@ void sortNewestFirst(TransactionList &transactions) {
     transactions.sortDescending(bookKey);
 }
 
+void addNewestFirst(TransactionList &transactions, std::shared_ptr<BookTransaction> transaction) {
+    transactions.insertInOrder(std::move(transaction), bookKey);
+}
+
 void sortNewestFirst(BankTransactionList &records) {
     sortList(records, bankKey, records.size());
 }

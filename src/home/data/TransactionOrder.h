@@ -16,6 +16,11 @@ void sortNewestFirst(BookTransactionList &transactions);
 // whole list would give.
 void sortNewestFirst(TransactionList &transactions);
 
+// What putting the transaction in front of the book's list, then sorting it
+// newest first, gives; in a list already in order the transaction goes
+// straight to its place.
+void addNewestFirst(TransactionList &transactions, std::shared_ptr<BookTransaction> transaction);
+
 // `loaded` first, then `stored`, keeping only the first of equal ids (a loaded
 // copy wins over the stored one), sorted newest first.
 BookTransactionList mergeNewestFirst(const BookTransactionList &loaded, const BookTransactionList &stored);

@@ -89,6 +89,28 @@ private Q_SLOTS:
         QCOMPARE(list.indexOf("c"), size_t(2));
     }
 
+    void replaceToFrontIsRemoveAllThenInsertInFront() {
+        const auto c2 = record("c");
+        TransactionList list{record("a"), record("b"), record("c"), record("d")};
+        list.replaceToFront("c", c2);
+        QStringList ids;
+        for (const auto &t : list)
+            ids << t->id;
+        QCOMPARE(ids, (QStringList{"c", "a", "b", "d"}));
+        QCOMPARE(list.front(), c2);
+        QCOMPARE(list.find("c"), c2);
+
+        const auto x = record("x");
+        TransactionList twice{record("x"), record("a"), record("x")};
+        twice.replaceToFront("x", x);
+        QCOMPARE(twice.size(), size_t(2));
+        QCOMPARE(twice.front(), x);
+        QCOMPARE(twice.countOf("x"), 1);
+        twice.replaceToFront("new", record("new"));
+        QCOMPARE(twice.size(), size_t(3));
+        QCOMPARE(twice.front()->id, QStringLiteral("new"));
+    }
+
     // Random changes, with the index read between some of them and not
     // others: it never disagrees with the list.
     void indexFollowsEveryChange() {
@@ -99,7 +121,7 @@ private Q_SLOTS:
         for (int round = 0; round < 200; ++round) {
             TransactionList list;
             for (int step = 0; step < 40; ++step) {
-                const int kind = random.bounded(6);
+                const int kind = random.bounded(7);
                 const QString id = ids[random.bounded(ids.size())];
                 if (kind == 0)
                     list.insert(list.begin(), record(id));
@@ -111,8 +133,10 @@ private Q_SLOTS:
                     list.erase(list.begin() + random.bounded(int(list.size())));
                 else if (kind == 4)
                     list.removeAll(id);
-                else
+                else if (kind == 5)
                     list.removeIf([&id](const auto &t) { return t && t->id == id; });
+                else
+                    list.replaceToFront(id, record(id));
                 if (random.bounded(3) == 0)
                     QCOMPARE(list.countOf(id), int(std::count_if(list.begin(), list.end(),
                                                                  [&id](const auto &t) { return t && t->id == id; })));
