@@ -104,11 +104,8 @@ void WindowFit::applyLimits() {
         m_x11Hints->setAspect(m_ratio, windowsetup::smallestWithRatio(limits, m_ratio));
     // New limits (another screen, a known frame) may leave the window
     // partly off the screen: checked once things are still.
-    if (m_window->isVisible()) {
-        if (!m_settleTimer.isActive())
-            m_resizeStart = m_window->size();
+    if (m_window->isVisible())
         m_settleTimer.start();
-    }
 }
 
 bool WindowFit::eventFilter(QObject *watched, QEvent *event) {
@@ -119,11 +116,10 @@ bool WindowFit::eventFilter(QObject *watched, QEvent *event) {
     case QEvent::ScreenChangeInternal:
         watchScreen();
         applyLimits();
+        m_settleTimer.start();  // the frame is known only later
         break;
     case QEvent::Move:
-        // The frame is known once the window manager has placed the window.
-        if (m_window->windowHandle() && m_window->windowHandle()->frameMargins() != m_frame)
-            applyLimits();
+        frameChanged();
         break;
     case QEvent::Resize:
         onResized(static_cast<QResizeEvent *>(event)->oldSize());
@@ -140,8 +136,9 @@ bool WindowFit::eventFilter(QObject *watched, QEvent *event) {
 void WindowFit::onResized(QSize oldSize) {
     if (m_programResize || !m_window->isVisible())
         return;
-    if (!m_settleTimer.isActive())
+    if (!m_userResize)
         m_resizeStart = oldSize.isValid() ? oldSize : m_normalSize;
+    m_userResize = true;
     m_settleTimer.start();
 }
 
@@ -150,20 +147,34 @@ void WindowFit::onStateChanged(Qt::WindowStates before) {
     if (isNormal(before) && !isNormal(now) && !(now & Qt::WindowMinimized)) {
         // The size to return to is the one the window had before.
         m_settleTimer.stop();
+        m_userResize = false;
         m_restoreAfterMaximise = true;
     } else if (!isNormal(before) && isNormal(now) && m_restoreAfterMaximise) {
         m_settleTimer.start();
     }
 }
 
+bool WindowFit::frameChanged() {
+    // The window manager adds its frame after the window is shown, and the
+    // frame (a title bar) takes room from the screen: the limits follow.
+    const QWindow *handle = m_window->windowHandle();
+    if (!handle || handle->frameMargins() == m_frame)
+        return false;
+    applyLimits();
+    return true;
+}
+
 void WindowFit::settle() {
+    if (frameChanged())
+        return;  // settled again with the new limits
     if (!isNormal(m_window->windowState()))
         return;
     if (m_restoreAfterMaximise) {
         m_restoreAfterMaximise = false;
         if (m_normalSize.isValid() && m_window->size() != m_normalSize)
             resizeAsProgram(m_normalSize);
-    } else {
+    } else if (m_userResize) {
+        m_userResize = false;
         const QSize now = m_window->size();
         const QSize wanted = windowsetup::constrainUserResize(now, m_resizeStart, m_limits, m_ratio);
         const bool fits = windowsetup::keepsRatio(now, m_ratio) &&

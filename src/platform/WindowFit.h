@@ -53,6 +53,7 @@ private:
     void applyLimits();
     void onResized(QSize oldSize);
     void onStateChanged(Qt::WindowStates before);
+    bool frameChanged();
     void settle();
     void resizeAsProgram(QSize size);
     void keepOnScreen();
@@ -70,6 +71,7 @@ private:
     QSize m_resizeStart;
     QSize m_normalSize;
     bool m_restoreAfterMaximise = false;
+    bool m_userResize = false;  // a resize not made by the program awaits its settling
     bool m_programResize = false;
     X11SizeHints *m_x11Hints = nullptr;
 };
