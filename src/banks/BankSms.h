@@ -1,0 +1,33 @@
+#pragma once
+
+#include "core/records/Enums.h"
+
+#include <QList>
+#include <QString>
+#include <memory>
+
+// One SMS message of the device read as a bank deposit or withdrawal.
+// Records compare equal by their sender alone (the senders sheet keeps one
+// record per sender). `selected` is changed in place by the senders sheet;
+// the registered mark makes a new record (markBankSmsRegistered).
+struct BankSms {
+    QString bankName;
+    QString sender;
+    qint64 smsId = 0;
+    QString body;
+    QString amountText;  // Latin digits only
+    BankSmsIOType ioType = BankSmsIOType::income;
+    bool selected = false;
+    bool registered = false;
+
+    bool operator==(const BankSms &other) const { return sender == other.sender; }
+};
+
+using BankSmsPtr = std::shared_ptr<BankSms>;
+using BankSmsList = QList<BankSmsPtr>;
+
+// A copy of the record with `registered` set.
+BankSmsPtr markBankSmsRegistered(const BankSms &sms);
+
+// The amount the text reads as, 0 when it does not read as a whole number.
+qint64 bankSmsAmount(const BankSms &sms);

@@ -1,0 +1,132 @@
+#include "banks/BankSmsController.h"
+
+#include "banks/BankSmsLists.h"
+#include "banks/BankSmsParser.h"
+#include "core/AppLog.h"
+#include "core/ServiceRegistry.h"
+#include "core/records/BookTransaction.h"
+#include "core/storage/LocalRecordStore.h"
+#include "core/storage/Preferences.h"
+#include "platform/SmsSource.h"
+
+#include <QCoro/QCoroFuture>
+#include <QtConcurrent/QtConcurrentRun>
+
+BankSmsController::BankSmsController()
+    : BankSmsController(serviceRegistry().get<LocalRecordStore>(), smsSource()) {}
+
+BankSmsController::BankSmsController(std::shared_ptr<LocalRecordStore> records, std::shared_ptr<SmsSource> source)
+    : Controller(std::make_shared<BankSmsInitialState>()), m_records(std::move(records)), m_source(std::move(source)) {
+    on<BankSmsPageOpenedEvent>(&BankSmsController::onPageOpened);
+    on<BankSmsPermissionRequestEvent>(&BankSmsController::onPermissionRequest);
+    on<BankSmsLoadEvent>(&BankSmsController::onLoad);
+    on<BankSmsNumbersSaveEvent>(&BankSmsController::onNumbersSave);
+    on<BankSmsRegisterEvent>(&BankSmsController::onRegister);
+    on<BankSmsSearchEvent>(&BankSmsController::onSearch);
+    on<BankSmsFilterEvent>(&BankSmsController::onFilter);
+}
+
+QCoro::Task<> BankSmsController::onPageOpened(std::shared_ptr<const BankSmsPageOpenedEvent>) {
+    if (isBankSmsInfoPending()) {
+        emitNew<BankSmsInfoState>();
+        markBankSmsInfoShown();
+    }
+    if (!m_source)
+        co_return;
+    if (co_await m_source->permissionStatus() == SmsPermissionStatus::granted)
+        emitNew<BankSmsPermissionGrantedState>();
+}
+
+QCoro::Task<> BankSmsController::onPermissionRequest(std::shared_ptr<const BankSmsPermissionRequestEvent>) {
+    if (!m_source) {
+        emitNew<BankSmsPermissionDeniedState>();
+        co_return;
+    }
+    const SmsPermissionStatus answer = (co_await m_source->requestPermission()).value_or(SmsPermissionStatus::denied);
+    switch (answer) {
+    case SmsPermissionStatus::denied:
+        emitNew<BankSmsPermissionDeniedState>();
+        break;
+    case SmsPermissionStatus::granted:
+        emitNew<BankSmsPermissionGrantedState>();
+        break;
+    case SmsPermissionStatus::permanentlyDenied:
+        emitNew<BankSmsPermissionPermanentlyDeniedState>();
+        break;
+    case SmsPermissionStatus::restricted:
+    case SmsPermissionStatus::limited:
+    case SmsPermissionStatus::provisional:
+        break;
+    }
+}
+
+QCoro::Task<QList<DeviceSms>> BankSmsController::readDeviceSms() {
+    QList<DeviceSms> messages;
+    for (const DeviceSmsKind kind : {DeviceSmsKind::sent, DeviceSmsKind::inbox, DeviceSmsKind::draft})
+        messages.append(co_await m_source->readMessages(kind));
+    co_return messages;
+}
+
+QCoro::Task<> BankSmsController::onLoad(std::shared_ptr<const BankSmsLoadEvent>) {
+    emitNew<BankSmsLoadingState>();
+    const QStringList senders = readSelectedNumbers();
+    BankSmsList parsed;
+    try {
+        if (!m_source)
+            throw std::runtime_error("no SMS source");
+        const QList<DeviceSms> messages = co_await readDeviceSms();
+        parsed = co_await QtConcurrent::run([messages] { return parseBankSms(messages); });
+    } catch (const std::exception &) {
+        // Neither the messages nor their senders go to the log.
+        qCWarning(appLog) << "reading the SMS messages failed";
+        emitNew<BankSmsLoadFailedState>(loadFailedMessage());
+        co_return;
+    }
+    if (senders.isEmpty()) {
+        emitNew<BankSmsNumbersNeededState>(std::move(parsed));
+        co_return;
+    }
+    BankSmsList kept = keepChosenSenders(parsed, senders);
+    try {
+        if (m_records)
+            markStoredRegistrations(kept, m_records->findAll());
+    } catch (const std::exception &) {
+        qCWarning(appLog) << "reading the registered SMS records failed";
+    }
+    emitNew<BankSmsLoadedState>(std::move(kept));
+}
+
+void BankSmsController::onNumbersSave(std::shared_ptr<const BankSmsNumbersSaveEvent> event) {
+    QStringList senders;
+    for (const BankSmsPtr &sms : event->items)
+        senders.append(sms->sender);
+    saveSelectedNumbers(senders);
+    add<BankSmsLoadEvent>();
+}
+
+void BankSmsController::onRegister(std::shared_ptr<const BankSmsRegisterEvent> event) {
+    try {
+        if (!m_records || !event->transaction)
+            throw std::runtime_error("nothing to store");
+        RegisterdSMS record;
+        record.smsId = event->smsId;
+        record.bookTransactionId = event->transaction->id;
+        m_records->put(record);
+    } catch (const std::exception &) {
+        qCWarning(appLog) << "remembering a registered SMS failed";
+        emitNew<BankSmsRegisterFailedState>(registerFailedMessage());
+        return;
+    }
+    emitNew<BankSmsRegisteredState>(event->smsId);
+}
+
+void BankSmsController::onSearch(std::shared_ptr<const BankSmsSearchEvent> event) {
+    emitNew<BankSmsSearchResultState>(searchBankSms(event->items, event->query));
+}
+
+void BankSmsController::onFilter(std::shared_ptr<const BankSmsFilterEvent> event) {
+    BankSmsFilterResult result =
+        filterBankSms(event->items, event->sortType, event->showDeposits, event->showWithdrawals);
+    emitNew<BankSmsFilteredState>(std::move(result.items), event->showDeposits, event->showWithdrawals,
+                                  std::move(result.sortCaption), event->sortType, result.isDefault);
+}

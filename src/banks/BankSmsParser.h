@@ -1,0 +1,15 @@
+#pragma once
+
+#include "banks/BankSms.h"
+#include "platform/DeviceSms.h"
+
+// Reads the device's messages as bank deposits and withdrawals: the amount
+// follows "مبلغ :", a deposit says "واریز", a withdrawal "برداشت", and the
+// bank is named after "بانک" or "موسسه اعتباری". Messages that say none of
+// this are left out; the rest keep their order. Pure: runs on a worker.
+BankSmsList parseBankSms(const QList<DeviceSms> &messages);
+
+// The bank's name: the rest of the line after "بانک" (else after
+// "موسسه اعتباری") and the white space that follows it, trimmed; empty when
+// neither word is followed by a name.
+QString extractBankName(const QString &text);
