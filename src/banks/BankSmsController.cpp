@@ -33,7 +33,8 @@ QCoro::Task<> BankSmsController::onPageOpened(std::shared_ptr<const BankSmsPageO
     }
     if (!m_source)
         co_return;
-    if (co_await m_source->permissionStatus() == SmsPermissionStatus::granted)
+    const SmsPermissionStatus status = co_await m_source->permissionStatus();
+    if (status == SmsPermissionStatus::granted)
         emitNew<BankSmsPermissionGrantedState>();
 }
 
@@ -42,8 +43,8 @@ QCoro::Task<> BankSmsController::onPermissionRequest(std::shared_ptr<const BankS
         emitNew<BankSmsPermissionDeniedState>();
         co_return;
     }
-    const SmsPermissionStatus answer = (co_await m_source->requestPermission()).value_or(SmsPermissionStatus::denied);
-    switch (answer) {
+    const std::optional<SmsPermissionStatus> given = co_await m_source->requestPermission();
+    switch (given.value_or(SmsPermissionStatus::denied)) {
     case SmsPermissionStatus::denied:
         emitNew<BankSmsPermissionDeniedState>();
         break;
@@ -67,16 +68,28 @@ QCoro::Task<QList<DeviceSms>> BankSmsController::readDeviceSms() {
     co_return messages;
 }
 
+QCoro::Task<BankSmsList> BankSmsController::readAndParse() {
+    if (!m_source)
+        throw std::runtime_error("no SMS source");
+    const QList<DeviceSms> messages = co_await readDeviceSms();
+    // The future is a named local: a temporary callable inside the awaited
+    // expression is destroyed twice by this compiler.
+    QFuture<BankSmsList> parsing = QtConcurrent::run(&parseBankSms, messages);
+    BankSmsList parsed = co_await parsing;
+    co_return parsed;
+}
+
 QCoro::Task<> BankSmsController::onLoad(std::shared_ptr<const BankSmsLoadEvent>) {
     emitNew<BankSmsLoadingState>();
     const QStringList senders = readSelectedNumbers();
     BankSmsList parsed;
+    bool failed = false;
     try {
-        if (!m_source)
-            throw std::runtime_error("no SMS source");
-        const QList<DeviceSms> messages = co_await readDeviceSms();
-        parsed = co_await QtConcurrent::run([messages] { return parseBankSms(messages); });
+        parsed = co_await readAndParse();
     } catch (const std::exception &) {
+        failed = true;
+    }
+    if (failed) {
         // Neither the messages nor their senders go to the log.
         qCWarning(appLog) << "reading the SMS messages failed";
         emitNew<BankSmsLoadFailedState>(loadFailedMessage());

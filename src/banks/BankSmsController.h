@@ -34,6 +34,7 @@ private:
     void onFilter(std::shared_ptr<const BankSmsFilterEvent> event);
 
     QCoro::Task<QList<DeviceSms>> readDeviceSms();
+    QCoro::Task<BankSmsList> readAndParse();
 
     std::shared_ptr<LocalRecordStore> m_records;
     std::shared_ptr<SmsSource> m_source;

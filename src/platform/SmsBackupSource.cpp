@@ -128,7 +128,8 @@ QCoro::Task<QList<DeviceSms>> SmsBackupSource::readMessages(DeviceSmsKind kind) 
         messages = cache->messages;
     } else {
         // Read on a worker: a backup may hold tens of thousands of messages.
-        QList<BackupSms> read = co_await QtConcurrent::run([path] { return readBackupFile(path); });
+        QFuture<QList<BackupSms>> reading = QtConcurrent::run(&readBackupFile, path);
+        QList<BackupSms> read = co_await reading;
         messages = std::make_shared<const QList<BackupSms>>(std::move(read));
         cache->path = path;
         cache->modified = info.lastModified();
