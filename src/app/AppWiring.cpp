@@ -7,7 +7,9 @@
 #include "home/ShellHooks.h"
 #include "ledger/BookEditPage.h"
 #include "platform/NetworkProbe.h"
+#include "platform/SmsBackupSource.h"
 #include "session/LoginPage.h"
+#include "ui/SmsBackupFileDialog.h"
 
 void wireApp() {
     ShellHooks &hooks = shellHooks();
@@ -16,6 +18,10 @@ void wireApp() {
     };
     hooks.bookEditPage = [](std::shared_ptr<Book> book) -> Page * { return new BookEditPage(std::move(book)); };
     hooks.loginPage = []() -> Page * { return new LoginPage; };
+
+    // A desktop has no SMS inbox: the messages come from a phone's backup.
+    static const auto sms = std::make_shared<SmsBackupSource>(&chooseSmsBackupFile);
+    setSmsSourceFactory([] { return std::static_pointer_cast<SmsSource>(sms); });
 
     setServiceFiller([] { return registerServices(); });
 

@@ -1,5 +1,6 @@
 #include "app/HomeTabPages.h"
 
+#include "banks/BankSmsPage.h"
 #include "ledger/AccountPartiesPage.h"
 #include "ledger/BookCreatePage.h"
 #include "home/HomeNavigation.h"
@@ -25,6 +26,9 @@ HomeTabPage *buildHomeTabPage(int pageIndex, const HomeTabContext &context, QWid
         break;
     case homenav::profilePage:
         page = new ProfilePage(context, parent);
+        break;
+    case homenav::bankSmsPage:
+        page = new BankSmsPage(context, parent);
         break;
     case homenav::settingsPage:
         page = new SettingsPage(context, parent);

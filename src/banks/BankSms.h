@@ -3,6 +3,7 @@
 #include "core/records/Enums.h"
 
 #include <QList>
+#include <QMetaType>
 #include <QString>
 #include <memory>
 
@@ -25,6 +26,8 @@ struct BankSms {
 
 using BankSmsPtr = std::shared_ptr<BankSms>;
 using BankSmsList = QList<BankSmsPtr>;
+
+Q_DECLARE_METATYPE(BankSmsPtr)
 
 // A copy of the record with `registered` set.
 BankSmsPtr markBankSmsRegistered(const BankSms &sms);

@@ -5,6 +5,7 @@
 #include "core/storage/Preferences.h"
 #include "platform/SmsSource.h"
 #include "support/Await.h"
+#include "support/FakeSmsSource.h"
 #include "support/StateRecorder.h"
 #include "support/TestEnvironment.h"
 
@@ -13,27 +14,6 @@
 Q_DECLARE_METATYPE(SmsPermissionStatus)
 
 namespace {
-
-// A device with fixed messages of each kind and a fixed permission.
-class FakeSmsSource : public SmsSource {
-public:
-    SmsPermissionStatus status = SmsPermissionStatus::denied;
-    std::optional<SmsPermissionStatus> answer;
-    QMap<DeviceSmsKind, QList<DeviceSms>> messages;
-    bool failReads = false;
-    QList<DeviceSmsKind> reads;
-    int settingsOpened = 0;
-
-    QCoro::Task<SmsPermissionStatus> permissionStatus() override { co_return status; }
-    QCoro::Task<std::optional<SmsPermissionStatus>> requestPermission() override { co_return answer; }
-    QCoro::Task<QList<DeviceSms>> readMessages(DeviceSmsKind kind) override {
-        reads.append(kind);
-        if (failReads)
-            throw std::runtime_error("no inbox");
-        co_return messages.value(kind);
-    }
-    void openSettings() override { ++settingsOpened; }
-};
 
 DeviceSms deposit(qint64 id, const QString &sender, int amount) {
     return DeviceSms{id, sender, QStringLiteral("بانک ملت\nواریز\nمبلغ : %1").arg(amount)};

@@ -1,0 +1,214 @@
+#include "banks/BankSmsFilterChips.h"
+#include "banks/BankSmsNumbersSheet.h"
+#include "banks/BankSmsPage.h"
+#include "banks/BankSmsPartyPickerSheet.h"
+#include "core/ServiceRegistry.h"
+#include "core/records/AccountParty.h"
+#include "core/records/Book.h"
+#include "core/records/BookTransaction.h"
+#include "core/records/User.h"
+#include "core/storage/LocalRecordStore.h"
+#include "core/storage/Preferences.h"
+#include "home/ShellHooks.h"
+#include "support/FakeSmsSource.h"
+#include "support/TestEnvironment.h"
+#include "support/TestWindow.h"
+#include "ui/Chip.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QStandardItemModel>
+#include <QVBoxLayout>
+#include <any>
+
+namespace {
+
+// The shell's stand-in: a page that holds the tab.
+class HostPage : public Page {
+    Q_OBJECT
+public:
+    explicit HostPage(QWidget *tab) {
+        auto *layout = new QVBoxLayout(this);
+        layout->addWidget(tab);
+    }
+};
+
+// The add page's stand-in: it closes with what the test hands it.
+class DraftPage : public Page {
+    Q_OBJECT
+public:
+    explicit DraftPage(TransactionDraft draft) : draft(std::move(draft)) {}
+    TransactionDraft draft;
+};
+
+DeviceSms message(qint64 id, const QString &sender, const QString &kind, int amount) {
+    return DeviceSms{id, sender, QStringLiteral("بانک ملت\n%1\nمبلغ : %2").arg(kind).arg(amount)};
+}
+
+QStringList shownAmounts(const BankSmsPage &page) {
+    QStringList amounts;
+    for (const auto &sms : page.shownItems())
+        amounts.append(sms->amountText + (sms->registered ? QStringLiteral("*") : QString()));
+    return amounts;
+}
+
+}  // namespace
+
+class BankSmsPageTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestEnvironment> m_env;
+    std::unique_ptr<TestWindow> m_window;
+    std::shared_ptr<FakeSmsSource> m_source;
+    std::shared_ptr<User> m_user;
+    BankSmsPage *m_page = nullptr;
+    DraftPage *m_draftPage = nullptr;
+
+    BankSmsPage *openPage() {
+        auto controller =
+            makeController<BankSmsController>(serviceRegistry().get<LocalRecordStore>(), m_source);
+        m_page = new BankSmsPage(HomeTabContext{m_user, nullptr, false}, controller);
+        m_window->open(new HostPage(m_page));
+        return m_page;
+    }
+
+    bool waitForList(int size) {
+        return QTest::qWaitFor([&] { return m_page->shownItems().size() == size; });
+    }
+
+private slots:
+    void init() {
+        m_env = std::make_unique<TestEnvironment>();
+        m_env->fillRegistry();
+        m_window = std::make_unique<TestWindow>();
+        m_source = std::make_shared<FakeSmsSource>();
+        m_source->messages[DeviceSmsKind::inbox] = {
+            message(1, "bank", "واریز", 1000), message(2, "bank", "برداشت", 250), message(3, "other", "واریز", 9),
+            message(4, "bank", "واریز", 40)};
+        m_user = std::make_shared<User>();
+        auto book = std::make_shared<Book>();
+        book->id = QStringLiteral("b1");
+        auto party = std::make_shared<AccountParty>();
+        party->id = QStringLiteral("p1");
+        party->name = QStringLiteral("علی");
+        book->accountPartyList.push_back(party);
+        m_user->bookList.push_back(book);
+        m_user->activeBook = book;
+        shellHooks().transactionAddPage = [this](const TransactionDraft &draft) -> Page * {
+            m_draftPage = new DraftPage(draft);
+            return m_draftPage;
+        };
+    }
+    void cleanup() {
+        shellHooks().transactionAddPage = nullptr;
+        m_window.reset();
+        m_env.reset();
+        m_page = nullptr;
+        m_draftPage = nullptr;
+    }
+
+    void firstVisitChoosesSenders() {
+        m_source->status = SmsPermissionStatus::granted;
+        openPage();
+        QVERIFY(QTest::qWaitFor([&] { return !m_window->openLayers<BankSmsNumbersSheet>().isEmpty(); }));
+        QVERIFY(!isBankSmsInfoPending());
+        BankSmsNumbersSheet *sheet = m_window->openLayers<BankSmsNumbersSheet>().first();
+        QCOMPARE(sheet->rows()->rowCount(), 2);  // one row per sender
+
+        sheet->confirm();  // nothing ticked
+        QVERIFY(m_window->waitForBanner(QStringLiteral("شماره ای انتخاب نشده")));
+        sheet->rows()->item(0)->setCheckState(Qt::Checked);
+        sheet->confirm();
+        QVERIFY(waitForList(3));
+        QCOMPARE(shownAmounts(*m_page), QStringList({"1000", "250", "40"}));
+        QCOMPARE(readSelectedNumbers(), QStringList({"bank"}));
+    }
+
+    void registeringFromASearchMarksEveryList() {
+        saveSelectedNumbers({QStringLiteral("bank")});
+        m_source->status = SmsPermissionStatus::granted;
+        openPage();
+        QVERIFY(waitForList(3));
+
+        m_page->findChild<QLineEdit *>(QStringLiteral("smsSearch"))->setText(QStringLiteral("۲۵"));
+        QVERIFY(waitForList(1));
+        m_page->openSms(m_page->shownItems().first());
+        QVERIFY(QTest::qWaitFor([&] { return !m_window->openLayers<BankSmsPartyPickerSheet>().isEmpty(); }));
+        m_window->openLayers<BankSmsPartyPickerSheet>().first()->choose(0);
+        QVERIFY(QTest::qWaitFor([&] { return m_draftPage && m_window->top<DraftPage>() == m_draftPage; }));
+        QCOMPARE(m_draftPage->draft.direction, BookTransActionType::outcome);
+        QCOMPARE(m_draftPage->draft.amount, std::optional<qint64>(250));
+        QCOMPARE(m_draftPage->draft.party->id, QStringLiteral("p1"));
+
+        auto transaction = std::make_shared<BookTransaction>();
+        transaction->id = QStringLiteral("tx-1");
+        m_window->navigator()->pop(std::any(transaction));
+        QVERIFY(QTest::qWaitFor([&] { return shownAmounts(*m_page) == QStringList({"250*"}); }));
+        QCOMPARE(serviceRegistry().get<LocalRecordStore>()->whereBookTransactionIdEquals("tx-1").size(), size_t(1));
+
+        // A second tap on it, here or in the whole list, is refused.
+        m_page->openSms(m_page->shownItems().first());
+        QVERIFY(m_window->waitForBanner(QStringLiteral("قبلا ثبت شده")));
+        m_page->findChild<QLineEdit *>(QStringLiteral("smsSearch"))->clear();
+        QVERIFY(QTest::qWaitFor([&] { return shownAmounts(*m_page) == QStringList({"1000", "250*", "40"}); }));
+    }
+
+    void leavingTheAddPageRegistersNothing() {
+        saveSelectedNumbers({QStringLiteral("bank")});
+        m_source->status = SmsPermissionStatus::granted;
+        openPage();
+        QVERIFY(waitForList(3));
+        m_page->registerSms(m_page->shownItems().first(), m_user->activeBook->accountPartyList.front());
+        QVERIFY(QTest::qWaitFor([&] { return m_window->top<DraftPage>() != nullptr; }));
+        m_window->navigator()->pop(std::any());
+        QTest::qWait(50);
+        QCOMPARE(shownAmounts(*m_page), QStringList({"1000", "250", "40"}));
+        QVERIFY(serviceRegistry().get<LocalRecordStore>()->findAll().empty());
+    }
+
+    void emptyFilterShowsItsNoticeAndChipsComeOff() {
+        m_source->messages[DeviceSmsKind::inbox] = {message(1, "bank", "واریز", 1000)};
+        saveSelectedNumbers({QStringLiteral("bank")});
+        m_source->status = SmsPermissionStatus::granted;
+        openPage();
+        QVERIFY(waitForList(1));
+
+        m_page->controller()->add<BankSmsFilterEvent>(BankSmsListSortType::highestCost, false, true,
+                                                      m_page->allItems());
+        QVERIFY(QTest::qWaitFor([&] { return m_page->findChild<QLabel *>(QStringLiteral("noSms"))->isVisible(); }));
+        QVERIFY(m_page->shownItems().isEmpty());
+        auto *withdrawals = m_page->findChild<Chip *>(QStringLiteral("withdrawalsChip"));
+        QVERIFY(withdrawals);
+        QVERIFY(m_page->findChild<Chip *>(QStringLiteral("sortChip")));
+        QVERIFY(!m_page->findChild<Chip *>(QStringLiteral("depositsChip")));
+
+        Q_EMIT withdrawals->closeRequested();
+        QVERIFY(waitForList(1));
+        QVERIFY(!m_page->findChild<Chip *>(QStringLiteral("withdrawalsChip")));
+        QVERIFY(m_page->findChild<Chip *>(QStringLiteral("sortChip")));
+    }
+
+    void aFailingLoadShowsAnErrorAndNoOverlay() {
+        markBankSmsInfoShown();
+        saveSelectedNumbers({QStringLiteral("bank")});
+        m_source->status = SmsPermissionStatus::granted;
+        m_source->failReads = true;
+        openPage();
+        QVERIFY(m_window->waitForBanner(BankSmsController::loadFailedMessage()));
+        QVERIFY(QTest::qWaitFor([&] { return m_window->openLayers().isEmpty(); }));
+    }
+
+    void deniedPermissionAsksAgainLater() {
+        markBankSmsInfoShown();
+        openPage();
+        m_source->answer = SmsPermissionStatus::denied;
+        QTest::mouseClick(m_page->findChild<QPushButton *>(QStringLiteral("readSms")), Qt::LeftButton);
+        QVERIFY(m_window->waitForBanner(QStringLiteral("برای ثبت پیامک ها دسترسی به sms ضروری است")));
+        QVERIFY(m_page->findChild<QPushButton *>(QStringLiteral("readSms"))->isVisible());
+    }
+};
+
+QTEST_MAIN(BankSmsPageTest)
+#include "tst_banksmspage.moc"
