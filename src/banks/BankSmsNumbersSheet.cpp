@@ -1,12 +1,15 @@
 #include "banks/BankSmsNumbersSheet.h"
 
 #include "ui/AppTheme.h"
+#include "ui/ElidedLabel.h"
 #include "ui/MySnackbar.h"
 #include "ui/RaisedButton.h"
 
 #include <QLabel>
-#include <QListView>
-#include <QStandardItemModel>
+#include <QCheckBox>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 BankSmsList BankSmsNumbersSheet::oneBySender(const BankSmsList &items) {
@@ -22,7 +25,7 @@ BankSmsList BankSmsNumbersSheet::oneBySender(const BankSmsList &items) {
 }
 
 BankSmsNumbersSheet::BankSmsNumbersSheet(QWidget *context, const BankSmsList &items)
-    : BottomSheet(context), m_items(oneBySender(items)), m_rows(new QStandardItemModel(this)) {
+    : BottomSheet(context), m_items(oneBySender(items)) {
     const AppTheme &theme = appTheme();
     auto *body = new QWidget;
     auto *layout = new QVBoxLayout(body);
@@ -41,35 +44,48 @@ BankSmsNumbersSheet::BankSmsNumbersSheet(QWidget *context, const BankSmsList &it
     explanation->setFont(theme.font(TextStyle::bodyMedium));
     layout->addWidget(explanation);
 
-    // A row per sender: the check box and the sender, the message elided.
-    for (const BankSmsPtr &sms : m_items) {
-        auto *row = new QStandardItem;
-        row->setCheckable(true);
-        row->setCheckState(sms->selected ? Qt::Checked : Qt::Unchecked);
-        row->setEditable(false);
-        QString message = sms->body;
-        message.replace(QLatin1Char('\n'), QLatin1Char(' '));
-        row->setText(sms->sender + QStringLiteral("   ") + message);
-        row->setToolTip(sms->sender);
-        m_rows->appendRow(row);
+    // A row per sender: the check box with the sender, the message beside
+    // it cut where it does not fit.
+    auto *rows = new QWidget;
+    auto *rowsLayout = new QVBoxLayout(rows);
+    rowsLayout->setContentsMargins(0, 0, 0, 0);
+    rowsLayout->setSpacing(0);
+    for (int index = 0; index < m_items.size(); ++index) {
+        const BankSmsPtr &sms = m_items[index];
+        auto *row = new QWidget;
+        auto *rowLayout = new QHBoxLayout(row);
+        rowLayout->setContentsMargins(0, 8, 0, 8);
+        rowLayout->setSpacing(10);
+        auto *box = new QCheckBox(sms->sender);
+        box->setChecked(sms->selected);
+        box->setFont(theme.fontOf(13, 600));
+        connect(box, &QCheckBox::toggled, this, [this, index](bool on) { m_items[index]->selected = on; });
+        m_boxes.append(box);
+        rowLayout->addWidget(box);
+        auto *message = new ElidedLabel;
+        QString text = sms->body;
+        text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+        message->setText(text);
+        message->setFont(theme.font(TextStyle::bodySmall));
+        rowLayout->addWidget(message, 1);
+        rowsLayout->addWidget(row);
+        if (index + 1 < m_items.size()) {
+            auto *divider = new QFrame;
+            divider->setFrameShape(QFrame::HLine);
+            divider->setStyleSheet(QStringLiteral("color: %1;").arg(styleSheetColor(theme.outlineVariant)));
+            rowsLayout->addWidget(divider);
+        }
     }
-    connect(m_rows, &QStandardItemModel::itemChanged, this, [this](QStandardItem *item) {
-        const int index = item->row();
-        if (index >= 0 && index < m_items.size())
-            m_items[index]->selected = item->checkState() == Qt::Checked;
-    });
-
-    auto *list = new QListView;
-    list->setObjectName(QStringLiteral("senders"));
-    list->setModel(m_rows);
-    list->setTextElideMode(Qt::ElideLeft);
-    list->setUniformItemSizes(true);
-    list->setFont(theme.font(TextStyle::bodyMedium));
-    list->setStyleSheet(QStringLiteral("QListView { border: none; background: transparent; }"
-                                       "QListView::item { padding: 8px 4px; border-bottom: 1px solid %1; }")
-                            .arg(styleSheetColor(theme.outlineVariant)));
-    list->setMinimumHeight(qMin(6, static_cast<int>(m_items.size()) + 1) * 40);
-    layout->addWidget(list, 1);
+    rowsLayout->addStretch(1);
+    auto *scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("senders"));
+    scroll->setWidget(rows);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    scroll->setMinimumHeight(qMin(6, static_cast<int>(m_items.size())) * 44);
+    layout->addWidget(scroll, 1);
 
     auto *save = new RaisedButton(QStringLiteral("ثبت شماره ها"));
     save->setObjectName(QStringLiteral("saveNumbers"));

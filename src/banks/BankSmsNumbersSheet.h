@@ -3,10 +3,11 @@
 #include "banks/BankSms.h"
 #include "ui/BottomSheet.h"
 
-class QStandardItemModel;
+class QCheckBox;
 
 // Asks which senders are banks: one row per sender (the first message of
-// each) with a check box, the sender and the message. Confirming with at
+// each) with a check box, the sender and the message. A phone's bank
+// senders are few, so the rows are plain widgets in a scroll area. Confirming with at
 // least one box ticked closes the sheet and hands over the ticked records.
 class BankSmsNumbersSheet : public BottomSheet {
     Q_OBJECT
@@ -16,8 +17,8 @@ public:
     // One record per sender, the first of each in list order.
     static BankSmsList oneBySender(const BankSmsList &items);
 
-    // The model of the rows (tests tick its check boxes).
-    QStandardItemModel *rows() const { return m_rows; }
+    // The check box of each row (one per sender).
+    const QList<QCheckBox *> &checkBoxes() const { return m_boxes; }
     // Confirms as the button does.
     void confirm();
 
@@ -26,5 +27,5 @@ Q_SIGNALS:
 
 private:
     BankSmsList m_items;
-    QStandardItemModel *m_rows;
+    QList<QCheckBox *> m_boxes;
 };

@@ -39,7 +39,7 @@ namespace {
 
 enum BodyIndex { invitationView = 0, listView = 1 };
 
-void showBankSmsInfoDialog(QWidget *context) {
+PlatformAlertDialog *showBankSmsInfoDialog(QWidget *context) {
     auto *dialog = new PlatformAlertDialog(context);
     dialog->setTitleIcon(materialPixmap(0xe88e, 32, appTheme().seed));  // info
     dialog->setMessage(QStringLiteral("لیست پیامک ها فقط در همین دستگاه ذخیره و نمایش داده میشوند. اگر از حساب "
@@ -48,6 +48,7 @@ void showBankSmsInfoDialog(QWidget *context) {
                        appTheme().font(TextStyle::bodyMedium));
     dialog->addAction(QStringLiteral("خواندم"), AlertActionRole::defaultAction, [] {});
     dialog->open();
+    return dialog;
 }
 
 void showSmsPermissionToast(QWidget *context) {
@@ -186,7 +187,7 @@ const BankSmsList &BankSmsPage::shownItems() const {
 void BankSmsPage::onState(const BankSmsController::StatePtr &state) {
     m_state = state;
     if (stateAs<BankSmsInfoState>(state))
-        showBankSmsInfoDialog(this);
+        m_infoDialog = showBankSmsInfoDialog(this);
     if (stateAs<BankSmsPermissionDeniedState>(state))
         showMySnackbar({QStringLiteral("برای ثبت پیامک ها دسترسی به sms ضروری است"), this, MySnackbarType::info});
     if (stateAs<BankSmsPermissionPermanentlyDeniedState>(state)) {
@@ -194,8 +195,14 @@ void BankSmsPage::onState(const BankSmsController::StatePtr &state) {
         if (auto source = smsSource())
             source->openSettings();
     }
-    if (stateAs<BankSmsPermissionGrantedState>(state))
-        m_controller->add<BankSmsLoadEvent>();
+    if (stateAs<BankSmsPermissionGrantedState>(state)) {
+        // The one-time notice is read first: the senders sheet that a load
+        // may open would cover it.
+        if (m_infoDialog && !m_infoDialog->isClosing())
+            connect(m_infoDialog, &ModalLayer::closed, this, [this] { m_controller->add<BankSmsLoadEvent>(); });
+        else
+            m_controller->add<BankSmsLoadEvent>();
+    }
     if (const auto *needed = stateAs<BankSmsNumbersNeededState>(state)) {
         auto *sheet = new BankSmsNumbersSheet(this, needed->items);
         connect(sheet, &BankSmsNumbersSheet::confirmed, this, [this](const BankSmsList &selected) {

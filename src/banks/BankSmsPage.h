@@ -4,6 +4,7 @@
 #include "home/HomeTabPage.h"
 #include "ui/LoadingOverlay.h"
 
+#include <QPointer>
 #include <memory>
 
 class BankSmsFilterChips;
@@ -14,6 +15,7 @@ class QLineEdit;
 class QListView;
 class QStackedWidget;
 class QToolButton;
+class PlatformAlertDialog;
 class RaisedButton;
 struct AccountParty;
 
@@ -59,6 +61,7 @@ private:
     BankSmsListSortType m_sortType = BankSmsListSortType::newest;
     LoadingOverlay m_overlay;
     bool m_opened = false;
+    QPointer<PlatformAlertDialog> m_infoDialog;
 
     QStackedWidget *m_body;
     QLineEdit *m_search;

@@ -18,7 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
-#include <QStandardItemModel>
+#include <QCheckBox>
 #include <QVBoxLayout>
 #include <any>
 
@@ -82,6 +82,7 @@ private slots:
     void init() {
         m_env = std::make_unique<TestEnvironment>();
         m_env->fillRegistry();
+        markBankSmsInfoShown();  // the one-time notice has its own test
         m_window = std::make_unique<TestWindow>();
         m_source = std::make_shared<FakeSmsSource>();
         m_source->messages[DeviceSmsKind::inbox] = {
@@ -110,16 +111,22 @@ private slots:
     }
 
     void firstVisitChoosesSenders() {
+        preferences().setFlag(QStringLiteral("bankSmsShow"), true);
         m_source->status = SmsPermissionStatus::granted;
         openPage();
-        QVERIFY(QTest::qWaitFor([&] { return !m_window->openLayers<BankSmsNumbersSheet>().isEmpty(); }));
+        // The one-time notice comes first; the senders sheet after it.
+        QVERIFY(QTest::qWaitFor([&] { return !m_window->openLayers<PlatformAlertDialog>().isEmpty(); }));
         QVERIFY(!isBankSmsInfoPending());
+        QTest::qWait(100);
+        QVERIFY(m_window->openLayers<BankSmsNumbersSheet>().isEmpty());
+        QVERIFY(TestWindow::pressAction(m_window->openLayers<PlatformAlertDialog>().first(), QStringLiteral("خواندم")));
+        QVERIFY(QTest::qWaitFor([&] { return !m_window->openLayers<BankSmsNumbersSheet>().isEmpty(); }));
         BankSmsNumbersSheet *sheet = m_window->openLayers<BankSmsNumbersSheet>().first();
-        QCOMPARE(sheet->rows()->rowCount(), 2);  // one row per sender
+        QCOMPARE(sheet->checkBoxes().size(), 2);  // one row per sender
 
         sheet->confirm();  // nothing ticked
         QVERIFY(m_window->waitForBanner(QStringLiteral("شماره ای انتخاب نشده")));
-        sheet->rows()->item(0)->setCheckState(Qt::Checked);
+        sheet->checkBoxes().first()->setChecked(true);
         sheet->confirm();
         QVERIFY(waitForList(3));
         QCOMPARE(shownAmounts(*m_page), QStringList({"1000", "250", "40"}));
@@ -191,7 +198,6 @@ private slots:
     }
 
     void aFailingLoadShowsAnErrorAndNoOverlay() {
-        markBankSmsInfoShown();
         saveSelectedNumbers({QStringLiteral("bank")});
         m_source->status = SmsPermissionStatus::granted;
         m_source->failReads = true;
@@ -201,7 +207,6 @@ private slots:
     }
 
     void deniedPermissionAsksAgainLater() {
-        markBankSmsInfoShown();
         openPage();
         m_source->answer = SmsPermissionStatus::denied;
         QTest::mouseClick(m_page->findChild<QPushButton *>(QStringLiteral("readSms")), Qt::LeftButton);
