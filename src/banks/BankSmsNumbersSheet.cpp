@@ -56,7 +56,8 @@ BankSmsNumbersSheet::BankSmsNumbersSheet(QWidget *context, const BankSmsList &it
         auto *rowLayout = new QHBoxLayout(row);
         rowLayout->setContentsMargins(0, 8, 0, 8);
         rowLayout->setSpacing(10);
-        auto *box = new QCheckBox(sms->sender);
+        // Isolated, so a number such as "+98…" keeps its sign in front.
+        auto *box = new QCheckBox(QChar(0x2066) + sms->sender + QChar(0x2069));
         box->setChecked(sms->selected);
         box->setFont(theme.fontOf(13, 600));
         connect(box, &QCheckBox::toggled, this, [this, index](bool on) { m_items[index]->selected = on; });

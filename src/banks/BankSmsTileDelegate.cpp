@@ -111,12 +111,14 @@ void BankSmsTileDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
     painter->setPen(theme.text);
     const QString title =
         QFontMetrics(titleFont()).elidedText(QStringLiteral("بانک ") + sms->bankName, Qt::ElideRight, titleRect.width());
-    painter->drawText(titleRect, Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::TextSingleLine,
+    painter->drawText(titleRect, Qt::AlignVCenter | Qt::AlignAbsolute | (rtl ? Qt::AlignRight : Qt::AlignLeft) |
+                                     Qt::TextSingleLine,
                       title);
 
     painter->setFont(bodyFont());
     painter->setPen(theme.onSurfaceVariant);
-    painter->drawText(bodyRect(card), Qt::TextWordWrap | (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignTop,
+    painter->drawText(bodyRect(card),
+                      Qt::TextWordWrap | Qt::AlignAbsolute | (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignTop,
                       sms->body);
     painter->restore();
 }
