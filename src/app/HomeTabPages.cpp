@@ -39,8 +39,6 @@ HomeTabPage *buildHomeTabPage(int pageIndex, const HomeTabContext &context, QWid
     //   warehousePage     WarehousePage with the registry's WarehouseController
     //   banksPage         BankListPage
     //   transactionsPage  TransactionsPage with a new TransactionController
-    //   bankSmsPage       BankSmsPage with a new TransactionController and
-    //                     a new BankSmsController
     default:
         // Titled like the page's side-menu entry (pages 0 to 6 have one).
         page = new PlaceholderTabPage(
