@@ -39,6 +39,8 @@ DevServer::DevServer(QObject *parent) : QAbstractHttpServer(parent) {
     installPartyRoutes(*this);
     installImageRoutes(*this);
     installBankRoutes(*this);
+    installPartyChangeRoutes(*this);
+    installTransactionRoutes(*this);
 }
 
 DevServer::Handler DevServer::signedIn(UserHandler handler) {

@@ -72,3 +72,5 @@ void installBookRoutes(DevServer &server);
 void installPartyRoutes(DevServer &server);
 void installImageRoutes(DevServer &server);
 void installBankRoutes(DevServer &server);
+void installPartyChangeRoutes(DevServer &server);
+void installTransactionRoutes(DevServer &server);

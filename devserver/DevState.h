@@ -79,6 +79,9 @@ public:
     // that named it keep their sums and lose the link.
     void removeBank(const QString &bankId);
 
+    // Notes of parties: "accountParty", "text", "date".
+    Records notes;
+
     // The records of a table that belong to `userId` (and, when given, whose
     // `key` equals `value`), in the order they were made.
     Records owned(const Records &table, const QString &userId, const QString &key = {},

@@ -24,3 +24,32 @@ QCoro::Task<Result<std::shared_ptr<AccountParty>>> AccountPartyRepository::creat
         return source->createAccountParty(name, bookId, phoneNumber);
     });
 }
+QCoro::Task<Result<std::shared_ptr<AccountParty>>> AccountPartyRepository::editAccountParty(QString partyId, QString name,
+                                                                                          QString phoneNumber) {
+    auto source = m_dataSource;
+    const QString bookId = readActiveBookId();
+    return repositoryCall([source, partyId, name, phoneNumber, bookId] {
+        return source->editAccountParty(partyId, name, phoneNumber, bookId);
+    });
+}
+
+QCoro::Task<Result<std::shared_ptr<AccountParty>>> AccountPartyRepository::deleteAccountParty(QString partyId) {
+    auto source = m_dataSource;
+    return repositoryCall([source, partyId] { return source->deleteAccountParty(partyId); });
+}
+
+QCoro::Task<Result<AccountPartyNoteList>> AccountPartyRepository::getNotes(QString partyId) {
+    auto source = m_dataSource;
+    return repositoryCall([source, partyId] { return source->getNotes(partyId); });
+}
+
+QCoro::Task<Result<std::shared_ptr<AccountPartyNote>>> AccountPartyRepository::addNote(QString partyId, QString dateText,
+                                                                                     QString text) {
+    auto source = m_dataSource;
+    return repositoryCall([source, partyId, dateText, text] { return source->addNote(partyId, dateText, text); });
+}
+
+QCoro::Task<Result<std::shared_ptr<AccountPartyNote>>> AccountPartyRepository::deleteNote(QString noteId) {
+    auto source = m_dataSource;
+    return repositoryCall([source, noteId] { return source->deleteNote(noteId); });
+}

@@ -1,0 +1,169 @@
+#include "ledger/AccountPartyController.h"
+
+#include "core/CommonMessages.h"
+#include "core/ServiceRegistry.h"
+#include "core/format/IsoDateText.h"
+#include "core/format/PersianDigits.h"
+#include "core/records/FindById.h"
+#include "home/data/AccountPartyRepository.h"
+
+namespace {
+
+PartyStatementPdfBuilder registeredStatementBuilder() {
+    if (serviceRegistry().has<PartyStatementPdfBuilder>())
+        return *serviceRegistry().get<PartyStatementPdfBuilder>();
+    return {};
+}
+
+}  // namespace
+
+AccountPartyController::AccountPartyController()
+    : AccountPartyController(serviceRegistry().get<AccountPartyRepository>(), registeredStatementBuilder()) {}
+
+AccountPartyController::AccountPartyController(std::shared_ptr<AccountPartyRepository> repository,
+                                               PartyStatementPdfBuilder statementPdf)
+    : Controller(std::make_shared<AccountPartyInitialState>()), m_repository(std::move(repository)),
+      m_statementPdf(std::move(statementPdf)) {
+    on<AccountPartyOpeningBalanceRequestEvent>(&AccountPartyController::onOpeningBalanceRequest);
+    on<AccountPartyRefreshEvent>(&AccountPartyController::onRefresh);
+    on<AccountPartyDeleteEvent>(&AccountPartyController::onDelete);
+    on<AccountPartyNoteAddEvent>(&AccountPartyController::onNoteAdd);
+    on<AccountPartyNoteDeleteEvent>(&AccountPartyController::onNoteDelete);
+    on<AccountPartyCallEvent>(&AccountPartyController::onCall);
+    on<AccountPartyReportEvent>(&AccountPartyController::onReport);
+    on<AccountPartyNotesLoadEvent>(&AccountPartyController::onNotesLoad);
+    on<AccountPartySmsEvent>(&AccountPartyController::onSms);
+    on<AccountPartyInvoiceRequestEvent>(&AccountPartyController::onInvoiceRequest);
+    on<AccountPartyEditEvent>(&AccountPartyController::onEdit);
+}
+
+std::shared_ptr<AccountPartyController> createAccountPartyController(bool partyJustCreated) {
+    auto controller = makeController<AccountPartyController>();
+    if (partyJustCreated)
+        controller->add<AccountPartyOpeningBalanceRequestEvent>();
+    return controller;
+}
+
+QString partyEditProblem(const QString &name, const QString &phoneNumber) {
+    if (name.trimmed().isEmpty())
+        return partymessages::nameMissing();
+    if (!phoneNumber.trimmed().isEmpty() && phoneNumber.size() < 11)
+        return partymessages::phoneInvalid();
+    return QString();
+}
+
+BookTransactionList transactionsInRange(const BookTransactionList &transactions, const QDateTime &start,
+                                        const QDateTime &end) {
+    const QDateTime from(start.date(), QTime(0, 0));
+    const QDateTime until(end.date().addDays(1), QTime(0, 0));
+    BookTransactionList taken;
+    for (const auto &transaction : transactions) {
+        if (!transaction || !transaction->date || !transaction->date->isValid())
+            continue;
+        if (*transaction->date >= from && *transaction->date < until)
+            taken.push_back(transaction);
+    }
+    return taken;
+}
+
+void AccountPartyController::onOpeningBalanceRequest(std::shared_ptr<const AccountPartyOpeningBalanceRequestEvent>) {
+    emitNew<AccountPartyOpeningBalanceState>();
+}
+
+QCoro::Task<> AccountPartyController::onRefresh(std::shared_ptr<const AccountPartyRefreshEvent> event) {
+    if (!event->party)
+        co_return;
+    // The party's own book, whichever book is current now: a party missing
+    // from another book's list is not a deleted party.
+    auto loaded = co_await m_repository->getBookParties(event->bookId);
+    if (loaded.isFailure())
+        co_return;
+    if (auto found = findById(loaded.value(), event->party->id))
+        emitNew<AccountPartyRefreshedState>(std::move(found));
+    else
+        emitNew<AccountPartyDeletedState>(AccountPartyResult::success(event->party));
+}
+
+QCoro::Task<> AccountPartyController::onDelete(std::shared_ptr<const AccountPartyDeleteEvent> event) {
+    emitNew<AccountPartyBusyState>();
+    AccountPartyResult result = co_await m_repository->deleteAccountParty(event->partyId);
+    emitNew<AccountPartyDeletedState>(std::move(result));
+}
+
+QCoro::Task<> AccountPartyController::onNoteAdd(std::shared_ptr<const AccountPartyNoteAddEvent> event) {
+    if (event->text.trimmed().isEmpty()) {
+        emitNew<AccountPartyNoteInvalidState>(partymessages::noteMissing());
+        co_return;
+    }
+    emitNew<AccountPartyNoteBusyState>();
+    AccountPartyNoteResult result =
+        co_await m_repository->addNote(event->partyId, localIsoText(event->date), event->text.trimmed());
+    emitNew<AccountPartyNoteAddedState>(std::move(result));
+}
+
+QCoro::Task<> AccountPartyController::onNoteDelete(std::shared_ptr<const AccountPartyNoteDeleteEvent> event) {
+    emitNew<AccountPartyNoteBusyState>();
+    AccountPartyNoteResult result = co_await m_repository->deleteNote(event->noteId);
+    emitNew<AccountPartyNoteDeletedState>(std::move(result));
+}
+
+void AccountPartyController::onCall(std::shared_ptr<const AccountPartyCallEvent> event) {
+    if (event->phoneNumber.isEmpty())
+        emitNew<AccountPartyNoPhoneState>();
+    else
+        emitNew<AccountPartyCallState>();
+}
+
+void AccountPartyController::onSms(std::shared_ptr<const AccountPartySmsEvent> event) {
+    if (event->phoneNumber.isEmpty())
+        emitNew<AccountPartyNoPhoneState>();
+    else
+        emitNew<AccountPartySmsState>();
+}
+
+QCoro::Task<> AccountPartyController::onReport(std::shared_ptr<const AccountPartyReportEvent> event) {
+    emitNew<AccountPartyBusyState>();
+    BookTransactionList taken = transactionsInRange(event->transactions, event->start, event->end);
+    if (taken.empty()) {
+        emitNew<AccountPartyReportEmptyState>();
+        co_return;
+    }
+    std::optional<QString> file;
+    if (m_statementPdf) {
+        PartyStatementRequest request;
+        request.partyName = event->party ? event->party->name : QString();
+        request.transactions = std::move(taken);
+        try {
+            file = co_await m_statementPdf(std::move(request));
+        } catch (const std::exception &) {
+        }
+    }
+    if (!file || file->isEmpty())
+        emitNew<AccountPartyReportFailedState>(messages::unknownError());
+    else
+        emitNew<AccountPartyReportReadyState>(*file);
+}
+
+QCoro::Task<> AccountPartyController::onNotesLoad(std::shared_ptr<const AccountPartyNotesLoadEvent> event) {
+    AccountPartyNoteListResult result = co_await m_repository->getNotes(event->partyId);
+    emitNew<AccountPartyNotesLoadedState>(std::move(result));
+}
+
+void AccountPartyController::onInvoiceRequest(std::shared_ptr<const AccountPartyInvoiceRequestEvent> event) {
+    if (event->commodities.empty())
+        emitNew<AccountPartyNoCommodityState>(event->direction);
+    else
+        emitNew<AccountPartyOpenInvoiceState>(event->direction);
+}
+
+QCoro::Task<> AccountPartyController::onEdit(std::shared_ptr<const AccountPartyEditEvent> event) {
+    const QString problem = partyEditProblem(event->name, event->phoneNumber);
+    if (!problem.isEmpty()) {
+        emitNew<AccountPartyInvalidState>(problem);
+        co_return;
+    }
+    emitNew<AccountPartyBusyState>();
+    AccountPartyResult result =
+        co_await m_repository->editAccountParty(event->partyId, event->name, toLatinDigits(event->phoneNumber));
+    emitNew<AccountPartyEditedState>(std::move(result));
+}

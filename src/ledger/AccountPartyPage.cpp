@@ -1,0 +1,684 @@
+#include "ledger/AccountPartyPage.h"
+
+#include "core/CommonMessages.h"
+#include "core/ServiceRegistry.h"
+#include "core/format/NumberFormat.h"
+#include "core/format/PersianDigits.h"
+#include "ledger/AccountPartyEditSheet.h"
+#include "ledger/PartyTransactionsModel.h"
+#include "ledger/TransactionAddPage.h"
+#include "ledger/TransactionFilterChips.h"
+#include "ledger/TransactionFilterSheet.h"
+#include "ledger/TransactionRules.h"
+#include "platform/PhoneLink.h"
+#include "ui/AppBar.h"
+#include "ui/AppTheme.h"
+#include "ui/CircularProgress.h"
+#include "ui/ControllerBinding.h"
+#include "ui/Icons.h"
+#include "ui/ModalLayer.h"
+#include "ui/MySnackbar.h"
+#include "ui/Navigator.h"
+#include "ui/PartyStatusLook.h"
+#include "ui/PlatformAlertDialog.h"
+#include "ui/QuestionDialogs.h"
+#include "ui/RoundedPanel.h"
+#include "ui/ShareTextDialog.h"
+#include "ui/TapArea.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPainter>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QStandardItemModel>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QLabel *plainLabel(const QString &text, QWidget *parent) {
+    auto *label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+// One action tile: a round navy badge glowing in the tile's colour with
+// its sign, and the label under it.
+class PartyActionTile : public TapArea {
+public:
+    PartyActionTile(char16_t glyph, const QString &label, const QColor &colour, QWidget *parent)
+        : TapArea(parent), m_glyph(glyph), m_label(label), m_colour(colour) {
+        setHighlightRadius(12);
+        setFixedSize(72, 84);
+        setAccessibleName(label);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *event) override {
+        TapArea::paintEvent(event);
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF badge(width() / 2.0 - 24, 6, 48, 48);
+        QColor glow = m_colour;
+        glow.setAlphaF(0.35);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(glow);
+        painter.drawEllipse(badge.adjusted(-3, -3, 3, 3));
+        painter.setBrush(appTheme().appBarBackground);
+        painter.drawEllipse(badge);
+        painter.drawPixmap(badge.adjusted(12, 12, -12, -12).toRect(), materialPixmap(m_glyph, 24, m_colour));
+        painter.setPen(appTheme().text);
+        painter.setFont(appTheme().fontOf(12, 700));
+        painter.drawText(QRect(0, 58, width(), 24), Qt::AlignCenter, m_label);
+    }
+
+private:
+    char16_t m_glyph;
+    QString m_label;
+    QColor m_colour;
+};
+
+struct ActionItem {
+    AccountPartyActionType type;
+    char16_t glyph;
+    QString label;
+    quint32 colour;
+};
+
+QList<ActionItem> partyActionItems() {
+    return {{AccountPartyActionType::call, 0xe0b0, QStringLiteral("تماس"), 0xFF2A9D8F},
+            {AccountPartyActionType::message, 0xe0c9, QStringLiteral("پیامک"), 0xFFF77F00},
+            {AccountPartyActionType::note, 0xe89c, QStringLiteral("یادداشت"), 0xFFFFB703},
+            {AccountPartyActionType::report, 0xe415, QStringLiteral("گزارش"), 0xFFA7C957}};
+}
+
+QPushButton *moneyButton(const QString &text, const QColor &colour, QWidget *parent) {
+    auto *button = new QPushButton(text, parent);
+    button->setMinimumHeight(44);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setFont(appTheme().fontOf(15, 700));
+    button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 12px; }"
+                                         "QPushButton:pressed { background: %2; }")
+                              .arg(styleSheetColor(colour), styleSheetColor(colour.darker(120))));
+    return button;
+}
+
+QString currencyWordOf(const Book &book) {
+    return book.bookCurrency == BookCurrency::toman ? QStringLiteral("تومان") : QStringLiteral("ریال");
+}
+
+}  // namespace
+
+AccountPartyPage::AccountPartyPage(std::shared_ptr<AccountParty> party, std::shared_ptr<User> user,
+                                   std::shared_ptr<LedgerController> ledger, bool partyJustCreated, QWidget *parent)
+    : Page(parent), m_party(party ? std::move(party) : std::make_shared<AccountParty>()),
+      m_user(user ? std::move(user) : std::make_shared<User>()),
+      m_book(m_user->activeBook ? m_user->activeBook : std::make_shared<Book>()), m_ledger(std::move(ledger)),
+      m_transactionController(makeController<TransactionController>()),
+      m_partyController(createAccountPartyController(partyJustCreated)) {
+    setObjectName(QStringLiteral("accountPartyPage"));
+    const AppTheme &theme = appTheme();
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+
+    m_appBar = new AppBar(m_party->name, this);
+    m_appBar->addBackButton();
+    QToolButton *edit = m_appBar->addActionButton(materialIcon(0xe3c9, theme.appBarForeground), QStringLiteral("ویرایش"));
+    edit->setObjectName(QStringLiteral("editParty"));
+    QToolButton *remove = m_appBar->addActionButton(materialIcon(0xe872, theme.appBarForeground), QStringLiteral("حذف"));
+    remove->setObjectName(QStringLiteral("deleteParty"));
+    outer->addWidget(m_appBar);
+
+    auto *body = new QWidget(this);
+    auto *layout = new QVBoxLayout(body);
+    layout->setContentsMargins(12, 12, 12, 12);
+    layout->setSpacing(10);
+    outer->addWidget(body, 1);
+
+    // Balance card.
+    auto *card = new RoundedPanel(body);
+    card->setBackground(Qt::white);
+    card->setRadius(12);
+    card->setBorder(theme.outlineVariant, 1);
+    auto *cardRow = new QHBoxLayout(card);
+    cardRow->setContentsMargins(14, 10, 14, 10);
+    auto *statusLabel = plainLabel(QStringLiteral("وضعیت : "), card);
+    statusLabel->setStyleSheet(QStringLiteral("color: %1;").arg(styleSheetColor(argb(0xFF424242))));
+    m_balanceAmount = plainLabel(QString(), card);
+    m_balanceAmount->setObjectName(QStringLiteral("balanceAmount"));
+    m_balanceAmount->setAlignment(Qt::AlignCenter);
+    m_balanceAmount->setFont(theme.fontOf(16, 700));
+    m_balanceAmount->setMinimumWidth(40);
+    m_balanceAmount->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_balanceWord = plainLabel(QString(), card);
+    m_balanceWord->setObjectName(QStringLiteral("balanceWord"));
+    cardRow->addWidget(statusLabel);
+    cardRow->addWidget(m_balanceAmount, 1);
+    cardRow->addWidget(m_balanceWord);
+    layout->addWidget(card);
+
+    // Action tiles.
+    auto *tiles = new QHBoxLayout();
+    tiles->setSpacing(14);
+    tiles->addStretch(1);
+    for (const ActionItem &item : partyActionItems()) {
+        auto *tile = new PartyActionTile(item.glyph, item.label, argb(item.colour), body);
+        const AccountPartyActionType type = item.type;
+        connect(tile, &TapArea::tapped, this, [this, type] { runAction(type); });
+        m_tiles.append({type, tile});
+        tiles->addWidget(tile);
+    }
+    tiles->addStretch(1);
+    layout->addLayout(tiles);
+
+    // Search and filter.
+    auto *searchRow = new QHBoxLayout();
+    searchRow->setSpacing(8);
+    m_search = new QLineEdit(body);
+    m_search->setObjectName(QStringLiteral("partySearch"));
+    m_search->setPlaceholderText(QStringLiteral("جستجو مبلغ، شرح"));
+    m_search->setClearButtonEnabled(true);
+    m_search->setMinimumHeight(40);
+    m_search->addAction(materialIcon(0xe8b6, QColor(Qt::white)), QLineEdit::LeadingPosition);
+    m_search->setStyleSheet(QStringLiteral("QLineEdit { background: %1; color: white; border-radius: 12px; padding: 0 8px; }")
+                                .arg(styleSheetColor(theme.appBarBackground)));
+    QPalette searchPalette = m_search->palette();
+    searchPalette.setColor(QPalette::PlaceholderText, QColor(255, 255, 255, 160));
+    m_search->setPalette(searchPalette);
+    m_filter = new QToolButton(body);
+    m_filter->setObjectName(QStringLiteral("partyFilter"));
+    m_filter->setIcon(materialIcon(0xe152, theme.appBarBackground));
+    m_filter->setIconSize(QSize(28, 28));
+    m_filter->setAutoRaise(true);
+    m_filter->setToolTip(QStringLiteral("مرتب سازی و فیلتر"));
+    searchRow->addWidget(m_search, 1);
+    searchRow->addWidget(m_filter);
+    layout->addLayout(searchRow);
+
+    m_chips = new TransactionFilterChips(body);
+    m_chips->hide();
+    layout->addWidget(m_chips);
+
+    // The segment switch between amounts and notes, shown while there are notes.
+    m_segmentBar = new QWidget(body);
+    auto *segments = new QHBoxLayout(m_segmentBar);
+    segments->setContentsMargins(0, 0, 0, 0);
+    segments->setSpacing(0);
+    m_segmentTransactions = new QPushButton(QStringLiteral("مبالغ"), m_segmentBar);
+    m_segmentNotes = new QPushButton(QStringLiteral("یادداشت ها"), m_segmentBar);
+    for (QPushButton *button : {m_segmentTransactions, m_segmentNotes}) {
+        button->setCheckable(true);
+        button->setAutoExclusive(true);
+        button->setFont(theme.fontOf(14, 700));
+        button->setMinimumHeight(36);
+        segments->addWidget(button, 1);
+    }
+    m_segmentTransactions->setChecked(true);
+    m_segmentBar->hide();
+    layout->addWidget(m_segmentBar);
+
+    // The list area.
+    m_area = new QStackedWidget(body);
+    m_model = new PartyTransactionsModel(this);
+    m_list = new QListView(m_area);
+    m_list->setObjectName(QStringLiteral("partyTransactions"));
+    m_list->setModel(m_model);
+    m_list->setItemDelegate(new TransactionTileDelegate(m_list));
+    m_list->setUniformItemSizes(true);
+    m_list->setMouseTracking(true);
+    m_list->setFrameShape(QFrame::NoFrame);
+    m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_area->addWidget(m_list);
+    m_notesModel = new QStandardItemModel(this);
+    m_notesList = new QListView(m_area);
+    m_notesList->setObjectName(QStringLiteral("partyNotes"));
+    m_notesList->setModel(m_notesModel);
+    m_notesList->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_notesList->setFrameShape(QFrame::NoFrame);
+    m_notesList->setWordWrap(true);
+    m_area->addWidget(m_notesList);
+    m_messageBox = new QWidget(m_area);
+    auto *messageLayout = new QVBoxLayout(m_messageBox);
+    messageLayout->addStretch(1);
+    m_searchingImage = new QLabel(m_messageBox);
+    m_searchingImage->setPixmap(materialPixmap(0xe8b6, 150, theme.outlineVariant));
+    m_searchingImage->setAlignment(Qt::AlignCenter);
+    messageLayout->addWidget(m_searchingImage);
+    m_message = plainLabel(QString(), m_messageBox);
+    m_message->setObjectName(QStringLiteral("listMessage"));
+    m_message->setAlignment(Qt::AlignCenter);
+    m_message->setWordWrap(true);
+    messageLayout->addWidget(m_message);
+    messageLayout->addStretch(1);
+    m_area->addWidget(m_messageBox);
+    auto *spinnerBox = new QWidget(m_area);
+    auto *spinnerLayout = new QVBoxLayout(spinnerBox);
+    m_spinner = new CircularProgress(spinnerBox);
+    spinnerLayout->addWidget(m_spinner, 0, Qt::AlignCenter);
+    m_area->addWidget(spinnerBox);
+    layout->addWidget(m_area, 1);
+
+    // Money and goods buttons: the first column (on the right) pays and sells.
+    auto *buttons = new QHBoxLayout();
+    buttons->setSpacing(8);
+    auto *firstColumn = new QVBoxLayout();
+    auto *secondColumn = new QVBoxLayout();
+    firstColumn->setSpacing(8);
+    secondColumn->setSpacing(8);
+    m_paid = moneyButton(QStringLiteral("پول دادم"), theme.danger, body);
+    m_sold = moneyButton(QStringLiteral("کالا فروختم"), theme.danger, body);
+    m_received = moneyButton(QStringLiteral("پول گرفتم"), theme.positive, body);
+    m_bought = moneyButton(QStringLiteral("کالا خریدم"), theme.positive, body);
+    firstColumn->addWidget(m_paid);
+    firstColumn->addWidget(m_sold);
+    secondColumn->addWidget(m_received);
+    secondColumn->addWidget(m_bought);
+    buttons->addLayout(firstColumn, 1);
+    buttons->addLayout(secondColumn, 1);
+    layout->addLayout(buttons);
+
+    connect(edit, &QToolButton::clicked, this, [this] {
+        setOpenSheet(openAccountPartyEditSheet(this, m_party, m_partyController));
+    });
+    connect(remove, &QToolButton::clicked, this, &AccountPartyPage::askDelete);
+    connect(m_search, &QLineEdit::textChanged, this, [this](const QString &text) {
+        m_transactionController->add<TransactionPartySearchEvent>(text, m_transactions);
+    });
+    connect(m_filter, &QToolButton::clicked, this, [this] {
+        QPointer<AccountPartyPage> self(this);
+        auto *sheet = openTransactionFilterSheet(this, m_sortType, m_kinds, [self](ListSortType sort, TransactionKinds kinds) {
+            if (!self)
+                return;
+            self->closeOpenSheet();
+            self->m_transactionController->add<TransactionSortEvent>(sort, kinds, self->m_transactions);
+        });
+        setOpenSheet(sheet);
+    });
+    connect(m_segmentTransactions, &QPushButton::clicked, this, [this] {
+        m_segment = SegmentType::transactions;
+        rebuildList();
+    });
+    connect(m_segmentNotes, &QPushButton::clicked, this, [this] {
+        m_segment = SegmentType::notes;
+        rebuildList();
+    });
+    connect(m_paid, &QPushButton::clicked, this, [this] { openAddPage(BookTransActionType::outcome); });
+    connect(m_received, &QPushButton::clicked, this, [this] { openAddPage(BookTransActionType::income); });
+    connect(m_sold, &QPushButton::clicked, this, [this] {
+        m_partyController->add<AccountPartyInvoiceRequestEvent>(m_user->wareHouse ? m_user->wareHouse->commodities
+                                                                                  : CommodityList{},
+                                                                BookTransActionType::outcome);
+    });
+    connect(m_bought, &QPushButton::clicked, this, [this] {
+        m_partyController->add<AccountPartyInvoiceRequestEvent>(m_user->wareHouse ? m_user->wareHouse->commodities
+                                                                                  : CommodityList{},
+                                                                BookTransActionType::income);
+    });
+
+    bindController(this, m_transactionController,
+                   [this](const TransactionController::StatePtr &state) { onTransactionState(state); });
+    bindController(this, m_partyController,
+                   [this](const AccountPartyController::StatePtr &state) { onPartyState(state); });
+    if (m_ledger)
+        m_ledger->listen(this, [this](const LedgerController::StatePtr &state) { onLedgerState(state); });
+
+    showBalance();
+    start();
+}
+
+AccountPartyPage::~AccountPartyPage() = default;
+
+QString AccountPartyPage::listMessage() const {
+    return m_area->currentWidget() == m_messageBox ? m_message->text() : QString();
+}
+
+bool AccountPartyPage::isListSpinnerShown() const {
+    return m_area->currentWidget() == m_spinner->parentWidget();
+}
+
+QWidget *AccountPartyPage::actionTile(AccountPartyActionType type) const {
+    for (const auto &[tileType, tile] : m_tiles)
+        if (tileType == type)
+            return tile;
+    return nullptr;
+}
+
+void AccountPartyPage::start() {
+    takeBookTransactions();
+    if (m_transactions.empty())
+        m_transactionController->add<TransactionPartyLoadEvent>(m_party->id);
+    m_notes.clear();
+    m_partyController->add<AccountPartyNotesLoadEvent>(m_party->id);
+    rebuildList();
+}
+
+void AccountPartyPage::takeBookTransactions() {
+    m_transactions.clear();
+    for (const auto &transaction : m_book->bookTransactions)
+        if (transaction && transaction->accountParty == m_party->id)
+            m_transactions.push_back(transaction);
+}
+
+void AccountPartyPage::showBalance() {
+    const PartyStatusLook look = partyStatusLook(m_party->status);
+    const qint64 net = m_book->bookCurrency == BookCurrency::toman ? m_party->netAmountToman : m_party->netAmount;
+    m_balanceAmount->setText(toPersianDigits(groupThousands(QString::number(net))) + QLatin1Char(' ') +
+                             currencyWordOf(*m_book));
+    m_balanceWord->setText(look.words);
+    const QString colour = QStringLiteral("color: %1;").arg(styleSheetColor(look.colour));
+    m_balanceAmount->setStyleSheet(colour);
+    m_balanceWord->setStyleSheet(colour);
+    m_appBar->setTitle(m_party->name);
+}
+
+void AccountPartyPage::showNotes() {
+    m_notesModel->clear();
+    for (const auto &note : m_notes) {
+        if (!note)
+            continue;
+        auto *item = new QStandardItem(note->text + QStringLiteral("\n") + note->dateText.value_or(QString()) +
+                                       QStringLiteral("  ") + note->timeText.value_or(QString()));
+        m_notesModel->appendRow(item);
+    }
+    m_segmentBar->setVisible(!m_notes.empty());
+    if (m_notes.empty() && m_segment == SegmentType::notes) {
+        m_segment = SegmentType::transactions;
+        m_segmentTransactions->setChecked(true);
+    }
+}
+
+void AccountPartyPage::rebuildList() {
+    const auto &state = m_lastTransactionState;
+    auto showMessage = [this](const QString &text, bool picture, const QColor &colour = QColor()) {
+        m_message->setText(text);
+        m_message->setStyleSheet(colour.isValid() ? QStringLiteral("color: %1;").arg(styleSheetColor(colour))
+                                                  : QString());
+        m_searchingImage->setVisible(picture);
+        m_area->setCurrentWidget(m_messageBox);
+    };
+    auto showList = [this](const BookTransactionList &list) {
+        m_model->setTransactions(list, m_book->bookCurrency, m_user->bankList);
+        m_area->setCurrentWidget(m_list);
+    };
+
+    const auto *sorted = stateAs<TransactionSortedState>(state);
+    if (sorted) {
+        m_chips->showFor(sorted->sort, sorted->sortTitle, sorted->kinds, [this](ListSortType sort, TransactionKinds kinds) {
+            m_transactionController->add<TransactionSortEvent>(sort, kinds, m_transactions);
+        });
+        m_chips->show();
+    } else {
+        m_chips->hide();
+    }
+
+    if (!m_notes.empty() && m_segment == SegmentType::notes) {
+        m_area->setCurrentWidget(m_notesList);
+    } else if (stateAs<TransactionBusyState>(state)) {
+        m_area->setCurrentWidget(m_spinner->parentWidget());
+    } else if (sorted) {
+        if (sorted->transactions.empty())
+            showMessage(QStringLiteral("موردی یافت نشد"), true);
+        else
+            showList(sorted->transactions);
+    } else if (const auto *loaded = stateAs<TransactionPartyLoadedState>(state);
+               loaded && loaded->result.isFailure()) {
+        showMessage(QStringLiteral("خطا در دریافت لیست تراکنش ها"), false, appTheme().danger);
+    } else if (const auto *listed = stateAs<TransactionListState>(state)) {
+        if (listed->transactions.empty())
+            showMessage(QStringLiteral("موردی یافت نشد"), false);
+        else
+            showList(listed->transactions);
+    } else if (m_transactions.empty()) {
+        showMessage(QStringLiteral("هنوز مبلغی ثبت نشده"), false);
+    } else {
+        showList(m_transactions);
+    }
+    showBalance();
+}
+
+void AccountPartyPage::setOpenSheet(ModalLayer *sheet) {
+    m_openSheet = sheet;
+}
+
+void AccountPartyPage::closeOpenSheet() {
+    if (m_openSheet && m_openSheet->isOpen())
+        m_openSheet->close();
+    m_openSheet = nullptr;
+}
+
+void AccountPartyPage::runAction(AccountPartyActionType type) {
+    switch (type) {
+    case AccountPartyActionType::call:
+        m_partyController->add<AccountPartyCallEvent>(m_party->phoneNumber);
+        break;
+    case AccountPartyActionType::message:
+        m_partyController->add<AccountPartySmsEvent>(m_party->phoneNumber);
+        break;
+    case AccountPartyActionType::note:
+        // The note sheet comes with the notes.
+        showMySnackbar({QStringLiteral("به زودی"), this, MySnackbarType::info});
+        break;
+    case AccountPartyActionType::report: {
+        if (m_transactions.empty()) {
+            showMySnackbar({QStringLiteral("هنوز مبلغ یا فاکتوری ثبت نشده است"), this, MySnackbarType::info});
+            break;
+        }
+        // The default range runs from the oldest amount to the newest; the
+        // range sheet will let the user change it.
+        const QDateTime start = m_transactions.back()->date.value_or(QDateTime::currentDateTime());
+        const QDateTime end = m_transactions.front()->date.value_or(QDateTime::currentDateTime());
+        m_partyController->add<AccountPartyReportEvent>(m_transactions, m_party, start, end);
+        break;
+    }
+    }
+}
+
+void AccountPartyPage::openAddPage(BookTransActionType direction) {
+    Navigator *nav = navigator();
+    if (!nav)
+        return;
+    TransactionAddArgs args;
+    args.party = m_party;
+    args.direction = direction;
+    args.book = m_book;
+    args.banks = m_user->bankList;
+    auto *page = new TransactionAddPage(std::move(args), m_transactionController);
+    QPointer<AccountPartyPage> self(this);
+    nav->push(page, this, [self](const std::any &result) {
+        if (!self || !self->isShown() || !self->m_ledger)
+            return;
+        std::shared_ptr<BookTransaction> added;
+        if (const auto *value = std::any_cast<std::shared_ptr<BookTransaction>>(&result))
+            added = *value;
+        self->m_ledger->add<LedgerTransactionAddedEvent>(added, self->m_user);
+    });
+}
+
+void AccountPartyPage::askDelete() {
+    QPointer<AccountPartyPage> self(this);
+    showConfirmDialog(m_party->name, this, QStringLiteral("حذف شود؟"), [] {}, [self] {
+        if (self)
+            self->m_partyController->add<AccountPartyDeleteEvent>(self->m_party->id);
+    });
+}
+
+void AccountPartyPage::launchPhoneLink(bool call) {
+    const auto kind = call ? phonelink::Kind::call : phonelink::Kind::message;
+    if (phonelink::open(kind, m_party->phoneNumber))
+        return;
+    // No program takes the link here: the number goes to the clipboard.
+    QGuiApplication::clipboard()->setText(m_party->phoneNumber);
+    showMySnackbar({QStringLiteral("شماره در حافظه کپی شد: ") + m_party->phoneNumber, this, MySnackbarType::info});
+}
+
+void AccountPartyPage::offerPdf(const QString &file, const QString &name) {
+    if (serviceRegistry().has<PdfFileOffer>()) {
+        auto offer = *serviceRegistry().get<PdfFileOffer>();
+        offer(file, name, this);
+        return;
+    }
+    showMySnackbar({messages::unknownError(), this, MySnackbarType::error});
+}
+
+void AccountPartyPage::showNoCommodityDialog(BookTransActionType direction) {
+    Q_UNUSED(direction);
+    auto *dialog = new PlatformAlertDialog(this);
+    dialog->setTitleIcon(materialPixmap(0xe88e, 44, appTheme().systemBlue));
+    dialog->setMessage(QStringLiteral("برای ثبت خرید و فروش کالا \n ابتدا کالا را به انبار اضافه کنید."),
+                       appTheme().fontOf(14, 500));
+    // The commodity form comes with the warehouse.
+    dialog->addAction(QStringLiteral("خواندم"), AlertActionRole::defaultAction, [] {});
+    dialog->open();
+}
+
+void AccountPartyPage::onTransactionState(const TransactionController::StatePtr &state) {
+    m_lastTransactionState = state;
+    if (stateAs<TransactionBusyState>(state))
+        showLoading(m_loading, this);
+    else
+        hideLoading(m_loading);
+
+    if (const auto *loaded = stateAs<TransactionPartyLoadedState>(state)) {
+        if (loaded->result.isSuccess()) {
+            m_transactions = loaded->result.value();
+            if (m_ledger)
+                m_ledger->add<LedgerTransactionsLoadedEvent>(loaded->result.value(), m_user);
+        }
+    } else if (const auto *sorted = stateAs<TransactionSortedState>(state)) {
+        m_sortType = sorted->sort;
+        m_kinds = sorted->kinds;
+    } else if (const auto *ready = stateAs<TransactionShareReadyState>(state)) {
+        closeOpenSheet();
+        if (isShown()) {
+            if (ready->pdfFile)
+                offerPdf(*ready->pdfFile, QStringLiteral("فاکتور ") + m_party->name);
+            else if (ready->text)
+                shareText(*ready->text, this);
+        }
+    } else if (const auto *edited = stateAs<TransactionEditedState>(state)) {
+        if (edited->result.isSuccess()) {
+            const auto &value = edited->result.value();
+            for (auto &transaction : m_transactions)
+                if (transaction && transaction->id == value->id)
+                    transaction = value;
+        }
+    } else if (const auto *deleted = stateAs<TransactionDeletedState>(state)) {
+        if (deleted->result.isSuccess()) {
+            closeOpenSheet();
+            showMySnackbar({QStringLiteral("با موفقیت حذف شد"), this, MySnackbarType::success});
+            const auto &value = deleted->result.value();
+            if (m_ledger)
+                m_ledger->add<LedgerTransactionDeletedEvent>(value, m_user);
+            std::erase_if(m_transactions, [&](const auto &t) { return t && t->id == value->id; });
+        } else {
+            showMySnackbar({deleted->result.error(), this, MySnackbarType::error});
+        }
+    } else if (const auto *failed = stateAs<TransactionShareFailedState>(state)) {
+        showMySnackbar({failed->message, this, MySnackbarType::error});
+    } else if (const auto *cleanup = stateAs<TransactionLocalCleanupFailedState>(state)) {
+        showMySnackbar({cleanup->message, this, MySnackbarType::error});
+    }
+    rebuildList();
+}
+
+void AccountPartyPage::onPartyState(const AccountPartyController::StatePtr &state) {
+    if (stateAs<AccountPartyBusyState>(state)) {
+        showLoading(m_loading, this);
+        return;
+    }
+    hideLoading(m_loading);
+
+    if (stateAs<AccountPartyCallState>(state)) {
+        launchPhoneLink(true);
+    } else if (stateAs<AccountPartySmsState>(state)) {
+        launchPhoneLink(false);
+    } else if (stateAs<AccountPartyNoPhoneState>(state)) {
+        if (isShown())
+            showMySnackbar({QStringLiteral("تلفن همراه طرف حساب ثبت نشده، تلفن همراه را از قسمت ویرایش طرف حساب ثبت کنید"),
+                            this, MySnackbarType::info});
+    } else if (const auto *invalid = stateAs<AccountPartyInvalidState>(state)) {
+        showMySnackbar({invalid->message, this, MySnackbarType::error});
+    } else if (stateAs<AccountPartyReportEmptyState>(state)) {
+        showMySnackbar({QStringLiteral("در بازه انتخابی تراکنش یا فاکتوری وجود ندارد"), this, MySnackbarType::error});
+    } else if (const auto *ready = stateAs<AccountPartyReportReadyState>(state)) {
+        closeOpenSheet();
+        if (isShown())
+            offerPdf(ready->file, m_party->name);
+    } else if (const auto *reportFailed = stateAs<AccountPartyReportFailedState>(state)) {
+        showMySnackbar({reportFailed->message, this, MySnackbarType::error});
+    } else if (const auto *edited = stateAs<AccountPartyEditedState>(state)) {
+        if (edited->result.isFailure()) {
+            showMySnackbar({edited->result.error(), this, MySnackbarType::error});
+        } else {
+            showMySnackbar({QStringLiteral("طرف حساب با موفقیت ویرایش شد"), this, MySnackbarType::success});
+            closeOpenSheet();
+            const auto &saved = edited->result.value();
+            if (m_ledger)
+                m_ledger->add<LedgerAccountPartyEditedEvent>(saved, m_user);
+            m_party->name = saved->name;
+            m_party->phoneNumber = saved->phoneNumber;
+            showBalance();
+        }
+    } else if (const auto *refreshed = stateAs<AccountPartyRefreshedState>(state)) {
+        if (refreshed->party)
+            m_party = refreshed->party;
+        showBalance();
+    } else if (const auto *deleted = stateAs<AccountPartyDeletedState>(state)) {
+        if (deleted->result.isFailure()) {
+            showMySnackbar({deleted->result.error(), this, MySnackbarType::error});
+        } else {
+            QWidget *window = this->window();
+            if (Navigator *nav = navigator())
+                nav->popPage(this, std::any(m_party));
+            showMySnackbar({QStringLiteral("طرف حساب با موفقیت حذف شد"), window, MySnackbarType::success});
+        }
+    } else if (const auto *noCommodity = stateAs<AccountPartyNoCommodityState>(state)) {
+        if (isShown())
+            showNoCommodityDialog(noCommodity->direction);
+    } else if (stateAs<AccountPartyOpenInvoiceState>(state)) {
+        // The invoice pages come with the invoices.
+        if (isShown())
+            showMySnackbar({QStringLiteral("به زودی"), this, MySnackbarType::info});
+    } else if (const auto *notes = stateAs<AccountPartyNotesLoadedState>(state)) {
+        if (notes->result.isSuccess()) {
+            m_notes = notes->result.value();
+            showNotes();
+            rebuildList();
+        }
+    } else if (const auto *added = stateAs<AccountPartyNoteAddedState>(state)) {
+        if (added->result.isSuccess()) {
+            m_notes.insert(m_notes.begin(), added->result.value());
+            showNotes();
+            rebuildList();
+        }
+    } else if (const auto *removed = stateAs<AccountPartyNoteDeletedState>(state)) {
+        if (removed->result.isSuccess()) {
+            const QString id = removed->result.value()->id;
+            std::erase_if(m_notes, [&](const auto &note) { return note && note->id == id; });
+            showNotes();
+            rebuildList();
+        }
+    }
+}
+
+void AccountPartyPage::onLedgerState(const LedgerController::StatePtr &state) {
+    if (stateAs<LedgerTransactionAddedState>(state)) {
+        takeBookTransactions();
+        rebuildList();
+    } else if (const auto *refreshed = stateAs<LedgerRefreshedState>(state)) {
+        if (refreshed->result.isSuccess()) {
+            m_partyController->add<AccountPartyRefreshEvent>(m_party, m_book->id);
+            m_transactionController->add<TransactionPartyLoadEvent>(m_party->id);
+        }
+    } else if (stateAs<LedgerTransactionEditedState>(state) || stateAs<LedgerTransactionDeletedState>(state)) {
+        rebuildList();
+    } else {
+        showBalance();
+    }
+}

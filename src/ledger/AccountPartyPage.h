@@ -1,0 +1,130 @@
+#pragma once
+
+#include "core/records/AccountParty.h"
+#include "core/records/AccountPartyNote.h"
+#include "core/records/Book.h"
+#include "core/records/BookTransaction.h"
+#include "core/records/User.h"
+#include "home/data/LedgerController.h"
+#include "ledger/AccountPartyController.h"
+#include "ledger/TransactionController.h"
+#include "ui/LoadingOverlay.h"
+#include "ui/Page.h"
+
+#include <QPointer>
+#include <memory>
+
+class CircularProgress;
+class ModalLayer;
+class PartyTransactionsModel;
+class QLabel;
+class QLineEdit;
+class QListView;
+class QPushButton;
+class QStackedWidget;
+class QStandardItemModel;
+class QToolButton;
+class TransactionFilterChips;
+
+// The page of one account party of the current book: its balance, the call,
+// message, note and report tiles, a search and a filter over its amounts, the
+// list of amounts (or of notes), and the buttons that record money received
+// or paid and goods bought or sold. The app bar edits or deletes the party.
+// It closes with the party (std::shared_ptr<AccountParty> in the result)
+// when the party was deleted, otherwise without a result.
+class AccountPartyPage : public Page {
+    Q_OBJECT
+public:
+    // `partyJustCreated`: the party list opens the page right after creating
+    // the party, so the opening balance is offered.
+    AccountPartyPage(std::shared_ptr<AccountParty> party, std::shared_ptr<User> user,
+                     std::shared_ptr<LedgerController> ledger, bool partyJustCreated = false,
+                     QWidget *parent = nullptr);
+    ~AccountPartyPage() override;
+
+    const std::shared_ptr<AccountParty> &party() const { return m_party; }
+    const BookTransactionList &transactions() const { return m_transactions; }
+    const std::shared_ptr<TransactionController> &transactionController() const { return m_transactionController; }
+    const std::shared_ptr<AccountPartyController> &partyController() const { return m_partyController; }
+
+    QLabel *balanceAmount() const { return m_balanceAmount; }
+    QLabel *balanceWord() const { return m_balanceWord; }
+    QLineEdit *searchField() const { return m_search; }
+    QToolButton *filterButton() const { return m_filter; }
+    TransactionFilterChips *filterChips() const { return m_chips; }
+    QWidget *segmentBar() const { return m_segmentBar; }
+    QListView *listView() const { return m_list; }
+    PartyTransactionsModel *listModel() const { return m_model; }
+    // The text shown in place of the list ("هنوز مبلغی ثبت نشده", ...);
+    // empty while the list or the spinner shows.
+    QString listMessage() const;
+    bool isListSpinnerShown() const;
+    QWidget *actionTile(AccountPartyActionType type) const;
+    QPushButton *paidButton() const { return m_paid; }
+    QPushButton *receivedButton() const { return m_received; }
+    QPushButton *soldButton() const { return m_sold; }
+    QPushButton *boughtButton() const { return m_bought; }
+    const LoadingOverlay &loading() const { return m_loading; }
+
+    // What the tiles and buttons do.
+    void runAction(AccountPartyActionType type);
+    void openAddPage(BookTransActionType direction);
+    void askDelete();
+    // Remembers a sheet the page opened (detail, report range, edit), so
+    // that a later answer closes that sheet only, and only while it is open.
+    void setOpenSheet(ModalLayer *sheet);
+
+private:
+    void start();
+    void onTransactionState(const TransactionController::StatePtr &state);
+    void onPartyState(const AccountPartyController::StatePtr &state);
+    void onLedgerState(const LedgerController::StatePtr &state);
+    void takeBookTransactions();
+    void rebuildList();
+    void showBalance();
+    void showNotes();
+    void closeOpenSheet();
+    void launchPhoneLink(bool call);
+    void offerPdf(const QString &file, const QString &name);
+    void showNoCommodityDialog(BookTransActionType direction);
+
+    std::shared_ptr<AccountParty> m_party;
+    std::shared_ptr<User> m_user;
+    std::shared_ptr<Book> m_book;
+    std::shared_ptr<LedgerController> m_ledger;
+    std::shared_ptr<TransactionController> m_transactionController;
+    std::shared_ptr<AccountPartyController> m_partyController;
+
+    BookTransactionList m_transactions;
+    AccountPartyNoteList m_notes;
+    SegmentType m_segment = SegmentType::transactions;
+    ListSortType m_sortType = ListSortType::newest;
+    TransactionKinds m_kinds;
+    TransactionController::StatePtr m_lastTransactionState;
+    LoadingOverlay m_loading;
+    QPointer<ModalLayer> m_openSheet;
+
+    class AppBar *m_appBar;
+    QLabel *m_balanceAmount;
+    QLabel *m_balanceWord;
+    QList<std::pair<AccountPartyActionType, QWidget *>> m_tiles;
+    QLineEdit *m_search;
+    QToolButton *m_filter;
+    TransactionFilterChips *m_chips;
+    QWidget *m_segmentBar;
+    QPushButton *m_segmentTransactions;
+    QPushButton *m_segmentNotes;
+    QStackedWidget *m_area;
+    QListView *m_list;
+    PartyTransactionsModel *m_model;
+    QListView *m_notesList;
+    QStandardItemModel *m_notesModel;
+    QWidget *m_messageBox;
+    QLabel *m_searchingImage;
+    QLabel *m_message;
+    CircularProgress *m_spinner;
+    QPushButton *m_paid;
+    QPushButton *m_received;
+    QPushButton *m_sold;
+    QPushButton *m_bought;
+};

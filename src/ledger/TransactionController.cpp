@@ -1,0 +1,255 @@
+#include "ledger/TransactionController.h"
+
+#include "banks/BankRepository.h"
+#include "core/AppEnvironment.h"
+#include "core/CommonMessages.h"
+#include "core/ServiceRegistry.h"
+#include "core/SmsCreditCounter.h"
+#include "core/format/IsoDateText.h"
+#include "core/storage/ImageStore.h"
+#include "core/storage/LocalRecordStore.h"
+#include "core/storage/Preferences.h"
+#include "home/data/AccountPartyRepository.h"
+#include "home/data/TransactionForm.h"
+#include "home/data/TransactionRepository.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
+
+namespace {
+
+InvoicePdfBuilder registeredInvoicePdfBuilder() {
+    if (serviceRegistry().has<InvoicePdfBuilder>())
+        return *serviceRegistry().get<InvoicePdfBuilder>();
+    return {};
+}
+
+std::optional<QJsonArray> itemObjects(const std::optional<InvoiceItemList> &items) {
+    if (!items || items->empty())
+        return std::nullopt;
+    QJsonArray objects;
+    for (const InvoiceItem &item : *items)
+        objects.append(invoiceItemToJson(item));
+    return objects;
+}
+
+}  // namespace
+
+TransactionController::TransactionController()
+    : TransactionController(serviceRegistry().get<BankRepository>(), serviceRegistry().get<TransactionRepository>(),
+                            serviceRegistry().get<AccountPartyRepository>(), serviceRegistry().get<LocalRecordStore>(),
+                            registeredInvoicePdfBuilder()) {}
+
+TransactionController::TransactionController(std::shared_ptr<BankRepository> banks,
+                                             std::shared_ptr<TransactionRepository> transactions,
+                                             std::shared_ptr<AccountPartyRepository> parties,
+                                             std::shared_ptr<LocalRecordStore> records, InvoicePdfBuilder invoicePdf)
+    : Controller(std::make_shared<TransactionInitialState>()), m_banks(std::move(banks)),
+      m_transactions(std::move(transactions)), m_parties(std::move(parties)), m_records(std::move(records)),
+      m_invoicePdf(std::move(invoicePdf)) {
+    on<TransactionPartyLoadEvent>(&TransactionController::onPartyLoad);
+    on<TransactionPartySearchEvent>(&TransactionController::onPartySearch);
+    on<TransactionSearchEvent>(&TransactionController::onSearch);
+    on<TransactionBookLoadEvent>(&TransactionController::onBookLoad);
+    on<TransactionBookReloadEvent>(&TransactionController::onBookReload);
+    on<TransactionSortEvent>(&TransactionController::onSort);
+    on<TransactionAddEvent>(&TransactionController::onAdd);
+    on<TransactionEditEvent>(&TransactionController::onEdit);
+    on<TransactionDeleteEvent>(&TransactionController::onDelete);
+    on<TransactionShareEvent>(&TransactionController::onShare);
+    on<TransactionBanksLoadEvent>(&TransactionController::onBanksLoad);
+    on<TransactionBankToggleEvent>(&TransactionController::onBankToggle);
+    on<TransactionSmsCheckEvent>(&TransactionController::onSmsCheck);
+}
+
+QCoro::Task<> TransactionController::onPartyLoad(std::shared_ptr<const TransactionPartyLoadEvent> event) {
+    emitNew<TransactionBusyState>();
+    TransactionListResult result = co_await m_transactions->getPartyTransactions(event->partyId);
+    emitNew<TransactionPartyLoadedState>(std::move(result));
+}
+
+void TransactionController::onPartySearch(std::shared_ptr<const TransactionPartySearchEvent> event) {
+    emitNew<TransactionListState>(searchPartyTransactions(event->query, event->transactions));
+}
+
+void TransactionController::onSearch(std::shared_ptr<const TransactionSearchEvent> event) {
+    auto found = searchBookTransactions(event->query, event->transactions, event->parties);
+    if (!found)
+        emitNew<TransactionListState>(event->transactions);
+    else
+        emitNew<TransactionSearchResultState>(std::move(*found));
+}
+
+QCoro::Task<> TransactionController::onBookLoad(std::shared_ptr<const TransactionBookLoadEvent>) {
+    emitNew<TransactionBusyState>();
+    TransactionListResult result = co_await m_transactions->getBookTransactions();
+    emitNew<TransactionBookLoadedState>(std::move(result));
+}
+
+QCoro::Task<> TransactionController::onBookReload(std::shared_ptr<const TransactionBookReloadEvent> event) {
+    emitNew<TransactionBusyState>();
+    AccountPartyList parties;
+    if (event->parties && !event->parties->empty()) {
+        parties = *event->parties;
+    } else {
+        auto loadedParties = co_await m_parties->getBookParties();
+        if (loadedParties.isFailure()) {
+            emitNew<TransactionBookReloadFailedState>(loadedParties.error());
+            co_return;
+        }
+        parties = std::move(loadedParties.value());
+    }
+    auto loaded = co_await m_transactions->getBookTransactions();
+    if (loaded.isFailure()) {
+        emitNew<TransactionBookReloadFailedState>(loaded.error());
+        co_return;
+    }
+    emitNew<TransactionBookReloadedState>(std::move(loaded.value()), std::move(parties));
+}
+
+void TransactionController::onSort(std::shared_ptr<const TransactionSortEvent> event) {
+    emitNew<TransactionSortedState>(sortAndFilterTransactions(event->transactions, event->sort, event->kinds),
+                                    event->kinds, sortTitle(event->sort), event->sort);
+}
+
+std::optional<qint64> TransactionController::checkedAmount(const QString &amountText, bool hasItems) {
+    if (amountText.trimmed().isEmpty() && !hasItems) {
+        emitNew<TransactionInvalidState>(transactionmessages::amountMissing());
+        return std::nullopt;
+    }
+    // The repository sends a toman book's amount in Rial: it must fit then too.
+    const auto amount = readAmountText(amountText, readCurrency() == BookCurrency::toman);
+    if (!amount)
+        emitNew<TransactionInvalidState>(transactionmessages::amountInvalid());
+    return amount;
+}
+
+QCoro::Task<> TransactionController::onAdd(std::shared_ptr<const TransactionAddEvent> event) {
+    const auto amount = checkedAmount(event->amountText, event->items.has_value());
+    if (!amount)
+        co_return;
+    emitNew<TransactionBusyState>();
+    TransactionForm form;
+    form.partyId = event->partyId;
+    form.bankId = event->bankId;
+    form.items = itemObjects(event->items);
+    form.cost = *amount;
+    form.date = localIsoText(event->date);
+    form.description = event->description.trimmed();
+    form.imageFile = event->imageFile;
+    form.direction = event->direction;
+    form.sendNotificationSms = event->sendNotificationSms;
+    form.paymentKind = event->paymentKind;
+    TransactionResult result = co_await m_transactions->addTransaction(std::move(form));
+    emitNew<TransactionAddedState>(std::move(result));
+}
+
+QCoro::Task<> TransactionController::onEdit(std::shared_ptr<const TransactionEditEvent> event) {
+    const auto amount = checkedAmount(event->amountText, event->items.has_value());
+    if (!amount)
+        co_return;
+    emitNew<TransactionBusyState>();
+    TransactionForm form;
+    form.partyId = event->partyId;
+    form.bankId = event->bankId;
+    form.items = itemObjects(event->items);
+    form.cost = *amount;
+    if (event->date)
+        form.date = localIsoText(*event->date);
+    form.description = event->description.trimmed();
+    form.imageFile = event->imageFile;
+    form.direction = event->direction;
+    TransactionResult result = co_await m_transactions->editTransaction(event->transactionId, std::move(form));
+    emitNew<TransactionEditedState>(std::move(result));
+}
+
+QCoro::Task<> TransactionController::onDelete(std::shared_ptr<const TransactionDeleteEvent> event) {
+    emitNew<TransactionBusyState>();
+    TransactionResult result = co_await m_transactions->deleteTransaction(event->transactionId);
+    if (result.isFailure()) {
+        emitNew<TransactionDeletedState>(std::move(result));
+        co_return;
+    }
+    // The transaction is gone from the server: the pages must learn that even
+    // when its local SMS records cannot be removed.
+    std::optional<QString> cleanupFailure;
+    try {
+        if (!m_records)
+            throw LocalRecordStore::StoreError("no local record store");
+        m_records->deleteWhereBookTransactionIdEquals(result.value()->id);
+    } catch (const std::exception &) {
+        cleanupFailure = messages::unknownError();
+    }
+    emitNew<TransactionDeletedState>(std::move(result));
+    if (cleanupFailure)
+        emitNew<TransactionLocalCleanupFailedState>(*cleanupFailure);
+}
+
+QCoro::Task<> TransactionController::onShare(std::shared_ptr<const TransactionShareEvent> event) {
+    emitNew<TransactionBusyState>();
+    const auto &transaction = event->transaction;
+    if (!transaction) {
+        emitNew<TransactionShareFailedState>(messages::unknownError());
+        co_return;
+    }
+    const QString partyName = event->party ? event->party->name : QString();
+    if (!transaction->haveCommodity) {
+        emitNew<TransactionShareReadyState>(std::nullopt, transactionShareText(*transaction, partyName));
+        co_return;
+    }
+    // The id comes from the server and names a file: only a plain id may.
+    const QString folder = documentsFolder();
+    if (!isValidImageId(transaction->id) || folder.isEmpty()) {
+        emitNew<TransactionShareFailedState>(messages::unknownError());
+        co_return;
+    }
+    const QFileInfo stored(QDir(folder).filePath(transaction->id + QStringLiteral(".pdf")));
+    if (stored.exists() && stored.size() > 0) {
+        emitNew<TransactionShareReadyState>(stored.filePath(), std::nullopt);
+        co_return;
+    }
+    if (!m_invoicePdf) {
+        emitNew<TransactionShareFailedState>(messages::unknownError());
+        co_return;
+    }
+    InvoicePdfRequest request;
+    request.party = event->party;
+    request.dateText = shortJalaliDate(transaction->date);
+    request.fileName = transaction->id;
+    for (const auto &movement : transaction->commodities)
+        if (movement)
+            request.items.push_back(invoiceItemFromMovement(*movement, event->commodities));
+    request.direction = transaction->ioType;
+    std::optional<QString> file;
+    try {
+        file = co_await m_invoicePdf(std::move(request));
+    } catch (const std::exception &) {
+    }
+    if (!file || file->isEmpty())
+        emitNew<TransactionShareFailedState>(messages::unknownError());
+    else
+        emitNew<TransactionShareReadyState>(*file, std::nullopt);
+}
+
+QCoro::Task<> TransactionController::onBanksLoad(std::shared_ptr<const TransactionBanksLoadEvent>) {
+    emitNew<TransactionBusyState>();
+    BankListResult result = co_await m_banks->getBanks();
+    emitNew<TransactionBanksLoadedState>(std::move(result));
+}
+
+void TransactionController::onBankToggle(std::shared_ptr<const TransactionBankToggleEvent> event) {
+    if (event->banks.empty())
+        emitNew<TransactionNoBankState>();
+    else
+        emitNew<TransactionBankToggledState>(event->on);
+}
+
+void TransactionController::onSmsCheck(std::shared_ptr<const TransactionSmsCheckEvent> event) {
+    if (smsCreditCounter::value() <= 0)
+        emitNew<TransactionSmsUnavailableState>(transactionmessages::noSmsCredit());
+    else if (!event->phoneNumber.trimmed().isEmpty())
+        emitNew<TransactionSmsAvailableState>();
+    else
+        emitNew<TransactionSmsUnavailableState>(transactionmessages::noPartyPhone());
+}

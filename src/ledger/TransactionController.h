@@ -1,0 +1,55 @@
+#pragma once
+
+#include "core/Controller.h"
+#include "ledger/PdfHooks.h"
+#include "ledger/TransactionEvents.h"
+#include "ledger/TransactionStates.h"
+
+#include <QCoro/QCoroTask>
+#include <memory>
+
+class AccountPartyRepository;
+class BankRepository;
+class LocalRecordStore;
+class TransactionRepository;
+
+// The page controller of money transactions and invoices: loads a party's or
+// the book's transactions, searches, filters and sorts a list it is given,
+// adds, edits and deletes a transaction on the server, prepares one for
+// sharing, and answers the add form's questions (may a bank be chosen, may a
+// notification SMS be sent). It never changes the ledger itself: pages pass
+// each result on to LedgerController. Each page that owns one creates it
+// and closes it with itself.
+class TransactionController : public Controller<TransactionEvent, TransactionState> {
+public:
+    // Takes its repositories, the local record store and the invoice PDF
+    // builder (when one is registered) from the service registry.
+    TransactionController();
+    TransactionController(std::shared_ptr<BankRepository> banks, std::shared_ptr<TransactionRepository> transactions,
+                          std::shared_ptr<AccountPartyRepository> parties, std::shared_ptr<LocalRecordStore> records,
+                          InvoicePdfBuilder invoicePdf = {});
+
+private:
+    QCoro::Task<> onPartyLoad(std::shared_ptr<const TransactionPartyLoadEvent> event);
+    void onPartySearch(std::shared_ptr<const TransactionPartySearchEvent> event);
+    void onSearch(std::shared_ptr<const TransactionSearchEvent> event);
+    QCoro::Task<> onBookLoad(std::shared_ptr<const TransactionBookLoadEvent> event);
+    QCoro::Task<> onBookReload(std::shared_ptr<const TransactionBookReloadEvent> event);
+    void onSort(std::shared_ptr<const TransactionSortEvent> event);
+    QCoro::Task<> onAdd(std::shared_ptr<const TransactionAddEvent> event);
+    QCoro::Task<> onEdit(std::shared_ptr<const TransactionEditEvent> event);
+    QCoro::Task<> onDelete(std::shared_ptr<const TransactionDeleteEvent> event);
+    QCoro::Task<> onShare(std::shared_ptr<const TransactionShareEvent> event);
+    QCoro::Task<> onBanksLoad(std::shared_ptr<const TransactionBanksLoadEvent> event);
+    void onBankToggle(std::shared_ptr<const TransactionBankToggleEvent> event);
+    void onSmsCheck(std::shared_ptr<const TransactionSmsCheckEvent> event);
+
+    // The amount of an add or edit, or the message that refuses it.
+    std::optional<qint64> checkedAmount(const QString &amountText, bool hasItems);
+
+    std::shared_ptr<BankRepository> m_banks;
+    std::shared_ptr<TransactionRepository> m_transactions;
+    std::shared_ptr<AccountPartyRepository> m_parties;
+    std::shared_ptr<LocalRecordStore> m_records;
+    InvoicePdfBuilder m_invoicePdf;
+};

@@ -1,0 +1,162 @@
+// The party page against the stand-in server: its start (no request when
+// the book holds the party's transactions), its list messages, the tiles'
+// messages, a failure that must not leave the busy overlay up, receiving
+// money through the add page, and deleting the party.
+
+#include "ledger/AccountPartyPage.h"
+#include "ledger/PartyTransactionsModel.h"
+#include "ledger/TransactionAddPage.h"
+#include "ledger/PartyPageFixture.h"
+#include "ui/OutlinedTextField.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QTest>
+
+class AccountPartyPageTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<PartyPageFixture> data;
+    std::unique_ptr<TestWindow> window;
+
+    AccountPartyPage *openPage() {
+        auto *page = new AccountPartyPage(data->party(), data->user, data->ledger);
+        window->navigator()->push(page);
+        return page;
+    }
+
+private Q_SLOTS:
+    void init() {
+        data = std::make_unique<PartyPageFixture>();
+        window = std::make_unique<TestWindow>();
+    }
+    void cleanup() {
+        window.reset();
+        data.reset();
+    }
+
+    void startTakesTheBooksTransactions() {
+        data->addStoredTransaction(5000, true);
+        data->reloadUser();
+        AccountPartyPage *page = openPage();
+        QTest::qWait(300);
+        QCOMPARE(data->requests("GET", "accountParty/transactions"), 0);
+        QCOMPARE(data->requests("GET", "accountParty/note"), 1);
+        QCOMPARE(page->listModel()->rowCount(), 1);
+        QCOMPARE(page->listMessage(), QString());
+    }
+
+    void startAsksTheServerWhenTheBookHasNone() {
+        AccountPartyPage *page = openPage();
+        QVERIFY(QTest::qWaitFor([&] {
+            return data->requests("GET", "accountParty/transactions") == 1 && !page->isListSpinnerShown() &&
+                   page->listMessage() == QStringLiteral("هنوز مبلغی ثبت نشده");
+        }));
+        QVERIFY(!page->loading().isShown());
+    }
+
+    void aFailedLoadSaysSo() {
+        data->env->server().failNext("GET", "accountParty/transactions", DevResponse::message(500, "x"));
+        AccountPartyPage *page = openPage();
+        QVERIFY(QTest::qWaitFor(
+            [&] { return page->listMessage() == QStringLiteral("خطا در دریافت لیست تراکنش ها"); }));
+        QVERIFY(!page->loading().isShown());
+    }
+
+    void searchWithoutMatch() {
+        data->addStoredTransaction(5000, true);
+        data->reloadUser();
+        AccountPartyPage *page = openPage();
+        page->searchField()->setText(QStringLiteral("۹۹۹"));
+        QVERIFY(QTest::qWaitFor([&] { return page->listMessage() == QStringLiteral("موردی یافت نشد"); }));
+        page->searchField()->setText(QStringLiteral("۵۰"));
+        QVERIFY(QTest::qWaitFor([&] { return page->listModel()->rowCount() == 1 && page->listMessage().isEmpty(); }));
+    }
+
+    void reportWithoutAmounts() {
+        AccountPartyPage *page = openPage();
+        QVERIFY(QTest::qWaitFor([&] { return !page->loading().isShown() && !page->isListSpinnerShown(); }));
+        page->runAction(AccountPartyActionType::report);
+        QVERIFY(window->waitForBanner(QStringLiteral("هنوز مبلغ یا فاکتوری ثبت نشده است")));
+        QVERIFY(window->openLayers().isEmpty());
+    }
+
+    void callWithoutPhone() {
+        data.reset();
+        data = std::make_unique<PartyPageFixture>(QStringLiteral("ریال"), true, QString());
+        AccountPartyPage *page = openPage();
+        QGuiApplication::clipboard()->clear();
+        page->runAction(AccountPartyActionType::call);
+        QVERIFY(window->waitForBanner(
+            QStringLiteral("تلفن همراه طرف حساب ثبت نشده، تلفن همراه را از قسمت ویرایش طرف حساب ثبت کنید")));
+        QVERIFY(QGuiApplication::clipboard()->text().isEmpty());
+    }
+
+    void aFailedShareHidesTheOverlay() {
+        AccountPartyPage *page = openPage();
+        QVERIFY(QTest::qWaitFor([&] { return !page->isListSpinnerShown(); }));
+        auto invoice = std::make_shared<BookTransaction>();
+        invoice->id = QStringLiteral("inv1");
+        invoice->haveCommodity = true;  // no invoice writer is registered here
+        page->transactionController()->add<TransactionShareEvent>(invoice, CommodityList{}, page->party());
+        QVERIFY(window->waitForBanner(QStringLiteral("خطای نامشخص")));
+        QVERIFY(!page->loading().isShown());
+    }
+
+    void receiveMoneyThroughTheAddPage() {
+        AccountPartyPage *page = openPage();
+        QVERIFY(QTest::qWaitFor([&] { return !page->loading().isShown() && !page->isListSpinnerShown(); }));
+        QTest::mouseClick(page->receivedButton(), Qt::LeftButton);
+        auto *add = window->top<TransactionAddPage>();
+        QVERIFY(add);
+        typeText(add->amountField()->lineEdit(), QStringLiteral("۲۵۰۰۰"));
+        QCOMPARE(add->amountField()->text(), QStringLiteral("۲۵,۰۰۰"));
+        QTest::mouseClick(add->saveButton(), Qt::LeftButton);
+        QVERIFY(QTest::qWaitFor([&] { return window->top<AccountPartyPage>() == page; }));
+        QVERIFY(window->waitForBanner(QStringLiteral("با موفقیت ثبت شد")));
+        QVERIFY(QTest::qWaitFor([&] { return page->listModel()->rowCount() == 1; }));
+        QCOMPARE(page->transactions().size(), size_t(1));
+        // The ledger moved the party: 25,000 received is a claim of 25,000.
+        QCOMPARE(page->party()->claimSum, qint64(25000));
+        QVERIFY(page->balanceAmount()->text().startsWith(QStringLiteral("۲۵,۰۰۰")));
+        QVERIFY(!page->loading().isShown());
+    }
+
+    void leavingTheAddPageChangesNothing() {
+        AccountPartyPage *page = openPage();
+        QVERIFY(QTest::qWaitFor([&] { return !page->isListSpinnerShown(); }));
+        QTest::mouseClick(page->paidButton(), Qt::LeftButton);
+        QVERIFY(window->top<TransactionAddPage>());
+        window->navigator()->pop();
+        QVERIFY(QTest::qWaitFor([&] { return window->top<AccountPartyPage>() == page; }));
+        QTest::qWait(100);
+        QVERIFY(page->transactions().empty());
+        QCOMPARE(data->requests("POST", "book/transaction"), 0);
+    }
+
+    void deleteTheParty() {
+        auto *first = new Page();
+        window->open(first);
+        std::any result;
+        bool returned = false;
+        auto *page = new AccountPartyPage(data->party(), data->user, data->ledger);
+        window->navigator()->push(page, first, [&](const std::any &value) {
+            result = value;
+            returned = true;
+        });
+        page->askDelete();
+        auto *dialog = window->openLayers<PlatformAlertDialog>().value(0);
+        QVERIFY(TestWindow::pressAction(dialog, QStringLiteral("بله")));
+        QVERIFY(QTest::qWaitFor([&] { return returned; }));
+        const auto *party = std::any_cast<std::shared_ptr<AccountParty>>(&result);
+        QVERIFY(party && *party && (*party)->id == data->partyId);
+        QVERIFY(window->waitForBanner(QStringLiteral("طرف حساب با موفقیت حذف شد")));
+        QCOMPARE(data->requests("DELETE", "accountParty"), 1);
+    }
+};
+
+QTEST_MAIN(AccountPartyPageTest)
+#include "tst_accountpartypage.moc"

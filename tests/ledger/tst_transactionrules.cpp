@@ -1,0 +1,164 @@
+// The pure rules of transactions: amount texts, the amount field, titles,
+// the share text, the kind filter with the sorts, and the two searches.
+
+#include "ledger/TransactionRules.h"
+#include "support/LedgerFixture.h"
+
+#include <QTest>
+
+using namespace fixture;
+
+class TransactionRulesTest : public QObject {
+    Q_OBJECT
+
+    static BookTransactionList fourKinds() {
+        // t1 received, t2 paid, t3 sale invoice, t4 purchase invoice; newest first.
+        auto line = fixture::line(QStringLiteral("l"), QStringLiteral("c1"), 1, 10, WarehouseIOType::outcome);
+        return {transaction({QStringLiteral("t1"), 5, in, QStringLiteral("p1"), day(4)}),
+                transaction({QStringLiteral("t2"), 20, out, QStringLiteral("p1"), day(3)}),
+                transaction({QStringLiteral("t3"), 10, out, QStringLiteral("p1"), day(2), {}, {}, {line}}),
+                transaction({QStringLiteral("t4"), 7, in, QStringLiteral("p1"), day(1), {}, {}, {line}})};
+    }
+
+private Q_SLOTS:
+    void amountTexts_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("toman");
+        QTest::addColumn<qint64>("expected");  // 0: refused
+        QTest::newRow("persian grouped") << QStringLiteral("۱۲,۵۰۰") << false << qint64(12500);
+        QTest::newRow("arabic-indic") << QStringLiteral("٣٤٥") << false << qint64(345);
+        QTest::newRow("latin with blanks") << QStringLiteral(" 1,000 ") << true << qint64(1000);
+        QTest::newRow("zero") << QStringLiteral("0") << false << qint64(0);
+        QTest::newRow("zeros grouped") << QStringLiteral("۰,۰۰۰") << false << qint64(0);
+        QTest::newRow("letters") << QStringLiteral("abc") << false << qint64(0);
+        QTest::newRow("fraction") << QStringLiteral("12.5") << false << qint64(0);
+        QTest::newRow("minus sign") << QStringLiteral("-200") << false << qint64(0);
+        QTest::newRow("plus sign") << QStringLiteral("+200") << false << qint64(0);
+        QTest::newRow("only commas") << QStringLiteral(",,") << false << qint64(0);
+        QTest::newRow("largest rial") << QStringLiteral("9223372036854775807") << false
+                                      << qint64(9223372036854775807LL);
+        QTest::newRow("rial overflow") << QStringLiteral("9223372036854775808") << false << qint64(0);
+        QTest::newRow("largest toman") << QStringLiteral("922337203685477580") << true << qint64(922337203685477580LL);
+        QTest::newRow("toman overflow in rial") << QStringLiteral("922337203685477581") << true << qint64(0);
+    }
+    void amountTexts() {
+        QFETCH(QString, text);
+        QFETCH(bool, toman);
+        QFETCH(qint64, expected);
+        const auto amount = readAmountText(text, toman);
+        if (expected == 0)
+            QVERIFY(!amount);
+        else
+            QCOMPARE(amount.value_or(-1), expected);
+    }
+
+    void amountField_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("twenty-five thousand") << QStringLiteral("25000") << QStringLiteral("۲۵,۰۰۰");
+        QTest::newRow("decimal point dropped") << QStringLiteral("12.5") << QStringLiteral("۱۲۵");
+        QTest::newRow("regrouped after an edit") << QStringLiteral("۱,۲۳۴5") << QStringLiteral("۱۲,۳۴۵");
+        QTest::newRow("empty") << QString() << QString();
+    }
+    void amountField() {
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        QCOMPARE(amountFieldText(typed), shown);
+    }
+
+    void titleAndShareText() {
+        QCOMPARE(transactionTitle(in, QStringLiteral("علی")), QStringLiteral("دریافت از  (علی)"));
+        QCOMPARE(transactionTitle(out, QStringLiteral("علی")), QStringLiteral("پرداخت به  (علی)"));
+        auto paid = transaction({QStringLiteral("t"), 1250000, out, QStringLiteral("p1"), day(0)});
+        paid->dateText = QStringLiteral("امروز");
+        paid->description = QStringLiteral("قسط");
+        QCOMPARE(transactionShareText(*paid, QStringLiteral("علی")),
+                 QStringLiteral("پرداخت به  (علی) \n مبلغ :۱,۲۵۰,۰۰۰  ریال \n تاریخ : امروز \n توضیحات : قسط"));
+        paid->dateText.reset();
+        paid->description.reset();
+        QVERIFY(transactionShareText(*paid, QStringLiteral("علی")).endsWith(QStringLiteral(" \n توضیحات : ")));
+    }
+
+    void filterAndSort_data() {
+        QTest::addColumn<int>("sort");
+        QTest::addColumn<TransactionKinds>("kinds");
+        QTest::addColumn<QStringList>("expected");
+        const TransactionKinds none;
+        const TransactionKinds all{true, true, true, true};
+        QTest::newRow("no kind keeps all") << int(ListSortType::newest) << none
+                                           << QStringList{"t1", "t2", "t3", "t4"};
+        QTest::newRow("all kinds keep all") << int(ListSortType::newest) << all << QStringList{"t1", "t2", "t3", "t4"};
+        QTest::newRow("received only") << int(ListSortType::newest) << TransactionKinds{true, false, false, false}
+                                       << QStringList{"t1"};
+        QTest::newRow("paid only") << int(ListSortType::newest) << TransactionKinds{false, true, false, false}
+                                   << QStringList{"t2"};
+        QTest::newRow("sale invoices") << int(ListSortType::newest) << TransactionKinds{false, false, true, false}
+                                       << QStringList{"t3"};
+        QTest::newRow("purchase invoices") << int(ListSortType::newest) << TransactionKinds{false, false, false, true}
+                                           << QStringList{"t4"};
+        QTest::newRow("oldest reverses") << int(ListSortType::oldest) << none << QStringList{"t4", "t3", "t2", "t1"};
+        QTest::newRow("alphabetic keeps") << int(ListSortType::alphabetic) << none
+                                          << QStringList{"t1", "t2", "t3", "t4"};
+        QTest::newRow("highest cost") << int(ListSortType::highestCost) << TransactionKinds{true, true, true, false}
+                                      << QStringList{"t2", "t3", "t1"};
+        QTest::newRow("lowest cost") << int(ListSortType::lowestCost) << all << QStringList{"t1", "t4", "t3", "t2"};
+    }
+    void filterAndSort() {
+        QFETCH(int, sort);
+        QFETCH(TransactionKinds, kinds);
+        QFETCH(QStringList, expected);
+        const BookTransactionList list = fourKinds();
+        QCOMPARE(idsOf(sortAndFilterTransactions(list, ListSortType(sort), kinds)), expected);
+        QCOMPARE(idsOf(list), (QStringList{"t1", "t2", "t3", "t4"}));  // the given list is left alone
+    }
+
+    void sortTitles() {
+        QCOMPARE(sortTitle(ListSortType::newest), QStringLiteral("جدیدترین"));
+        QCOMPARE(sortTitle(ListSortType::alphabetic), QString());
+        QCOMPARE(sortTitle(ListSortType::highestCost), QStringLiteral("بیشترین مبلغ"));
+    }
+
+    void searches_data() {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QStringList>("party");
+        QTest::addColumn<QStringList>("book");  // "=" : the list unchanged
+        QTest::newRow("persian digits match the cost") << QStringLiteral("۱۲") << QStringList{"a"} << QStringList{"a"};
+        QTest::newRow("trailing blank misses the cost") << QStringLiteral("12 ") << QStringList{"b"}
+                                                         << QStringList{"b"};
+        QTest::newRow("description") << QStringLiteral("اجاره") << QStringList{"b"} << QStringList{"b"};
+        QTest::newRow("party name, book search only") << QStringLiteral("سارا") << QStringList{}
+                                                      << QStringList{"c"};
+        QTest::newRow("no match") << QStringLiteral("zzz") << QStringList{} << QStringList{};
+        QTest::newRow("blank query") << QStringLiteral("  ") << QStringList{"a", "b", "c"} << QStringList{"="};
+    }
+    void searches() {
+        QFETCH(QString, query);
+        QFETCH(QStringList, party);
+        QFETCH(QStringList, book);
+        auto a = transaction({QStringLiteral("a"), 1200, in, QStringLiteral("p1"), day(3)});
+        auto b = transaction({QStringLiteral("b"), 500, out, QStringLiteral("p1"), day(2)});
+        b->description = QStringLiteral("اجاره 12 ماه");
+        auto c = transaction({QStringLiteral("c"), 700, out, QStringLiteral("p2"), day(1)});
+        const BookTransactionList list{a, b, c};
+        auto sara = fixture::party(QStringLiteral("p2"));
+        sara->name = QStringLiteral("سارا");
+        QCOMPARE(idsOf(searchPartyTransactions(query, list)), party.isEmpty() && query.trimmed().isEmpty()
+                                                                  ? idsOf(list)
+                                                                  : party);
+        const auto found = searchBookTransactions(query, list, {fixture::party(QStringLiteral("p1")), sara});
+        if (book == QStringList{"="})
+            QVERIFY(!found);
+        else
+            QCOMPARE(idsOf(found.value_or(BookTransactionList{})), book);
+    }
+
+    void shortJalaliDates() {
+        QCOMPARE(shortJalaliDate(QDateTime(QDate(2024, 3, 20), QTime(10, 0))), QStringLiteral("۱۴۰۳/۰۱/۰۱"));
+        QCOMPARE(shortJalaliDate(std::nullopt), QString());
+    }
+};
+
+Q_DECLARE_METATYPE(TransactionKinds)
+
+QTEST_MAIN(TransactionRulesTest)
+#include "tst_transactionrules.moc"
