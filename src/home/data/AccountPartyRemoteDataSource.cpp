@@ -18,6 +18,8 @@ QCoro::Task<std::shared_ptr<AccountParty>> AccountPartyRemoteDataSource::createA
                            {QStringLiteral("phoneNumber"), phoneNumber}};
     return remoteCall(m_client, ApiRequest::post(QStringLiteral("accountParty")).withJson(body),
                       decode::object(&AccountParty::fromJson));
+}
+
 QCoro::Task<std::shared_ptr<AccountParty>> AccountPartyRemoteDataSource::editAccountParty(QString partyId, QString name,
                                                                                         QString phoneNumber,
                                                                                         QString bookId) {

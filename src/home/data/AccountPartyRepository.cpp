@@ -24,6 +24,7 @@ QCoro::Task<Result<std::shared_ptr<AccountParty>>> AccountPartyRepository::creat
         return source->createAccountParty(name, bookId, phoneNumber);
     });
 }
+
 QCoro::Task<Result<std::shared_ptr<AccountParty>>> AccountPartyRepository::editAccountParty(QString partyId, QString name,
                                                                                           QString phoneNumber) {
     auto source = m_dataSource;
