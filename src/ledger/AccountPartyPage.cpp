@@ -219,6 +219,12 @@ AccountPartyPage::AccountPartyPage(std::shared_ptr<AccountParty> party, std::sha
         button->setMinimumHeight(36);
         segments->addWidget(button, 1);
     }
+    // The chosen segment's thumb: blue on the amounts, amber on the notes.
+    const QString segmentStyle = QStringLiteral("QPushButton { border: none; border-radius: 10px; background: %1; }"
+                                                "QPushButton:checked { background: %2; color: white; }");
+    m_segmentTransactions->setStyleSheet(
+        segmentStyle.arg(styleSheetColor(theme.navigationBar), styleSheetColor(argb(0xFF2196F3))));
+    m_segmentNotes->setStyleSheet(segmentStyle.arg(styleSheetColor(theme.navigationBar), styleSheetColor(argb(0xFFFFB703))));
     m_segmentTransactions->setChecked(true);
     m_segmentBar->hide();
     layout->addWidget(m_segmentBar);
