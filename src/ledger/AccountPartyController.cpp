@@ -6,19 +6,18 @@
 #include "core/format/PersianDigits.h"
 #include "core/records/FindById.h"
 #include "home/data/AccountPartyRepository.h"
+#include "ledger/PartyStatementPdf.h"
 
 namespace {
 
-PartyStatementPdfBuilder registeredStatementBuilder() {
-    if (serviceRegistry().has<PartyStatementPdfBuilder>())
-        return *serviceRegistry().get<PartyStatementPdfBuilder>();
-    return {};
+QCoro::Task<Result<QString>> writeStatement(PartyStatementRequest request) {
+    co_return co_await buildPartyStatementPdf(request.partyName, std::move(request.transactions));
 }
 
 }  // namespace
 
 AccountPartyController::AccountPartyController()
-    : AccountPartyController(serviceRegistry().get<AccountPartyRepository>(), registeredStatementBuilder()) {}
+    : AccountPartyController(serviceRegistry().get<AccountPartyRepository>(), &writeStatement) {}
 
 AccountPartyController::AccountPartyController(std::shared_ptr<AccountPartyRepository> repository,
                                                PartyStatementPdfBuilder statementPdf)
@@ -50,20 +49,6 @@ QString partyEditProblem(const QString &name, const QString &phoneNumber) {
     if (!phoneNumber.trimmed().isEmpty() && phoneNumber.size() < 11)
         return partymessages::phoneInvalid();
     return QString();
-}
-
-BookTransactionList transactionsInRange(const BookTransactionList &transactions, const QDateTime &start,
-                                        const QDateTime &end) {
-    const QDateTime from(start.date(), QTime(0, 0));
-    const QDateTime until(end.date().addDays(1), QTime(0, 0));
-    BookTransactionList taken;
-    for (const auto &transaction : transactions) {
-        if (!transaction || !transaction->date || !transaction->date->isValid())
-            continue;
-        if (*transaction->date >= from && *transaction->date < until)
-            taken.push_back(transaction);
-    }
-    return taken;
 }
 
 void AccountPartyController::onOpeningBalanceRequest(std::shared_ptr<const AccountPartyOpeningBalanceRequestEvent>) {
@@ -123,25 +108,24 @@ void AccountPartyController::onSms(std::shared_ptr<const AccountPartySmsEvent> e
 
 QCoro::Task<> AccountPartyController::onReport(std::shared_ptr<const AccountPartyReportEvent> event) {
     emitNew<AccountPartyBusyState>();
-    BookTransactionList taken = transactionsInRange(event->transactions, event->start, event->end);
+    BookTransactionList taken =
+        transactionsInStatementRange(event->transactions, event->start.date(), event->end.date());
     if (taken.empty()) {
         emitNew<AccountPartyReportEmptyState>();
         co_return;
     }
-    std::optional<QString> file;
-    if (m_statementPdf) {
-        PartyStatementRequest request;
-        request.partyName = event->party ? event->party->name : QString();
-        request.transactions = std::move(taken);
-        try {
-            file = co_await m_statementPdf(std::move(request));
-        } catch (const std::exception &) {
-        }
-    }
-    if (!file || file->isEmpty())
+    if (!m_statementPdf) {
         emitNew<AccountPartyReportFailedState>(messages::unknownError());
+        co_return;
+    }
+    PartyStatementRequest request;
+    request.partyName = event->party ? event->party->name : QString();
+    request.transactions = std::move(taken);
+    const Result<QString> file = co_await m_statementPdf(std::move(request));
+    if (file.isFailure())
+        emitNew<AccountPartyReportFailedState>(file.error().isEmpty() ? messages::unknownError() : file.error());
     else
-        emitNew<AccountPartyReportReadyState>(*file);
+        emitNew<AccountPartyReportReadyState>(file.value());
 }
 
 QCoro::Task<> AccountPartyController::onNotesLoad(std::shared_ptr<const AccountPartyNotesLoadEvent> event) {

@@ -169,12 +169,13 @@ inline QString noteMissing() { return QStringLiteral("متن یادداشت را
 // The controller of one open party page: edits and deletes the party,
 // reloads it after a ledger refresh, loads, adds and deletes its notes,
 // decides whether it can be called or sent an SMS and whether an invoice can
-// be opened, and builds its statement for a range of days. Made for each
+// be opened, and builds its statement for a range of whole days (from the
+// start's day at 00:00 to the end of the end's day, undated ones left out). Made for each
 // party page (see createAccountPartyController) and closed with it.
 class AccountPartyController : public Controller<AccountPartyEvent, AccountPartyState> {
 public:
-    // Takes the repository and the statement builder (when one is
-    // registered) from the service registry.
+    // Takes the repository from the service registry; the statement is
+    // written by buildPartyStatementPdf.
     AccountPartyController();
     AccountPartyController(std::shared_ptr<AccountPartyRepository> repository, PartyStatementPdfBuilder statementPdf);
 
@@ -201,9 +202,3 @@ std::shared_ptr<AccountPartyController> createAccountPartyController(bool partyJ
 
 // The party edit's check: the message that refuses it, or an empty text.
 QString partyEditProblem(const QString &name, const QString &phoneNumber);
-
-// The transactions a statement over the range takes, in the list's order:
-// whole days, from the start's day at 00:00 up to the end of the end's day.
-// A transaction without a date is left out.
-BookTransactionList transactionsInRange(const BookTransactionList &transactions, const QDateTime &start,
-                                        const QDateTime &end);

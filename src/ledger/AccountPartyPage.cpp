@@ -1,7 +1,6 @@
 #include "ledger/AccountPartyPage.h"
 
 #include "core/CommonMessages.h"
-#include "core/ServiceRegistry.h"
 #include "core/format/NumberFormat.h"
 #include "core/format/PersianDigits.h"
 #include "ledger/AccountPartyEditSheet.h"
@@ -21,6 +20,7 @@
 #include "ui/Navigator.h"
 #include "ui/PartyStatusLook.h"
 #include "ui/PlatformAlertDialog.h"
+#include "ui/pdf/PdfSaveDialog.h"
 #include "ui/QuestionDialogs.h"
 #include "ui/RoundedPanel.h"
 #include "ui/ShareTextDialog.h"
@@ -524,12 +524,7 @@ void AccountPartyPage::launchPhoneLink(bool call) {
 }
 
 void AccountPartyPage::offerPdf(const QString &file, const QString &name) {
-    if (serviceRegistry().has<PdfFileOffer>()) {
-        auto offer = *serviceRegistry().get<PdfFileOffer>();
-        offer(file, name, this);
-        return;
-    }
-    showMySnackbar({messages::unknownError(), this, MySnackbarType::error});
+    savePdfFile(this, file, name);
 }
 
 void AccountPartyPage::showNoCommodityDialog(BookTransActionType direction) {

@@ -5,6 +5,7 @@
 #include "core/CommonMessages.h"
 #include "core/ServiceRegistry.h"
 #include "core/SmsCreditCounter.h"
+#include "core/format/DateFormat.h"
 #include "core/format/IsoDateText.h"
 #include "core/storage/ImageStore.h"
 #include "core/storage/LocalRecordStore.h"
@@ -215,21 +216,17 @@ QCoro::Task<> TransactionController::onShare(std::shared_ptr<const TransactionSh
     }
     InvoicePdfRequest request;
     request.party = event->party;
-    request.dateText = shortJalaliDate(transaction->date);
+    request.dateText = transaction->date ? formatShortJalaliDate(transaction->date->date()) : QString();
     request.fileName = transaction->id;
     for (const auto &movement : transaction->commodities)
         if (movement)
             request.items.push_back(invoiceItemFromMovement(*movement, event->commodities));
     request.direction = transaction->ioType;
-    std::optional<QString> file;
-    try {
-        file = co_await m_invoicePdf(std::move(request));
-    } catch (const std::exception &) {
-    }
-    if (!file || file->isEmpty())
-        emitNew<TransactionShareFailedState>(messages::unknownError());
+    const Result<QString> file = co_await m_invoicePdf(std::move(request));
+    if (file.isFailure())
+        emitNew<TransactionShareFailedState>(file.error().isEmpty() ? messages::unknownError() : file.error());
     else
-        emitNew<TransactionShareReadyState>(*file, std::nullopt);
+        emitNew<TransactionShareReadyState>(file.value(), std::nullopt);
 }
 
 QCoro::Task<> TransactionController::onBanksLoad(std::shared_ptr<const TransactionBanksLoadEvent>) {

@@ -1,6 +1,5 @@
 #include "ledger/TransactionRules.h"
 
-#include "core/format/JalaliDate.h"
 #include "core/format/NumberFormat.h"
 #include "core/format/PersianDigits.h"
 #include "core/records/FindById.h"
@@ -52,16 +51,6 @@ QString transactionShareText(const BookTransaction &transaction, const QString &
            toPersianDigits(groupThousands(QString::number(transaction.cost))) + QStringLiteral("  ریال \n تاریخ : ") +
            transaction.dateText.value_or(QString()) + QStringLiteral(" \n توضیحات : ") +
            transaction.description.value_or(QString());
-}
-
-QString shortJalaliDate(const std::optional<QDateTime> &date) {
-    if (!date || !date->isValid())
-        return QString();
-    const JalaliDate day = JalaliDate::fromDate(date->date());
-    return toPersianDigits(QStringLiteral("%1/%2/%3")
-                               .arg(day.year)
-                               .arg(day.month, 2, 10, QLatin1Char('0'))
-                               .arg(day.day, 2, 10, QLatin1Char('0')));
 }
 
 bool keptByKinds(const BookTransaction &transaction, const TransactionKinds &kinds) {

@@ -53,9 +53,6 @@ QString bankDirectionWords(BookTransActionType direction);
 // The text a money transaction is shared as.
 QString transactionShareText(const BookTransaction &transaction, const QString &partyName);
 
-// year/MM/dd of the Jalali calendar in Persian digits; empty without a date.
-QString shortJalaliDate(const std::optional<QDateTime> &date);
-
 // True when the filter keeps the transaction.
 bool keptByKinds(const BookTransaction &transaction, const TransactionKinds &kinds);
 

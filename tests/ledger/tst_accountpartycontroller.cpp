@@ -184,42 +184,41 @@ private Q_SLOTS:
         QVERIFY(recorded.waitFor<AccountPartyOpeningBalanceState>());
     }
 
-    void statementRangeTakesWholeDays() {
-        using namespace fixture;
-        auto at = [](int dayOfMonth, int hour) { return QDateTime(QDate(2024, 3, dayOfMonth), QTime(hour, 0)); };
-        const BookTransactionList list{
-            transaction({"late", 1, in, "p", at(13, 0)}),   transaction({"end", 1, in, "p", at(12, 18)}),
-            transaction({"start", 1, in, "p", at(10, 0)}),  transaction({"before", 1, in, "p", at(9, 23)}),
-            transaction({"undated", 1, in, "p", std::nullopt}),
-        };
-        QCOMPARE(idsOf(transactionsInRange(list, at(10, 0), at(12, 0))), (QStringList{"end", "start"}));
-    }
-
     void reportStates() {
         auto party = shownParty();
         controller->add<AccountPartyReportEvent>(BookTransactionList{}, party, QDateTime::currentDateTime(),
                                                  QDateTime::currentDateTime());
         QVERIFY(states->waitFor<AccountPartyReportEmptyState>());
 
-        // No statement writer: a failure state ends the busy display.
-        auto one = fixture::transaction({"t", 1, fixture::in, partyId, QDateTime::currentDateTime()});
-        controller->add<AccountPartyReportEvent>(BookTransactionList{one}, party, QDateTime::currentDateTime(),
-                                                 QDateTime::currentDateTime());
-        QVERIFY(states->waitFor<AccountPartyReportFailedState>());
-
+        // A statement that cannot be written ends the busy display with its message.
+        using namespace fixture;
+        auto at = [](int dayOfMonth, int hour) { return QDateTime(QDate(2024, 3, dayOfMonth), QTime(hour, 0)); };
+        const BookTransactionList list{
+            transaction({"late", 1, in, partyId, at(13, 0)}),  transaction({"end", 1, in, partyId, at(12, 18)}),
+            transaction({"start", 1, in, partyId, at(10, 0)}), transaction({"before", 1, in, partyId, at(9, 23)}),
+            transaction({"undated", 1, in, partyId, std::nullopt}),
+        };
         std::optional<PartyStatementRequest> asked;
+        bool fail = true;
         auto writer = makeController<AccountPartyController>(
             serviceRegistry().get<AccountPartyRepository>(),
-            [&asked](PartyStatementRequest request) -> QCoro::Task<QString> {
+            [&asked, &fail](PartyStatementRequest request) -> QCoro::Task<Result<QString>> {
                 asked = request;
-                co_return QStringLiteral("/statement.pdf");
+                co_return fail ? Result<QString>::failure(QStringLiteral("ننوشت"))
+                               : Result<QString>::success(QStringLiteral("/statement.pdf"));
             });
         StateRecorder<AccountPartyController> written(writer);
-        writer->add<AccountPartyReportEvent>(BookTransactionList{one}, party, QDateTime::currentDateTime(),
-                                             QDateTime::currentDateTime());
+        writer->add<AccountPartyReportEvent>(list, party, at(10, 0), at(12, 0));
+        QVERIFY(written.waitFor<AccountPartyReportFailedState>());
+        QCOMPARE(written.last<AccountPartyReportFailedState>()->message, QStringLiteral("ننوشت"));
+
+        // Whole days from the start's day to the end of the end's day.
+        fail = false;
+        writer->add<AccountPartyReportEvent>(list, party, at(10, 0), at(12, 0));
         QVERIFY(written.waitFor<AccountPartyReportReadyState>());
         QCOMPARE(written.last<AccountPartyReportReadyState>()->file, QStringLiteral("/statement.pdf"));
         QCOMPARE(asked->partyName, QStringLiteral("سارا"));
+        QCOMPARE(idsOf(asked->transactions), (QStringList{"end", "start"}));
     }
 };
 

@@ -99,8 +99,8 @@ private Q_SLOTS:
         AccountPartyPage *page = openPage();
         QVERIFY(QTest::qWaitFor([&] { return !page->isListSpinnerShown(); }));
         auto invoice = std::make_shared<BookTransaction>();
-        invoice->id = QStringLiteral("inv1");
-        invoice->haveCommodity = true;  // no invoice writer is registered here
+        invoice->id = QStringLiteral("../inv1");  // not a plain id: it may not name a file
+        invoice->haveCommodity = true;
         page->transactionController()->add<TransactionShareEvent>(invoice, CommodityList{}, page->party());
         QVERIFY(window->waitForBanner(QStringLiteral("خطای نامشخص")));
         QVERIFY(!page->loading().isShown());

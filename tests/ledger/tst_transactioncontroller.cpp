@@ -389,9 +389,9 @@ private Q_SLOTS:
         std::optional<InvoicePdfRequest> asked;
         InvoicePdfBuilder build;
         if (builder)
-            build = [&asked](InvoicePdfRequest request) -> QCoro::Task<QString> {
+            build = [&asked](InvoicePdfRequest request) -> QCoro::Task<Result<QString>> {
                 asked = request;
-                co_return QStringLiteral("/built.pdf");
+                co_return Result<QString>::success(QStringLiteral("/built.pdf"));
             };
         auto sharer = makeController<TransactionController>(
             serviceRegistry().get<BankRepository>(), serviceRegistry().get<TransactionRepository>(),

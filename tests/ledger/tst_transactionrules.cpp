@@ -151,11 +151,6 @@ private Q_SLOTS:
         else
             QCOMPARE(idsOf(found.value_or(BookTransactionList{})), book);
     }
-
-    void shortJalaliDates() {
-        QCOMPARE(shortJalaliDate(QDateTime(QDate(2024, 3, 20), QTime(10, 0))), QStringLiteral("۱۴۰۳/۰۱/۰۱"));
-        QCOMPARE(shortJalaliDate(std::nullopt), QString());
-    }
 };
 
 Q_DECLARE_METATYPE(TransactionKinds)
