@@ -9,7 +9,6 @@
 #include "ledger/TransactionFilterChips.h"
 #include "ledger/TransactionFilterSheet.h"
 #include "ledger/TransactionRules.h"
-#include "platform/PhoneLink.h"
 #include "ui/AppBar.h"
 #include "ui/AppTheme.h"
 #include "ui/CircularProgress.h"
@@ -19,6 +18,7 @@
 #include "ui/MySnackbar.h"
 #include "ui/Navigator.h"
 #include "ui/PartyStatusLook.h"
+#include "ui/PhoneLinkAction.h"
 #include "ui/PlatformAlertDialog.h"
 #include "ui/pdf/PdfSaveDialog.h"
 #include "ui/QuestionDialogs.h"
@@ -26,8 +26,6 @@
 #include "ui/ShareTextDialog.h"
 #include "ui/TapArea.h"
 
-#include <QClipboard>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -515,12 +513,7 @@ void AccountPartyPage::askDelete() {
 }
 
 void AccountPartyPage::launchPhoneLink(bool call) {
-    const auto kind = call ? phonelink::Kind::call : phonelink::Kind::message;
-    if (phonelink::open(kind, m_party->phoneNumber))
-        return;
-    // No program takes the link here: the number goes to the clipboard.
-    QGuiApplication::clipboard()->setText(m_party->phoneNumber);
-    showMySnackbar({QStringLiteral("شماره در حافظه کپی شد: ") + m_party->phoneNumber, this, MySnackbarType::info});
+    openPhoneLink(call ? phonelink::Kind::call : phonelink::Kind::message, m_party->phoneNumber, this);
 }
 
 void AccountPartyPage::offerPdf(const QString &file, const QString &name) {

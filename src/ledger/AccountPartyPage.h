@@ -9,6 +9,7 @@
 #include "ledger/AccountPartyController.h"
 #include "ledger/TransactionController.h"
 #include "ui/LoadingOverlay.h"
+#include "ui/ModalLayer.h"
 #include "ui/Page.h"
 
 #include <QPointer>
