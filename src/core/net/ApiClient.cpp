@@ -100,11 +100,52 @@ struct ReplyDeleter {
     void operator()(QNetworkReply *reply) const { reply->deleteLater(); }
 };
 
+// Set on a reply that limitAnswerSize aborted.
+constexpr char tooLargeProperty[] = "nivaroAnswerTooLarge";
+
+// An error of the transfer itself rather than one Qt derives from an HTTP
+// status: the connection, a redirect, a time-out, a proxy, or a broken HTTP
+// stream (a 400 or a 407 answer comes with an error of the protocol or proxy
+// kind too, and stays an answer).
+bool isTransportError(QNetworkReply::NetworkError error) {
+    if (error == QNetworkReply::NoError || error == QNetworkReply::ProxyAuthenticationRequiredError)
+        return false;
+    return int(error) < 200 || error == QNetworkReply::ProtocolFailure;
+}
+
 }  // namespace
 
-ApiClient::ApiClient(QUrl baseUrl, const QString &token)
+void prepareRequest(QNetworkRequest &request, const TransferLimits &limits) {
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
+    request.setMaximumRedirectsAllowed(5);
+    request.setTransferTimeout(limits.stallTimeoutMs);
+}
+
+void limitAnswerSize(QNetworkReply &reply, qint64 largestAnswer) {
+    QNetworkReply *watched = &reply;
+    auto refuse = [watched] {
+        if (watched->property(tooLargeProperty).toBool())
+            return;
+        watched->setProperty(tooLargeProperty, true);
+        watched->abort();
+    };
+    QObject::connect(watched, &QNetworkReply::metaDataChanged, watched, [watched, largestAnswer, refuse] {
+        bool known = false;
+        const qint64 announced = watched->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
+        if (known && announced > largestAnswer)
+            refuse();
+    });
+    QObject::connect(watched, &QNetworkReply::downloadProgress, watched,
+                     [largestAnswer, refuse](qint64 received, qint64 total) {
+                         if (received > largestAnswer || total > largestAnswer)
+                             refuse();
+                     });
+}
+
+ApiClient::ApiClient(QUrl baseUrl, const QString &token, TransferLimits limits)
     : m_baseUrl(std::move(baseUrl)),
       m_authorization(QByteArray("Bearer ") + token.toUtf8()),
+      m_limits(limits),
       m_network(std::make_unique<QNetworkAccessManager>()) {}
 
 ApiClient::~ApiClient() = default;
@@ -127,7 +168,7 @@ QCoro::Task<ApiResponse> ApiClient::send(ApiRequest request) {
     auto keepAlive = shared_from_this();
 
     QNetworkRequest networkRequest(urlFor(request));
-    networkRequest.setTransferTimeout(stallTimeoutMs);
+    prepareRequest(networkRequest, m_limits);
     networkRequest.setRawHeader("Authorization", m_authorization);
     networkRequest.setRawHeader("Accept", "application/json");
 
@@ -143,6 +184,7 @@ QCoro::Task<ApiResponse> ApiClient::send(ApiRequest request) {
             request.json ? QJsonDocument(*request.json).toJson(QJsonDocument::Compact) : QByteArray();
         reply.reset(m_network->sendCustomRequest(networkRequest, verbName(request.verb), body));
     }
+    limitAnswerSize(*reply, m_limits.largestAnswer);
 
     co_await reply.get();
     co_return checkedResponse(*reply, QLatin1String(verbName(request.verb)) + u' ' + request.path);
@@ -152,12 +194,17 @@ ApiResponse checkedResponse(QNetworkReply &reply, const QString &what) {
     const QVariant statusAttribute = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute);
     qCDebug(appLog).noquote() << what << "->"
                               << (statusAttribute.isValid() ? statusAttribute.toString() : reply.errorString());
-    if (!statusAttribute.isValid())
+    if (reply.property(tooLargeProperty).toBool())
+        throw AnswerTooLarge();
+    if (!statusAttribute.isValid() || isTransportError(reply.error()))
         throw HttpFailure(std::nullopt, {}, reply.error(), reply.errorString());
     const int status = statusAttribute.toInt();
     const QByteArray body = reply.readAll();
     if (status < 200 || status > 299)
         throw HttpFailure(status, body, reply.error(), reply.errorString());
+    // Nothing else may go wrong with an answer that is taken.
+    if (reply.error() != QNetworkReply::NoError)
+        throw HttpFailure(std::nullopt, {}, reply.error(), reply.errorString());
     return ApiResponse{status, body};
 }
 

@@ -9,8 +9,10 @@
 #include <exception>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 
 class QNetworkAccessManager;
+class QNetworkRequest;
 
 struct ApiResponse {
     int status = 0;
@@ -39,18 +41,40 @@ private:
     QByteArray m_what;
 };
 
+// An answer that grew beyond TransferLimits::largestAnswer: refused, and
+// reported like a body the decoder cannot use.
+class AnswerTooLarge : public std::runtime_error {
+public:
+    AnswerTooLarge() : std::runtime_error("the answer is larger than any answer of the server can be") {}
+};
+
+// What a transfer may do before it fails.
+struct TransferLimits {
+    // A transfer that moves no byte for this long fails as a transport failure.
+    int stallTimeoutMs = 60'000;
+    // Far above the largest real user record; answers are read into memory whole.
+    qint64 largestAnswer = qint64(256) * 1024 * 1024;
+};
+
+// Sets up a request of the program: a redirect is followed only to the same
+// scheme, host and port (anywhere else it is a failure, so the token and a
+// request body never leave the server's origin), and a stalled transfer
+// fails after the limit's time.
+void prepareRequest(QNetworkRequest &request, const TransferLimits &limits);
+
+// Aborts the reply as soon as its answer is announced or grows beyond the
+// limit; checkedResponse then throws AnswerTooLarge.
+void limitAnswerSize(QNetworkReply &reply, qint64 largestAnswer);
+
 // The one HTTP client of the program. Its "Authorization" header is fixed
 // when it is built; a new client is built when the session changes.
 class ApiClient : public std::enable_shared_from_this<ApiClient> {
 public:
-    // A transfer that moves no byte for this long fails as a transport failure.
-    static constexpr int stallTimeoutMs = 60'000;
-
-    ApiClient(QUrl baseUrl, const QString &token);
+    ApiClient(QUrl baseUrl, const QString &token, TransferLimits limits = {});
     ~ApiClient();
 
     // Sends the request. Returns the response for a status in 200-299;
-    // throws HttpFailure otherwise.
+    // throws as checkedResponse says otherwise.
     QCoro::Task<ApiResponse> send(ApiRequest request);
 
     const QUrl &baseUrl() const { return m_baseUrl; }
@@ -60,12 +84,16 @@ public:
 private:
     QUrl m_baseUrl;
     QByteArray m_authorization;
+    TransferLimits m_limits;
     std::unique_ptr<QNetworkAccessManager> m_network;
 };
 
 // The answer of a finished reply: its status and body for a status in
-// 200-299; throws HttpFailure otherwise (without any answer, or outside
-// 2xx). Logs `what` and the status, never a body or a header.
+// 200-299 that arrived whole. Throws HttpFailure otherwise: without any
+// answer when the transfer failed (no connection, a refused redirect, a
+// stall or a break, whatever status came first), with the answer for a
+// status outside 2xx; AnswerTooLarge for an answer cut off by
+// limitAnswerSize. Logs `what` and the status, never a body or a header.
 ApiResponse checkedResponse(QNetworkReply &reply, const QString &what);
 
 // Builds the client for the configured base address and the token saved now.

@@ -112,17 +112,15 @@ QCoro::Task<QString> downloadServerImage(QString imageId, std::optional<QString>
         throw std::runtime_error("no documents folder");
 
     QNetworkRequest request(*url);
-    request.setTransferTimeout(ApiClient::stallTimeoutMs);
+    const TransferLimits limits;
+    prepareRequest(request, limits);
     request.setRawHeader("Authorization", imageAuthorizationHeader());
     std::unique_ptr<QNetworkReply, ReplyDeleter> reply(imageNetwork()->get(request));
+    limitAnswerSize(*reply, limits.largestAnswer);
     co_await reply.get();
 
     const ApiResponse answer =
         checkedResponse(*reply, QStringLiteral("GET image ") + imageFolderName(imageFolderFor(isTransactionImage)));
-    // A transfer that broke after a 2xx status leaves no image.
-    if (reply->error() != QNetworkReply::NoError)
-        throw HttpFailure(std::nullopt, {}, reply->error(), reply->errorString());
-
     // Only an image is kept: any other answer (a page of a proxy, an empty
     // body) would otherwise stand for the image from now on.
     const QByteArray bytes = answer.body;

@@ -44,9 +44,11 @@ std::optional<QString> findLocalImage(const QString &imageId, const std::optiona
 // Downloads the image with the token header and stores it in the local image
 // store (replacing an older copy); returns the stored file's path. The file
 // is written only for a 2xx answer, and atomically, so an error page or a
-// broken transfer never becomes the image. Throws on failure: HttpFailure
-// for an answer outside 2xx or no answer, std::invalid_argument for a
-// refused id or type, std::runtime_error when the file cannot be written.
+// broken transfer never becomes the image; a redirect away from the server's
+// origin is a failure, so the token goes nowhere else. Throws on failure:
+// HttpFailure for an answer outside 2xx or no answer, AnswerTooLarge beyond
+// the size bound, std::invalid_argument for a refused id or type,
+// std::runtime_error when the file cannot be written.
 QCoro::Task<QString> downloadServerImage(QString imageId, std::optional<QString> imageType, bool isTransactionImage);
 
 // Copies a picked image into the local image store under the id the server

@@ -1,0 +1,263 @@
+// The HTTP client against hostile answers from a raw loopback server of the
+// test's own: redirects to another host, transfers that stall or break after
+// a 2xx status, and answers larger than any real one. The token and a
+// request body must never reach the second host.
+
+#include "core/AppEnvironment.h"
+#include "core/net/ApiClient.h"
+#include "core/net/RemoteCall.h"
+#include "core/storage/ImageStore.h"
+#include "core/storage/Preferences.h"
+#include "support/Await.h"
+#include "support/TestEnvironment.h"
+
+#include <QDir>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+
+namespace {
+
+// A loopback server that answers each request head with the next of its
+// scripted answers (the last one repeats), then closes the connection or
+// keeps it open without another byte.
+class RawServer : public QObject {
+public:
+    enum class Then { close, stall };
+    struct Answer {
+        QByteArray bytes;
+        Then then = Then::close;
+    };
+
+    RawServer() {
+        QVERIFY(m_server.listen(QHostAddress::LocalHost));
+        connect(&m_server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+                ++m_connections;
+                auto buffer = std::make_shared<QByteArray>();
+                connect(socket, &QTcpSocket::readyRead, socket, [this, socket, buffer] {
+                    *buffer += socket->readAll();
+                    m_received += *buffer;
+                    // One answer per request head; a body that follows is read and ignored.
+                    if (!buffer->contains("\r\n\r\n"))
+                        return;
+                    buffer->clear();
+                    answer(socket);
+                });
+                connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+            }
+        });
+    }
+
+    void script(QList<Answer> answers) { m_answers = std::move(answers); }
+    quint16 port() const { return m_server.serverPort(); }
+    QUrl base() const { return QUrl(QStringLiteral("http://127.0.0.1:%1/ac/").arg(port())); }
+    int connections() const { return m_connections; }
+    int requests() const { return m_requests; }
+    const QByteArray &received() const { return m_received; }
+
+private:
+    void answer(QTcpSocket *socket) {
+        const Answer next = m_answers.isEmpty() ? Answer{}
+                                                : m_answers.at(std::min<qsizetype>(m_requests, m_answers.size() - 1));
+        ++m_requests;
+        socket->write(next.bytes);
+        socket->flush();
+        if (next.then == Then::close)
+            socket->disconnectFromHost();
+    }
+
+    QTcpServer m_server;
+    QList<Answer> m_answers;
+    QByteArray m_received;
+    int m_connections = 0;
+    int m_requests = 0;
+};
+
+QByteArray redirect(int status, const QUrl &to) {
+    return "HTTP/1.1 " + QByteArray::number(status) + " Moved\r\nLocation: " + to.toEncoded() +
+           "\r\nContent-Length: 0\r\n\r\n";
+}
+
+QByteArray okJson(const QByteArray &body) {
+    return "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " + QByteArray::number(body.size()) +
+           "\r\n\r\n" + body;
+}
+
+struct Named {
+    QString name;
+    static Named fromJson(const QJsonObject &object) { return {json::requireString(object, QLatin1String("name"))}; }
+};
+
+// How a request ended.
+enum class Outcome {
+    answered,          // a 2xx answer taken whole
+    noAnswer,          // a failure without an answer, not a socket failure
+    transportFailure,  // a failure without an answer that counts as a socket failure
+    tooLarge,          // refused for its size
+};
+
+Outcome outcomeOf(ApiClient &client, ApiRequest request, QByteArray *body = nullptr) {
+    try {
+        const ApiResponse response = awaitTask(client.send(std::move(request)));
+        if (body)
+            *body = response.body;
+        return Outcome::answered;
+    } catch (const AnswerTooLarge &) {
+        return Outcome::tooLarge;
+    } catch (const HttpFailure &failure) {
+        if (failure.hasResponse()) {
+            qWarning() << "unexpected answer with status" << *failure.status();
+            return Outcome::answered;
+        }
+        return failure.isSocketFailure() ? Outcome::transportFailure : Outcome::noAnswer;
+    }
+}
+
+constexpr int shortStallMs = 700;
+constexpr qint64 smallBound = 64 * 1024;
+
+}  // namespace
+
+Q_DECLARE_METATYPE(RawServer::Then)
+Q_DECLARE_METATYPE(Outcome)
+
+class HttpClientTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void hostileAnswers_data();
+    void hostileAnswers();
+    void redirectWithinTheOriginIsFollowed();
+    void stalledUserLoadIsASocketFailure();
+    void imageDownloadStaysWithItsServer();
+};
+
+void HttpClientTest::hostileAnswers_data() {
+    QTest::addColumn<QString>("verb");
+    QTest::addColumn<QByteArray>("answer");  // "%OTHER%" stands for the second host's base address
+    QTest::addColumn<RawServer::Then>("then");
+    QTest::addColumn<Outcome>("expected");
+
+    const QByteArray chunk(40 * 1024, 'x');
+    QByteArray growing = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nTransfer-Encoding: chunked\r\n\r\n";
+    for (int i = 0; i < 4; ++i)
+        growing += QByteArray::number(chunk.size(), 16) + "\r\n" + chunk + "\r\n";
+
+    QTest::newRow("302 to another host") << "GET" << QByteArray("302") << RawServer::Then::close << Outcome::noAnswer;
+    QTest::newRow("307 of a login to another host")
+        << "POST" << QByteArray("307") << RawServer::Then::close << Outcome::noAnswer;
+    QTest::newRow("308 of an edit to another host")
+        << "PATCH" << QByteArray("308") << RawServer::Then::close << Outcome::noAnswer;
+    QTest::newRow("stall right after the status line")
+        << "GET" << QByteArray("HTTP/1.1 200 OK\r\n") << RawServer::Then::stall << Outcome::transportFailure;
+    QTest::newRow("stall inside a 2xx body")
+        << "GET" << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 40\r\n\r\n{\"name\":\"x\"}")
+        << RawServer::Then::stall << Outcome::transportFailure;
+    QTest::newRow("2xx body cut off where the part parses")
+        << "GET" << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 40\r\n\r\n{\"name\":\"x\"}")
+        << RawServer::Then::close << Outcome::transportFailure;
+    QTest::newRow("chunked 2xx body cut off")
+        << "GET" << QByteArray("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nc\r\n{\"name\":\"x\"}\r\n")
+        << RawServer::Then::close << Outcome::transportFailure;
+    QTest::newRow("error answer cut off")
+        << "GET" << QByteArray("HTTP/1.1 500 Oops\r\nContent-Length: 40\r\n\r\n{\"message\":\"x\"}")
+        << RawServer::Then::close << Outcome::transportFailure;
+    QTest::newRow("answer announced beyond the bound")
+        << "GET" << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 300000000\r\n\r\n{")
+        << RawServer::Then::stall << Outcome::tooLarge;
+    QTest::newRow("answer growing beyond the bound") << "GET" << growing << RawServer::Then::stall << Outcome::tooLarge;
+    QTest::newRow("whole answer") << "GET" << okJson(R"({"name":"x"})") << RawServer::Then::stall << Outcome::answered;
+}
+
+void HttpClientTest::hostileAnswers() {
+    QFETCH(QString, verb);
+    QFETCH(QByteArray, answer);
+    QFETCH(RawServer::Then, then);
+    QFETCH(Outcome, expected);
+
+    RawServer api;
+    RawServer other;
+    other.script({{okJson(R"({"name":"someone else"})")}});
+    bool redirects = false;
+    const int redirectStatus = answer.toInt(&redirects);
+    if (redirects)
+        answer = redirect(redirectStatus, other.base().resolved(QUrl(QStringLiteral("users"))));
+    api.script({{answer, then}});
+
+    auto client =
+        std::make_shared<ApiClient>(api.base(), QStringLiteral("secret-token"), TransferLimits{shortStallMs, smallBound});
+    ApiRequest request = verb == QLatin1String("POST")    ? ApiRequest::post(QStringLiteral("users/login"))
+                         : verb == QLatin1String("PATCH") ? ApiRequest::patch(QStringLiteral("user"))
+                                                          : ApiRequest::get(QStringLiteral("users"));
+    if (verb != QLatin1String("GET"))
+        request.withJson(QJsonObject{{QStringLiteral("password"), QStringLiteral("secret-password")}});
+
+    QCOMPARE(outcomeOf(*client, std::move(request)), expected);
+    QVERIFY(api.received().contains("Bearer secret-token"));
+    QTest::qWait(50);
+    QCOMPARE(other.connections(), 0);
+    QVERIFY(!other.received().contains("secret"));
+}
+
+void HttpClientTest::redirectWithinTheOriginIsFollowed() {
+    RawServer api;
+    api.script({{redirect(307, api.base().resolved(QUrl(QStringLiteral("users/login2"))))},
+                {okJson(R"({"name":"x"})")}});
+    auto client =
+        std::make_shared<ApiClient>(api.base(), QStringLiteral("secret-token"), TransferLimits{shortStallMs, smallBound});
+    QByteArray body;
+    QCOMPARE(outcomeOf(*client,
+                       ApiRequest::post(QStringLiteral("users/login"))
+                           .withJson(QJsonObject{{QStringLiteral("phoneNumber"), QStringLiteral("0912")}}),
+                       &body),
+             Outcome::answered);
+    QCOMPARE(body, QByteArray(R"({"name":"x"})"));
+    QCOMPARE(api.requests(), 2);
+    QVERIFY(api.received().contains("POST /ac/users/login2"));
+}
+
+// The session check tells a broken transfer from a bad answer: a stall after
+// "200 OK" reaches it as the socket failure of the user load, not as "no
+// content".
+void HttpClientTest::stalledUserLoadIsASocketFailure() {
+    RawServer api;
+    api.script({{"HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 200\r\n\r\n{\"name\"",
+                 RawServer::Then::stall}});
+    auto client = std::make_shared<ApiClient>(api.base(), QStringLiteral("t"), TransferLimits{shortStallMs, smallBound});
+    RemoteCallOptions options;
+    options.onSocketFailure = ServerException(QStringLiteral("socket"), 503);
+    try {
+        awaitTask(remoteCall(client, ApiRequest::get(QStringLiteral("users")), decode::object(&Named::fromJson), options));
+        QFAIL("a stalled transfer was taken as an answer");
+    } catch (const ServerException &error) {
+        QCOMPARE(error.statusCode().value_or(-1), 503);
+    }
+}
+
+void HttpClientTest::imageDownloadStaysWithItsServer() {
+    TestEnvironment env;
+    env.fillRegistry();
+    saveToken(QStringLiteral("secret-token"));
+    RawServer api;
+    RawServer other;
+    other.script({{"HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nContent-Length: 3\r\n\r\nPNG"}});
+    api.script({{redirect(302, other.base().resolved(QUrl(QStringLiteral("transaction/img1.jpg"))))}});
+    const QUrl savedBase = appEnvironment().apiBaseUrl;
+    appEnvironment().apiBaseUrl = api.base();
+
+    bool failed = false;
+    try {
+        awaitTask(downloadServerImage(QStringLiteral("img1"), std::nullopt, true));
+    } catch (const std::exception &) {
+        failed = true;
+    }
+    appEnvironment().apiBaseUrl = savedBase;
+    QVERIFY(failed);
+    QVERIFY(api.received().contains("Bearer secret-token"));
+    QCOMPARE(other.connections(), 0);
+    QVERIFY(!QFile::exists(QDir(env.documentsFolder()).filePath(QStringLiteral("img1.jpg"))));
+}
+
+QTEST_GUILESS_MAIN(HttpClientTest)
+#include "tst_httpclient.moc"
