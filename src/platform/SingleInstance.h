@@ -9,18 +9,34 @@ class QLocalServer;
 // first instance listens on a local socket; a later start hands what it
 // was given (a link, or nothing) to it and ends.
 //
-// The socket is named after the user's id and the profile's preferences
-// file, and is reachable only by the same user. A message is one line of
-// at most a few kilobytes; links go on through IncomingLinks, an empty
-// message asks the running window to come forward.
+// The socket is named after the profile's preferences file and lives in a
+// folder private to the user (the user's runtime folder, or a folder of the
+// program's own), never under a guessable name in the shared temporary
+// folder; a later start hands its link only to a listener of the same user.
+// A message is one line of at most a few kilobytes; links go on through
+// IncomingLinks, an empty message asks the running window to come forward.
+// A connection that has not sent its line within a few seconds is dropped,
+// and only a few may be open at once, so idle connections cannot wear the
+// running instance down.
 class SingleInstance : public QObject {
     Q_OBJECT
 public:
+    // How long a connection may take to send its line.
+    static constexpr int handOffTimeoutMs = 3000;
+    // How many connections may wait for their line at once; more are dropped.
+    static constexpr int mostWaitingConnections = 16;
+
     explicit SingleInstance(QString serverName, QObject *parent = nullptr);
     ~SingleInstance() override;
 
-    // "nivaro-<user id>-<short hash of the profile's preferences file>".
+    // On Unix: "<private folder>/nivaro-<short hash of the profile's
+    // preferences file>", the folder being socketFolder(). Elsewhere a
+    // name of the user's own: "nivaro-<user>-<hash>".
     static QString serverNameFor(const QString &settingsFile);
+    // The user's runtime folder when it is private to the user (a folder of
+    // the user's, closed to everyone else), else a private folder of the
+    // program's own; empty when neither can be had.
+    static QString socketFolder();
 
     // The link among the program's arguments (the first argument after the
     // program's name), or the empty text.
@@ -35,6 +51,8 @@ public:
     bool listen();
     bool isListening() const;
     QString serverName() const { return m_serverName; }
+    // Tests shorten the time a connection may take.
+    void setHandOffTimeout(int milliseconds) { m_handOffTimeoutMs = milliseconds; }
 
 Q_SIGNALS:
     // A later start asked the running window to come forward.
@@ -45,4 +63,6 @@ private:
 
     QString m_serverName;
     QLocalServer *m_server = nullptr;
+    int m_handOffTimeoutMs = handOffTimeoutMs;
+    int m_waiting = 0;
 };

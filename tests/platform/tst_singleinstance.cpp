@@ -6,10 +6,17 @@
 #include "platform/PhoneLink.h"
 #include "platform/SingleInstance.h"
 
+#include <QDir>
 #include <QLocalServer>
+#include <QLocalSocket>
 #include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QUuid>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 class SingleInstanceTest : public QObject {
     Q_OBJECT
@@ -19,13 +26,87 @@ class SingleInstanceTest : public QObject {
     }
 
 private Q_SLOTS:
-    void nameHoldsTheUserAndTheProfile() {
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    void nameHoldsTheProfile() {
         const QString a = SingleInstance::serverNameFor(QStringLiteral("/home/a/.config/nivaro/preferences.ini"));
         const QString b = SingleInstance::serverNameFor(QStringLiteral("/home/b/.config/nivaro/preferences.ini"));
-        QVERIFY(a.startsWith(QStringLiteral("nivaro-")));
+        QVERIFY(QFileInfo(a).fileName().startsWith(QStringLiteral("nivaro-")));
         QVERIFY(a != b);
         QCOMPARE(a, SingleInstance::serverNameFor(QStringLiteral("/home/a/.config/nivaro/preferences.ini")));
-        QVERIFY(!a.contains(QLatin1Char('/')));
+        QCOMPARE(QFileInfo(a).absolutePath(), SingleInstance::socketFolder());
+    }
+
+    // Another local user must not be able to take the socket's place: it
+    // lives in a folder of this user's that nobody else may enter, never
+    // straight in the shared temporary folder.
+    void socketFolderIsPrivateToTheUser_data() {
+        QTest::addColumn<QString>("runtimeFolder");  // "" keeps the machine's own
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("owner");  // -1: this user
+        QTest::newRow("the machine's runtime folder") << QString() << 0 << -1;
+        QTest::newRow("runtime folder open to everyone") << QStringLiteral("open") << 0777 << -1;
+        QTest::newRow("runtime folder of another user") << QStringLiteral("foreign") << 0700 << 54321;
+        QTest::newRow("runtime folder that does not exist") << QStringLiteral("missing") << 0 << -1;
+    }
+    void socketFolderIsPrivateToTheUser() {
+        QFETCH(QString, runtimeFolder);
+        QFETCH(int, mode);
+        QFETCH(int, owner);
+        QTemporaryDir scratch;
+        const QByteArray saved = qgetenv("XDG_RUNTIME_DIR");
+        const bool hadRuntime = qEnvironmentVariableIsSet("XDG_RUNTIME_DIR");
+        if (!runtimeFolder.isEmpty()) {
+            const QString path = scratch.filePath(runtimeFolder);
+            if (runtimeFolder != QLatin1String("missing")) {
+                QVERIFY(QDir().mkpath(path));
+                QCOMPARE(::chmod(QFile::encodeName(path).constData(), mode_t(mode)), 0);
+                if (owner >= 0 && ::chown(QFile::encodeName(path).constData(), uid_t(owner), gid_t(-1)) != 0)
+                    QSKIP("changing a folder's owner needs more rights than this test has");
+            }
+            qputenv("XDG_RUNTIME_DIR", QFile::encodeName(path));
+        }
+        const QString folder = SingleInstance::socketFolder();
+        if (hadRuntime)
+            qputenv("XDG_RUNTIME_DIR", saved);
+        else
+            qunsetenv("XDG_RUNTIME_DIR");
+
+        QVERIFY(!folder.isEmpty());
+        struct stat info {};
+        QCOMPARE(::lstat(QFile::encodeName(folder).constData(), &info), 0);
+        QVERIFY(S_ISDIR(info.st_mode));
+        QCOMPARE(info.st_uid, ::getuid());
+        QCOMPARE(int(info.st_mode & 077), 0);
+        QVERIFY(QDir(folder) != QDir(QDir::tempPath()));
+    }
+
+    // Silent connections are dropped after a while, and never so many wait
+    // at once that the running instance stops listening.
+    void idleConnectionsAreDropped() {
+        const QString name = uniqueName();
+        SingleInstance running(name);
+        running.setHandOffTimeout(300);
+        QVERIFY(running.listen());
+        std::vector<std::unique_ptr<QLocalSocket>> idle;
+        for (int i = 0; i < SingleInstance::mostWaitingConnections * 3; ++i) {
+            idle.push_back(std::make_unique<QLocalSocket>());
+            idle.back()->connectToServer(name);
+            QVERIFY(idle.back()->waitForConnected(1000));
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(std::all_of(idle.begin(), idle.end(),
+                                             [](const auto &socket) {
+                                                 return socket->state() == QLocalSocket::UnconnectedState;
+                                             }),
+                                 5000);
+        QVERIFY(running.isListening());
+
+        QSignalSpy received(&IncomingLinks::instance(), &IncomingLinks::linkReceived);
+        SingleInstance later(name);
+        bool handed = false;
+        QTimer::singleShot(0, [&] { handed = later.handOff(QStringLiteral("nivaro://open")); });
+        QTRY_VERIFY(handed);
+        QTRY_COMPARE(received.count(), 1);
     }
 
     void firstStartFindsNobody() {
