@@ -14,6 +14,7 @@
 #include <QPointer>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QUuid>
 
 namespace {
@@ -23,11 +24,12 @@ ImageSourcePicker &pickerOverride() {
     return picker;
 }
 
+// A folder of this run's own with a name nobody can guess, open to this
+// user alone, removed when the program ends: another user of the machine
+// can neither read a picked image nor swap it before it is uploaded.
 QString pickedImagesFolder() {
-    const QString base = QStandardPaths::writableLocation(QStandardPaths::TempLocation);
-    const QString folder = QDir(base).filePath(QStringLiteral("nivaro-picked"));
-    QDir().mkpath(folder);
-    return folder;
+    static QTemporaryDir folder(QDir(QDir::tempPath()).filePath(QStringLiteral("nivaro-picked-XXXXXX")));
+    return folder.isValid() ? folder.path() : QString();
 }
 
 // Runs `onPicked` once, only while `context` lives.
@@ -92,8 +94,11 @@ std::optional<QString> saveAsPickedJpeg(const QImage &image, int quality) {
     }
     if (image.isNull())
         return std::nullopt;
-    const QString path = QDir(pickedImagesFolder())
-                             .filePath(QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral(".jpg"));
+    const QString folder = pickedImagesFolder();
+    if (folder.isEmpty())
+        return std::nullopt;
+    const QString path =
+        QDir(folder).filePath(QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral(".jpg"));
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return std::nullopt;
@@ -110,6 +115,7 @@ std::optional<QString> saveAsPickedJpeg(const QImage &image, int quality) {
     }
     if (!writer.write(opaque) || !file.commit())
         return std::nullopt;
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
     return path;
 }
 

@@ -35,7 +35,8 @@ void setImageSourcePicker(ImageSourcePicker picker);
 bool hasCamera();
 
 // Writes `image` as a new JPEG file at `quality` in the folder of picked
-// images; returns its path. None for a null image, a quality outside 0 to
+// images (private to the user, under a name nobody can guess, removed when
+// the program ends); returns its path. None for a null image, a quality outside 0 to
 // 100 (refused), or a write failure.
 std::optional<QString> saveAsPickedJpeg(const QImage &image, int quality = pickedImageQuality);
 // Reads an image file (turned upright by its orientation tag) and writes it

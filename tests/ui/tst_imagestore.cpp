@@ -23,6 +23,8 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <unistd.h>
+
 namespace {
 
 QByteArray pngBytes(QColor color = Qt::darkCyan) {
@@ -69,6 +71,7 @@ private Q_SLOTS:
 
     void cacheDownloadsOnceAndReusesTheLocalCopy();
     void pickedImagesAreRecompressed();
+    void pickedImagesArePrivate();
 
     void cancelledPickLeavesTheFieldAsItWas();
     void pickedImageIsShownAndReported();
@@ -329,6 +332,39 @@ void ImageStoreTest::pickedImagesAreRecompressed() {
     // No alpha in a JPEG: the transparent parts are white, not black.
     QVERIFY(qGray(back.pixel(10, 10)) > 240);
     QFile::remove(*file);
+}
+
+// Another user of the machine must neither read a picked image nor swap it
+// before the upload: not even a folder planted under the old fixed name in
+// the shared temporary folder is used.
+void ImageStoreTest::pickedImagesArePrivate() {
+    const QString planted = QDir(QDir::tempPath()).filePath(QStringLiteral("nivaro-picked"));
+    const bool plantedHere = !QFileInfo::exists(planted) && QDir().mkpath(planted);
+    if (plantedHere)
+        QFile::setPermissions(planted, QFileDevice::Permissions(0x7777));
+
+    QImage image(16, 16, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    const std::optional<QString> first = saveAsPickedJpeg(image);
+    const std::optional<QString> second = saveAsPickedJpeg(image);
+    if (plantedHere)
+        QDir(planted).removeRecursively();
+    QVERIFY(first && second);
+    QVERIFY(*first != *second);
+    const QFileInfo file(*first);
+    QVERIFY(file.absoluteDir() != QDir(planted));
+    QVERIFY(file.absoluteDir() != QDir(QDir::tempPath()));
+    QCOMPARE(file.ownerId(), ::getuid());
+    QCOMPARE(file.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup |
+                                   QFileDevice::WriteOther),
+             QFileDevice::Permissions());
+    const QFileInfo folder(file.absolutePath());
+    QCOMPARE(folder.ownerId(), ::getuid());
+    QCOMPARE(folder.permissions() & (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+                                     QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther),
+             QFileDevice::Permissions());
+    QFile::remove(*first);
+    QFile::remove(*second);
 }
 
 void ImageStoreTest::cancelledPickLeavesTheFieldAsItWas() {
