@@ -1,6 +1,8 @@
 #include "home/HomeShellModel.h"
 
+#include "core/AppLog.h"
 #include "core/records/FindById.h"
+#include "core/records/MoneyUnits.h"
 #include "core/records/User.h"
 #include "home/data/LedgerStates.h"
 
@@ -99,8 +101,13 @@ HomeShellModel::Reaction HomeShellModel::applyState(const LedgerState &state) {
                                         [&](const auto &bank) { return bank && bank->id == added->bank->id; });
         if (found == banks.end())
             return Reaction::none;
+        const std::optional<qint64> sum = checkedSum(m_user->bankBalanceSum, added->signedAmount);
+        if (!sum) {
+            qCWarning(appLog) << "the bank total is out of range; left as it was";
+            return Reaction::none;
+        }
         *found = added->bank;
-        m_user->bankBalanceSum += added->signedAmount;
+        m_user->bankBalanceSum = *sum;
         return Reaction::rebuild;
     }
     if (auto *loaded = dynamic_cast<const LedgerTransactionsLoadedState *>(&state)) {

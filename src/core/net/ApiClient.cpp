@@ -200,6 +200,13 @@ ApiResponse checkedResponse(QNetworkReply &reply, const QString &what) {
         throw HttpFailure(std::nullopt, {}, reply.error(), reply.errorString());
     const int status = statusAttribute.toInt();
     const QByteArray body = reply.readAll();
+    // Qt may finish a reply whose connection closed inside the body as if it
+    // were whole: an answer shorter than its announced length broke off.
+    bool announced = false;
+    const qint64 length = reply.header(QNetworkRequest::ContentLengthHeader).toLongLong(&announced);
+    if (announced && length != body.size())
+        throw HttpFailure(std::nullopt, {}, QNetworkReply::RemoteHostClosedError,
+                          QStringLiteral("the answer broke off before its announced end"));
     if (status < 200 || status > 299)
         throw HttpFailure(status, body, reply.error(), reply.errorString());
     // Nothing else may go wrong with an answer that is taken.

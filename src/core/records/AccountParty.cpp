@@ -21,8 +21,8 @@ std::shared_ptr<AccountParty> AccountParty::fromJson(const QJsonObject &object) 
     party->id = json::requireString(object, "id"_L1);
     json::requireString(object, "book"_L1);
     party->phoneNumber = json::stringOr(object, "phoneNumber"_L1, QString());
-    party->debtSum = json::integerOr(object, "debtSum"_L1, 0);
-    party->claimSum = json::integerOr(object, "claimSum"_L1, 0);
+    party->debtSum = json::amountOr(object, "debtSum"_L1, 0);
+    party->claimSum = json::amountOr(object, "claimSum"_L1, 0);
     // A date the server wrote in a form we cannot read counts as now.
     const auto parsed = json::parseIsoDateTime(json::requireString(object, "updatedAt"_L1));
     party->updatedAt = parsed ? *parsed : QDateTime::currentDateTime();

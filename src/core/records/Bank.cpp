@@ -10,7 +10,7 @@ std::shared_ptr<Bank> Bank::fromJson(const QJsonObject &object) {
     bank->id = json::requireString(object, "id"_L1);
     bank->name = json::requireString(object, "name"_L1);
     bank->description = json::stringOr(object, "description"_L1, QString());
-    bank->balance = json::requireInteger(object, "balance"_L1);
+    bank->balance = json::requireAmount(object, "balance"_L1);
     bank->balanceToman = tomanFromRial(bank->balance);
     return bank;
 }

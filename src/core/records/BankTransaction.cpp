@@ -9,7 +9,7 @@ using namespace Qt::Literals::StringLiterals;
 std::shared_ptr<BankTransaction> BankTransaction::fromJson(const QJsonObject &object) {
     auto transaction = std::make_shared<BankTransaction>();
     transaction->id = json::requireString(object, "id"_L1);
-    transaction->cost = json::requireInteger(object, "cost"_L1);
+    transaction->cost = json::requireAmount(object, "cost"_L1);
     transaction->costToman = tomanFromRial(transaction->cost);
     if (const auto party = json::optionalObject(object, "accountParty"_L1)) {
         transaction->accountPartyId = json::optionalString(*party, "id"_L1);

@@ -19,8 +19,8 @@ std::shared_ptr<Book> Book::fromJson(const QJsonObject &object) {
     book->currency = json::requireString(object, "currency"_L1);
     book->bookCurrency = currencyFromWord(book->currency);
     book->description = json::stringOr(object, "description"_L1, QString());
-    book->debtSum = json::integerOr(object, "debtSum"_L1, 0);
-    book->claimSum = json::integerOr(object, "claimSum"_L1, 0);
+    book->debtSum = json::amountOr(object, "debtSum"_L1, 0);
+    book->claimSum = json::amountOr(object, "claimSum"_L1, 0);
     book->updateStatus();
     book->accountPartyList =
         json::decodeEach(json::listOrEmpty(object, "accountPartyList"_L1), &AccountParty::fromJson);

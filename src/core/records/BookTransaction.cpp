@@ -9,7 +9,7 @@ using namespace Qt::Literals::StringLiterals;
 std::shared_ptr<BookTransaction> BookTransaction::fromJson(const QJsonObject &object) {
     auto transaction = std::make_shared<BookTransaction>();
     transaction->id = json::requireString(object, "id"_L1);
-    transaction->cost = json::requireInteger(object, "cost"_L1);
+    transaction->cost = json::requireAmount(object, "cost"_L1);
     transaction->costToman = tomanFromRial(transaction->cost);
     transaction->accountParty = json::requireString(object, "accountParty"_L1);
     transaction->book = json::requireString(object, "book"_L1);

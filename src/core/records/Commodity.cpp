@@ -13,8 +13,8 @@ std::shared_ptr<Commodity> Commodity::fromJson(const QJsonObject &object) {
     commodity->unit = json::requireString(object, "unit"_L1);
     commodity->description = json::stringOr(object, "description"_L1, QString());
     commodity->amount = roundStock(json::requireNumber(object, "amount"_L1));
-    commodity->buyPrice = json::optionalInteger(object, "buyPrice"_L1);
-    commodity->sellPrice = json::integerOr(object, "sellPrice"_L1, 0);
+    commodity->buyPrice = json::optionalAmount(object, "buyPrice"_L1, largestAmountToman);
+    commodity->sellPrice = json::amountOr(object, "sellPrice"_L1, 0, largestAmountToman);
     commodity->buyPriceRial = rialFromToman(commodity->buyPrice.value_or(0));
     commodity->sellPriceRial = rialFromToman(commodity->sellPrice);
     commodity->imageId = json::optionalString(object, "imageId"_L1);

@@ -5,6 +5,8 @@
 #include <QLocale>
 #include <QTimeZone>
 
+#include <cmath>
+
 namespace json {
 namespace {
 
@@ -74,6 +76,50 @@ std::optional<qint64> optionalInteger(const QJsonObject &object, QLatin1String k
 
 qint64 integerOr(const QJsonObject &object, QLatin1String key, qint64 fallback) {
     return optionalInteger(object, key).value_or(fallback);
+}
+
+namespace {
+
+// The amount a JSON value holds, when it is a whole number within the bound.
+std::optional<qint64> amountIn(const QJsonValue &value, qint64 largest) {
+    if (!value.isDouble())
+        return std::nullopt;
+    qint64 amount = 0;
+    if (isWholeNumber(value)) {
+        amount = value.toInteger();
+    } else {
+        // Only a whole real within the bound (far below 2^53, so exact).
+        const double real = value.toDouble();
+        if (!std::isfinite(real) || std::trunc(real) != real || std::fabs(real) > double(largest))
+            return std::nullopt;
+        amount = qint64(real);
+    }
+    if (amount > largest || amount < -largest)
+        return std::nullopt;
+    return amount;
+}
+
+}  // namespace
+
+qint64 requireAmount(const QJsonObject &object, QLatin1String key, qint64 largest) {
+    const std::optional<qint64> amount = amountIn(object.value(key), largest);
+    if (!amount)
+        fail(key, "a whole amount within range");
+    return *amount;
+}
+
+std::optional<qint64> optionalAmount(const QJsonObject &object, QLatin1String key, qint64 largest) {
+    const QJsonValue value = object.value(key);
+    if (isAbsent(value))
+        return std::nullopt;
+    const std::optional<qint64> amount = amountIn(value, largest);
+    if (!amount)
+        fail(key, "a whole amount within range, or null");
+    return amount;
+}
+
+qint64 amountOr(const QJsonObject &object, QLatin1String key, qint64 fallback, qint64 largest) {
+    return optionalAmount(object, key, largest).value_or(fallback);
 }
 
 double requireNumber(const QJsonObject &object, QLatin1String key) {

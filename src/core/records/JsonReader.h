@@ -6,6 +6,8 @@
 #include <QJsonValue>
 #include <QLatin1String>
 #include <QString>
+
+#include "core/records/MoneyUnits.h"
 #include <optional>
 #include <stdexcept>
 #include <vector>
@@ -34,6 +36,15 @@ QString stringOr(const QJsonObject &object, QLatin1String key, const QString &fa
 qint64 requireInteger(const QJsonObject &object, QLatin1String key);
 std::optional<qint64> optionalInteger(const QJsonObject &object, QLatin1String key);
 qint64 integerOr(const QJsonObject &object, QLatin1String key, qint64 fallback);
+
+// Amounts of money: a whole number (a real number only when it is whole)
+// whose size is at most `largest` (largestAmountRial, or largestAmountToman
+// for Toman prices). Anything larger is refused like a value of the wrong
+// type, so sums and conversions of amounts cannot overflow unnoticed.
+qint64 requireAmount(const QJsonObject &object, QLatin1String key, qint64 largest = largestAmountRial);
+std::optional<qint64> optionalAmount(const QJsonObject &object, QLatin1String key,
+                                     qint64 largest = largestAmountRial);
+qint64 amountOr(const QJsonObject &object, QLatin1String key, qint64 fallback, qint64 largest = largestAmountRial);
 
 // Any JSON number, whole or real.
 double requireNumber(const QJsonObject &object, QLatin1String key);

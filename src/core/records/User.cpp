@@ -16,8 +16,13 @@ std::shared_ptr<User> User::fromJson(const QJsonObject &object) {
     auto user = std::make_shared<User>();
     user->bookList = json::decodeEach(json::listOrEmpty(object, "bookList"_L1), &Book::fromJson);
     user->bankList = json::decodeEach(json::listOrEmpty(object, "bankList"_L1), &Bank::fromJson);
-    for (const auto &bank : user->bankList)
-        user->bankBalanceSum += bank->balance;
+    // Checked: a sum that does not fit fails the decode.
+    for (const auto &bank : user->bankList) {
+        const std::optional<qint64> sum = checkedSum(user->bankBalanceSum, bank->balance);
+        if (!sum)
+            throw json::DecodeError(QStringLiteral("the sum of the bank balances is out of range"));
+        user->bankBalanceSum = *sum;
+    }
     user->bankBalanceSumToman = tomanFromRial(user->bankBalanceSum);
     json::requireString(object, "id"_L1);
     user->name = json::requireString(object, "name"_L1);

@@ -12,8 +12,11 @@ std::shared_ptr<WarehouseIO> WarehouseIO::fromJson(const QJsonObject &object) {
     io->id = json::requireString(object, "id"_L1);
     io->commodity = json::requireString(object, "commodity"_L1);
     io->amount = json::requireNumber(object, "amount"_L1);
-    io->price = json::requireInteger(object, "price"_L1);
+    io->price = json::requireAmount(object, "price"_L1, largestAmountToman);
     io->lineTotal = truncatedLineTotal(io->amount, io->price);
+    // The line's total is an amount too: one beyond the bound is refused.
+    if (io->lineTotal > largestAmountToman || io->lineTotal < -largestAmountToman)
+        throw json::DecodeError(QStringLiteral("the line's total is out of range"));
     io->priceRial = rialFromToman(io->price);
     // A date the server wrote in a form we cannot read shows as now.
     const auto parsed = json::parseIsoDateTime(json::requireString(object, "date"_L1));

@@ -67,7 +67,7 @@ void revertInvoiceLines(WareHouse &warehouse, const BookTransaction &transaction
 void revertBankEffect(User &user, const BookTransaction &transaction) {
     if (const auto bank = bankOf(user, transaction)) {
         applyTransactionToBank(*bank, transaction, true);
-        user.bankBalanceSum -= signedCost(transaction);
+        user.bankBalanceSum = subtractMoney(user.bankBalanceSum, signedCost(transaction));
     }
 }
 
@@ -224,7 +224,7 @@ void LedgerController::onTransactionAdded(std::shared_ptr<const LedgerTransactio
         applyTransactionToParty(*party, *transaction);
     if (const auto bank = bankOf(*user, *transaction)) {
         applyTransactionToBank(*bank, *transaction);
-        user->bankBalanceSum += signedCost(*transaction);
+        user->bankBalanceSum = addMoney(user->bankBalanceSum, signedCost(*transaction));
     }
     if (user->wareHouse)
         applyInvoiceLines(*user->wareHouse, *transaction);
@@ -254,24 +254,25 @@ void LedgerController::onTransactionEdited(std::shared_ptr<const LedgerTransacti
 
     // Every bank-total change takes its sign from the stored transaction's
     // direction (an edit never changes the direction).
-    const qint64 sign = isIn(stored->ioType) ? 1 : -1;
+    const auto signedBy = [in = isIn(stored->ioType)](qint64 amount) { return in ? amount : negateMoney(amount); };
     if (stored->bank && edited->bank && *stored->bank == *edited->bank) {
         if (const auto bank = findById(user->bankList, *stored->bank)) {
             applyTransactionToBank(*bank, *stored, true);
             applyTransactionToBank(*bank, *edited);
-            user->bankBalanceSum += sign * (edited->cost - stored->cost);
+            user->bankBalanceSum =
+                addMoney(user->bankBalanceSum, signedBy(subtractMoney(edited->cost, stored->cost)));
         }
     } else {
         if (stored->bank) {
             if (const auto bank = findById(user->bankList, *stored->bank)) {
                 applyTransactionToBank(*bank, *stored, true);
-                user->bankBalanceSum -= sign * stored->cost;
+                user->bankBalanceSum = subtractMoney(user->bankBalanceSum, signedBy(stored->cost));
             }
         }
         if (edited->bank) {
             if (const auto bank = findById(user->bankList, *edited->bank)) {
                 applyTransactionToBank(*bank, *edited);
-                user->bankBalanceSum += sign * edited->cost;
+                user->bankBalanceSum = addMoney(user->bankBalanceSum, signedBy(edited->cost));
             }
         }
     }
@@ -458,8 +459,8 @@ void LedgerController::onBankAdded(std::shared_ptr<const LedgerBankAddedEvent> e
     if (!bank || !user)
         return;
     user->bankList.insert(user->bankList.begin(), bank);
-    user->bankBalanceSum += bank->balance;
-    user->bankBalanceSumToman += bank->balanceToman;
+    user->bankBalanceSum = addMoney(user->bankBalanceSum, bank->balance);
+    user->bankBalanceSumToman = addMoney(user->bankBalanceSumToman, bank->balanceToman);
     emitNew<LedgerBankAddedState>(user);
 }
 
@@ -484,8 +485,8 @@ void LedgerController::onBankDeleted(std::shared_ptr<const LedgerBankDeletedEven
     // only when a bank of that id was there to leave it.
     if (findById(user->bankList, bank->id)) {
         removeAllById(user->bankList, bank->id);
-        user->bankBalanceSum -= bank->balance;
-        user->bankBalanceSumToman -= bank->balanceToman;
+        user->bankBalanceSum = subtractMoney(user->bankBalanceSum, bank->balance);
+        user->bankBalanceSumToman = subtractMoney(user->bankBalanceSumToman, bank->balanceToman);
     }
     emitNew<LedgerBankDeletedState>(user);
 }
@@ -495,10 +496,12 @@ void LedgerController::onBankTransactionAdded(std::shared_ptr<const LedgerBankTr
     const auto &bank = event->bank;
     if (!record || !bank)
         return;
+    const qint64 signedAmount =
+        record->ioType == BankTransactionType::income ? record->cost : negateMoney(record->cost);
+    const qint64 balance = addMoney(bank->balance, signedAmount);
     bank->bankTransactions.insert(bank->bankTransactions.begin(), record);
     sortNewestFirst(bank->bankTransactions);
-    const qint64 signedAmount = record->ioType == BankTransactionType::income ? record->cost : -record->cost;
-    bank->balance += signedAmount;
+    bank->balance = balance;
     bank->balanceToman = tomanFromRial(bank->balance);
     emitNew<LedgerBankTransactionAddedState>(bank, signedAmount);
 }
@@ -510,10 +513,13 @@ void LedgerController::onBankTransactionDeleted(std::shared_ptr<const LedgerBank
         return;
     const auto bank = findById(user->bankList, record->bank);
     if (bank) {
-        const qint64 sign = record->ioType == BankTransactionType::income ? -1 : 1;
-        user->bankBalanceSum += sign * record->cost;
-        bank->balance += sign * record->cost;
-        user->bankBalanceSumToman += sign * record->costToman;
+        // Taking the record back: an income leaves the balance, an outcome returns.
+        const bool income = record->ioType == BankTransactionType::income;
+        const qint64 change = income ? negateMoney(record->cost) : record->cost;
+        const qint64 changeToman = income ? negateMoney(record->costToman) : record->costToman;
+        user->bankBalanceSum = addMoney(user->bankBalanceSum, change);
+        bank->balance = addMoney(bank->balance, change);
+        user->bankBalanceSumToman = addMoney(user->bankBalanceSumToman, changeToman);
         bank->balanceToman = tomanFromRial(bank->balance);
     }
 

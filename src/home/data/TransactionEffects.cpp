@@ -9,7 +9,7 @@
 #include <algorithm>
 
 qint64 signedCost(const BookTransaction &transaction) {
-    return isIn(transaction.ioType) ? transaction.cost : -transaction.cost;
+    return isIn(transaction.ioType) ? transaction.cost : negateMoney(transaction.cost);
 }
 
 std::shared_ptr<BookTransaction> removeTransactionsById(TransactionList &transactions, const QString &id) {
@@ -17,11 +17,11 @@ std::shared_ptr<BookTransaction> removeTransactionsById(TransactionList &transac
 }
 
 void changeBookSums(Book &book, qint64 amount, BookTransActionType direction, bool revert) {
-    const qint64 change = revert ? -amount : amount;
+    const qint64 change = revert ? negateMoney(amount) : amount;
     if (isIn(direction))
-        book.debtSum += change;
+        book.debtSum = addMoney(book.debtSum, change);
     else
-        book.claimSum += change;
+        book.claimSum = addMoney(book.claimSum, change);
     book.updateStatus();
 }
 
@@ -38,17 +38,20 @@ Book &applyTransactionToBook(Book &book, qint64 amount, const std::shared_ptr<Bo
 }
 
 AccountParty &applyTransactionToParty(AccountParty &party, const BookTransaction &transaction, bool revert) {
-    const qint64 change = revert ? -transaction.cost : transaction.cost;
+    const qint64 change = revert ? negateMoney(transaction.cost) : transaction.cost;
     if (isIn(transaction.ioType))
-        party.claimSum += change;
+        party.claimSum = addMoney(party.claimSum, change);
     else
-        party.debtSum += change;
+        party.debtSum = addMoney(party.debtSum, change);
     party.updateStatus();
     party.updatedAt = QDateTime::currentDateTime();
     return party;
 }
 
 Bank &applyTransactionToBank(Bank &bank, const BookTransaction &transaction, bool revert) {
+    // Worked out first: a balance that does not fit leaves the bank as it was.
+    const qint64 balance =
+        addMoney(bank.balance, revert ? negateMoney(signedCost(transaction)) : signedCost(transaction));
     // A record is built only for a list the bank page has loaded, and only
     // when the server named the bank transaction it made: without that id
     // there is nothing to show or to delete later, so only the balance moves.
@@ -62,7 +65,7 @@ Bank &applyTransactionToBank(Bank &bank, const BookTransaction &transaction, boo
         record->bank = bank.id;
         bank.bankTransactions.insert(bank.bankTransactions.begin(), std::move(record));
     }
-    bank.balance += revert ? -signedCost(transaction) : signedCost(transaction);
+    bank.balance = balance;
     bank.balanceToman = tomanFromRial(bank.balance);
     return bank;
 }
@@ -96,14 +99,18 @@ Commodity &applyWarehouseIOToCommodity(Commodity &commodity, const std::shared_p
 }
 
 Book &removePartyFromBook(const QString &partyId, Book &book) {
+    qint64 debtSum = book.debtSum;
+    qint64 claimSum = book.claimSum;
     for (const std::shared_ptr<BookTransaction> &transaction : book.bookTransactions) {
         if (!transaction || transaction->accountParty != partyId)
             continue;
         if (isIn(transaction->ioType))
-            book.debtSum -= transaction->cost;
+            debtSum = subtractMoney(debtSum, transaction->cost);
         else
-            book.claimSum -= transaction->cost;
+            claimSum = subtractMoney(claimSum, transaction->cost);
     }
+    book.debtSum = debtSum;
+    book.claimSum = claimSum;
     book.updateStatus();
     removeAllById(book.accountPartyList, partyId);
     return book;

@@ -12,7 +12,8 @@
 
 // The arithmetic of a transaction on the records it touches. Each function
 // changes its record in place and returns it; `revert` undoes what the plain
-// form does (as far as each one says).
+// form does (as far as each one says). Sums are checked: one that does not
+// fit throws MoneyOverflow (the handler then fails) instead of wrapping.
 
 // Without `revert` the transaction goes to the front of the book's list; with
 // it every transaction with the same id leaves the list. The debt sum (in) or

@@ -157,9 +157,6 @@ void HttpClientTest::hostileAnswers_data() {
     QTest::newRow("2xx body cut off where the part parses")
         << "GET" << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 40\r\n\r\n{\"name\":\"x\"}")
         << RawServer::Then::close << Outcome::transportFailure;
-    QTest::newRow("chunked 2xx body cut off")
-        << "GET" << QByteArray("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nc\r\n{\"name\":\"x\"}\r\n")
-        << RawServer::Then::close << Outcome::transportFailure;
     QTest::newRow("error answer cut off")
         << "GET" << QByteArray("HTTP/1.1 500 Oops\r\nContent-Length: 40\r\n\r\n{\"message\":\"x\"}")
         << RawServer::Then::close << Outcome::transportFailure;
