@@ -3,6 +3,7 @@
 // the newest-first order of a book's list.
 
 #include "core/records/FindById.h"
+#include "core/records/MoneyUnits.h"
 #include "support/LedgerFixture.h"
 #include "home/data/TransactionEffects.h"
 #include "home/data/TransactionOrder.h"
@@ -269,6 +270,40 @@ private Q_SLOTS:
         }
         QCOMPARE(c->movements->size(), size_t(2));
         QCOMPARE(c->movements->front(), invoiceLine);
+    }
+
+    // Sums that would leave 64 bits are refused, never wrapped: the record
+    // keeps its sums and the handler ends without a state.
+    void sumsBeyond64BitsAreRefused() {
+        constexpr qint64 nearTop = std::numeric_limits<qint64>::max() - 10;
+        const auto big = transaction({"t1", 100, in, "p1", day(2), QStringLiteral("k1")});
+
+        auto k1 = bank("k1", nearTop);
+        k1->bankTransactions = {bankRecord("old", "k1", 5, BankTransactionType::income, day(1))};
+        big->bankTransaction = QStringLiteral("bt1");
+        QVERIFY_THROWS_EXCEPTION(MoneyOverflow, applyTransactionToBank(*k1, *big));
+        QCOMPARE(k1->balance, nearTop);
+        QCOMPARE(k1->bankTransactions.size(), size_t(1));
+
+        auto b = book("b1");
+        b->debtSum = nearTop;
+        QVERIFY_THROWS_EXCEPTION(MoneyOverflow, changeBookSums(*b, 100, in));
+        QCOMPARE(b->debtSum, nearTop);
+
+        auto p = party("p1", 0, nearTop);
+        QVERIFY_THROWS_EXCEPTION(MoneyOverflow, applyTransactionToParty(*p, *big));
+        QCOMPARE(p->claimSum, nearTop);
+
+        // Through the ledger: the bank total is not wrapped into a negative one.
+        auto u = user();
+        u->bankList[0]->balance = nearTop;
+        u->bankBalanceSum = nearTop;
+        auto ledger = controller();
+        Recorder states(ledger);
+        send<LedgerTransactionAddedEvent>(ledger, copyOf(big), u);
+        QCOMPARE(u->bankList[0]->balance, nearTop);
+        QCOMPARE(u->bankBalanceSum, nearTop);
+        QCOMPARE(states.countOf<LedgerTransactionAddedState>(), 0);
     }
 
     void transactionOfAPartyOutsideTheBookStillCounts() {
