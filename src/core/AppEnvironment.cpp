@@ -1,9 +1,12 @@
 #include "core/AppEnvironment.h"
 
 #include "BuildConfig.h"
+#include "core/AppLog.h"
 #include "core/storage/KeychainSecretStore.h"
+#include "core/storage/SetAside.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QHostAddress>
 #include <QStandardPaths>
 
@@ -38,6 +41,15 @@ QString documentsFolder() {
     const QString folder = provider ? provider() : QString();
     if (folder.isEmpty())
         return {};
+    // Something that is not a folder in the folder's place (a file left by
+    // anything) is moved aside, so the program can keep its data again.
+    const QFileInfo info(folder);
+    if ((info.exists() || info.isSymLink()) && !info.isDir()) {
+        const QString movedTo = setAside(folder);
+        if (movedTo.isEmpty())
+            return {};
+        qCWarning(appLog).noquote() << "the documents folder" << folder << "was not a folder; moved it to" << movedTo;
+    }
     if (!QDir().mkpath(folder))
         return {};
     return folder;

@@ -27,7 +27,8 @@ AppEnvironment &appEnvironment();
 std::shared_ptr<NetworkProbe> networkProbe();
 
 // The folder where images and documents of the program are kept; created when
-// missing. Empty when it cannot be found or created.
+// missing (a file in its place is moved aside first). Empty when it cannot be
+// found or created.
 QString documentsFolder();
 
 // True for an address the client may use: https anywhere, plain http only

@@ -1,5 +1,8 @@
 #include "core/storage/LocalRecordStore.h"
 
+#include "core/AppLog.h"
+#include "core/storage/SetAside.h"
+
 #include <QAtomicInt>
 #include <QDir>
 #include <QSqlDatabase>
@@ -34,6 +37,65 @@ void commitWrite(QSqlDatabase &db) {
     }
 }
 
+// Opens the store file on a new connection of that name and checks that it
+// is a store of ours that can be read and written. Returns why not (the
+// connection is then removed again), or nothing.
+std::optional<std::string> openStoreFile(const QString &connectionName, const QString &filePath) {
+    std::optional<std::string> failure;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
+        db.setDatabaseName(filePath);
+        // Another process's lock is waited for this long, then counts as a failure.
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=2000"));
+        if (!db.open()) {
+            failure = "cannot be opened: " + db.lastError().text().toStdString();
+        } else {
+            try {
+                QSqlQuery query(db);
+                // SQLite reads the file only now: a file that is no store, a
+                // damaged or cut-off one, or one locked elsewhere fails here.
+                query.prepare(QStringLiteral("PRAGMA quick_check"));
+                exec(query, "check");
+                if (!query.next() || query.value(0).toString() != QLatin1String("ok"))
+                    throw LocalRecordStore::StoreError("damaged: " + query.value(0).toString().toStdString());
+                query.finish();
+                query.prepare(QStringLiteral(
+                    "CREATE TABLE IF NOT EXISTS RegisterdSMS ("
+                    " id INTEGER PRIMARY KEY AUTOINCREMENT,"
+                    " bookTransactionId TEXT,"
+                    " smsId INTEGER)"));
+                exec(query, "create table");
+                query.prepare(QStringLiteral(
+                    "CREATE UNIQUE INDEX IF NOT EXISTS RegisterdSMS_bookTransactionId"
+                    " ON RegisterdSMS (bookTransactionId)"));
+                exec(query, "create index");
+                // A table of another shape under the same name is no store of ours.
+                query.prepare(QStringLiteral("SELECT name FROM pragma_table_info('RegisterdSMS')"));
+                exec(query, "read the table's columns");
+                QStringList columns;
+                while (query.next())
+                    columns << query.value(0).toString();
+                query.finish();
+                for (const char *column : {"id", "bookTransactionId", "smsId"})
+                    if (!columns.contains(QLatin1String(column)))
+                        throw LocalRecordStore::StoreError("another schema: no column " + std::string(column));
+                // The store must take writes too.
+                query.prepare(QStringLiteral("BEGIN IMMEDIATE"));
+                exec(query, "start a write");
+                query.prepare(QStringLiteral("ROLLBACK"));
+                exec(query, "end a write");
+            } catch (const LocalRecordStore::StoreError &error) {
+                failure = error.what();
+            }
+        }
+        if (failure)
+            db.close();
+    }
+    if (failure)
+        QSqlDatabase::removeDatabase(connectionName);
+    return failure;
+}
+
 RegisterdSMS recordFrom(const QSqlQuery &query) {
     RegisterdSMS record;
     record.id = query.value(0).toLongLong();
@@ -61,39 +123,23 @@ QCoro::Task<> LocalRecordStore::open(const QString &folder, const QString &insta
         co_return;
     if (folder.isEmpty() || !QDir().mkpath(folder))
         throw StoreError("the documents folder cannot be used");
-    const QString connectionName = nextConnectionName();
     const QString filePath = QDir(folder).filePath(instanceName + QStringLiteral(".sqlite"));
-    std::optional<std::string> failure;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
-        db.setDatabaseName(filePath);
-        if (!db.open()) {
-            failure = "the record store cannot be opened: " + db.lastError().text().toStdString();
-        } else {
-            // SQLite reads the file only now: a file that is no store fails here.
-            QSqlQuery query(db);
-            try {
-                query.prepare(QStringLiteral(
-                    "CREATE TABLE IF NOT EXISTS RegisterdSMS ("
-                    " id INTEGER PRIMARY KEY AUTOINCREMENT,"
-                    " bookTransactionId TEXT,"
-                    " smsId INTEGER)"));
-                exec(query, "create table");
-                query.prepare(QStringLiteral(
-                    "CREATE UNIQUE INDEX IF NOT EXISTS RegisterdSMS_bookTransactionId"
-                    " ON RegisterdSMS (bookTransactionId)"));
-                exec(query, "create index");
-            } catch (const StoreError &error) {
-                failure = error.what();
-            }
-        }
-        if (failure)
-            db.close();
-    }
+    QString connectionName = nextConnectionName();
+    std::optional<std::string> failure = openStoreFile(connectionName, filePath);
     if (failure) {
-        // Nothing of a store that failed to open stays connected.
-        QSqlDatabase::removeDatabase(connectionName);
-        throw StoreError(*failure);
+        // A store that cannot be used never stops the program: it is kept
+        // under another name, and a fresh one takes its place.
+        const QString movedTo = setAside(filePath);
+        if (movedTo.isEmpty())
+            throw StoreError(*failure);
+        for (const char *companion : {"-journal", "-wal", "-shm"})
+            setAside(filePath + QLatin1String(companion));
+        qCWarning(appLog).noquote() << "the record store could not be used (" << QString::fromStdString(*failure)
+                                    << "); it was moved to" << movedTo << "and a fresh store was started";
+        connectionName = nextConnectionName();
+        failure = openStoreFile(connectionName, filePath);
+        if (failure)
+            throw StoreError(*failure);
     }
     m_connectionName = connectionName;
     m_filePath = filePath;

@@ -37,7 +37,10 @@ public:
     LocalRecordStore &operator=(const LocalRecordStore &) = delete;
 
     // Opens (creating when needed) the store "<folder>/<instanceName>.sqlite".
-    // Throws StoreError when it cannot be opened.
+    // A store file that cannot be used (no store, damaged or cut off, of
+    // another schema, locked elsewhere) is moved aside under a name of its
+    // own (see setAside) and a fresh store is started; the console says so.
+    // Throws StoreError only when not even a fresh store can be had.
     QCoro::Task<> open(const QString &folder, const QString &instanceName = QStringLiteral("default"));
     // Closes without deleting the file. Closing a closed store does nothing.
     QCoro::Task<> close();

@@ -1,8 +1,12 @@
+#include "core/ServiceRegistry.h"
 #include "core/storage/LocalRecordStore.h"
 #include "support/Await.h"
+#include "support/TestEnvironment.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -176,17 +180,107 @@ private slots:
         QVERIFY(!store.isOpen());
     }
 
-    void fileThatIsNoStoreFailsToOpenAndLeavesNoConnection() {
+    // A store file that cannot be used never stops the program: it is kept
+    // under another name next to it, and a fresh store takes its place.
+    void unusableStoreIsMovedAside_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("not a store") << QStringLiteral("garbage");
+        QTest::newRow("cut off") << QStringLiteral("truncated");
+        QTest::newRow("another schema") << QStringLiteral("schema");
+        QTest::newRow("locked by another process") << QStringLiteral("locked");
+        QTest::newRow("a folder in its place") << QStringLiteral("folder");
+    }
+    void unusableStoreIsMovedAside() {
+        QFETCH(QString, kind);
+        const QString path = m_store->filePath();
+        for (int i = 0; i < 300; ++i)
+            m_store->put(smsRecord(QStringLiteral("transaction-%1").arg(i), i));
         awaitTask(m_store->close());
-        QFile file(m_store->filePath());
-        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(QByteArray(4096, 'x'));
-        file.close();
-        const QStringList before = QSqlDatabase::connectionNames();
+
+        std::optional<QSqlDatabase> holder;
+        const QString holderName = QStringLiteral("test-holder");
+        if (kind == QLatin1String("garbage")) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(QByteArray(4096, 'x'));
+        } else if (kind == QLatin1String("truncated")) {
+            QVERIFY(QFileInfo(path).size() > 3 * 4096);
+            QVERIFY(QFile::resize(path, 4096 + 100));
+        } else if (kind == QLatin1String("folder")) {
+            QVERIFY(QFile::remove(path));
+            QVERIFY(QDir().mkpath(QDir(path).filePath(QStringLiteral("inside"))));
+        } else {
+            holder = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), holderName);
+            holder->setDatabaseName(path);
+            QVERIFY(holder->open());
+            QSqlQuery query(*holder);
+            if (kind == QLatin1String("schema")) {
+                QVERIFY(query.exec(QStringLiteral("DROP TABLE RegisterdSMS")));
+                QVERIFY(query.exec(QStringLiteral("CREATE TABLE RegisterdSMS (id INTEGER PRIMARY KEY, note TEXT)")));
+            } else {
+                QVERIFY(query.exec(QStringLiteral("BEGIN EXCLUSIVE")));
+            }
+        }
+        const QByteArray before = kind == QLatin1String("folder") ? QByteArray() : [&] {
+            QFile file(path);
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        }();
+        const QStringList connectionsBefore = QSqlDatabase::connectionNames();
+
         LocalRecordStore store;
-        QVERIFY_THROWS_EXCEPTION(LocalRecordStore::StoreError, awaitTask(store.open(m_dir->path())));
-        QVERIFY(!store.isOpen());
-        QCOMPARE(QSqlDatabase::connectionNames(), before);
+        awaitTask(store.open(m_dir->path()));
+        QVERIFY(store.isOpen());
+        QVERIFY(store.findAll().empty());
+        store.put(smsRecord(QStringLiteral("t1"), 1));
+        QCOMPARE(store.findAll().size(), size_t(1));
+        // Only the fresh store's own connection was added.
+        QCOMPARE(QSqlDatabase::connectionNames().size(), connectionsBefore.size() + 1);
+
+        const QStringList kept = QDir(m_dir->path()).entryList({QStringLiteral("default.sqlite.unreadable-*")},
+                                                              QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
+        QCOMPARE(kept.size(), 1);
+        if (!before.isEmpty() && kind != QLatin1String("locked")) {
+            QFile file(QDir(m_dir->path()).filePath(kept.first()));
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QCOMPARE(file.readAll(), before);
+        }
+        awaitTask(store.close());
+        if (holder) {
+            holder->close();
+            holder.reset();
+            QSqlDatabase::removeDatabase(holderName);
+        }
+    }
+
+    // The program starts in every case the store can be made anew: with an
+    // unusable store file, and with a file where its folder should be.
+    void programStartsWithAnUnusableStore_data() {
+        QTest::addColumn<bool>("folderIsAFile");
+        QTest::newRow("store file that is no store") << false;
+        QTest::newRow("documents folder that is a file") << true;
+    }
+    void programStartsWithAnUnusableStore() {
+        QFETCH(bool, folderIsAFile);
+        awaitTask(m_store->close());
+        TestEnvironment env;
+        const QString documents = env.documentsFolder();
+        const QString broken = folderIsAFile ? documents : QDir(documents).filePath(QStringLiteral("default.sqlite"));
+        if (folderIsAFile)
+            QDir(documents).removeRecursively();
+        QVERIFY(QDir().mkpath(QFileInfo(broken).absolutePath()));
+        QFile file(broken);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("not a store");
+        file.close();
+
+        env.fillRegistry();
+        const auto store = serviceRegistry().get<LocalRecordStore>();
+        QVERIFY(store && store->isOpen());
+        QVERIFY(QFileInfo(documents).isDir());
+        QVERIFY(store->findAll().empty());
+        const QStringList kept =
+            QFileInfo(broken).absoluteDir().entryList({QFileInfo(broken).fileName() + QStringLiteral(".unreadable-*")});
+        QCOMPARE(kept.size(), 1);
     }
 };
 
