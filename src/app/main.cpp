@@ -1,60 +1,14 @@
-#include "app/App.h"
 #include "app/AppWiring.h"
-#include "app/RegisterServices.h"
+#include "app/StartUp.h"
 #include "core/AppEnvironment.h"
-#include "core/AppLog.h"
 #include "core/ServiceRegistry.h"
 #include "platform/SingleInstance.h"
-#include "platform/WindowSetup.h"
 #include "ui/AppWindow.h"
 
 #include <QApplication>
-#include <QCoro/QCoroTask>
 #include <QTimer>
 
-#include <cstdio>
 #include <memory>
-
-namespace {
-
-// The start-up benchmark sets NIVARO_STARTUP_PROBE: the program then says
-// when its first window is on screen and quits.
-void reportFirstWindowForBenchmark(QWidget &window) {
-    if (qEnvironmentVariableIsEmpty("NIVARO_STARTUP_PROBE"))
-        return;
-    QTimer::singleShot(0, &window, [] {
-        std::fprintf(stdout, "first-window-shown\n");
-        std::fflush(stdout);
-        QCoreApplication::quit();
-    });
-}
-
-QCoro::Task<> startUp(AppWindow &window) {
-    try {
-        // The window first, then the services, then the first page.
-        windowsetup::setTitle(&window, QStringLiteral("نیوارو"));
-        windowsetup::centerOnScreen(&window);
-        windowsetup::setAspectRatio(&window, windowsetup::aspectRatio);
-        windowsetup::setMinimumSize(&window, windowsetup::minimumSize);
-        windowsetup::setMaximumSize(&window, windowsetup::maximumSize);
-        windowsetup::setSize(&window, windowsetup::initialSize);
-        // Centred again once the final size is set, so the window sits in
-        // the middle whatever size it had before.
-        windowsetup::centerOnScreen(&window);
-
-        co_await registerServices();
-
-        App::configure(*qApp);
-        App::start(window);
-        window.show();
-        reportFirstWindowForBenchmark(window);
-    } catch (const std::exception &error) {
-        std::fprintf(stderr, "nivaro: start-up failed: %s\n", error.what());
-        QCoreApplication::exit(1);
-    }
-}
-
-}  // namespace
 
 int main(int argc, char *argv[]) {
     qSetMessagePattern(QStringLiteral("%{time hh:mm:ss.zzz} %{type} %{category}: %{message}"));

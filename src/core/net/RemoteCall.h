@@ -5,8 +5,10 @@
 #include "core/records/JsonReader.h"
 #include "core/net/ServerException.h"
 
+#include <QCoro/QCoroFuture>
 #include <QCoro/QCoroTask>
 #include <QJsonDocument>
+#include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 #include <memory>
 #include <optional>
@@ -34,6 +36,10 @@ struct RemoteCallOptions {
     // Raised instead of the usual failure when the connection could not be
     // opened or broke (marked as a failure without an answer).
     std::optional<ServerException> onSocketFailure;
+    // Parse and decode the answer on a worker thread (for a large body, so
+    // that the user-interface thread does not stall); the decoder then gets
+    // nothing but the body and returns nothing but its record.
+    bool decodeOffThread = false;
 };
 
 // Body decoders for remoteCall.
@@ -89,6 +95,24 @@ QCoro::Task<std::invoke_result_t<Decode, const QByteArray &>> remoteCall(
             throw ServerException::withoutAnswer(options.onSocketFailure->message(),
                                                  options.onSocketFailure->statusCode());
         throw serverExceptionFor(*failure);
+    }
+    using Value = std::invoke_result_t<Decode, const QByteArray &>;
+    if (options.decodeOffThread) {
+        // Every failure of the decoder stays what it is on this thread: the
+        // no-content failure.
+        QFuture<std::optional<Value>> decoding = QtConcurrent::run(
+            [](Decode decode, QByteArray body) -> std::optional<Value> {
+                try {
+                    return decode(body);
+                } catch (const std::exception &) {
+                    return std::nullopt;
+                }
+            },
+            decodeBody, response->body);
+        std::optional<Value> decoded = co_await decoding;
+        if (!decoded)
+            throw ServerException(messages::noContent(), 0);
+        co_return std::move(*decoded);
     }
     try {
         co_return decodeBody(response->body);

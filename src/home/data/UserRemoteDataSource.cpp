@@ -8,6 +8,9 @@ UserRemoteDataSource::UserRemoteDataSource(std::shared_ptr<ApiClient> client) : 
 QCoro::Task<std::shared_ptr<User>> UserRemoteDataSource::getUser() {
     RemoteCallOptions options;
     options.onSocketFailure = ServerException(QStringLiteral("برای استفاده از برنامه فیلترشکن خود را غیرفعال کنید"), 503);
+    // The record of a busy user is large: it is parsed and decoded on a
+    // worker thread, so the splash keeps moving meanwhile.
+    options.decodeOffThread = true;
     return remoteCall(m_client, ApiRequest::get(QStringLiteral("users")), decode::object(&User::fromJson), options);
 }
 

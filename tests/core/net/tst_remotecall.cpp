@@ -260,6 +260,43 @@ private Q_SLOTS:
         QCOMPARE(result.error(), QStringLiteral("خطا محتوای متنی ندارد"));
     }
 
+    // A body decoded on a worker thread gives the same record, and the same
+    // failure when it does not decode.
+    void decodingOffTheInterfaceThread_data() {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("a record") << QByteArray(R"({"name":"a"})") << "a";
+        QTest::newRow("a key missing") << QByteArray(R"({"title":"a"})") << QString();
+        QTest::newRow("not JSON") << QByteArray("<html>") << QString();
+    }
+    void decodingOffTheInterfaceThread() {
+        QFETCH(QByteArray, body);
+        QFETCH(QString, name);
+        env->server().route(QStringLiteral("GET"), QStringLiteral("record"), [body](DevServer &, const DevRequest &) {
+            DevResponse response;
+            response.body = body;
+            return response;
+        });
+        const QThread *interfaceThread = QThread::currentThread();
+        auto decodingThread = std::make_shared<const QThread *>(nullptr);
+        auto decoder = [decodingThread](const QByteArray &bytes) {
+            *decodingThread = QThread::currentThread();
+            return Named::fromJson(json::asObject(decode::parse(bytes)));
+        };
+        RemoteCallOptions options;
+        options.decodeOffThread = true;
+        const auto api = client();
+        const Result<Named> result = awaitTask(repositoryCall([api, decoder, options] {
+            return remoteCall(api, ApiRequest::get(QStringLiteral("record")), decoder, options);
+        }));
+        QVERIFY(*decodingThread);
+        QVERIFY(*decodingThread != interfaceThread);
+        if (name.isEmpty())
+            QCOMPARE(result.error(), QStringLiteral("خطا محتوای متنی ندارد"));
+        else
+            QCOMPARE(result.value().name, name);
+    }
+
     void reversedListDecoding() {
         env->server().route(QStringLiteral("GET"), QStringLiteral("list"), [](DevServer &, const DevRequest &) {
             return DevResponse::json(QJsonArray{QJsonObject{{QStringLiteral("name"), QStringLiteral("a")}},
