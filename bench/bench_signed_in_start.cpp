@@ -1,0 +1,191 @@
+// Signed-in start: from starting the program's process to the home shell
+// showing the book of a signed-in user whose record holds 10,000
+// transactions (and 200 parties), against the stand-in server on loopback,
+// on the offscreen platform.
+//
+// The benchmark runs the program's own start-up in a child process of
+// itself: the child points the program at the stand-in server and hands it
+// the session token the way a keyring would (as the answer of its secret
+// store); everything else is the program's start as it is.
+//
+//   bench_signed_in_start [runs]
+
+#include "app/AppWiring.h"
+#include "app/StartUp.h"
+#include "core/AppEnvironment.h"
+#include "core/ServiceRegistry.h"
+#include "core/storage/SecretStore.h"
+#include "ui/AppWindow.h"
+
+#include "DevServer.h"
+#include "DevState.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QJsonDocument>
+#include <QProcess>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int transactionCount = 10'000;
+constexpr int partyCount = 200;
+constexpr double goalMs = 400;
+bool program_trace = false;
+const QString bookName = QStringLiteral("دفتر فروش");
+
+// Ids as the server makes them: 24 hexadecimal digits.
+QString serverId(char kind, qint64 n) {
+    return QStringLiteral("%1%2").arg(QLatin1Char(kind)).arg(n, 23, 16, QLatin1Char('0'));
+}
+
+// The child: the program's start with the stand-in server's address, a
+// private folder and the token in its secret store.
+int runProgram(int argc, char **argv) {
+    const QString baseUrl = QString::fromLocal8Bit(argv[2]);
+    const QString token = QString::fromLocal8Bit(argv[3]);
+    const QString folder = QString::fromLocal8Bit(argv[4]);
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("nivaro"));
+
+    AppEnvironment &environment = appEnvironment();
+    environment.apiBaseUrl = QUrl(baseUrl);
+    environment.settingsFile = folder + QStringLiteral("/preferences.ini");
+    environment.documentsFolder = [folder] { return folder + QStringLiteral("/documents"); };
+    environment.secretStoreFactory = [token] {
+        auto secrets = std::make_shared<MemorySecretStore>();
+        secrets->write(QStringLiteral("token"), token);
+        return secrets;
+    };
+    {
+        // Not a first run: the splash and its session check come first.
+        QSettings settings(environment.settingsFile, QSettings::IniFormat);
+        settings.setValue(QStringLiteral("intro"), false);
+        settings.setValue(QStringLiteral("newUser"), false);
+        settings.setValue(QStringLiteral("dashboardTut"), true);
+        settings.setValue(QStringLiteral("mainTut"), true);
+    }
+    qputenv("NIVARO_STARTUP_PROBE", "home");
+
+    wireApp();
+    auto window = std::make_unique<AppWindow>();
+    QTimer::singleShot(0, window.get(), [&window] { startUp(*window); });
+    const int status = QApplication::exec();
+    window.reset();
+    serviceRegistry().clear();
+    return status;
+}
+
+// The stand-in server's signed-in user: one book of 10,000 transactions.
+QString seed(DevServer &server) {
+    DevState &state = server.state();
+    DevUser user;
+    user.name = QStringLiteral("فروشگاه");
+    user.phoneNumber = QStringLiteral("09120000000");
+    user.password = QStringLiteral("123456");
+    const DevUser &added = state.addUser(user);
+    const QString book = state.addBook(added.id, bookName, QString(), QStringLiteral("ریال"))
+                             .value(QLatin1String("id"))
+                             .toString();
+    for (int i = 0; i < partyCount; ++i)
+        state.parties.append(QJsonObject{{"id", serverId('p', i)},
+                                         {"user", added.id},
+                                         {"book", book},
+                                         {"name", QStringLiteral("طرف حساب %1").arg(i)},
+                                         {"updatedAt", DevState::now()}});
+    const QDateTime base(QDate(2024, 1, 1), QTime(8, 0), Qt::UTC);
+    for (int i = 0; i < transactionCount; ++i)
+        state.transactions.append(QJsonObject{{"id", serverId('t', i)},
+                                              {"user", added.id},
+                                              {"book", book},
+                                              {"accountParty", serverId('p', i % partyCount)},
+                                              {"cost", qint64(10'000) * (i % 500 + 1)},
+                                              {"ioType", i % 3 ? "out" : "in"},
+                                              {"description", QStringLiteral("بابت خرید شماره %1").arg(i)},
+                                              {"type", QStringLiteral("کارت به کارت")},
+                                              {"date", base.addSecs(qint64(i) * 600).toString(Qt::ISODateWithMs)}});
+    // The record is made once and kept, as a real server's cache or
+    // database would give it at once: the figure is the program's time, not
+    // the stand-in server's.
+    const QByteArray record = QJsonDocument(state.userJson(added)).toJson(QJsonDocument::Compact);
+    server.route(QStringLiteral("GET"), QStringLiteral("users"), [record](DevServer &self, const DevRequest &request) {
+        if (!self.authenticate(request))
+            return DevResponse::message(401, QStringLiteral("signed out"));
+        return DevResponse::raw(200, record, "application/json");
+    });
+    return state.issueToken(added.id);
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    if (argc == 5 && QByteArray(argv[1]) == "--program")
+        return runProgram(argc, argv);
+
+    QCoreApplication application(argc, argv);
+    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 11;
+    DevServer server;
+    if (!server.start()) {
+        std::fprintf(stderr, "the stand-in server did not start\n");
+        return 1;
+    }
+    const QString token = seed(server);
+
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+    if (qEnvironmentVariableIsSet("BENCH_TRACE")) {
+        environment.insert(QStringLiteral("QT_MESSAGE_PATTERN"), QStringLiteral("%{time process} %{message}"));
+        environment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("nivaro.debug=true"));
+        program_trace = true;
+    }
+
+    std::vector<double> times;
+    for (int run = 0; run < runs; ++run) {
+        QTemporaryDir folder;
+        QProcess program;
+        program.setProcessEnvironment(environment);
+        QByteArray output;
+        double shownMs = -1;
+        QElapsedTimer timer;
+        QEventLoop loop;
+        // The stand-in server answers in this process, so the wait runs the
+        // event loop.
+        QObject::connect(&program, &QProcess::readyReadStandardOutput, &loop, [&] {
+            output += program.readAllStandardOutput();
+            if (shownMs < 0 && output.contains("home-shown"))
+                shownMs = timer.nsecsElapsed() / 1e6;
+        });
+        QObject::connect(&program, &QProcess::finished, &loop, &QEventLoop::quit);
+        QTimer::singleShot(60'000, &loop, &QEventLoop::quit);
+        timer.start();
+        program.start(QCoreApplication::applicationFilePath(),
+                      {QStringLiteral("--program"), server.baseUrl().toString(), token, folder.path()});
+        loop.exec();
+        output += program.readAllStandardOutput();
+        if (program_trace)
+            std::fprintf(stderr, "%s\n%s\n", program.readAllStandardError().constData(), output.constData());
+        const QByteArray shownLine = output.mid(output.indexOf("home-shown")).split('\n').first();
+        if (shownMs < 0 || program.state() != QProcess::NotRunning || program.exitCode() != 0 ||
+            !shownLine.contains(bookName.toUtf8())) {
+            std::fprintf(stderr, "run %d: no home shell with the book, or no clean exit (stderr: %s)\n", run,
+                         program.readAllStandardError().constData());
+            return 1;
+        }
+        times.push_back(shownMs);
+    }
+    std::sort(times.begin(), times.end());
+    std::printf("signed-in start to the home shell showing a book of %d transactions (%d runs; best %.1f, worst %.1f)\n",
+                transactionCount, runs, times.front(), times.back());
+    std::printf("figure: median_ms=%.1f goal_ms=%g\n", times[times.size() / 2], goalMs);
+    return 0;
+}
