@@ -1,6 +1,7 @@
 #include "ledger/AccountPartiesQueries.h"
 
 #include "core/format/PersianDigits.h"
+#include "core/records/MoneyUnits.h"
 
 #include <QTextBoundaryFinder>
 #include <algorithm>
@@ -23,16 +24,16 @@ BookTotals bookTotals(const Book *book, DateFilter period, const QDateTime &now)
                 continue;
         }
         if (transaction->ioType == BookTransActionType::income)
-            totals.inSum += transaction->cost;
+            totals.inSum = addMoney(totals.inSum, transaction->cost);
         else
-            totals.outSum += transaction->cost;
+            totals.outSum = addMoney(totals.outSum, transaction->cost);
     }
     if (totals.outSum < totals.inSum) {
         totals.status = BookStatus::debtor;
-        totals.netAmount = totals.inSum - totals.outSum;
+        totals.netAmount = subtractMoney(totals.inSum, totals.outSum);
     } else if (totals.inSum < totals.outSum) {
         totals.status = BookStatus::creditor;
-        totals.netAmount = totals.outSum - totals.inSum;
+        totals.netAmount = subtractMoney(totals.outSum, totals.inSum);
     }
     return totals;
 }

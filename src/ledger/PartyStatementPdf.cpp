@@ -6,6 +6,7 @@
 #include "core/format/DateFormat.h"
 #include "core/format/NumberFormat.h"
 #include "core/format/PersianDigits.h"
+#include "core/records/MoneyUnits.h"
 #include "core/storage/Preferences.h"
 #include "ui/pdf/PdfFooter.h"
 
@@ -20,7 +21,8 @@ const QColor claimGreen(0, 127, 95);
 const QColor navy(9, 42, 90);
 
 qint64 signedToman(const BookTransaction &transaction) {
-    return transaction.ioType == BookTransActionType::income ? transaction.costToman : -transaction.costToman;
+    return transaction.ioType == BookTransActionType::income ? transaction.costToman
+                                                             : negateMoney(transaction.costToman);
 }
 
 QString shortDate(const BookTransaction &transaction) {
@@ -185,22 +187,22 @@ PartyStatementFigures partyStatementFigures(const QString &partyName, const Book
     figures.runningBalances.reserve(oldestFirst.size());
     qint64 balance = 0;
     for (const auto &transaction : oldestFirst) {
-        balance += signedToman(*transaction);
+        balance = addMoney(balance, signedToman(*transaction));
         figures.runningBalances.push_back(balance);
         if (transaction->ioType == BookTransActionType::income)
-            figures.claimTotal += transaction->costToman;
+            figures.claimTotal = addMoney(figures.claimTotal, transaction->costToman);
         else
-            figures.debtTotal += transaction->costToman;
+            figures.debtTotal = addMoney(figures.debtTotal, transaction->costToman);
     }
     if (!oldestFirst.empty()) {
         figures.fromText = shortDate(*oldestFirst.front());
         figures.toText = shortDate(*oldestFirst.back());
     }
     if (figures.debtTotal > figures.claimTotal) {
-        figures.finalAmount = figures.debtTotal - figures.claimTotal;
+        figures.finalAmount = subtractMoney(figures.debtTotal, figures.claimTotal);
         figures.sentence = partyName + QStringLiteral(" بدهکار است.");
     } else if (figures.claimTotal > figures.debtTotal) {
-        figures.finalAmount = figures.claimTotal - figures.debtTotal;
+        figures.finalAmount = subtractMoney(figures.claimTotal, figures.debtTotal);
         figures.sentence = partyName + QStringLiteral(" طلبکار است.");
     } else {
         figures.sentence = QStringLiteral("حساب با ") + partyName + QStringLiteral(" تسویه است.");
@@ -254,8 +256,13 @@ PdfMultiPage partyStatementDocument(const PartyStatementPdfData &data) {
 }
 
 PdfFileResult renderPartyStatementPdf(const PartyStatementPdfData &data) {
-    return writePdfDocument(partyStatementDocument(data), data.documentsFolder, data.partyName,
-                            QStringLiteral("گزارش"));
+    try {
+        return writePdfDocument(partyStatementDocument(data), data.documentsFolder, data.partyName,
+                                QStringLiteral("گزارش"));
+    } catch (const MoneyOverflow &) {
+        // Totals beyond 64 bits are not printed wrapped: the save fails.
+        return PdfFileResult::failure(pdfWriteFailedMessage());
+    }
 }
 
 namespace {

@@ -3,6 +3,7 @@
 #include "core/AppEnvironment.h"
 #include "core/PdfFonts.h"
 #include "core/ServiceRegistry.h"
+#include "core/records/MoneyUnits.h"
 #include "core/format/NumberFormat.h"
 #include "core/format/PersianDigits.h"
 #include "core/storage/Preferences.h"
@@ -30,7 +31,7 @@ qint64 signedPartyBalance(AccountPartyStatus status, qint64 netAmount) {
     case AccountPartyStatus::creditor:
         return netAmount;
     case AccountPartyStatus::debtor:
-        return -netAmount;
+        return negateMoney(netAmount);
     case AccountPartyStatus::clear:
         return 0;
     }
@@ -40,7 +41,7 @@ qint64 signedPartyBalance(AccountPartyStatus status, qint64 netAmount) {
 // What an invoice does to that balance: a purchase adds to what the user owes,
 // a sale takes from it.
 qint64 invoiceEffect(BookTransActionType direction, qint64 totalRial) {
-    return direction == BookTransActionType::income ? totalRial : -totalRial;
+    return direction == BookTransActionType::income ? totalRial : negateMoney(totalRial);
 }
 
 PdfBox partyColumn(const QString &label, const QString &name, const std::optional<QString> &phone) {
@@ -146,7 +147,7 @@ InvoiceParties invoiceParties(BookTransActionType direction, const QString &part
 }
 
 qint64 sumInvoiceItemTotals(qint64 sum, const InvoicePdfLine &line) {
-    return sum + line.lineTotalRial;
+    return addMoney(sum, line.lineTotalRial);
 }
 
 qint64 invoiceTotalRial(const std::vector<InvoicePdfLine> &lines) {
@@ -160,8 +161,8 @@ std::optional<qint64> invoiceRemainingBalance(const InvoicePdfData &data, qint64
     if (data.balanceIsFinal && !data.countedCostRial)
         return balance;
     if (data.balanceIsFinal)
-        balance -= invoiceEffect(data.direction, *data.countedCostRial);
-    return balance + invoiceEffect(data.direction, totalRial);
+        balance = subtractMoney(balance, invoiceEffect(data.direction, *data.countedCostRial));
+    return addMoney(balance, invoiceEffect(data.direction, totalRial));
 }
 
 QString invoiceQuantityText(double quantity) {
@@ -257,7 +258,13 @@ PdfMultiPage invoicePdfDocument(const InvoicePdfData &data) {
 }
 
 PdfFileResult renderInvoicePdf(const InvoicePdfData &data) {
-    return writePdfDocument(invoicePdfDocument(data), data.documentsFolder, data.fileName, QStringLiteral("فاکتور"));
+    try {
+        return writePdfDocument(invoicePdfDocument(data), data.documentsFolder, data.fileName,
+                                QStringLiteral("فاکتور"));
+    } catch (const MoneyOverflow &) {
+        // Totals beyond 64 bits are not printed wrapped: the save fails.
+        return PdfFileResult::failure(pdfWriteFailedMessage());
+    }
 }
 
 namespace {

@@ -1,6 +1,7 @@
 // The party list's pure rules: the book's totals by period, the search, and
 // the sort and filter.
 
+#include "core/records/MoneyUnits.h"
 #include "ledger/AccountPartiesQueries.h"
 #include "support/LedgerFixture.h"
 
@@ -107,6 +108,15 @@ private Q_SLOTS:
         QCOMPARE(totals.status, BookStatus::clear);
         QCOMPARE(totals.netAmount, qint64(0));
         QCOMPARE(totals.inSum, qint64(500));
+    }
+
+    // Totals that would leave 64 bits fail instead of showing a wrapped sum.
+    void totalsBeyond64BitsFail() {
+        auto b = book(QStringLiteral("b1"));
+        const qint64 half = std::numeric_limits<qint64>::max() / 2 + 1;
+        b->bookTransactions = {transaction({QStringLiteral("t1"), half, in, QStringLiteral("p1"), day(0)}),
+                               transaction({QStringLiteral("t2"), half, in, QStringLiteral("p1"), day(0)})};
+        QVERIFY_THROWS_EXCEPTION(MoneyOverflow, bookTotals(b.get(), DateFilter::total, day(0)));
     }
 
     // ---- search ----

@@ -2,6 +2,7 @@
 // file.
 
 #include "core/format/PersianDigits.h"
+#include "core/records/MoneyUnits.h"
 #include "core/storage/Preferences.h"
 #include "ledger/PartyStatementPdf.h"
 #include "support/Await.h"
@@ -98,6 +99,18 @@ private slots:
         QCOMPARE(figures.runningBalances, (std::vector<qint64>{5, 2, 3}));
         QCOMPARE(figures.fromText, QStringLiteral("۱۴۰۲/۱۲/۲۰"));
         QCOMPARE(figures.toText, QStringLiteral("۱۴۰۲/۱۲/۲۵"));
+    }
+
+    // Totals beyond 64 bits are never printed wrapped: the figures fail and
+    // the save reports its usual failure.
+    void totalsBeyond64BitsFailTheSave() {
+        const qint64 half = std::numeric_limits<qint64>::max() / 2 + 1;
+        const BookTransactionList huge{transaction('i', 1, 11), transaction('i', 1, 10)};
+        for (const auto &made : huge)
+            made->costToman = half;
+        QVERIFY_THROWS_EXCEPTION(MoneyOverflow, partyStatementFigures(party, statementTransactions(huge)));
+        const PdfFileResult result = renderPartyStatementPdf(statementData(huge));
+        QVERIFY(!isResultSuccess(result));
     }
 
     // The range takes whole days: from the first day 00:00 to the end of the
