@@ -41,6 +41,7 @@ DevServer::DevServer(QObject *parent) : QAbstractHttpServer(parent) {
     installBankRoutes(*this);
     installPartyChangeRoutes(*this);
     installTransactionRoutes(*this);
+    installWarehouseRoutes(*this);
 }
 
 DevServer::Handler DevServer::signedIn(UserHandler handler) {

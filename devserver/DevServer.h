@@ -74,3 +74,4 @@ void installImageRoutes(DevServer &server);
 void installBankRoutes(DevServer &server);
 void installPartyChangeRoutes(DevServer &server);
 void installTransactionRoutes(DevServer &server);
+void installWarehouseRoutes(DevServer &server);

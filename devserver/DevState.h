@@ -82,6 +82,9 @@ public:
     // Notes of parties: "accountParty", "text", "date".
     Records notes;
 
+    // Manual stock entries and exits of commodities ("warehouse/io").
+    Records stockMovements;
+
     // The records of a table that belong to `userId` (and, when given, whose
     // `key` equals `value`), in the order they were made.
     Records owned(const Records &table, const QString &userId, const QString &key = {},

@@ -7,6 +7,9 @@
 #include "home/PlaceholderTabPage.h"
 #include "profile/ProfilePage.h"
 #include "profile/SettingsPage.h"
+#include "core/ServiceRegistry.h"
+#include "warehouse/WarehouseController.h"
+#include "warehouse/WarehousePage.h"
 
 #include <algorithm>
 
@@ -33,10 +36,13 @@ HomeTabPage *buildHomeTabPage(int pageIndex, const HomeTabContext &context, QWid
     case homenav::settingsPage:
         page = new SettingsPage(context, parent);
         break;
+    case homenav::warehousePage:
+        // The registry's controller, shared with the commodity pages.
+        page = new WarehousePage(context, serviceRegistry().get<WarehouseController>(), parent);
+        break;
     // The pages below plug in here as they are built; each takes the
     // context (the user, the ledger, and for the party list the new-party
     // request) and makes its own controllers:
-    //   warehousePage     WarehousePage with the registry's WarehouseController
     //   banksPage         BankListPage
     //   transactionsPage  TransactionsPage with a new TransactionController
     default:

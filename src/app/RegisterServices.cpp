@@ -23,6 +23,9 @@
 #include "session/AuthRepository.h"
 #include "home/data/UserRemoteDataSource.h"
 #include "home/data/UserRepository.h"
+#include "warehouse/WarehouseController.h"
+#include "warehouse/WarehouseRemoteDataSource.h"
+#include "warehouse/WarehouseRepository.h"
 
 QCoro::Task<> registerServices() {
     ServiceRegistry &registry = serviceRegistry();
@@ -52,6 +55,7 @@ QCoro::Task<> registerServices() {
     registry.put(std::make_shared<AuthRemoteDataSource>(client, registry.get<LocalRecordStore>()));  // 4
     registry.put(std::make_shared<BookRemoteDataSource>(client));                                     // 5
     registry.put(std::make_shared<UserRemoteDataSource>(client));                                     // 6
+    registry.put(std::make_shared<WarehouseRemoteDataSource>(client));                                // 7
     registry.put(std::make_shared<BankRemoteDataSource>(client));                                     // 8
     registry.put(std::make_shared<AccountPartyRemoteDataSource>(client));                             // 9
     registry.put(std::make_shared<TransactionRemoteDataSource>(client));                              // 10
@@ -60,6 +64,7 @@ QCoro::Task<> registerServices() {
     registry.put(std::make_shared<AuthRepository>(registry.get<AuthRemoteDataSource>()));                  // 11
     registry.put(std::make_shared<BookRepository>(registry.get<BookRemoteDataSource>()));                  // 12
     registry.put(std::make_shared<UserRepository>(registry.get<UserRemoteDataSource>()));                  // 13
+    registry.put(std::make_shared<WarehouseRepository>(registry.get<WarehouseRemoteDataSource>()));        // 14
     registry.put(std::make_shared<BankRepository>(registry.get<BankRemoteDataSource>()));                  // 15
     registry.put(std::make_shared<AccountPartyRepository>(registry.get<AccountPartyRemoteDataSource>()));  // 16
     registry.put(std::make_shared<TransactionRepository>(registry.get<TransactionRemoteDataSource>()));    // 17
@@ -67,6 +72,7 @@ QCoro::Task<> registerServices() {
     // 18 to 20. The controllers that outlive their pages (each takes its
     // repositories from the registry).
     registry.put(makeController<LedgerController>());  // 18
+    registry.put(makeController<WarehouseController>());  // 19
     registry.put(makeController<BookController>());    // 20
 
     // 21. The pair of PDF fonts.

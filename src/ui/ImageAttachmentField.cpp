@@ -81,18 +81,28 @@ void ImageAttachmentField::setAttachedImage(const std::optional<QString> &imageI
     m_imageType = imageType;
 }
 
-void ImageAttachmentField::setFile(const QString &file) {
+void ImageAttachmentField::setStoredImageRemovable(bool removable) {
+    m_storedRemovable = removable;
+    m_remove->setVisible(hasFile() && (m_storedRemovable || !m_fileIsStored));
+}
+
+void ImageAttachmentField::setFile(const QString &file, bool isStored) {
     m_file = file;
+    m_fileIsStored = isStored && !file.isEmpty();
     m_thumbnail = file.isEmpty() ? QPixmap() : thumbnailOf(file, QSize(std::max(width(), 240), imageMaxHeight));
-    m_remove->setVisible(!file.isEmpty());
+    m_remove->setVisible(!file.isEmpty() && (m_storedRemovable || !m_fileIsStored));
     updateGeometry();
     layoutRemoveButton();
     update();
 }
 
 void ImageAttachmentField::removeImage() {
+    if (showsStoredImage() && !m_storedRemovable)
+        return;
     setFile(QString());
     Q_EMIT imageRemoved();
+    if (!m_storedRemovable)
+        loadAttachedImage();
 }
 
 void ImageAttachmentField::pickAttachmentImage() {
@@ -134,7 +144,7 @@ void ImageAttachmentField::loadAttachedImage() {
         return;  // a refused id, or no documents folder: the placeholder stays
     // A local copy that is not an image does not stand in for the server's.
     if (QFileInfo::exists(*local) && QImageReader(*local).canRead()) {
-        setFile(*local);
+        setFile(*local, true);
         return;
     }
     downloadAttachedImage(*m_imageId, m_imageType);
@@ -147,7 +157,7 @@ QCoro::Task<> ImageAttachmentField::downloadAttachedImage(QString imageId, std::
         const QString file = co_await downloadServerImage(imageId, imageType, isTransaction);
         // The record may have changed, or a picked image replaced it meanwhile.
         if (self && !self->hasFile() && self->m_imageId == imageId)
-            self->setFile(file);
+            self->setFile(file, true);
     } catch (const std::exception &error) {
         qCDebug(appLog) << "attached image not loaded:" << error.what();
     }

@@ -39,6 +39,12 @@ public:
     // The server image of the record being edited (type ".jpg" when absent).
     void setAttachedImage(const std::optional<QString> &imageId, const std::optional<QString> &imageType);
     std::optional<QString> imageId() const { return m_imageId; }
+    // Whether the record's stored image may be removed (true at first). When
+    // it may not, no remove button is shown on it, and removing a picked
+    // image shows the stored one again.
+    void setStoredImageRemovable(bool removable);
+    // True while the image shown is the record's stored one, not a pick.
+    bool showsStoredImage() const { return hasFile() && m_fileIsStored; }
     std::optional<QString> imageType() const { return m_imageType; }
 
     // The image file shown (empty when none).
@@ -70,7 +76,7 @@ protected:
 
 private:
     QCoro::Task<> downloadAttachedImage(QString imageId, std::optional<QString> imageType);
-    void setFile(const QString &file);
+    void setFile(const QString &file, bool isStored = false);
     QRect imageRect() const;
     QSize imageSizeFor(int width) const;
     QSize boxSize() const;
@@ -85,5 +91,7 @@ private:
     QPixmap m_thumbnail;
     QToolButton *m_remove;
     bool m_loadedOnce = false;
+    bool m_storedRemovable = true;
+    bool m_fileIsStored = false;
     bool m_picking = false;
 };

@@ -3,6 +3,7 @@
 #include "ui/AppTheme.h"
 
 #include <QEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
@@ -87,6 +88,22 @@ void OutlinedTextField::setMaxLength(int length) {
     delete old;
 }
 
+void OutlinedTextField::setSuffix(const QString &suffix) {
+    if (!m_suffix) {
+        m_suffix = new QLabel(this);
+        m_suffix->setTextFormat(Qt::PlainText);
+        m_suffix->setFont(appTheme().fontOf(14, 400));
+        m_suffix->setStyleSheet(QStringLiteral("color: %1;").arg(styleSheetColor(appTheme().onSurfaceVariant)));
+    }
+    m_suffix->setText(suffix);
+    m_suffix->setVisible(!suffix.isEmpty());
+    layoutEdit();
+}
+
+QString OutlinedTextField::suffix() const {
+    return m_suffix ? m_suffix->text() : QString();
+}
+
 bool OutlinedTextField::isLabelFloating() const {
     return m_edit->hasFocus() || !m_edit->text().isEmpty() || m_label.isEmpty();
 }
@@ -134,8 +151,20 @@ void OutlinedTextField::layoutEdit() {
     const int inset = topInset();
     const int editHeight = m_edit->sizeHint().height();
     const int boxHeight = height() - inset;
-    m_edit->setGeometry(horizontalPadding, inset + (boxHeight - editHeight) / 2, width() - 2 * horizontalPadding,
-                        editHeight);
+    int editLeft = horizontalPadding;
+    int editWidth = width() - 2 * horizontalPadding;
+    if (m_suffix && !m_suffix->text().isEmpty()) {
+        // The unit sits at the end side, the text makes room for it.
+        const QSize suffixSize = m_suffix->sizeHint();
+        const int room = suffixSize.width() + 8;
+        editWidth = std::max(0, editWidth - room);
+        const int suffixX = isRightToLeft() ? horizontalPadding : width() - horizontalPadding - suffixSize.width();
+        if (isRightToLeft())
+            editLeft += room;
+        m_suffix->setGeometry(suffixX, inset + (boxHeight - suffixSize.height()) / 2, suffixSize.width(),
+                              suffixSize.height());
+    }
+    m_edit->setGeometry(editLeft, inset + (boxHeight - editHeight) / 2, editWidth, editHeight);
 }
 
 void OutlinedTextField::resizeEvent(QResizeEvent *event) {
@@ -156,8 +185,10 @@ void OutlinedTextField::alignText() {
 }
 
 void OutlinedTextField::changeEvent(QEvent *event) {
-    if (event->type() == QEvent::LayoutDirectionChange)
+    if (event->type() == QEvent::LayoutDirectionChange) {
         alignText();
+        layoutEdit();
+    }
     if (event->type() == QEvent::LayoutDirectionChange || event->type() == QEvent::EnabledChange)
         update();
     QWidget::changeEvent(event);

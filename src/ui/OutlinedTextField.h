@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+class QLabel;
 class QLineEdit;
 class QVariantAnimation;
 
@@ -30,6 +31,10 @@ public:
     // Typing stops at this many characters (0: no limit). A text set by the
     // program is kept whole, also when it is longer.
     void setMaxLength(int length);
+    // A unit shown at the end of the field ("تومان", a commodity's unit);
+    // empty: none.
+    void setSuffix(const QString &suffix);
+    QString suffix() const;
 
     // True while the label sits on the outline.
     bool isLabelFloating() const;
@@ -56,6 +61,7 @@ private:
     int topInset() const;
 
     QLineEdit *m_edit;
+    QLabel *m_suffix = nullptr;
     QString m_label;
     QString m_hint;
     double m_float = 0;  // 0: resting in the field, 1: on the outline

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "ui/Page.h"
+#include "warehouse/WarehouseController.h"
+
+#include <memory>
+#include <optional>
+
+class CircularProgress;
+class ImageAttachmentField;
+class OutlinedTextField;
+class QCheckBox;
+class QPushButton;
+
+// The new-commodity form: picture, name, unit, description, sell price and,
+// behind the box "از این کالا در انبار دارم", the opening stock with its
+// buy price. It runs under the WarehouseController of the page that opens
+// it and closes with the created Commodity (std::shared_ptr<Commodity> in
+// the navigator's result), or without a result when the user leaves.
+class CommodityCreatePage : public Page {
+    Q_OBJECT
+public:
+    explicit CommodityCreatePage(std::shared_ptr<WarehouseController> controller, QWidget *parent = nullptr);
+    ~CommodityCreatePage() override;
+
+    // Sends the form (as "ثبت کالا" does).
+    void submit();
+    // Ticks or clears the opening-stock box (as a tap on its row does).
+    void setInitialStock(bool ticked);
+
+    ImageAttachmentField *imageField() const { return m_image; }
+    OutlinedTextField *nameField() const { return m_name; }
+    OutlinedTextField *unitField() const { return m_unit; }
+    OutlinedTextField *descriptionField() const { return m_description; }
+    OutlinedTextField *sellPriceField() const { return m_sellPrice; }
+    OutlinedTextField *quantityField() const { return m_quantity; }
+    OutlinedTextField *buyPriceField() const { return m_buyPrice; }
+    QCheckBox *initialStockBox() const { return m_initialStock; }
+    QPushButton *submitButton() const { return m_submit; }
+
+private:
+    void onState(const WarehouseController::StatePtr &state);
+    void clearInitialStock();
+
+    std::shared_ptr<WarehouseController> m_controller;
+    std::optional<QString> m_picked;
+    bool m_sent = false;
+    ImageAttachmentField *m_image;
+    OutlinedTextField *m_name;
+    OutlinedTextField *m_unit;
+    OutlinedTextField *m_description;
+    OutlinedTextField *m_sellPrice;
+    QCheckBox *m_initialStock;
+    QWidget *m_stockFields;
+    OutlinedTextField *m_quantity;
+    OutlinedTextField *m_buyPrice;
+    QPushButton *m_submit;
+    CircularProgress *m_spinner;
+};

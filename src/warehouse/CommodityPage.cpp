@@ -1,0 +1,260 @@
+#include "warehouse/CommodityPage.h"
+
+#include "core/format/QuantityText.h"
+#include "core/records/FindById.h"
+#include "core/records/WareHouse.h"
+#include "home/data/LedgerController.h"
+#include "ui/AppBar.h"
+#include "ui/AppTheme.h"
+#include "ui/Icons.h"
+#include "ui/MySnackbar.h"
+#include "ui/Navigator.h"
+#include "ui/QuestionDialogs.h"
+#include "ui/RoundedPanel.h"
+#include "warehouse/CommodityEditPage.h"
+#include "warehouse/WarehouseIODetailSheet.h"
+#include "warehouse/WarehouseIOListModel.h"
+#include "warehouse/WarehouseIOSheet.h"
+#include "warehouse/WarehouseIOTileDelegate.h"
+#include "warehouse/WarehouseTexts.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListView>
+#include <QPushButton>
+#include <QStackedLayout>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QPushButton *directionButton(const QString &text, const QColor &color, QWidget *parent) {
+    const AppTheme &theme = appTheme();
+    auto *button = new QPushButton(text, parent);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setFont(theme.font(TextStyle::raisedButton));
+    button->setMinimumHeight(48);
+    button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none;"
+                                         " border-radius: %2px; }"
+                                         "QPushButton:pressed { background: %3; }")
+                              .arg(styleSheetColor(color))
+                              .arg(theme.buttonRadius)
+                              .arg(styleSheetColor(color.darker(120))));
+    return button;
+}
+
+}  // namespace
+
+CommodityPage::CommodityPage(std::shared_ptr<Commodity> commodity, std::shared_ptr<WareHouse> warehouse,
+                             std::shared_ptr<WarehouseController> controller,
+                             std::shared_ptr<LedgerController> ledger, QWidget *parent)
+    : Page(parent), m_commodity(commodity ? std::move(commodity) : std::make_shared<Commodity>()),
+      m_warehouse(std::move(warehouse)), m_controller(std::move(controller)), m_ledger(std::move(ledger)) {
+    setObjectName(QStringLiteral("commodityPage"));
+    const AppTheme &theme = appTheme();
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    m_appBar = new AppBar(QString(), this);
+    m_appBar->addBackButton();
+    QToolButton *edit = m_appBar->addActionButton(materialIcon(0xe3c9, Qt::white), QStringLiteral("ویرایش"));
+    edit->setObjectName(QStringLiteral("editCommodity"));
+    QToolButton *remove = m_appBar->addActionButton(materialIcon(0xe872, Qt::white), QStringLiteral("حذف"));
+    remove->setObjectName(QStringLiteral("deleteCommodity"));
+    outer->addWidget(m_appBar);
+
+    auto *body = new QWidget(this);
+    auto *layout = new QVBoxLayout(body);
+    layout->setContentsMargins(14, 14, 14, 14);
+    layout->setSpacing(12);
+    outer->addWidget(body, 1);
+
+    auto *card = new RoundedPanel(body);
+    card->setBackground(Qt::white);
+    card->setRadius(theme.cardRadius);
+    auto *cardRow = new QHBoxLayout(card);
+    cardRow->setContentsMargins(14, 14, 14, 14);
+    cardRow->setSpacing(8);
+    m_stock = new QLabel(card);
+    m_stock->setObjectName(QStringLiteral("commodityStock"));
+    m_stock->setTextFormat(Qt::PlainText);
+    m_stock->setFont(theme.font(TextStyle::bodyLarge));
+    m_status = new QLabel(card);
+    m_status->setObjectName(QStringLiteral("commodityStatus"));
+    m_status->setTextFormat(Qt::PlainText);
+    m_status->setFont(theme.fontOf(14, 700));
+    cardRow->addWidget(m_stock, 1);
+    cardRow->addWidget(m_status, 0);
+    layout->addWidget(card);
+
+    auto *listArea = new QWidget(body);
+    auto *stack = new QStackedLayout(listArea);
+    stack->setStackingMode(QStackedLayout::StackAll);
+    m_list = new QListView(listArea);
+    m_list->setObjectName(QStringLiteral("movementList"));
+    m_model = new WarehouseIOListModel(m_list);
+    m_list->setModel(m_model);
+    m_list->setItemDelegate(new WarehouseIOTileDelegate(m_list));
+    m_list->setMouseTracking(true);
+    m_list->setSelectionMode(QAbstractItemView::NoSelection);
+    m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_list->setFrameShape(QFrame::NoFrame);
+    m_list->setUniformItemSizes(true);
+    m_list->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
+    m_empty = new QLabel(QStringLiteral("هیچگونه ورود و خروج یا فاکتوری ثبت نشده"), listArea);
+    m_empty->setObjectName(QStringLiteral("movementListEmpty"));
+    m_empty->setTextFormat(Qt::PlainText);
+    m_empty->setAlignment(Qt::AlignCenter);
+    m_empty->setWordWrap(true);
+    m_empty->setFont(theme.font(TextStyle::bodyLarge));
+    stack->addWidget(m_list);
+    stack->addWidget(m_empty);
+    layout->addWidget(listArea, 1);
+
+    auto *buttons = new QHBoxLayout();
+    buttons->setSpacing(12);
+    m_in = directionButton(QStringLiteral("ورود"), warehouseIOColor(WarehouseIOType::income), body);
+    m_in->setObjectName(QStringLiteral("stockIn"));
+    m_out = directionButton(QStringLiteral("خروج"), warehouseIOColor(WarehouseIOType::outcome), body);
+    m_out->setObjectName(QStringLiteral("stockOut"));
+    buttons->addWidget(m_in, 1);
+    buttons->addWidget(m_out, 1);
+    layout->addLayout(buttons);
+
+    connect(edit, &QToolButton::clicked, this, [this] { openEditPage(); });
+    connect(remove, &QToolButton::clicked, this, [this] { confirmDelete(); });
+    connect(m_in, &QPushButton::clicked, this, [this] { openIOSheet(WarehouseIOType::income); });
+    connect(m_out, &QPushButton::clicked, this, [this] { openIOSheet(WarehouseIOType::outcome); });
+    connect(m_list, &QListView::clicked, this, [this](const QModelIndex &index) { openDetailSheet(index.row()); });
+
+    m_controller->listen(this, [this](const WarehouseController::StatePtr &state) { onState(state); });
+    if (m_ledger)
+        m_ledger->listen(this, [this](const LedgerController::StatePtr &state) { onLedgerState(state); });
+    redraw();
+    // The movements are asked for once per commodity; later ones reach the
+    // record through the ledger.
+    if (!m_commodity->movements || m_commodity->movements->empty())
+        m_controller->add<WarehouseIOListLoadEvent>(m_commodity->id);
+}
+
+CommodityPage::~CommodityPage() = default;
+
+void CommodityPage::redraw() {
+    const Commodity &commodity = *m_commodity;
+    m_appBar->setTitle(commodity.name);
+    m_stock->setText(QStringLiteral("موجودی : ") + quantityShown(commodity.amount) + QLatin1Char(' ') +
+                     commodity.unit);
+    const CommodityStockStatus status = commodityStockStatus(commodity);
+    m_status->setText(status.word);
+    m_status->setStyleSheet(QStringLiteral("color: %1;").arg(styleSheetColor(status.color)));
+    const bool empty = !commodity.movements || commodity.movements->empty();
+    m_model->setMovements(empty ? WarehouseIOList() : *commodity.movements);
+    m_empty->setVisible(empty);
+    m_list->setVisible(!empty);
+}
+
+void CommodityPage::onState(const WarehouseController::StatePtr &state) {
+    if (stateAs<WarehouseLoadingState>(state)) {
+        if (isShown())
+            showLoading(m_loading, this);
+        return;
+    }
+    hideLoading(m_loading);
+    if (!isShown())
+        return;
+    const QString &id = m_commodity->id;
+
+    if (const auto *loaded = stateAs<WarehouseIOListLoadedState>(state)) {
+        // Only the list of this page's commodity.
+        if (loaded->commodityId != id)
+            return;
+        if (loaded->result.isFailure()) {
+            showMySnackbar({QStringLiteral("خطا در دریافت لیست ورود و خروج"), this, MySnackbarType::error});
+            return;
+        }
+        WarehouseIOList movements = loaded->result.value();
+        sortNewestFirst(movements);
+        m_commodity->movements = std::move(movements);
+        redraw();
+        return;
+    }
+    if (const auto *deleted = stateAs<WarehouseIODeletedState>(state)) {
+        if (deleted->commodityId != id)
+            return;
+        if (deleted->result.isFailure()) {
+            showMySnackbar({deleted->result.error(), this, MySnackbarType::error});
+            return;
+        }
+        if (m_detail)
+            m_detail->close();
+        showMySnackbar({QStringLiteral("با موفقیت حذف شد"), this, MySnackbarType::success});
+        if (m_ledger)
+            m_ledger->add<LedgerWarehouseIODeletedEvent>(deleted->result.value(), m_warehouse);
+        return;
+    }
+    if (const auto *deleted = stateAs<WarehouseCommodityDeletedState>(state)) {
+        if (deleted->commodityId != id)
+            return;
+        if (deleted->result.isFailure()) {
+            showMySnackbar({deleted->result.error(), this, MySnackbarType::error});
+            return;
+        }
+        showMySnackbar({QStringLiteral("با موفقیت حذف شد"), this, MySnackbarType::success});
+        if (m_ledger)
+            m_ledger->add<LedgerCommodityDeletedEvent>(deleted->result.value(), m_warehouse);
+        if (Navigator *nav = navigator())
+            nav->popPage(this);
+    }
+}
+
+void CommodityPage::onLedgerState(const std::shared_ptr<const LedgerState> &state) {
+    const bool warehouseChanged = dynamic_cast<const LedgerWarehouseChangedState *>(state.get()) ||
+                                  dynamic_cast<const LedgerWarehouseIOAddedState *>(state.get());
+    if (!warehouseChanged || !isShown())
+        return;
+    // An edit puts a new record of the commodity into the warehouse: follow
+    // it, so later movements still show here.
+    if (m_warehouse) {
+        if (auto stored = findById(m_warehouse->commodities, m_commodity->id))
+            m_commodity = std::move(stored);
+    }
+    redraw();
+}
+
+void CommodityPage::openEditPage() {
+    Navigator *nav = navigator();
+    if (!nav)
+        return;
+    nav->push(new CommodityEditPage(m_commodity, m_controller), this, [this](const std::any &result) {
+        if (!isShown() || !m_ledger)
+            return;
+        const auto *edited = std::any_cast<std::shared_ptr<Commodity>>(&result);
+        m_ledger->add<LedgerCommodityEditedEvent>(edited ? *edited : nullptr, m_warehouse);
+    });
+}
+
+void CommodityPage::confirmDelete() {
+    QPointer<CommodityPage> self(this);
+    showConfirmDialog(commodityDeleteQuestion(m_commodity->name), this, QString(), [] {}, [self] {
+        if (self)
+            self->m_controller->add<WarehouseCommodityDeleteEvent>(self->m_commodity->id);
+    });
+}
+
+void CommodityPage::openIOSheet(WarehouseIOType type) {
+    auto *sheet = new WarehouseIOSheet(this, m_controller, m_commodity, type);
+    sheet->open();
+    sheet->focusQuantity();
+}
+
+void CommodityPage::openDetailSheet(int row) {
+    const auto movement = m_model->movementAt(row);
+    if (!movement)
+        return;
+    auto *sheet = new WarehouseIODetailSheet(this, m_commodity->name, movement);
+    connect(sheet, &WarehouseIODetailSheet::deleteConfirmed, this, [this, movement] {
+        m_controller->add<WarehouseIODeleteEvent>(movement->commodity, movement->id);
+    });
+    m_detail = sheet;
+    sheet->open();
+}

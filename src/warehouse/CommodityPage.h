@@ -1,0 +1,71 @@
+#pragma once
+
+#include "ui/LoadingOverlay.h"
+#include "ui/ModalLayer.h"
+#include "ui/Page.h"
+#include "warehouse/WarehouseController.h"
+
+#include <QPointer>
+#include <memory>
+
+class AppBar;
+class LedgerController;
+class QLabel;
+class QListView;
+class QPushButton;
+class QToolButton;
+class WarehouseIODetailSheet;
+class WarehouseIOListModel;
+struct LedgerState;
+struct WareHouse;
+
+// One commodity of the warehouse: its stock, its stock movements (loaded
+// once, then kept in the record by the ledger), buttons for a stock entry
+// and exit, and actions to edit or delete the commodity. Works through the
+// registry's WarehouseController (shared, never closed here) and passes
+// every change the server confirmed to the ledger; it redraws once the
+// ledger has applied it, from the warehouse's record of this commodity.
+class CommodityPage : public Page {
+    Q_OBJECT
+public:
+    CommodityPage(std::shared_ptr<Commodity> commodity, std::shared_ptr<WareHouse> warehouse,
+                  std::shared_ptr<WarehouseController> controller, std::shared_ptr<LedgerController> ledger,
+                  QWidget *parent = nullptr);
+    ~CommodityPage() override;
+
+    const std::shared_ptr<Commodity> &commodity() const { return m_commodity; }
+    void openEditPage();
+    void confirmDelete();
+    void openIOSheet(WarehouseIOType type);
+    void openDetailSheet(int row);
+
+    AppBar *appBar() const { return m_appBar; }
+    QLabel *stockLabel() const { return m_stock; }
+    QLabel *statusLabel() const { return m_status; }
+    QListView *listView() const { return m_list; }
+    WarehouseIOListModel *model() const { return m_model; }
+    QLabel *emptyLabel() const { return m_empty; }
+    QPushButton *inButton() const { return m_in; }
+    QPushButton *outButton() const { return m_out; }
+    bool isBusy() const { return m_loading.isShown(); }
+
+private:
+    void onState(const WarehouseController::StatePtr &state);
+    void onLedgerState(const std::shared_ptr<const LedgerState> &state);
+    void redraw();
+
+    std::shared_ptr<Commodity> m_commodity;
+    std::shared_ptr<WareHouse> m_warehouse;
+    std::shared_ptr<WarehouseController> m_controller;
+    std::shared_ptr<LedgerController> m_ledger;
+    LoadingOverlay m_loading;
+    AppBar *m_appBar;
+    QLabel *m_stock;
+    QLabel *m_status;
+    QListView *m_list;
+    WarehouseIOListModel *m_model;
+    QLabel *m_empty;
+    QPushButton *m_in;
+    QPushButton *m_out;
+    QPointer<WarehouseIODetailSheet> m_detail;
+};

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "core/Controller.h"
+#include "warehouse/WarehouseEvents.h"
+#include "warehouse/WarehouseStates.h"
+
+#include <memory>
+
+class WarehouseRepository;
+
+// The controller of the warehouse screens: it checks the input of the
+// commodity forms and of the stock in/out sheet (WarehouseInput.h), sends
+// them through WarehouseRepository, and searches a list of commodities. It
+// keeps no data: the commodities live in the user's WareHouse record, which
+// the ledger keeps up to date from the states pages pass on to it.
+//
+// The registry holds one instance, shared by the warehouse tab, the
+// commodity page and its sheets and the commodity forms; every page sees
+// every state. Other screens (an invoice's commodity picker) may make one
+// of their own. Handlers that call the server emit WarehouseLoadingState
+// first; any other state ends the busy time.
+class WarehouseController : public Controller<WarehouseEvent, WarehouseState> {
+public:
+    // Takes the registry's repository.
+    WarehouseController();
+    explicit WarehouseController(std::shared_ptr<WarehouseRepository> repository);
+
+private:
+    void onInitialStockToggled(std::shared_ptr<const WarehouseInitialStockToggledEvent> event);
+    void onSearch(std::shared_ptr<const WarehouseSearchEvent> event);
+    QCoro::Task<> onCommodityDelete(std::shared_ptr<const WarehouseCommodityDeleteEvent> event);
+    QCoro::Task<> onIODelete(std::shared_ptr<const WarehouseIODeleteEvent> event);
+    QCoro::Task<> onCommodityEdit(std::shared_ptr<const WarehouseCommodityEditEvent> event);
+    QCoro::Task<> onIOAdd(std::shared_ptr<const WarehouseIOAddEvent> event);
+    QCoro::Task<> onIOListLoad(std::shared_ptr<const WarehouseIOListLoadEvent> event);
+    QCoro::Task<> onCommodityCreate(std::shared_ptr<const WarehouseCommodityCreateEvent> event);
+
+    std::shared_ptr<WarehouseRepository> m_repository;
+};
