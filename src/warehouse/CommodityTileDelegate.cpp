@@ -20,12 +20,14 @@ QRect mirrored(const QStyleOptionViewItem &option, const QRect &rect) {
     return QStyle::visualRect(option.direction, option.rect, rect);
 }
 
+// Alignments are visual (the painter would mirror them again in a
+// right-to-left row).
 Qt::Alignment startAlign(const QStyleOptionViewItem &option) {
-    return option.direction == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft;
+    return Qt::AlignAbsolute | (option.direction == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft);
 }
 
 Qt::Alignment endAlign(const QStyleOptionViewItem &option) {
-    return option.direction == Qt::RightToLeft ? Qt::AlignLeft : Qt::AlignRight;
+    return Qt::AlignAbsolute | (option.direction == Qt::RightToLeft ? Qt::AlignLeft : Qt::AlignRight);
 }
 
 }  // namespace
@@ -86,16 +88,20 @@ void CommodityTileDelegate::paint(QPainter *painter, const QStyleOptionViewItem 
     const QFont bodyFont = theme.font(TextStyle::bodyMedium);
     QFont statusFont = bodyFont;
     statusFont.setWeight(QFont::Bold);
+    // A little slack: shaped Persian text may measure a pixel short.
     const int endWidth = std::max(QFontMetrics(bodyFont).horizontalAdvance(stock.stockText),
-                                  QFontMetrics(statusFont).horizontalAdvance(stock.statusWord));
+                                  QFontMetrics(statusFont).horizontalAdvance(stock.statusWord)) + 8;
     const int endColumn = std::min(endWidth, row.width() / 3);
     const QRect endRect(row.right() - padding - endColumn, row.top(), endColumn, row.height());
     const QRect endArea = mirrored(option, endRect);
     const int half = row.height() / 2;
     painter->setFont(bodyFont);
     painter->setPen(QColor(0xFF424242));
-    painter->drawText(endArea.adjusted(0, 8, 0, -half), endAlign(option) | Qt::AlignBottom,
-                      QFontMetrics(bodyFont).elidedText(stock.stockText, Qt::ElideRight, endColumn));
+    const QString stockShown = endWidth <= endColumn
+                                   ? stock.stockText
+                                   : QFontMetrics(bodyFont).elidedText(stock.stockText, Qt::ElideRight, endColumn);
+    painter->drawText(endArea.adjusted(0, 8, 0, -half), endAlign(option) | Qt::AlignBottom | Qt::TextDontClip,
+                      stockShown);
     painter->setFont(statusFont);
     painter->setPen(stock.statusColor);
     painter->drawText(endArea.adjusted(0, half, 0, -8), endAlign(option) | Qt::AlignTop, stock.statusWord);
@@ -103,20 +109,26 @@ void CommodityTileDelegate::paint(QPainter *painter, const QStyleOptionViewItem 
     // The middle: name and description.
     const int textLeft = imageRect.right() + 1 + padding;
     const QRect textRect(textLeft, row.top(), endRect.left() - padding - textLeft, row.height());
-    const QRect textArea = mirrored(option, textRect);
     const QString description = commodity->description.trimmed();
     const QFont titleFont = theme.font(TextStyle::bodyLarge);
     painter->setFont(titleFont);
     painter->setPen(theme.text);
-    const QString title = QFontMetrics(titleFont).elidedText(commodity->name, Qt::ElideRight, textArea.width());
+    const QString title = QFontMetrics(titleFont).elidedText(commodity->name, Qt::ElideRight, textRect.width());
+    // Each text gets a rect of its own width at the start side.
+    auto atStart = [&](const QRect &band, const QString &text, const QFont &font) {
+        const int width = std::min(QFontMetrics(font).horizontalAdvance(text) + 4, band.width());
+        return mirrored(option, QRect(band.left(), band.top(), width, band.height()));
+    };
     if (description.isEmpty()) {
-        painter->drawText(textArea, startAlign(option) | Qt::AlignVCenter, title);
+        painter->drawText(atStart(textRect, title, titleFont), startAlign(option) | Qt::AlignVCenter, title);
     } else {
-        painter->drawText(textArea.adjusted(0, 8, 0, -half), startAlign(option) | Qt::AlignBottom, title);
+        painter->drawText(atStart(textRect.adjusted(0, 8, 0, -half), title, titleFont),
+                          startAlign(option) | Qt::AlignBottom, title);
         painter->setFont(bodyFont);
         painter->setPen(theme.onSurfaceVariant);
-        painter->drawText(textArea.adjusted(0, half, 0, -8), startAlign(option) | Qt::AlignTop,
-                          QFontMetrics(bodyFont).elidedText(description, Qt::ElideRight, textArea.width()));
+        const QString shown = QFontMetrics(bodyFont).elidedText(description, Qt::ElideRight, textRect.width());
+        painter->drawText(atStart(textRect.adjusted(0, half, 0, -8), shown, bodyFont), startAlign(option) | Qt::AlignTop,
+                          shown);
     }
 
     painter->setPen(theme.outlineVariant);

@@ -18,12 +18,13 @@ QRect mirrored(const QStyleOptionViewItem &option, const QRect &rect) {
 }
 
 // Draws `text` at the start of `rect` (left to right coordinates) and
-// returns the width it took.
+// returns the width it took. The text gets a rect of its own width at the
+// start side, so it sits there whatever alignment the painter makes of it.
 int drawFromStart(QPainter *painter, const QStyleOptionViewItem &option, const QRect &rect, const QString &text) {
-    const QRect area = mirrored(option, rect);
-    const Qt::Alignment align = option.direction == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft;
-    painter->drawText(area, align | Qt::AlignVCenter, text);
-    return painter->fontMetrics().horizontalAdvance(text);
+    const int width = std::min(painter->fontMetrics().horizontalAdvance(text) + 2, std::max(0, rect.width()));
+    const QRect area = mirrored(option, QRect(rect.left(), rect.top(), width, rect.height()));
+    painter->drawText(area, Qt::AlignCenter | Qt::TextDontClip, text);
+    return width;
 }
 
 }  // namespace
@@ -59,12 +60,15 @@ void WarehouseIOTileDelegate::paint(QPainter *painter, const QStyleOptionViewIte
     const QFont bodyFont = theme.font(TextStyle::bodyMedium);
     const QString quantity = quantityShown(movement->amount) + QLatin1Char(' ') + movement->unit.value_or(QString());
     painter->setFont(theme.font(TextStyle::bodyLarge));
-    const int endWidth = std::min(painter->fontMetrics().horizontalAdvance(quantity), row.width() / 4);
+    const int endWidth = std::min(painter->fontMetrics().horizontalAdvance(quantity) + 8, row.width() / 3);
     const QRect endRect(row.right() - padding - endWidth, row.top(), endWidth, row.height());
     painter->setPen(theme.text);
     painter->drawText(mirrored(option, endRect),
-                      (option.direction == Qt::RightToLeft ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter,
-                      painter->fontMetrics().elidedText(quantity, Qt::ElideRight, endWidth));
+                      Qt::AlignAbsolute | (option.direction == Qt::RightToLeft ? Qt::AlignLeft : Qt::AlignRight) |
+                          Qt::AlignVCenter,
+                      painter->fontMetrics().horizontalAdvance(quantity) + 8 <= endWidth
+                          ? quantity
+                          : painter->fontMetrics().elidedText(quantity, Qt::ElideRight, endWidth));
 
     // The middle: the title row, then the date.
     const int textLeft = iconRect.right() + 1 + padding;
