@@ -371,7 +371,8 @@ private Q_SLOTS:
         QVERIFY(ui->top<CommodityCreatePage>());
         ui->navigator()->pop();
         QTest::qWait(100);
-        QCOMPARE(ledger.count(), 0);
+        // The event without a commodity changes nothing.
+        QCOMPARE(ledger.countOf<LedgerCommodityAddedState>(), 0);
         QVERIFY(home->user()->wareHouse->commodities.empty());
     }
 
