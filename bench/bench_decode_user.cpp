@@ -10,9 +10,12 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <algorithm>
 #include <cstdio>
 #include <limits>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -23,6 +26,11 @@ constexpr int commodityCount = 500;
 constexpr int bankCount = 10;
 constexpr int runs = 15;
 
+// Ids as the server makes them: 24 hexadecimal digits.
+QString serverId(char kind, qint64 n) {
+    return QStringLiteral("%1%2").arg(QLatin1Char(kind)).arg(n, 23, 16, QLatin1Char('0'));
+}
+
 QString isoDate(int index) {
     const QDateTime base(QDate(2023, 1, 1), QTime(8, 0), Qt::UTC);
     return base.addSecs(qint64(index) * 3137).toString(Qt::ISODateWithMs);
@@ -30,8 +38,8 @@ QString isoDate(int index) {
 
 QJsonObject movement(int book, int transaction, int line) {
     return QJsonObject{
-        {"id", QStringLiteral("io-%1-%2-%3").arg(book).arg(transaction).arg(line)},
-        {"commodity", QStringLiteral("c-%1").arg((transaction + line) % commodityCount)},
+        {"id", serverId('i', (qint64(book) * transactionsPerBook + transaction) * 3 + line)},
+        {"commodity", serverId('c', (transaction + line) % commodityCount)},
         {"amount", 0.25 * (line + 1) + transaction % 7},
         {"price", 1000 + (transaction * 13 + line) % 90000},
         {"date", isoDate(transaction)},
@@ -44,10 +52,10 @@ QJsonObject movement(int book, int transaction, int line) {
 
 QJsonObject transaction(int book, int index) {
     QJsonObject json{
-        {"id", QStringLiteral("t-%1-%2").arg(book).arg(index)},
+        {"id", serverId('t', qint64(book) * transactionsPerBook + index)},
         {"cost", qint64(10000) * (index % 5000 + 1)},
-        {"accountParty", QStringLiteral("p-%1-%2").arg(book).arg(index % partiesPerBook)},
-        {"book", QStringLiteral("b-%1").arg(book)},
+        {"accountParty", serverId('p', book * partiesPerBook + index % partiesPerBook)},
+        {"book", serverId('b', book)},
         {"date", isoDate(index)},
         {"ioType", index % 3 ? "out" : "in"},
         {"haveCommodity", index % 5 == 0},
@@ -55,7 +63,7 @@ QJsonObject transaction(int book, int index) {
         {"type", QStringLiteral("کارت به کارت")},
     };
     if (index % 4 == 0)
-        json.insert("bank", QStringLiteral("k-%1").arg(index % bankCount));
+        json.insert("bank", serverId('k', index % bankCount));
     if (index % 5 == 0) {
         QJsonArray lines;
         for (int line = 0; line < 3; ++line)
@@ -67,9 +75,9 @@ QJsonObject transaction(int book, int index) {
 
 QJsonObject party(int book, int index) {
     return QJsonObject{
-        {"id", QStringLiteral("p-%1-%2").arg(book).arg(index)},
+        {"id", serverId('p', book * partiesPerBook + index)},
         {"name", QStringLiteral("طرف حساب %1").arg(index)},
-        {"book", QStringLiteral("b-%1").arg(book)},
+        {"book", serverId('b', book)},
         {"phoneNumber", QStringLiteral("0912%1").arg(index, 7, 10, QLatin1Char('0'))},
         {"debtSum", qint64(index) * 150000},
         {"claimSum", qint64(index % 17) * 990000},
@@ -87,7 +95,7 @@ QByteArray userJson() {
         for (int index = 0; index < transactionsPerBook; ++index)
             transactions.append(transaction(book, index));
         books.append(QJsonObject{
-            {"id", QStringLiteral("b-%1").arg(book)},
+            {"id", serverId('b', book)},
             {"name", QStringLiteral("دفتر %1").arg(book)},
             {"currency", book % 2 ? "تومان" : "ریال"},
             {"debtSum", qint64(123456789)},
@@ -98,12 +106,12 @@ QByteArray userJson() {
     }
     QJsonArray banks;
     for (int index = 0; index < bankCount; ++index)
-        banks.append(QJsonObject{{"id", QStringLiteral("k-%1").arg(index)},
+        banks.append(QJsonObject{{"id", serverId('k', index)},
                                  {"name", QStringLiteral("بانک %1").arg(index)},
                                  {"balance", qint64(index) * 1000000 - 3000000}});
     QJsonArray commodities;
     for (int index = 0; index < commodityCount; ++index)
-        commodities.append(QJsonObject{{"id", QStringLiteral("c-%1").arg(index)},
+        commodities.append(QJsonObject{{"id", serverId('c', index)},
                                        {"name", QStringLiteral("کالا %1").arg(index)},
                                        {"unit", QStringLiteral("عدد")},
                                        {"amount", index * 1.237},
@@ -122,20 +130,26 @@ QByteArray userJson() {
     return QJsonDocument(user).toJson(QJsonDocument::Compact);
 }
 
-// The best time of several runs. What the work returns is freed after the
-// clock stops: freeing the previous record is not part of decoding.
+// The median time of several runs, in ms. What the work returns is freed
+// after the clock stops: freeing the previous record is not part of
+// decoding.
 template <typename Work>
-double bestMilliseconds(Work work) {
-    double best = std::numeric_limits<double>::max();
+double medianMilliseconds(Work work) {
+    std::vector<double> times;
     for (int run = 0; run < runs; ++run) {
         QElapsedTimer timer;
         timer.start();
         const auto result = work();
-        best = std::min(best, timer.nsecsElapsed() / 1e6);
+        times.push_back(timer.nsecsElapsed() / 1e6);
         if (!result)
             std::abort();
     }
-    return best;
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+std::shared_ptr<User> parseAndDecode(const QByteArray &body) {
+    return User::fromJson(QJsonDocument::fromJson(body).object());
 }
 
 }  // namespace
@@ -143,25 +157,43 @@ double bestMilliseconds(Work work) {
 int main(int argc, char **argv) {
     QCoreApplication app(argc, argv);
     const QByteArray body = userJson();
+    // A fresh process: the first parse and decode, with nothing warmed up.
+    if (argc > 1 && QByteArray(argv[1]) == "--once") {
+        QElapsedTimer timer;
+        timer.start();
+        const auto user = parseAndDecode(body);
+        std::printf("%.3f\n", timer.nsecsElapsed() / 1e6);
+        return user ? 0 : 1;
+    }
     const QJsonObject parsed = QJsonDocument::fromJson(body).object();
 
     size_t transactions = 0;
     const auto check = User::fromJson(parsed);
     for (const auto &book : check->bookList)
         transactions += book->bookTransactions.size();
-
-    const double parseOnly = bestMilliseconds([&] {
-        return std::make_unique<QJsonDocument>(QJsonDocument::fromJson(body));
-    });
-    const double decodeOnly = bestMilliseconds([&] { return User::fromJson(parsed); });
-    const double parseAndDecode = bestMilliseconds([&] { return User::fromJson(QJsonDocument::fromJson(body).object()); });
-
     std::printf("user record: %.1f KiB of JSON, %zu books, %zu transactions, %d parties, %zu commodities\n",
                 body.size() / 1024.0, check->bookList.size(), transactions, bookCount * partiesPerBook,
                 check->wareHouse->commodities.size());
-    std::printf("best of %d runs:\n", runs);
-    std::printf("  parse only            %8.2f ms\n", parseOnly);
-    std::printf("  User::fromJson        %8.2f ms  (parse excluded; goal < 50 ms)\n", decodeOnly);
-    std::printf("  parse + User::fromJson %7.2f ms\n", parseAndDecode);
+
+    const double parseOnly = medianMilliseconds([&] {
+        return std::make_unique<QJsonDocument>(QJsonDocument::fromJson(body));
+    });
+    const double decodeOnly = medianMilliseconds([&] { return User::fromJson(parsed); });
+    std::printf("medians of %d runs: parse only %.2f ms, User::fromJson only %.2f ms\n", runs, parseOnly, decodeOnly);
+
+    std::vector<double> fresh;
+    for (int run = 0; run < 7; ++run) {
+        QProcess once;
+        once.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--once")});
+        if (!once.waitForFinished(60000) || once.exitCode() != 0)
+            return 1;
+        fresh.push_back(once.readAllStandardOutput().trimmed().toDouble());
+    }
+    std::sort(fresh.begin(), fresh.end());
+    std::printf("parse + decode, the first in a fresh process (median of 7 processes): %.1f ms (no goal)\n",
+                fresh[fresh.size() / 2]);
+
+    std::printf("parse + decode of the user record, warm\nfigure: median_ms=%.2f goal_ms=30\n",
+                medianMilliseconds([&] { return parseAndDecode(body); }));
     return 0;
 }

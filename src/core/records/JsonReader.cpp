@@ -1,5 +1,7 @@
 #include "core/records/JsonReader.h"
 
+#include <initializer_list>
+
 #include <QCborValue>
 #include <QJsonDocument>
 #include <QLocale>
@@ -225,6 +227,49 @@ void cutLongFraction(QString &text) {
         text.remove(dot + 4, end - dot - 4);
 }
 
+// The server's own form, "YYYY-MM-DDTHH:MM:SS.fffZ" or "YYYY-MM-DDTHH:MM:SSZ",
+// as milliseconds since the epoch, read without the general ISO parser (a
+// user record holds thousands of dates). Nothing for any other text, or for
+// one whose fields are out of range: the general parser then decides.
+std::optional<qint64> serverFormMillis(QStringView text) {
+    const qsizetype size = text.size();
+    if (size != 20 && size != 24)
+        return std::nullopt;
+    const QChar *c = text.constData();
+    auto separatorsAt = [c](std::initializer_list<std::pair<int, char16_t>> places) {
+        for (const auto &[at, expected] : places)
+            if (c[at].unicode() != expected)
+                return false;
+        return true;
+    };
+    if (!separatorsAt({{4, u'-'}, {7, u'-'}, {10, u'T'}, {13, u':'}, {16, u':'}}) || c[size - 1].unicode() != u'Z')
+        return std::nullopt;
+    if (size == 24 && c[19].unicode() != u'.')
+        return std::nullopt;
+    bool ok = true;
+    auto number = [c, &ok](int at, int count) {
+        int value = 0;
+        for (int i = 0; i < count; ++i) {
+            const char16_t digit = c[at + i].unicode();
+            if (digit < u'0' || digit > u'9')
+                ok = false;
+            value = value * 10 + int(digit - u'0');
+        }
+        return value;
+    };
+    const int year = number(0, 4), month = number(5, 2), day = number(8, 2);
+    const int hour = number(11, 2), minute = number(14, 2), second = number(17, 2);
+    const int millis = size == 24 ? number(20, 3) : 0;
+    if (!ok || hour > 23 || minute > 59 || second > 59)
+        return std::nullopt;
+    const QDate date(year, month, day);
+    if (!date.isValid())
+        return std::nullopt;
+    constexpr qint64 epochJulianDay = 2440588;
+    return (date.toJulianDay() - epochJulianDay) * 86'400'000 +
+           ((qint64(hour) * 60 + minute) * 60 + second) * 1000 + millis;
+}
+
 QDateTime parseIsoText(const QString &text) {
     QDateTime parsed = QDateTime::fromString(text, Qt::ISODateWithMs);
     if (!parsed.isValid())
@@ -235,6 +280,11 @@ QDateTime parseIsoText(const QString &text) {
 }  // namespace
 
 std::optional<QDateTime> parseIsoDateTime(const QString &text) {
+    const QTimeZone &localTimeZone = localZone();
+    if (localTimeZone.isValid()) {
+        if (const std::optional<qint64> millis = serverFormMillis(text))
+            return QDateTime::fromMSecsSinceEpoch(*millis, localTimeZone);
+    }
     // Qt reads "YYYY-MM-DD", "YYYY-MM-DDTHH:MM[:SS[.fff]]" with an optional
     // "Z" or "+HH:MM" offset. A space in place of the "T" is accepted too.
     QString normalised = text;

@@ -14,6 +14,29 @@ private slots:
         tzset();
     }
 
+    // The server's own form is read without Qt's general parser: the
+    // result is the same as that parser's, also for fields out of range.
+    void serverFormAsTheGeneralParser_data() {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("milliseconds") << "2024-03-19T21:00:00.250Z";
+        QTest::newRow("seconds") << "2024-12-31T23:59:59Z";
+        QTest::newRow("leap day") << "2024-02-29T10:00:00.000Z";
+        QTest::newRow("no leap day") << "2023-02-29T10:00:00.000Z";
+        QTest::newRow("month 13") << "2024-13-01T10:00:00.000Z";
+        QTest::newRow("hour 24") << "2024-03-01T24:00:00.000Z";
+        QTest::newRow("second 60") << "2024-03-01T10:00:60.000Z";
+        QTest::newRow("letter in the year") << "2O24-03-01T10:00:00.000Z";
+        QTest::newRow("old date") << "1900-01-01T00:00:00.000Z";
+    }
+    void serverFormAsTheGeneralParser() {
+        QFETCH(QString, text);
+        const QDateTime general = QDateTime::fromString(text, Qt::ISODateWithMs);
+        const std::optional<QDateTime> read = json::parseIsoDateTime(text);
+        QCOMPARE(read.has_value(), general.isValid());
+        if (read)
+            QCOMPARE(read->toMSecsSinceEpoch(), general.toMSecsSinceEpoch());
+    }
+
     void readable_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QDate>("date");
