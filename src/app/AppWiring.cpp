@@ -5,7 +5,10 @@
 #include "core/AppEnvironment.h"
 #include "core/ServiceFiller.h"
 #include "home/ShellHooks.h"
+#include "core/records/User.h"
 #include "ledger/BookEditPage.h"
+#include "ledger/TransactionAddPage.h"
+#include "ledger/TransactionController.h"
 #include "platform/NetworkProbe.h"
 #include "platform/SmsBackupSource.h"
 #include "session/LoginPage.h"
@@ -18,6 +21,18 @@ void wireApp() {
     };
     hooks.bookEditPage = [](std::shared_ptr<Book> book) -> Page * { return new BookEditPage(std::move(book)); };
     hooks.loginPage = []() -> Page * { return new LoginPage; };
+    hooks.transactionAddPage = [](const TransactionDraft &draft) -> Page * {
+        TransactionAddArgs args;
+        args.party = draft.party;
+        args.direction = draft.direction;
+        if (draft.user) {
+            args.book = draft.user->activeBook;
+            args.banks = draft.user->bankList;
+        }
+        args.prefilledAmount = draft.amount;
+        args.prefilledDescription = draft.description;
+        return new TransactionAddPage(std::move(args), makeController<TransactionController>());
+    };
 
     // A desktop has no SMS inbox: the messages come from a phone's backup.
     static const auto sms = std::make_shared<SmsBackupSource>(&chooseSmsBackupFile);
