@@ -43,6 +43,21 @@ std::shared_ptr<AccountPartyController> createAccountPartyController(bool partyJ
     return controller;
 }
 
+std::pair<QDateTime, QDateTime> defaultReportRange(const BookTransactionList &transactions) {
+    std::optional<QDateTime> oldest;
+    std::optional<QDateTime> newest;
+    for (const auto &transaction : transactions) {
+        if (!transaction || !transaction->date || !transaction->date->isValid())
+            continue;
+        if (!oldest || *transaction->date < *oldest)
+            oldest = transaction->date;
+        if (!newest || *transaction->date > *newest)
+            newest = transaction->date;
+    }
+    const QDateTime now = QDateTime::currentDateTime();
+    return {oldest.value_or(now), newest.value_or(now)};
+}
+
 QString partyEditProblem(const QString &name, const QString &phoneNumber) {
     if (name.trimmed().isEmpty())
         return partymessages::nameMissing();

@@ -200,5 +200,9 @@ private:
 // ago asks the page at once to offer the opening balance.
 std::shared_ptr<AccountPartyController> createAccountPartyController(bool partyJustCreated);
 
+// The statement range offered at first: the oldest and the newest date of
+// the list (now for both when none has a date).
+std::pair<QDateTime, QDateTime> defaultReportRange(const BookTransactionList &transactions);
+
 // The party edit's check: the message that refuses it, or an empty text.
 QString partyEditProblem(const QString &name, const QString &phoneNumber);

@@ -473,11 +473,10 @@ void AccountPartyPage::runAction(AccountPartyActionType type) {
             showMySnackbar({QStringLiteral("هنوز مبلغ یا فاکتوری ثبت نشده است"), this, MySnackbarType::info});
             break;
         }
-        // The default range runs from the oldest amount to the newest; the
-        // range sheet will let the user change it.
-        const QDateTime start = m_transactions.back()->date.value_or(QDateTime::currentDateTime());
-        const QDateTime end = m_transactions.front()->date.value_or(QDateTime::currentDateTime());
-        m_partyController->add<AccountPartyReportEvent>(m_transactions, m_party, start, end);
+        // The default range runs from the oldest amount to the newest, whatever
+        // order the list came in; the range sheet will let the user change it.
+        const auto range = defaultReportRange(m_transactions);
+        m_partyController->add<AccountPartyReportEvent>(m_transactions, m_party, range.first, range.second);
         break;
     }
     }

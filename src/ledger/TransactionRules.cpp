@@ -3,17 +3,17 @@
 #include "core/format/NumberFormat.h"
 #include "core/format/PersianDigits.h"
 #include "core/records/FindById.h"
+#include "core/records/MoneyUnits.h"
 
 #include <algorithm>
-#include <limits>
 
 std::optional<qint64> readAmountText(const QString &text, bool multiplyByTen) {
     QString digits = toLatinDigits(text).trimmed();
     digits.remove(QLatin1Char(','));
     if (digits.isEmpty())
         return std::nullopt;
-    constexpr qint64 max = std::numeric_limits<qint64>::max();
-    const qint64 limit = multiplyByTen ? max / 10 : max;
+    // The largest amount the program takes, in the unit it is typed in.
+    const qint64 limit = multiplyByTen ? largestAmountToman : largestAmountRial;
     qint64 value = 0;
     for (const QChar c : digits) {
         if (c < QLatin1Char('0') || c > QLatin1Char('9'))

@@ -34,9 +34,9 @@ inline QString noPartyPhone() {
 
 // An amount as typed: digits only (Persian, Arabic-Indic or Latin), with
 // any "," between them and blanks around them. None for an empty text, a
-// sign, a letter, a fraction, 0, or a number that does not fit, once
-// multiplied by 10 when `multiplyByTen` (the amount of a toman book travels
-// in Rial).
+// sign, a letter, a fraction, 0, or a number above the largest amount the
+// program takes (largestAmountRial), once multiplied by 10 when
+// `multiplyByTen` (the amount of a toman book travels in Rial).
 std::optional<qint64> readAmountText(const QString &text, bool multiplyByTen);
 
 // The amount field's text after a change: the digits in Persian, grouped by

@@ -184,6 +184,15 @@ private Q_SLOTS:
         QVERIFY(recorded.waitFor<AccountPartyOpeningBalanceState>());
     }
 
+    void defaultRangeSpansTheList() {
+        using namespace fixture;
+        // A list in the server's order (oldest first) gives the same range.
+        const BookTransactionList list{transaction({"a", 1, in, partyId, day(1)}),
+                                       transaction({"b", 1, in, partyId, std::nullopt}),
+                                       transaction({"c", 1, in, partyId, day(5)})};
+        QCOMPARE(defaultReportRange(list), std::make_pair(day(1), day(5)));
+    }
+
     void reportStates() {
         auto party = shownParty();
         controller->add<AccountPartyReportEvent>(BookTransactionList{}, party, QDateTime::currentDateTime(),

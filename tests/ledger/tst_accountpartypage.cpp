@@ -7,6 +7,7 @@
 #include "ledger/PartyTransactionsModel.h"
 #include "ledger/TransactionAddPage.h"
 #include "ledger/PartyPageFixture.h"
+#include "ui/BottomSheet.h"
 #include "ui/OutlinedTextField.h"
 
 #include <QClipboard>
@@ -103,6 +104,35 @@ private Q_SLOTS:
         invoice->haveCommodity = true;
         page->transactionController()->add<TransactionShareEvent>(invoice, CommodityList{}, page->party());
         QVERIFY(window->waitForBanner(QStringLiteral("خطای نامشخص")));
+        QVERIFY(!page->loading().isShown());
+    }
+
+    void closingTheSheetNeverClosesAnotherLayer() {
+        data->addStoredTransaction(5000, true);
+        data->reloadUser();
+        AccountPartyPage *page = openPage();
+        auto *sheet = new BottomSheet(page);
+        QVERIFY(sheet->open());
+        page->setOpenSheet(sheet);
+        sheet->close();     // the user closed it meanwhile
+        page->askDelete();  // and a question is on top now
+        const QString id = data->user->activeBook->bookTransactions.front()->id;
+        page->transactionController()->add<TransactionDeleteEvent>(id);
+        QVERIFY(window->waitForBanner(QStringLiteral("با موفقیت حذف شد")));
+        QCOMPARE(window->openLayers<PlatformAlertDialog>().size(), 1);
+        QVERIFY(QTest::qWaitFor([&] { return page->transactions().empty(); }));
+        QVERIFY(!page->loading().isShown());
+    }
+
+    void shareMoneyAsText() {
+        data->addStoredTransaction(5000, false);
+        data->reloadUser();
+        AccountPartyPage *page = openPage();
+        page->transactionController()->add<TransactionShareEvent>(data->user->activeBook->bookTransactions.front(),
+                                                                  CommodityList{}, page->party());
+        QVERIFY(QTest::qWaitFor([&] { return window->openLayer(QStringLiteral("shareTextDialog")) != nullptr; }));
+        auto *dialog = window->openLayer<PlatformAlertDialog>(QStringLiteral("shareTextDialog"));
+        QVERIFY(dialog->messageLabel()->text().startsWith(QStringLiteral("پرداخت به  (سارا) \n مبلغ :۵,۰۰۰")));
         QVERIFY(!page->loading().isShown());
     }
 

@@ -35,11 +35,13 @@ private Q_SLOTS:
         QTest::newRow("minus sign") << QStringLiteral("-200") << false << qint64(0);
         QTest::newRow("plus sign") << QStringLiteral("+200") << false << qint64(0);
         QTest::newRow("only commas") << QStringLiteral(",,") << false << qint64(0);
-        QTest::newRow("largest rial") << QStringLiteral("9223372036854775807") << false
-                                      << qint64(9223372036854775807LL);
-        QTest::newRow("rial overflow") << QStringLiteral("9223372036854775808") << false << qint64(0);
-        QTest::newRow("largest toman") << QStringLiteral("922337203685477580") << true << qint64(922337203685477580LL);
-        QTest::newRow("toman overflow in rial") << QStringLiteral("922337203685477581") << true << qint64(0);
+        QTest::newRow("largest rial") << QStringLiteral("1000000000000000") << false
+                                      << qint64(1'000'000'000'000'000);
+        QTest::newRow("above the largest rial") << QStringLiteral("1000000000000001") << false << qint64(0);
+        QTest::newRow("beyond qint64") << QStringLiteral("99999999999999999999") << false << qint64(0);
+        QTest::newRow("largest toman") << QStringLiteral("100000000000000") << true
+                                       << qint64(100'000'000'000'000);
+        QTest::newRow("above the largest toman") << QStringLiteral("100000000000001") << true << qint64(0);
     }
     void amountTexts() {
         QFETCH(QString, text);
