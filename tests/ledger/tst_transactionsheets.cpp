@@ -16,6 +16,8 @@
 #include "ui/PlatformAlertDialog.h"
 
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QPointer>
 #include <QJsonArray>
 #include <QLabel>
@@ -300,6 +302,40 @@ private Q_SLOTS:
         QCOMPARE(window->depth(), 2);
         QVERIFY(page->bankChoice()->isHidden());
         QCOMPARE(data->requests("PATCH", "book/transaction"), 0);
+    }
+
+    void editedInvoiceDropsItsStoredDocument_data() {
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("accepted") << false;
+        QTest::newRow("refused") << true;
+    }
+    void editedInvoiceDropsItsStoredDocument() {
+        QFETCH(bool, refused);
+        data->addStoredTransaction(30'000, false);
+        data->reloadUser();
+        const auto stored = data->user->activeBook->bookTransactions.front();
+        QFile document(QDir(data->env->documentsFolder()).filePath(stored->id + QStringLiteral(".pdf")));
+        QVERIFY(document.open(QIODevice::WriteOnly));
+        document.write("%PDF-old");
+        document.close();
+        if (refused)
+            data->env->server().failNext(QStringLiteral("PATCH"), QStringLiteral("book/transaction"),
+                                         DevResponse::message(400, QStringLiteral("نشد")));
+        auto commodity = std::make_shared<Commodity>();
+        commodity->id = QStringLiteral("c1");
+        auto event = std::make_shared<TransactionEditEvent>();
+        event->transactionId = stored->id;
+        event->amountText = QStringLiteral("3000");
+        event->partyId = data->partyId;
+        event->items = InvoiceItemList{InvoiceItem{commodity, 2, 1500, 15000, 3000, 30000}};
+        bool answered = false;
+        transactions->listen(window->window.get(), [&](const TransactionController::StatePtr &state) {
+            if (stateAs<TransactionEditedState>(state))
+                answered = true;
+        });
+        transactions->add(std::move(event));
+        QTRY_VERIFY(answered);
+        QCOMPARE(document.exists(), refused);
     }
 
     // ---- Notes ----
