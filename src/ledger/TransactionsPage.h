@@ -6,13 +6,13 @@
 #include "home/data/LedgerController.h"
 #include "ledger/TransactionController.h"
 #include "ui/LoadingOverlay.h"
+#include "ui/ModalLayer.h"
 
 #include <QPointer>
 #include <memory>
 #include <optional>
 
 class BookTransactionsModel;
-class ModalLayer;
 class QLabel;
 class QListView;
 class QStackedWidget;
