@@ -1,6 +1,7 @@
 #include "ledger/TransactionsPage.h"
 
 #include "core/records/User.h"
+#include "home/data/TransactionOrder.h"
 #include "ledger/BookTransactionsModel.h"
 #include "ledger/TransactionDetailSheet.h"
 #include "ledger/TransactionFilterChips.h"
@@ -101,6 +102,9 @@ void TransactionsPage::start() {
     m_loaded.clear();
     if (!book || book->bookTransactions.empty())
         m_controller->add<TransactionBookLoadEvent>();
+    else if (book->bookTransactions.orderedFrom() != 0)
+        // The book's own list, put newest first where it stands.
+        sortNewestFirst(book->bookTransactions);
     rebuild();
 }
 
