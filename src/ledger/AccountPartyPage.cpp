@@ -251,6 +251,7 @@ AccountPartyPage::AccountPartyPage(std::shared_ptr<AccountParty> party, std::sha
     m_notesList->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_notesList->setFrameShape(QFrame::NoFrame);
     m_notesList->setWordWrap(true);
+    m_notesList->setSelectionMode(QAbstractItemView::NoSelection);
     m_area->addWidget(m_notesList);
     m_messageBox = new QWidget(m_area);
     auto *messageLayout = new QVBoxLayout(m_messageBox);

@@ -91,6 +91,12 @@ TransactionsPage::TransactionsPage(const HomeTabContext &context, std::shared_pt
 
 TransactionsPage::~TransactionsPage() = default;
 
+void TransactionsPage::showEvent(QShowEvent *event) {
+    HomeTabPage::showEvent(event);
+    if (stateAs<TransactionBusyState>(m_lastState))
+        showLoading(m_loading, this);
+}
+
 std::shared_ptr<Book> TransactionsPage::currentBook() const {
     return user() ? user()->activeBook : nullptr;
 }
@@ -220,7 +226,8 @@ void TransactionsPage::onState(const TransactionController::StatePtr &state) {
         m_kinds = sorted->kinds;
     }
 
-    if (stateAs<TransactionBusyState>(state))
+    // The shell builds its tabs up front: a tab out of view covers nothing.
+    if (stateAs<TransactionBusyState>(state) && isVisible())
         showLoading(m_loading, this);
     else
         hideLoading(m_loading);

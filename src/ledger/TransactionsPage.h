@@ -55,6 +55,9 @@ public:
     // Opens the detail sheet of a row; nothing for a row without its party.
     ModalLayer *openRow(int row);
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     std::shared_ptr<Book> currentBook() const;
     void start();
