@@ -3,6 +3,7 @@
 #include "banks/BankSmsPage.h"
 #include "ledger/AccountPartiesPage.h"
 #include "ledger/BookCreatePage.h"
+#include "ledger/TransactionsPage.h"
 #include "home/HomeNavigation.h"
 #include "home/PlaceholderTabPage.h"
 #include "profile/ProfilePage.h"
@@ -27,6 +28,9 @@ HomeTabPage *buildHomeTabPage(int pageIndex, const HomeTabContext &context, QWid
     case homenav::newBookPage:
         page = new BookCreatePage(context, parent);
         break;
+    case homenav::transactionsPage:
+        page = new TransactionsPage(context, makeController<TransactionController>(), parent);
+        break;
     case homenav::profilePage:
         page = new ProfilePage(context, parent);
         break;
@@ -44,7 +48,6 @@ HomeTabPage *buildHomeTabPage(int pageIndex, const HomeTabContext &context, QWid
     // context (the user, the ledger, and for the party list the new-party
     // request) and makes its own controllers:
     //   banksPage         BankListPage
-    //   transactionsPage  TransactionsPage with a new TransactionController
     default:
         // Titled like the page's side-menu entry (pages 0 to 6 have one).
         page = new PlaceholderTabPage(

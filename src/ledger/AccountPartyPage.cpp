@@ -4,6 +4,11 @@
 #include "core/format/NumberFormat.h"
 #include "core/format/PersianDigits.h"
 #include "ledger/AccountPartyEditSheet.h"
+#include "ledger/NoteAddSheet.h"
+#include "ledger/NoteDetailSheet.h"
+#include "ledger/OpeningBalanceSheet.h"
+#include "ledger/ReportRangeSheet.h"
+#include "ledger/TransactionDetailSheet.h"
 #include "ledger/PartyTransactionsModel.h"
 #include "ledger/TransactionAddPage.h"
 #include "ledger/TransactionFilterChips.h"
@@ -246,6 +251,7 @@ AccountPartyPage::AccountPartyPage(std::shared_ptr<AccountParty> party, std::sha
     m_notesList->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_notesList->setFrameShape(QFrame::NoFrame);
     m_notesList->setWordWrap(true);
+    m_notesList->setSelectionMode(QAbstractItemView::NoSelection);
     m_area->addWidget(m_notesList);
     m_messageBox = new QWidget(m_area);
     auto *messageLayout = new QVBoxLayout(m_messageBox);
@@ -311,6 +317,13 @@ AccountPartyPage::AccountPartyPage(std::shared_ptr<AccountParty> party, std::sha
     connect(m_segmentNotes, &QPushButton::clicked, this, [this] {
         m_segment = SegmentType::notes;
         rebuildList();
+    });
+    connect(m_list, &QListView::clicked, this, [this](const QModelIndex &index) { openTransaction(index.row()); });
+    connect(m_notesList, &QListView::clicked, this, [this](const QModelIndex &index) {
+        const int row = index.row();
+        if (row < 0 || size_t(row) >= m_notes.size() || !m_notes[size_t(row)])
+            return;
+        setOpenSheet(openNoteDetailSheet(this, m_notes[size_t(row)], m_partyController));
     });
     connect(m_paid, &QPushButton::clicked, this, [this] { openAddPage(BookTransActionType::outcome); });
     connect(m_received, &QPushButton::clicked, this, [this] { openAddPage(BookTransActionType::income); });
@@ -386,8 +399,9 @@ void AccountPartyPage::showNotes() {
     for (const auto &note : m_notes) {
         if (!note)
             continue;
-        auto *item = new QStandardItem(note->text + QStringLiteral("\n") + note->dateText.value_or(QString()) +
-                                       QStringLiteral("  ") + note->timeText.value_or(QString()));
+        auto *item = new QStandardItem(note->text + QStringLiteral("\n") + note->dateText.value_or(QString()));
+        item->setIcon(QIcon(materialPixmap(0xe873, 24, argb(0xFFFB8500))));
+        item->setBackground(argb(0xFFFFF3E0));
         m_notesModel->appendRow(item);
     }
     m_segmentBar->setVisible(!m_notes.empty());
@@ -465,21 +479,39 @@ void AccountPartyPage::runAction(AccountPartyActionType type) {
         m_partyController->add<AccountPartySmsEvent>(m_party->phoneNumber);
         break;
     case AccountPartyActionType::note:
-        // The note sheet comes with the notes.
-        showMySnackbar({QStringLiteral("به زودی"), this, MySnackbarType::info});
+        setOpenSheet(openNoteAddSheet(this, m_party->id, m_partyController));
         break;
     case AccountPartyActionType::report: {
         if (m_transactions.empty()) {
             showMySnackbar({QStringLiteral("هنوز مبلغ یا فاکتوری ثبت نشده است"), this, MySnackbarType::info});
             break;
         }
-        // The default range runs from the oldest amount to the newest, whatever
-        // order the list came in; the range sheet will let the user change it.
+        // The sheet opens on the range from the oldest amount to the newest,
+        // whatever order the list came in.
         const auto range = defaultReportRange(m_transactions);
-        m_partyController->add<AccountPartyReportEvent>(m_transactions, m_party, range.first, range.second);
+        QPointer<AccountPartyPage> self(this);
+        setOpenSheet(openReportRangeSheet(this, m_party->name, range.first, range.second,
+                                          [self](QDateTime from, QDateTime to) {
+                                              if (self)
+                                                  self->m_partyController->add<AccountPartyReportEvent>(
+                                                      self->m_transactions, self->m_party, from, to);
+                                          }));
         break;
     }
     }
+}
+
+void AccountPartyPage::openTransaction(int row) {
+    const auto transaction = m_model->transactionAt(row);
+    if (!transaction)
+        return;
+    TransactionDetailArgs args;
+    args.party = m_party;
+    args.transaction = transaction;
+    args.user = m_user;
+    args.controller = m_transactionController;
+    args.ledger = m_ledger;
+    setOpenSheet(openTransactionDetailSheet(this, std::move(args)));
 }
 
 void AccountPartyPage::openAddPage(BookTransActionType direction) {
@@ -638,20 +670,34 @@ void AccountPartyPage::onPartyState(const AccountPartyController::StatePtr &stat
         // The invoice pages come with the invoices.
         if (isShown())
             showMySnackbar({QStringLiteral("به زودی"), this, MySnackbarType::info});
+    } else if (stateAs<AccountPartyOpeningBalanceState>(state)) {
+        if (isShown())
+            setOpenSheet(openOpeningBalanceSheet(this, m_party, m_user, m_book->currency, m_transactionController,
+                                                 m_ledger));
     } else if (const auto *notes = stateAs<AccountPartyNotesLoadedState>(state)) {
         if (notes->result.isSuccess()) {
             m_notes = notes->result.value();
             showNotes();
             rebuildList();
+        } else {
+            showMySnackbar({QStringLiteral("خطا در دریافت لیست یادداشت ها"), this, MySnackbarType::error});
         }
     } else if (const auto *added = stateAs<AccountPartyNoteAddedState>(state)) {
         if (added->result.isSuccess()) {
+            closeOpenSheet();
+            showMySnackbar({QStringLiteral("با موفقیت ثبت شد"), this, MySnackbarType::success});
             m_notes.insert(m_notes.begin(), added->result.value());
             showNotes();
             rebuildList();
+        } else {
+            showMySnackbar({added->result.error(), this, MySnackbarType::error});
         }
     } else if (const auto *removed = stateAs<AccountPartyNoteDeletedState>(state)) {
-        if (removed->result.isSuccess()) {
+        if (removed->result.isFailure()) {
+            showMySnackbar({removed->result.error(), this, MySnackbarType::error});
+        } else {
+            closeOpenSheet();
+            showMySnackbar({QStringLiteral("یادداشت با موفقیت حذف شد"), this, MySnackbarType::success});
             const QString id = removed->result.value()->id;
             std::erase_if(m_notes, [&](const auto &note) { return note && note->id == id; });
             showNotes();

@@ -70,6 +70,8 @@ public:
     // What the tiles and buttons do.
     void runAction(AccountPartyActionType type);
     void openAddPage(BookTransActionType direction);
+    // Opens the detail sheet of a row of the amounts list.
+    void openTransaction(int row);
     void askDelete();
     // Remembers a sheet the page opened (detail, report range, edit), so
     // that a later answer closes that sheet only, and only while it is open.

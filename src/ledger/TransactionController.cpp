@@ -15,6 +15,7 @@
 #include "home/data/TransactionRepository.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 
@@ -162,6 +163,13 @@ QCoro::Task<> TransactionController::onEdit(std::shared_ptr<const TransactionEdi
     form.imageFile = event->imageFile;
     form.direction = event->direction;
     TransactionResult result = co_await m_transactions->editTransaction(event->transactionId, std::move(form));
+    // An edited invoice's stored document is out of date: the next share
+    // builds it anew. Its name comes from the server, so only a plain id.
+    if (result.isSuccess() && event->items && isValidImageId(event->transactionId)) {
+        const QString folder = documentsFolder();
+        if (!folder.isEmpty())
+            QFile::remove(QDir(folder).filePath(event->transactionId + QStringLiteral(".pdf")));
+    }
     emitNew<TransactionEditedState>(std::move(result));
 }
 

@@ -1,0 +1,170 @@
+#include "ledger/OpeningBalanceSheet.h"
+
+#include "ledger/TransactionDetailRules.h"
+#include "ui/AppTheme.h"
+#include "ui/CircularProgress.h"
+#include "ui/Icons.h"
+#include "ui/MySnackbar.h"
+#include "ui/OutlinedTextField.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+namespace {
+
+QPushButton *colouredButton(const QString &text, const QColor &colour, QWidget *parent) {
+    auto *button = new QPushButton(text, parent);
+    button->setMinimumHeight(44);
+    button->setFont(appTheme().fontOf(15, 700));
+    button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 12px; }")
+                              .arg(styleSheetColor(colour)));
+    return button;
+}
+
+}  // namespace
+
+OpeningBalanceSheet::OpeningBalanceSheet(QWidget *context, std::shared_ptr<AccountParty> party,
+                                         std::shared_ptr<User> user, QString currencyWord,
+                                         std::shared_ptr<TransactionController> controller,
+                                         std::shared_ptr<LedgerController> ledger)
+    : BottomSheet(context), m_party(party ? std::move(party) : std::make_shared<AccountParty>()),
+      m_user(std::move(user)), m_controller(std::move(controller)), m_ledger(std::move(ledger)) {
+    setObjectName(QStringLiteral("openingBalanceSheet"));
+    const AppTheme &theme = appTheme();
+    auto *body = new QWidget(this);
+    auto *layout = new QVBoxLayout(body);
+    layout->setContentsMargins(16, 16, 16, 16);
+    layout->setSpacing(10);
+    auto *icon = new QLabel(body);
+    icon->setPixmap(materialPixmap(0xe86c, 64, theme.positive));
+    icon->setAlignment(Qt::AlignCenter);
+    layout->addWidget(icon);
+    auto *added = new QLabel(m_party->name + QStringLiteral(" با موفقیت اضافه شد"), body);
+    added->setTextFormat(Qt::PlainText);
+    added->setAlignment(Qt::AlignCenter);
+    added->setWordWrap(true);
+    layout->addWidget(added);
+    // "مانده حساب " and then the party's name and a blank in bold.
+    auto *questionRow = new QHBoxLayout();
+    questionRow->setSpacing(0);
+    const QStringList pieces = {QStringLiteral("مانده حساب "), m_party->name + QLatin1Char(' '), QStringLiteral("از قبل:")};
+    for (int i = 0; i < pieces.size(); ++i) {
+        auto *piece = new QLabel(pieces[i], body);
+        piece->setTextFormat(Qt::PlainText);
+        if (i == 1)
+            piece->setFont(theme.fontOf(14, 700));
+        questionRow->addWidget(piece);
+    }
+    questionRow->addStretch(1);
+    layout->addLayout(questionRow);
+
+    auto *amountRow = new QHBoxLayout();
+    m_amount = new OutlinedTextField(QStringLiteral("مبلغ"), QStringLiteral("مبلغ"), body);
+    m_amount->setObjectName(QStringLiteral("amount"));
+    m_amount->setMaxLength(16);
+    m_amount->lineEdit()->setInputMethodHints(Qt::ImhDigitsOnly);
+    amountRow->addWidget(m_amount, 1);
+    auto *suffix = new QLabel(currencyWord, body);
+    suffix->setTextFormat(Qt::PlainText);
+    suffix->setObjectName(QStringLiteral("currencyWord"));
+    amountRow->addWidget(suffix);
+    layout->addLayout(amountRow);
+
+    m_buttons = new QWidget(body);
+    auto *buttons = new QVBoxLayout(m_buttons);
+    buttons->setContentsMargins(0, 0, 0, 0);
+    auto *pair = new QHBoxLayout();
+    m_creditor = colouredButton(QStringLiteral("طلبکارم"), theme.danger, m_buttons);
+    m_debtor = colouredButton(QStringLiteral("بدهکارم"), theme.positive, m_buttons);
+    pair->addWidget(m_creditor, 1);
+    pair->addWidget(m_debtor, 1);
+    buttons->addLayout(pair);
+    m_settled = colouredButton(QStringLiteral("حسابم تسویه هست"), theme.raisedButtonBackground, m_buttons);
+    buttons->addWidget(m_settled);
+    layout->addWidget(m_buttons);
+    m_spinner = new CircularProgress(body);
+    m_spinner->hide();
+    layout->addWidget(m_spinner, 0, Qt::AlignHCenter);
+    setBody(body);
+
+    connect(m_amount, &OutlinedTextField::textChanged, this, [this](const QString &text) {
+        const QString formatted = openingBalanceFieldText(text);
+        if (formatted == text)
+            return;
+        const QSignalBlocker blocker(m_amount);
+        m_amount->setText(formatted);
+        m_amount->lineEdit()->setCursorPosition(int(formatted.size()));
+    });
+    connect(m_creditor, &QPushButton::clicked, this, [this] { post(BookTransActionType::outcome); });
+    connect(m_debtor, &QPushButton::clicked, this, [this] { post(BookTransActionType::income); });
+    connect(m_settled, &QPushButton::clicked, this, [this] {
+        if (!m_busy)
+            close();
+    });
+    if (m_controller)
+        m_controller->listen(this, [this](const TransactionController::StatePtr &state) { onState(state); });
+}
+
+void OpeningBalanceSheet::post(BookTransActionType direction) {
+    if (m_busy || !m_controller)
+        return;
+    if (openingBalanceIsZero(m_amount->text())) {
+        close();
+        return;
+    }
+    auto event = std::make_shared<TransactionAddEvent>();
+    event->amountText = m_amount->text();
+    event->partyId = m_party->id;
+    event->direction = direction;
+    event->description = QStringLiteral("مانده از قبل");
+    event->date = QDateTime::currentDateTime();
+    setBusy(true);
+    m_controller->add(std::move(event));
+}
+
+void OpeningBalanceSheet::setBusy(bool busy) {
+    m_busy = busy;
+    // The request's answer must reach the ledger: no dismissal meanwhile.
+    setDismissible(!busy);
+    m_buttons->setVisible(!busy);
+    m_spinner->setVisible(busy);
+}
+
+void OpeningBalanceSheet::onState(const TransactionController::StatePtr &state) {
+    if (stateAs<TransactionBusyState>(state)) {
+        setBusy(true);
+        return;
+    }
+    setBusy(false);
+    if (const auto *invalid = stateAs<TransactionInvalidState>(state)) {
+        showMySnackbar({invalid->message, this, MySnackbarType::error});
+    } else if (const auto *added = stateAs<TransactionAddedState>(state)) {
+        if (added->result.isFailure()) {
+            showMySnackbar({added->result.error(), this, MySnackbarType::error});
+            return;
+        }
+        QWidget *window = this->window();
+        if (isOpen()) {
+            close();
+            if (m_ledger)
+                m_ledger->add<LedgerTransactionAddedEvent>(added->result.value(), m_user);
+        }
+        showMySnackbar({QStringLiteral("با موفقیت ثبت شد"), window, MySnackbarType::success});
+    }
+}
+
+OpeningBalanceSheet *openOpeningBalanceSheet(QWidget *context, std::shared_ptr<AccountParty> party,
+                                             std::shared_ptr<User> user, QString currencyWord,
+                                             std::shared_ptr<TransactionController> controller,
+                                             std::shared_ptr<LedgerController> ledger) {
+    auto *sheet = new OpeningBalanceSheet(context, std::move(party), std::move(user), std::move(currencyWord),
+                                          std::move(controller), std::move(ledger));
+    if (!sheet->open())
+        return nullptr;
+    sheet->amountField()->lineEdit()->setFocus(Qt::OtherFocusReason);
+    return sheet;
+}

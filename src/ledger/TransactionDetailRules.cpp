@@ -1,0 +1,158 @@
+#include "ledger/TransactionDetailRules.h"
+
+#include "core/format/JalaliDate.h"
+#include "core/format/NumberFormat.h"
+#include "core/format/PersianDigits.h"
+#include "core/records/FindById.h"
+#include "core/records/MoneyUnits.h"
+#include "core/records/StockArithmetic.h"
+#include "core/storage/Preferences.h"
+#include "ledger/TransactionRules.h"
+
+#include <QChar>
+#include <cmath>
+
+namespace {
+
+bool isOutcome(const BookTransaction &transaction) {
+    return transaction.ioType == BookTransActionType::outcome;
+}
+
+const QChar zwnj(0x200C);
+
+}  // namespace
+
+QString transactionKindWord(const BookTransaction &transaction) {
+    if (isOutcome(transaction))
+        return transaction.haveCommodity ? QStringLiteral("فاکتور فروش") : QStringLiteral("پرداخت");
+    return transaction.haveCommodity ? QStringLiteral("فاکتور خرید") : QStringLiteral("دریافت");
+}
+
+QString transactionDetailTitle(const BookTransaction &transaction) {
+    return QStringLiteral("جزئیات  ") + transactionKindWord(transaction);
+}
+
+QString transactionPartyLine(const BookTransaction &transaction, const QString &partyName) {
+    QString word;
+    if (isOutcome(transaction))
+        word = transaction.haveCommodity ? QStringLiteral("فروش کالا") : QStringLiteral("پرداخت");
+    else
+        word = transaction.haveCommodity ? QStringLiteral("خرید کالا") : QStringLiteral("دریافت");
+    return word + QLatin1Char(' ') + (isOutcome(transaction) ? QStringLiteral("به") : QStringLiteral("از")) +
+           QLatin1Char(' ') + partyName;
+}
+
+QString transactionDeleteQuestion(const BookTransaction &transaction) {
+    return QStringLiteral("آیا از حذف این ") +
+           (transaction.isInvoice ? QStringLiteral("فاکتور") : QStringLiteral("مبلغ")) +
+           QStringLiteral(" اطمینان دارید؟");
+}
+
+QString transactionBankLine(const BookTransaction &transaction, const BankList &banks) {
+    const auto bank = findById(banks, transaction.bank.value_or(QString()));
+    const QString bankName = bank ? bank->name : QStringLiteral("بانک حذف شده");
+    const QString kindWord = isOutcome(transaction) ? QStringLiteral("برداشت") : QStringLiteral("واریز");
+    return bankDirectionWords(transaction.ioType) + QStringLiteral(" (") + bankName + QStringLiteral(")") +
+           QStringLiteral("نوع ") + kindWord + zwnj + QStringLiteral(" : ") +
+           transaction.type.value_or(QStringLiteral("سایر"));
+}
+
+QString transactionDateLine(const BookTransaction &transaction) {
+    return transaction.dateText.value_or(QString()) + QStringLiteral(" - ساعت ") +
+           transaction.timeText.value_or(QString());
+}
+
+QString plainDecimalText(double value) {
+    if (!std::isfinite(value))
+        return QStringLiteral("0");
+    // Six decimals are more than any quantity carries; the rest is noise.
+    QString text = QString::number(value, 'f', 6);
+    if (text.contains(QLatin1Char('.'))) {
+        while (text.endsWith(QLatin1Char('0')))
+            text.chop(1);
+        if (text.endsWith(QLatin1Char('.')))
+            text.chop(1);
+    }
+    if (text == QStringLiteral("-0"))
+        text = QStringLiteral("0");
+    return text;
+}
+
+InvoiceLineTexts invoiceLineTexts(const WarehouseIO &line, const CommodityList &commodities, BookCurrency currency) {
+    InvoiceLineTexts texts;
+    const auto commodity = findById(commodities, line.commodity);
+    texts.name = commodity ? commodity->name : QStringLiteral("کالا حذف شده");
+    const auto grouped = [](double value) {
+        QString text = plainDecimalText(value);
+        const bool negative = text.startsWith(QLatin1Char('-'));
+        if (negative)
+            text.remove(0, 1);
+        return toPersianDigits((negative ? QStringLiteral("-") : QString()) + groupThousands(text));
+    };
+    texts.amount = grouped(line.amount) + QLatin1Char(' ') + line.unit.value_or(QString());
+    const qint64 price = currency == BookCurrency::toman ? line.price : line.priceRial;
+    texts.total = grouped(stockValueTerm(line.amount, price)) + QLatin1Char(' ') + currencyWord(currency);
+    return texts;
+}
+
+qint64 balanceBeforeTransaction(const AccountParty &party, const BookTransaction &transaction) {
+    qint64 balance = 0;
+    if (party.status == AccountPartyStatus::debtor)
+        balance = party.netAmount;
+    else if (party.status == AccountPartyStatus::creditor)
+        balance = -party.netAmount;
+    // A payment made the party owe more, a receipt less: undo it.
+    return isOutcome(transaction) ? balance - transaction.cost : balance + transaction.cost;
+}
+
+QString balanceBeforeText(qint64 signedRial, BookCurrency currency) {
+    const qint64 shown = currency == BookCurrency::toman ? tomanFromRial(signedRial) : signedRial;
+    QString figure = formatNumber(shown);
+    figure.remove(QLatin1Char('-'));
+    return QStringLiteral("مانده حساب تا این مبلغ : ") + figure + QLatin1Char(' ') + currencyWord(currency);
+}
+
+std::pair<QDateTime, QDateTime> reportPresetRange(int preset, const QDateTime &now,
+                                                  std::pair<QDateTime, QDateTime> defaults,
+                                                  std::pair<QDateTime, QDateTime> current) {
+    const QDate today = now.date();
+    switch (preset) {
+    case 0:
+        return defaults;
+    case 1:
+        // Day − 7 of this month, run over into the month before as the
+        // calendar arithmetic gives it.
+        return {QDateTime(QDate(today.year(), today.month(), 1).addDays(today.day() - 1 - 7), QTime(0, 0)), now};
+    case 2: {
+        // Month − 1 at the same day number; a day the month lacks runs over
+        // into the next month (31 March gives 3 March, 2 March in a leap year).
+        const QDate firstOfMonth = QDate(today.year(), today.month(), 1).addMonths(-1);
+        return {QDateTime(firstOfMonth.addDays(today.day() - 1), QTime(0, 0)), now};
+    }
+    default:
+        return current;
+    }
+}
+
+QString reportRangeDateText(const QDateTime &dateTime) {
+    if (!dateTime.isValid())
+        return QString();
+    const JalaliDate jalali = JalaliDate::fromDate(dateTime.date());
+    return toPersianDigits(QStringLiteral("%1/%2/%3")
+                               .arg(jalali.year)
+                               .arg(jalali.month, 2, 10, QLatin1Char('0'))
+                               .arg(jalali.day, 2, 10, QLatin1Char('0')));
+}
+
+QString openingBalanceFieldText(const QString &typed) {
+    QString digits = toLatinDigits(typed);
+    digits.remove(QLatin1Char(','));
+    digits.remove(QLatin1Char('.'));
+    return toPersianDigits(groupThousands(digits));
+}
+
+bool openingBalanceIsZero(const QString &fieldText) {
+    QString text = toLatinDigits(fieldText);
+    text.remove(QLatin1Char(','));
+    return text == QStringLiteral("0");
+}

@@ -1,0 +1,247 @@
+#include "ledger/TransactionDetailSheet.h"
+
+#include "core/format/NumberFormat.h"
+#include "core/storage/Preferences.h"
+#include "ledger/TransactionDetailRules.h"
+#include "ledger/TransactionEditPage.h"
+#include "ui/AppTheme.h"
+#include "ui/BorderedCard.h"
+#include "ui/Icons.h"
+#include "ui/ImageAttachmentField.h"
+#include "ui/Navigator.h"
+#include "ui/Page.h"
+#include "ui/QuestionDialogs.h"
+#include "ui/RoundedPanel.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+InvoiceEditPageFactory &invoiceEditFactory() {
+    static InvoiceEditPageFactory factory;
+    return factory;
+}
+
+QLabel *plainLabel(const QString &text, QWidget *parent) {
+    auto *label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+QFrame *divider(QWidget *parent) {
+    auto *line = new QFrame(parent);
+    line->setFrameShape(QFrame::HLine);
+    line->setStyleSheet(QStringLiteral("color: %1;").arg(styleSheetColor(appTheme().outlineVariant)));
+    return line;
+}
+
+// The page a widget sits on, for the opener's navigation history.
+Page *pageOf(QWidget *widget) {
+    for (QWidget *w = widget; w; w = w->parentWidget())
+        if (auto *page = qobject_cast<Page *>(w))
+            return page;
+    return nullptr;
+}
+
+}  // namespace
+
+void setInvoiceEditPageFactory(InvoiceEditPageFactory factory) {
+    invoiceEditFactory() = std::move(factory);
+}
+
+TransactionDetailSheet::TransactionDetailSheet(QWidget *context, TransactionDetailArgs args)
+    : BottomSheet(context), m_args(std::move(args)) {
+    setObjectName(QStringLiteral("transactionDetailSheet"));
+    if (!m_args.party)
+        m_args.party = std::make_shared<AccountParty>();
+    if (!m_args.transaction)
+        m_args.transaction = std::make_shared<BookTransaction>();
+    if (!m_args.user)
+        m_args.user = std::make_shared<User>();
+    const BookTransaction &transaction = *m_args.transaction;
+    const BookCurrency currency =
+        m_args.user->activeBook ? m_args.user->activeBook->bookCurrency : BookCurrency::rial;
+    const bool outcome = transaction.ioType == BookTransActionType::outcome;
+    const AppTheme &theme = appTheme();
+
+    auto *body = new QWidget(this);
+    auto *layout = new QVBoxLayout(body);
+    layout->setContentsMargins(0, 0, 0, 16);
+    layout->setSpacing(12);
+
+    // Header: close, title, delete.
+    auto *header = new RoundedPanel(body);
+    QColor band = outcome ? theme.danger : argb(0xFF2A9D8F);
+    if (outcome)
+        band.setAlphaF(0.9);
+    header->setBackground(band);
+    header->setRadius(theme.sheetRadius, RoundedPanel::TopCorners);
+    auto *headerLayout = new QHBoxLayout(header);
+    headerLayout->setContentsMargins(8, 8, 8, 8);
+    auto *close = new QToolButton(header);
+    close->setObjectName(QStringLiteral("closeButton"));
+    close->setIcon(QIcon(iconPixmap(IconFont::platform, 62469, 24, Qt::white)));
+    close->setAutoRaise(true);
+    m_title = plainLabel(transactionDetailTitle(transaction), header);
+    m_title->setFont(theme.fontOf(16, 700));
+    m_title->setStyleSheet(QStringLiteral("color: white;"));
+    m_delete = new QToolButton(header);
+    m_delete->setObjectName(QStringLiteral("deleteButton"));
+    m_delete->setIcon(QIcon(iconPixmap(IconFont::platform, 62660, 24, Qt::white)));
+    m_delete->setAutoRaise(true);
+    headerLayout->addWidget(close);
+    headerLayout->addWidget(m_title, 1, Qt::AlignCenter);
+    headerLayout->addWidget(m_delete);
+    layout->addWidget(header);
+
+    auto *content = new QVBoxLayout();
+    content->setContentsMargins(16, 0, 16, 0);
+    content->setSpacing(10);
+    m_amount = plainLabel(formatAmount(currency, transaction.cost) + QStringLiteral("  ") + currencyWord(currency), body);
+    m_amount->setObjectName(QStringLiteral("amount"));
+    m_amount->setFont(theme.fontOf(20, 700));
+    m_amount->setAlignment(Qt::AlignCenter);
+    content->addWidget(m_amount);
+    m_partyLine = plainLabel(transactionPartyLine(transaction, m_args.party->name), body);
+    m_partyLine->setObjectName(QStringLiteral("partyLine"));
+    m_partyLine->setAlignment(Qt::AlignCenter);
+    content->addWidget(m_partyLine);
+
+    if (transaction.haveCommodity) {
+        const CommodityList commodities = m_args.user->wareHouse ? m_args.user->wareHouse->commodities : CommodityList{};
+        m_lines = new QListWidget(body);
+        m_lines->setObjectName(QStringLiteral("invoiceLines"));
+        m_lines->setFrameShape(QFrame::NoFrame);
+        for (const auto &line : transaction.commodities) {
+            if (!line)
+                continue;
+            const InvoiceLineTexts texts = invoiceLineTexts(*line, commodities, currency);
+            auto *item = new QListWidgetItem(texts.name + QLatin1Char('\n') + texts.amount + QStringLiteral("    ") +
+                                             texts.total, m_lines);
+            item->setData(Qt::UserRole, texts.total);
+        }
+        int maxHeight = 200;
+        if (QScreen *screen = context ? context->screen() : nullptr)
+            maxHeight = screen->availableGeometry().height() / 4;
+        m_lines->setMaximumHeight(maxHeight);
+        content->addWidget(m_lines);
+    }
+
+    auto *cardBody = new QWidget(body);
+    auto *card = new QVBoxLayout(cardBody);
+    card->setContentsMargins(12, 8, 12, 8);
+    card->setSpacing(6);
+    m_dateLine = plainLabel(transactionDateLine(transaction), cardBody);
+    m_dateLine->setObjectName(QStringLiteral("dateLine"));
+    m_dateLine->setAlignment(Qt::AlignCenter);
+    card->addWidget(m_dateLine);
+    if (transaction.bank) {
+        card->addWidget(divider(cardBody));
+        m_bankLine = plainLabel(transactionBankLine(transaction, m_args.user->bankList), cardBody);
+        m_bankLine->setObjectName(QStringLiteral("bankLine"));
+        m_bankLine->setWordWrap(true);
+        card->addWidget(m_bankLine);
+    }
+    card->addWidget(divider(cardBody));
+    m_description =
+        plainLabel(QStringLiteral("توضیحات : ") + transaction.description.value_or(QString()), cardBody);
+    m_description->setObjectName(QStringLiteral("descriptionLine"));
+    m_description->setWordWrap(true);
+    card->addWidget(m_description);
+    card->addWidget(divider(cardBody));
+    card->addWidget(plainLabel(QStringLiteral("تصویر ضمیمه "), cardBody));
+    if (transaction.imageId) {
+        auto *image = new ImageAttachmentField(QString(), true, cardBody);
+        image->setObjectName(QStringLiteral("image"));
+        image->setAttachedImage(transaction.imageId, transaction.imageType);
+        image->setFixedSize(120, 120);
+        image->removeButton()->hide();
+        // Shown only: the picture is changed on the edit page.
+        image->setAttribute(Qt::WA_TransparentForMouseEvents);
+        card->addWidget(image, 0, Qt::AlignHCenter);
+    }
+    content->addWidget(new BorderedCard(cardBody, QMargins(0, 0, 0, 0), body));
+
+    auto *buttons = new QHBoxLayout();
+    buttons->setSpacing(12);
+    m_edit = new QPushButton(QIcon(materialPixmap(0xe3c9, 20, theme.text)), QStringLiteral("ویرایش"), body);
+    m_edit->setObjectName(QStringLiteral("editButton"));
+    m_share = new QPushButton(QIcon(materialPixmap(0xe80d, 20, theme.text)), QStringLiteral("اشتراک گذاری"), body);
+    m_share->setObjectName(QStringLiteral("shareButton"));
+    for (QPushButton *button : {m_edit, m_share})
+        button->setMinimumHeight(44);
+    buttons->addWidget(m_edit, 1);
+    buttons->addWidget(m_share, 1);
+    content->addLayout(buttons);
+    layout->addLayout(content);
+    setBody(body);
+
+    connect(close, &QToolButton::clicked, this, &ModalLayer::close);
+    connect(m_delete, &QToolButton::clicked, this, &TransactionDetailSheet::askDelete);
+    connect(m_share, &QPushButton::clicked, this, &TransactionDetailSheet::share);
+    connect(m_edit, &QPushButton::clicked, this, &TransactionDetailSheet::edit);
+}
+
+void TransactionDetailSheet::askDelete() {
+    QPointer<TransactionDetailSheet> self(this);
+    showConfirmDialog(transactionDeleteQuestion(*m_args.transaction), this, QString(), [] {}, [self] {
+        if (self && self->isOpen() && self->m_args.controller)
+            self->m_args.controller->add<TransactionDeleteEvent>(self->m_args.transaction->id);
+    });
+}
+
+void TransactionDetailSheet::share() {
+    if (!m_args.controller)
+        return;
+    m_args.controller->add<TransactionShareEvent>(
+        m_args.transaction, m_args.user->wareHouse ? m_args.user->wareHouse->commodities : CommodityList{},
+        m_args.party);
+}
+
+void TransactionDetailSheet::edit() {
+    Page *opener = pageOf(context());
+    Navigator *nav = opener ? opener->navigator() : nullptr;
+    close();
+    if (!nav)
+        return;
+    const auto &transaction = m_args.transaction;
+    const BookCurrency currency =
+        m_args.user->activeBook ? m_args.user->activeBook->bookCurrency : BookCurrency::rial;
+    Page *page = nullptr;
+    if (transaction->isInvoice) {
+        if (invoiceEditFactory())
+            page = invoiceEditFactory()(transaction,
+                                        m_args.user->wareHouse ? m_args.user->wareHouse->commodities : CommodityList{},
+                                        m_args.party, currency, m_args.controller);
+    } else {
+        page = new TransactionEditPage(transaction, m_args.user->activeBook, m_args.party, m_args.controller);
+    }
+    if (!page)
+        return;
+    QPointer<Page> openerGuard(opener);
+    const auto user = m_args.user;
+    const auto ledger = m_args.ledger;
+    nav->push(page, opener, [openerGuard, user, ledger, transaction](const std::any &result) {
+        if (!openerGuard || !openerGuard->isShown() || !ledger)
+            return;
+        std::shared_ptr<BookTransaction> edited;
+        if (const auto *value = std::any_cast<std::shared_ptr<BookTransaction>>(&result))
+            edited = *value;
+        ledger->add<LedgerTransactionEditedEvent>(user, transaction, edited);
+    });
+}
+
+TransactionDetailSheet *openTransactionDetailSheet(QWidget *context, TransactionDetailArgs args) {
+    auto *sheet = new TransactionDetailSheet(context, std::move(args));
+    if (!sheet->open())
+        return nullptr;
+    return sheet;
+}

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "core/records/AccountParty.h"
+#include "core/records/BookTransaction.h"
+#include "core/records/Commodity.h"
+#include "core/records/Enums.h"
+#include "core/records/User.h"
+#include "home/data/LedgerController.h"
+#include "ledger/TransactionController.h"
+#include "ui/BottomSheet.h"
+
+#include <functional>
+#include <memory>
+
+class Page;
+class QLabel;
+class QListWidget;
+class QPushButton;
+class QToolButton;
+
+// What the detail sheet is opened with.
+struct TransactionDetailArgs {
+    std::shared_ptr<AccountParty> party;
+    std::shared_ptr<BookTransaction> transaction;
+    std::shared_ptr<User> user;
+    // The opener's: the sheet's share and delete go there, and the opener
+    // closes the sheet when they are done.
+    std::shared_ptr<TransactionController> controller;
+    std::shared_ptr<LedgerController> ledger;
+};
+
+// The invoice edit page, built by the invoice feature (the app sets it).
+using InvoiceEditPageFactory =
+    std::function<Page *(std::shared_ptr<BookTransaction> transaction, CommodityList commodities,
+                         std::shared_ptr<AccountParty> party, BookCurrency currency,
+                         std::shared_ptr<TransactionController> controller)>;
+void setInvoiceEditPageFactory(InvoiceEditPageFactory factory);
+
+// One money transaction or invoice of a party: amount, party, invoice lines,
+// date, bank, description and image, with edit, share and delete.
+class TransactionDetailSheet : public BottomSheet {
+    Q_OBJECT
+public:
+    TransactionDetailSheet(QWidget *context, TransactionDetailArgs args);
+
+    QLabel *titleLabel() const { return m_title; }
+    QLabel *amountLabel() const { return m_amount; }
+    QLabel *partyLine() const { return m_partyLine; }
+    QLabel *dateLine() const { return m_dateLine; }
+    QLabel *bankLine() const { return m_bankLine; }  // null without a bank
+    QLabel *descriptionLine() const { return m_description; }
+    QListWidget *lineList() const { return m_lines; }  // null for money
+    QToolButton *deleteButton() const { return m_delete; }
+    QPushButton *editButton() const { return m_edit; }
+    QPushButton *shareButton() const { return m_share; }
+
+    void askDelete();
+    void share();
+    void edit();
+
+private:
+    TransactionDetailArgs m_args;
+    QLabel *m_title;
+    QLabel *m_amount;
+    QLabel *m_partyLine;
+    QLabel *m_dateLine;
+    QLabel *m_bankLine = nullptr;
+    QLabel *m_description;
+    QListWidget *m_lines = nullptr;
+    QToolButton *m_delete;
+    QPushButton *m_edit;
+    QPushButton *m_share;
+};
+
+// Opens the sheet over `context`; null when it could not open.
+TransactionDetailSheet *openTransactionDetailSheet(QWidget *context, TransactionDetailArgs args);

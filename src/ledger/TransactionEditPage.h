@@ -1,0 +1,82 @@
+#pragma once
+
+#include "core/records/AccountParty.h"
+#include "core/records/Book.h"
+#include "core/records/BookTransaction.h"
+#include "ledger/TransactionController.h"
+#include "ui/Page.h"
+
+#include <QDateTime>
+#include <memory>
+#include <optional>
+
+class CircularProgress;
+class ImageAttachmentField;
+class OutlinedTextField;
+class QComboBox;
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+
+// Changes a stored money transaction: amount, bank account, description,
+// date, time and image. Runs under the opener's TransactionController and
+// closes with the edited BookTransaction (std::shared_ptr<BookTransaction>
+// in the result) once the server accepted the change.
+class TransactionEditPage : public Page {
+    Q_OBJECT
+public:
+    TransactionEditPage(std::shared_ptr<BookTransaction> transaction, std::shared_ptr<Book> book,
+                        std::shared_ptr<AccountParty> party, std::shared_ptr<TransactionController> controller,
+                        QWidget *parent = nullptr);
+    ~TransactionEditPage() override;
+
+    OutlinedTextField *amountField() const { return m_amount; }
+    QLabel *balanceLine() const { return m_balance; }
+    QWidget *bankChoice() const { return m_bankChoice; }
+    QComboBox *bankCombo() const { return m_bankCombo; }
+    QPlainTextEdit *descriptionField() const { return m_description; }
+    QLabel *dateLabel() const { return m_dateLabel; }
+    QLabel *timeLabel() const { return m_timeLabel; }
+    QPushButton *dateButton() const { return m_dateButton; }
+    QPushButton *timeButton() const { return m_timeButton; }
+    ImageAttachmentField *imageField() const { return m_image; }
+    QPushButton *saveButton() const { return m_save; }
+
+    const std::optional<QDateTime> &dateTime() const { return m_dateTime; }
+    const std::optional<QString> &bankId() const { return m_bankId; }
+    void applyPickedDate(const QDate &date);
+    void applyPickedTime(const QTime &time);
+    // What "ویرایش مبلغ" sends (nothing while a save is under way).
+    void save();
+
+private:
+    void onState(const TransactionController::StatePtr &state);
+    void onAmountEdited(const QString &text);
+    void onDescriptionEdited();
+    void setBusy(bool busy);
+    void showDateTime();
+
+    std::shared_ptr<BookTransaction> m_transaction;
+    std::shared_ptr<Book> m_book;
+    std::shared_ptr<AccountParty> m_party;
+    std::shared_ptr<TransactionController> m_controller;
+    std::optional<QDateTime> m_dateTime;
+    std::optional<QString> m_imageFile;
+    std::optional<QString> m_bankId;
+    bool m_busy = false;
+    QString m_lastDescription;
+
+    OutlinedTextField *m_amount;
+    QLabel *m_balance;
+    QWidget *m_bankChoice;
+    QLabel *m_bankLabel;
+    QComboBox *m_bankCombo;
+    QPlainTextEdit *m_description;
+    QLabel *m_dateLabel;
+    QLabel *m_timeLabel;
+    QPushButton *m_dateButton;
+    QPushButton *m_timeButton;
+    ImageAttachmentField *m_image;
+    QPushButton *m_save;
+    CircularProgress *m_spinner;
+};

@@ -1,0 +1,317 @@
+#include "ledger/TransactionsPage.h"
+
+#include "core/records/User.h"
+#include "home/data/TransactionOrder.h"
+#include "ledger/BookTransactionsModel.h"
+#include "ledger/TransactionDetailSheet.h"
+#include "ledger/TransactionFilterChips.h"
+#include "ledger/TransactionFilterSheet.h"
+#include "ui/AppTheme.h"
+#include "ui/ControllerBinding.h"
+#include "ui/Icons.h"
+#include "ui/MySnackbar.h"
+#include "ui/SearchField.h"
+#include "ui/ShareTextDialog.h"
+#include "ui/pdf/PdfSaveDialog.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListView>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+TransactionsPage::TransactionsPage(const HomeTabContext &context, std::shared_ptr<TransactionController> controller,
+                                   QWidget *parent)
+    : HomeTabPage(context, parent), m_controller(std::move(controller)) {
+    setObjectName(QStringLiteral("transactionsPage"));
+    const AppTheme &theme = appTheme();
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(12, 12, 12, 12);
+    layout->setSpacing(8);
+
+    auto *searchRow = new QHBoxLayout();
+    m_search = new SearchField(QStringLiteral("جستجو در مبالغ"), this);
+    m_search->setObjectName(QStringLiteral("transactionSearch"));
+    m_filter = new QToolButton(this);
+    m_filter->setObjectName(QStringLiteral("filterButton"));
+    m_filter->setIcon(QIcon(iconPixmap(IconFont::platform, 63750, 24, theme.text)));
+    m_filter->setIconSize(QSize(24, 24));
+    m_filter->setAutoRaise(true);
+    searchRow->addWidget(m_search, 1);
+    searchRow->addWidget(m_filter);
+    layout->addLayout(searchRow);
+
+    m_chips = new TransactionFilterChips(this);
+    m_chips->hide();
+    layout->addWidget(m_chips);
+
+    m_area = new QStackedWidget(this);
+    m_area->setStyleSheet(QStringLiteral("QStackedWidget { background: white; border-radius: 12px; }"));
+    m_model = new BookTransactionsModel(this);
+    m_list = new QListView(m_area);
+    m_list->setObjectName(QStringLiteral("transactionList"));
+    m_list->setModel(m_model);
+    m_list->setItemDelegate(new TransactionTileDelegate(m_list));
+    m_list->setUniformItemSizes(true);
+    m_list->setMouseTracking(true);
+    m_list->setFrameShape(QFrame::NoFrame);
+    m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_area->addWidget(m_list);
+    m_messageBox = new QWidget(m_area);
+    auto *messageLayout = new QVBoxLayout(m_messageBox);
+    messageLayout->addStretch(1);
+    m_searchingImage = new QLabel(m_messageBox);
+    m_searchingImage->setPixmap(materialPixmap(0xe8b6, 150, theme.outlineVariant));
+    m_searchingImage->setAlignment(Qt::AlignCenter);
+    messageLayout->addWidget(m_searchingImage);
+    m_message = new QLabel(m_messageBox);
+    m_message->setTextFormat(Qt::PlainText);
+    m_message->setObjectName(QStringLiteral("listMessage"));
+    m_message->setAlignment(Qt::AlignCenter);
+    m_message->setWordWrap(true);
+    messageLayout->addWidget(m_message);
+    messageLayout->addStretch(1);
+    m_area->addWidget(m_messageBox);
+    layout->addWidget(m_area, 1);
+
+    connect(m_search, &QLineEdit::textChanged, this, [this](const QString &text) {
+        const auto book = currentBook();
+        m_controller->add<TransactionSearchEvent>(text, pageList(), book ? book->accountPartyList : AccountPartyList{});
+    });
+    connect(m_filter, &QToolButton::clicked, this, &TransactionsPage::openFilterSheet);
+    connect(m_list, &QListView::clicked, this, [this](const QModelIndex &index) { openRow(index.row()); });
+
+    bindController(this, m_controller, [this](const TransactionController::StatePtr &state) { onState(state); });
+    if (ledger())
+        ledger()->listen(this, [this](const LedgerController::StatePtr &state) { onLedgerState(state); });
+    start();
+}
+
+TransactionsPage::~TransactionsPage() = default;
+
+void TransactionsPage::showEvent(QShowEvent *event) {
+    HomeTabPage::showEvent(event);
+    if (stateAs<TransactionBusyState>(m_lastState))
+        showLoading(m_loading, this);
+}
+
+std::shared_ptr<Book> TransactionsPage::currentBook() const {
+    return user() ? user()->activeBook : nullptr;
+}
+
+void TransactionsPage::start() {
+    const auto book = currentBook();
+    m_bookId = book ? book->id : QString();
+    m_source = ListSource::book;
+    m_loaded.clear();
+    if (!book || book->bookTransactions.empty())
+        m_controller->add<TransactionBookLoadEvent>();
+    else if (book->bookTransactions.orderedFrom() != 0)
+        // The book's own list, put newest first where it stands.
+        sortNewestFirst(book->bookTransactions);
+    rebuild();
+}
+
+void TransactionsPage::showUser(const std::shared_ptr<User> &user) {
+    HomeTabPage::showUser(user);
+    const auto book = currentBook();
+    // Another book: its own list, never the rows of the one before.
+    if ((book ? book->id : QString()) != m_bookId) {
+        m_lastState.reset();
+        start();
+        return;
+    }
+    rebuild();
+}
+
+BookTransactionList TransactionsPage::pageList() const {
+    switch (m_source) {
+    case ListSource::emptied:
+        return {};
+    case ListSource::loaded:
+        return m_loaded;
+    case ListSource::book:
+        break;
+    }
+    const auto book = currentBook();
+    return book ? book->bookTransactions.records() : BookTransactionList{};
+}
+
+ModalLayer *TransactionsPage::openFilterSheet() {
+    QPointer<TransactionsPage> self(this);
+    auto *sheet = openTransactionFilterSheet(this, m_sort, m_kinds, [self](ListSortType sort, TransactionKinds kinds) {
+        if (!self)
+            return;
+        self->closeOpenSheet();
+        self->m_controller->add<TransactionSortEvent>(sort, kinds, self->pageList());
+    });
+    m_openSheet = sheet;
+    return sheet;
+}
+
+ModalLayer *TransactionsPage::openRow(int row) {
+    const auto transaction = m_model->transactionAt(row);
+    const auto party = m_model->partyAt(row);
+    // A transaction whose party is not in the book has nothing to open.
+    if (!transaction || !party)
+        return nullptr;
+    TransactionDetailArgs args;
+    args.party = party;
+    args.transaction = transaction;
+    args.user = user();
+    args.controller = m_controller;
+    args.ledger = ledger();
+    auto *sheet = openTransactionDetailSheet(this, std::move(args));
+    m_openSheet = sheet;
+    return sheet;
+}
+
+void TransactionsPage::closeOpenSheet() {
+    if (m_openSheet && m_openSheet->isOpen())
+        m_openSheet->close();
+    m_openSheet = nullptr;
+}
+
+QString TransactionsPage::listMessage() const {
+    return m_area->currentWidget() == m_messageBox ? m_message->text() : QString();
+}
+
+bool TransactionsPage::showsSearchingImage() const {
+    return m_area->currentWidget() == m_messageBox && !m_searchingImage->isHidden();
+}
+
+void TransactionsPage::onState(const TransactionController::StatePtr &state) {
+    m_lastState = state;
+    if (const auto *reloaded = stateAs<TransactionBookReloadedState>(state)) {
+        // The reloaded list goes into the book itself, so the page keeps
+        // showing the book's own list.
+        if (const auto book = currentBook()) {
+            book->bookTransactions.assignOrdered(reloaded->transactions);
+            book->accountPartyList = reloaded->parties;
+            m_source = ListSource::book;
+        } else {
+            m_loaded = reloaded->transactions;
+            m_source = ListSource::loaded;
+        }
+    } else if (const auto *ready = stateAs<TransactionShareReadyState>(state)) {
+        closeOpenSheet();
+        if (isVisible()) {
+            if (ready->pdfFile)
+                savePdfFile(this, *ready->pdfFile, QStringLiteral("فاکتور"));
+            else if (ready->text)
+                shareText(*ready->text, this);
+        }
+    } else if (const auto *deleted = stateAs<TransactionDeletedState>(state)) {
+        if (deleted->result.isSuccess()) {
+            closeOpenSheet();
+            showMySnackbar({QStringLiteral("با موفقیت حذف شد"), this, MySnackbarType::success});
+            if (ledger())
+                ledger()->add<LedgerTransactionDeletedEvent>(deleted->result.value(), user());
+            std::erase_if(m_loaded, [&](const auto &t) { return t && t->id == deleted->result.value()->id; });
+        } else {
+            showMySnackbar({deleted->result.error(), this, MySnackbarType::error});
+        }
+    } else if (const auto *failed = stateAs<TransactionBookReloadFailedState>(state)) {
+        // The book's list was never emptied: show it again with the message.
+        m_source = ListSource::book;
+        showMySnackbar({failed->message, this, MySnackbarType::error});
+    } else if (const auto *shareFailed = stateAs<TransactionShareFailedState>(state)) {
+        showMySnackbar({shareFailed->message, this, MySnackbarType::error});
+    } else if (const auto *cleanup = stateAs<TransactionLocalCleanupFailedState>(state)) {
+        showMySnackbar({cleanup->message, this, MySnackbarType::error});
+    } else if (const auto *sorted = stateAs<TransactionSortedState>(state)) {
+        m_sort = sorted->sort;
+        m_kinds = sorted->kinds;
+    }
+
+    // The shell builds its tabs up front: a tab out of view covers nothing.
+    if (stateAs<TransactionBusyState>(state) && isVisible())
+        showLoading(m_loading, this);
+    else
+        hideLoading(m_loading);
+
+    if (const auto *loaded = stateAs<TransactionBookLoadedState>(state); loaded && loaded->result.isSuccess()) {
+        m_loaded = loaded->result.value();
+        m_source = ListSource::loaded;
+        if (ledger())
+            ledger()->add<LedgerTransactionsLoadedEvent>(loaded->result.value(), user());
+    }
+    rebuild();
+}
+
+void TransactionsPage::onLedgerState(const LedgerController::StatePtr &state) {
+    if (stateAs<LedgerTransactionsLoadedState>(state)) {
+        // The ledger merged the list into the book: the book's list it is.
+        if (currentBook())
+            m_source = ListSource::book;
+        rebuild();
+    } else if (stateAs<LedgerRefreshedState>(state)) {
+        m_source = ListSource::emptied;
+        m_loaded.clear();
+        const auto book = currentBook();
+        m_bookId = book ? book->id : QString();
+        rebuild();
+        m_controller->add<TransactionBookReloadEvent>(book ? std::optional<AccountPartyList>(book->accountPartyList)
+                                                           : std::nullopt);
+    } else if (stateAs<LedgerTransactionDeletedState>(state) || stateAs<LedgerUserChangedState>(state)) {
+        rebuild();
+    }
+}
+
+void TransactionsPage::rebuild() {
+    const auto book = currentBook();
+    const BookCurrency currency = book ? book->bookCurrency : BookCurrency::rial;
+    const BankList banks = user() ? user()->bankList : BankList{};
+    m_model->setParties(book ? book->accountPartyList : AccountPartyList{});
+
+    auto showMessage = [this](const QString &text, bool picture) {
+        m_model->setTransactions({}, BookCurrency::rial, {});
+        m_message->setText(text);
+        m_searchingImage->setVisible(picture);
+        m_area->setCurrentWidget(m_messageBox);
+    };
+    auto showList = [&](const BookTransactionList &list) {
+        m_model->setTransactions(list, currency, banks);
+        m_area->setCurrentWidget(m_list);
+    };
+
+    const auto &state = m_lastState;
+    const auto *sorted = stateAs<TransactionSortedState>(state);
+    if (sorted) {
+        QPointer<TransactionsPage> self(this);
+        m_chips->showFor(sorted->sort, sorted->sortTitle, sorted->kinds, [self](ListSortType sort, TransactionKinds kinds) {
+            if (self)
+                self->m_controller->add<TransactionSortEvent>(sort, kinds, self->pageList());
+        });
+        m_chips->show();
+    } else {
+        m_chips->hide();
+    }
+
+    if (const auto *loaded = stateAs<TransactionBookLoadedState>(state)) {
+        if (loaded->result.isFailure())
+            showMessage(QStringLiteral(" "), false);
+        else if (pageList().empty())
+            showMessage(QStringLiteral("هنوز مبلغی ثبت نشده"), false);
+        else
+            showList(pageList());
+    } else if (sorted) {
+        if (sorted->transactions.empty())
+            showMessage(QStringLiteral("موردی یافت نشد"), true);
+        else
+            showList(sorted->transactions);
+    } else if (const auto *found = stateAs<TransactionSearchResultState>(state)) {
+        if (found->transactions.empty())
+            showMessage(QStringLiteral("موردی یافت نشد"), false);
+        else
+            showList(found->transactions);
+    } else {
+        const BookTransactionList list = pageList();
+        if (list.empty())
+            showMessage(QStringLiteral("هنوز مبلغی ثبت نشده است"), false);
+        else
+            showList(list);
+    }
+}

@@ -1,0 +1,92 @@
+#pragma once
+
+#include "core/records/Book.h"
+#include "core/records/BookTransaction.h"
+#include "home/HomeTabPage.h"
+#include "home/data/LedgerController.h"
+#include "ledger/TransactionController.h"
+#include "ui/LoadingOverlay.h"
+#include "ui/ModalLayer.h"
+
+#include <QPointer>
+#include <memory>
+#include <optional>
+
+class BookTransactionsModel;
+class QLabel;
+class QListView;
+class QStackedWidget;
+class QToolButton;
+class SearchField;
+class TransactionFilterChips;
+
+// The amounts tab: every money transaction and invoice of the current book,
+// newest first, with a search, the sort and filter sheet and its chips. A
+// tap on a row opens the transaction's detail sheet.
+//
+// The page list is the current book's own transaction list (what the ledger
+// changes in place shows here on the next rebuild). A ledger refresh empties
+// the page's view of it, never the book's list, until the reload answers.
+class TransactionsPage : public HomeTabPage {
+    Q_OBJECT
+public:
+    TransactionsPage(const HomeTabContext &context, std::shared_ptr<TransactionController> controller,
+                     QWidget *parent = nullptr);
+    ~TransactionsPage() override;
+
+    void showUser(const std::shared_ptr<User> &user) override;
+
+    const std::shared_ptr<TransactionController> &controller() const { return m_controller; }
+    // The transactions the page shows before any search or filter.
+    BookTransactionList pageList() const;
+    SearchField *searchField() const { return m_search; }
+    QToolButton *filterButton() const { return m_filter; }
+    TransactionFilterChips *filterChips() const { return m_chips; }
+    QListView *listView() const { return m_list; }
+    BookTransactionsModel *listModel() const { return m_model; }
+    // The text shown in place of the list; empty while the list shows.
+    QString listMessage() const;
+    bool showsSearchingImage() const;
+    const LoadingOverlay &loading() const { return m_loading; }
+    ListSortType sort() const { return m_sort; }
+    TransactionKinds kinds() const { return m_kinds; }
+
+    ModalLayer *openFilterSheet();
+    // Opens the detail sheet of a row; nothing for a row without its party.
+    ModalLayer *openRow(int row);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    std::shared_ptr<Book> currentBook() const;
+    void start();
+    void onState(const TransactionController::StatePtr &state);
+    void onLedgerState(const LedgerController::StatePtr &state);
+    void rebuild();
+    void closeOpenSheet();
+
+    std::shared_ptr<TransactionController> m_controller;
+    TransactionController::StatePtr m_lastState;
+    // Where the page list comes from: the book's own list, nothing (after a
+    // refresh, until the reload answers), or a loaded list the ledger has not
+    // merged into the book yet.
+    enum class ListSource { book, emptied, loaded };
+    ListSource m_source = ListSource::book;
+    BookTransactionList m_loaded;
+    QString m_bookId;
+    ListSortType m_sort = ListSortType::newest;
+    TransactionKinds m_kinds;
+    LoadingOverlay m_loading;
+    QPointer<ModalLayer> m_openSheet;
+
+    SearchField *m_search;
+    QToolButton *m_filter;
+    TransactionFilterChips *m_chips;
+    QStackedWidget *m_area;
+    QListView *m_list;
+    BookTransactionsModel *m_model;
+    QWidget *m_messageBox;
+    QLabel *m_searchingImage;
+    QLabel *m_message;
+};

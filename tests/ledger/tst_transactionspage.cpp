@@ -1,0 +1,167 @@
+// The amounts tab against the stand-in server: opening from the book or by
+// a load, the filter sheet and its chips, a row without its party, a delete
+// after a ledger refresh, a refresh with the server down, and a book switch.
+
+#include "core/records/User.h"
+#include "home/data/LedgerEvents.h"
+#include "ledger/BookTransactionsModel.h"
+#include "ledger/PartyPageFixture.h"
+#include "ledger/TransactionDetailSheet.h"
+#include "ledger/TransactionFilterChips.h"
+#include "ledger/TransactionFilterSheet.h"
+#include "ledger/TransactionsPage.h"
+#include "ui/PlatformAlertDialog.h"
+#include "ui/SearchField.h"
+
+#include <QListView>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+class TransactionsPageTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<PartyPageFixture> data;
+    std::unique_ptr<TestWindow> window;
+
+    TransactionsPage *openPage() {
+        auto *host = new Page();
+        auto *layout = new QVBoxLayout(host);
+        HomeTabContext context{data->user, data->ledger};
+        auto *page = new TransactionsPage(context, makeController<TransactionController>(), host);
+        layout->addWidget(page);
+        window->open(host);
+        return page;
+    }
+
+    void addInvoice(qint64 cost, bool sale) {
+        DevState &state = data->env->server().state();
+        state.transactions.append(QJsonObject{{"id", state.newId()}, {"user", data->serverUser->id},
+                                              {"book", data->bookId}, {"accountParty", data->partyId},
+                                              {"cost", QJsonValue(cost)}, {"ioType", sale ? "out" : "in"},
+                                              {"haveCommodity", true},
+                                              {"date", QDateTime::currentDateTime().toUTC().toString(Qt::ISODateWithMs)}});
+    }
+
+private Q_SLOTS:
+    void init() {
+        data = std::make_unique<PartyPageFixture>();
+        window = std::make_unique<TestWindow>();
+    }
+    void cleanup() {
+        window.reset();
+        data.reset();
+    }
+
+    void opensWithTheBooksList() {
+        data->addStoredTransaction(10'000, true, QDateTime::currentDateTime().addDays(-1));
+        data->addStoredTransaction(20'000, false);
+        data->reloadUser();
+        QCOMPARE(int(data->user->activeBook->bookTransactions.size()), 2);
+        TransactionsPage *page = openPage();
+        QCOMPARE(page->listModel()->rowCount(), 2);
+        QCOMPARE(page->listModel()->index(0).data().toString(), QStringLiteral("سارا"));
+        QTest::qWait(50);
+        QCOMPARE(data->requests("GET", "book/transactions"), 0);
+    }
+
+    void emptyBookIsLoaded() {
+        TransactionsPage *page = openPage();
+        QTRY_COMPARE(data->requests("GET", "book/transactions"), 1);
+        QTRY_COMPARE(page->listMessage(), QStringLiteral("هنوز مبلغی ثبت نشده"));
+        QVERIFY(!page->loading().isShown());
+    }
+
+    void filterAndChipsRoundTrip() {
+        data->addStoredTransaction(10'000, true);
+        data->addStoredTransaction(30'000, false);
+        addInvoice(20'000, false);
+        data->reloadUser();
+        TransactionsPage *page = openPage();
+        // A sale invoice filter on a book without one.
+        auto *sheet = qobject_cast<TransactionFilterSheet *>(page->openFilterSheet());
+        QVERIFY(sheet);
+        QTest::mouseClick(sheet->kindChip(3), Qt::LeftButton);
+        QVERIFY(sheet->kindChip(3)->isChecked());
+        QTest::mouseClick(sheet->confirmButton(), Qt::LeftButton);
+        QTRY_COMPARE(page->listMessage(), QStringLiteral("موردی یافت نشد"));
+        QVERIFY(page->showsSearchingImage());
+        QVERIFY(page->filterChips()->isVisible());
+        QCOMPARE(page->filterChips()->chipTexts(), QStringList{QStringLiteral("فاکتور فروش")});
+        page->filterChips()->removeChip(0);
+        QTRY_COMPARE(page->listModel()->rowCount(), 3);
+        QVERIFY(page->listMessage().isEmpty());
+        QVERIFY(!page->filterChips()->isVisible() || page->filterChips()->chipTexts().isEmpty());
+        QCOMPARE(page->kinds(), TransactionKinds{});
+
+        // Highest cost first; a search then drops the chips and searches the book.
+        page->controller()->add<TransactionSortEvent>(ListSortType::highestCost, TransactionKinds{true, true, true, true},
+                                                      page->pageList());
+        QTRY_COMPARE(page->filterChips()->chipTexts().size(), 5);
+        QCOMPARE(page->listModel()->transactionAt(0)->cost, 30'000);
+        page->searchField()->setText(QStringLiteral("سارا"));
+        QTRY_VERIFY(page->filterChips()->isHidden());
+        QCOMPARE(page->listModel()->rowCount(), 3);
+    }
+
+    void rowWithoutItsPartyOpensNothing() {
+        data->addStoredTransaction(10'000, true);
+        data->reloadUser();
+        data->user->activeBook->bookTransactions.front()->accountParty = QStringLiteral("gone");
+        TransactionsPage *page = openPage();
+        QCOMPARE(page->listModel()->index(0).data().toString(), missingPartyName());
+        QVERIFY(!page->openRow(0));
+    }
+
+    void deleteAfterARefresh() {
+        data->addStoredTransaction(10'000, true);
+        data->addStoredTransaction(20'000, false);
+        data->reloadUser();
+        TransactionsPage *page = openPage();
+        data->ledger->add<LedgerRefreshEvent>();
+        // The ledger loads the book once, the page reloads it once.
+        QTRY_COMPARE(data->requests("GET", "book/transactions"), 2);
+        QTRY_COMPARE(page->listModel()->rowCount(), 2);
+        // The page shows the book's own list.
+        QCOMPARE(page->pageList(), data->user->activeBook->bookTransactions.records());
+        QVERIFY(!page->loading().isShown());
+
+        auto *sheet = page->openRow(0);
+        QVERIFY(sheet);
+        QTest::mouseClick(static_cast<TransactionDetailSheet *>(sheet)->deleteButton(), Qt::LeftButton);
+        QVERIFY(TestWindow::pressAction(window->openLayers<PlatformAlertDialog>().value(0), QStringLiteral("بله")));
+        QVERIFY(window->waitForBanner(QStringLiteral("با موفقیت حذف شد")));
+        QTRY_COMPARE(page->listModel()->rowCount(), 1);
+        QCOMPARE(int(data->user->activeBook->bookTransactions.size()), 1);
+    }
+
+    void refreshWithTheServerDown() {
+        data->addStoredTransaction(10'000, true);
+        data->reloadUser();
+        TransactionsPage *page = openPage();
+        data->env->server().stop();
+        data->ledger->add<LedgerRefreshEvent>();
+        QTRY_VERIFY(!window->bannerText().isEmpty());
+        QTRY_VERIFY(!page->loading().isShown());
+        // Emptying the page's view never emptied the book.
+        QCOMPARE(int(data->user->activeBook->bookTransactions.size()), 1);
+        QCOMPARE(page->listModel()->rowCount(), 1);
+    }
+
+    void bookSwitchLeavesNoRows() {
+        data->addStoredTransaction(10'000, true);
+        data->reloadUser();
+        TransactionsPage *page = openPage();
+        QCOMPARE(page->listModel()->rowCount(), 1);
+        auto other = std::make_shared<Book>();
+        other->id = QStringLiteral("other");
+        data->user->activeBook = other;
+        page->showUser(data->user);
+        QCOMPARE(page->listModel()->rowCount(), 0);
+        QVERIFY(page->pageList().empty());
+    }
+};
+
+QTEST_MAIN(TransactionsPageTest)
+#include "tst_transactionspage.moc"
