@@ -70,6 +70,8 @@ public:
     // What the tiles and buttons do.
     void runAction(AccountPartyActionType type);
     void openAddPage(BookTransActionType direction);
+    // The new-invoice page (a warehouse page, reached through its hook).
+    void openInvoicePage(BookTransActionType direction);
     void askDelete();
     // Remembers a sheet the page opened (detail, report range, edit), so
     // that a later answer closes that sheet only, and only while it is open.
