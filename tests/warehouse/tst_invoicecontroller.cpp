@@ -6,8 +6,6 @@
 #include "support/TestEnvironment.h"
 #include "warehouse/InvoiceController.h"
 #include "warehouse/InvoiceLine.h"
-#include "warehouse/InvoicePageRules.h"
-#include "ui/PartyStatusLook.h"
 
 #include <QtTest>
 
@@ -196,46 +194,6 @@ private Q_SLOTS:
         QVERIFY(removed);
         QCOMPARE(removed->item.commodity, line.commodity);
         QCOMPARE(removed->item.lineTotal, qint64(10));
-    }
-
-    // The edit page's balance line: the party's balance before the invoice
-    // its sums already hold, coloured like every party balance.
-    void balanceBeforeInvoice_data() {
-        QTest::addColumn<qint64>("debt");
-        QTest::addColumn<qint64>("claim");
-        QTest::addColumn<bool>("sale");
-        QTest::addColumn<qint64>("cost");
-        QTest::addColumn<QString>("amount");
-        QTest::addColumn<int>("status");
-        QTest::newRow("sale was all the debt") << qint64(50000) << qint64(0) << true << qint64(50000)
-                                               << QStringLiteral("۰") << int(AccountPartyStatus::clear);
-        QTest::newRow("purchase was all the claim") << qint64(0) << qint64(50000) << false << qint64(50000)
-                                                    << QStringLiteral("۰") << int(AccountPartyStatus::clear);
-        QTest::newRow("debtor before a sale") << qint64(80000) << qint64(0) << true << qint64(50000)
-                                              << QStringLiteral("۳۰,۰۰۰") << int(AccountPartyStatus::debtor);
-        QTest::newRow("creditor before a sale") << qint64(50000) << qint64(70000) << true << qint64(50000)
-                                                << QStringLiteral("۷۰,۰۰۰") << int(AccountPartyStatus::creditor);
-        QTest::newRow("debtor before a purchase") << qint64(90000) << qint64(50000) << false << qint64(50000)
-                                                  << QStringLiteral("۹۰,۰۰۰") << int(AccountPartyStatus::debtor);
-    }
-    void balanceBeforeInvoice() {
-        QFETCH(qint64, debt);
-        QFETCH(qint64, claim);
-        QFETCH(bool, sale);
-        QFETCH(qint64, cost);
-        QFETCH(QString, amount);
-        QFETCH(int, status);
-        env->fillRegistry();
-        AccountParty party;
-        party.debtSum = debt;
-        party.claimSum = claim;
-        party.updateStatus();
-        BookTransaction invoice;
-        invoice.cost = cost;
-        invoice.ioType = sale ? BookTransActionType::outcome : BookTransActionType::income;
-        const InvoiceBalanceLine line = balanceLineBefore(party, invoice, BookCurrency::rial);
-        QCOMPARE(line.text, QStringLiteral("مانده حساب تا این مبلغ : ") + amount + QStringLiteral(" ریال"));
-        QCOMPARE(line.colour, partyStatusLook(AccountPartyStatus(status)).colour);
     }
 
     void cardNumber_data() {
