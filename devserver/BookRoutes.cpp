@@ -59,6 +59,10 @@ void installBookRoutes(DevServer &server) {
                      auto inBook = [id](const QJsonObject &record) {
                          return record.value(QLatin1String("book")).toString() == id;
                      };
+                     // The book's invoices give their lines back to the stock.
+                     for (const QJsonObject &transaction :
+                          s.state().owned(s.state().transactions, user.id, QStringLiteral("book"), id))
+                         s.state().moveInvoiceStock(transaction, true);
                      s.state().removeWhere(s.state().transactions, inBook);
                      s.state().removeWhere(s.state().parties, inBook);
                      s.state().removeWhere(s.state().books, [id](const QJsonObject &book) {

@@ -85,6 +85,17 @@ public:
     // Manual stock entries and exits of commodities ("warehouse/io").
     Records stockMovements;
 
+    // The stock of the commodities named by a book transaction's invoice
+    // lines ("commodities"): an in line adds its quantity and sets the buy
+    // price, an out line takes it away and sets the sell price; `revert`
+    // gives the quantities back (prices stay). A line whose commodity is gone
+    // moves nothing.
+    void moveInvoiceStock(const QJsonObject &bookTransaction, bool revert = false);
+    // The invoice lines of `userId`'s transactions that name the commodity,
+    // each with "accountPartyName" and "bookName", as "warehouse/io" lists
+    // them.
+    QList<QJsonObject> invoiceLinesOf(const QString &userId, const QString &commodityId) const;
+
     // The records of a table that belong to `userId` (and, when given, whose
     // `key` equals `value`), in the order they were made.
     Records owned(const Records &table, const QString &userId, const QString &key = {},

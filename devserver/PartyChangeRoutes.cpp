@@ -31,10 +31,13 @@ void installPartyChangeRoutes(DevServer &server) {
                      if (!party)
                          return DevResponse::message(404, QStringLiteral("طرف حساب پیدا نشد"));
                      const QJsonObject answer = s.state().partyJson(*party);
-                     // The party's money leaves the banks it went through.
+                     // The party's money leaves the banks it went through, its invoices'
+                     // lines the stock.
                      for (const QJsonObject &transaction :
-                          s.state().owned(s.state().transactions, user.id, QStringLiteral("accountParty"), id))
+                          s.state().owned(s.state().transactions, user.id, QStringLiteral("accountParty"), id)) {
                          s.state().unlinkBankTransaction(transaction);
+                         s.state().moveInvoiceStock(transaction, true);
+                     }
                      auto ofParty = [id](const QJsonObject &record) {
                          return record.value(QLatin1String("accountParty")).toString() == id;
                      };

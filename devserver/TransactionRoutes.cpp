@@ -106,6 +106,12 @@ void fillTransaction(DevServer &s, const DevUser &user, QJsonObject &record, con
     else
         record.remove(QStringLiteral("bank"));
 
+    // An edit may send back a line whose commodity has left the warehouse:
+    // it keeps the unit its line had.
+    QHash<QString, QJsonValue> earlierUnits;
+    for (const QJsonValue &line : record.value(QLatin1String("commodities")).toArray())
+        earlierUnits.insert(line.toObject().value(QLatin1String("commodity")).toString(),
+                            line.toObject().value(QLatin1String("unit")));
     QJsonArray movements;
     const bool in = fields.values.value(QLatin1String("ioType")).toString() == QLatin1String("in");
     for (const QJsonValue &line : fields.values.value(QLatin1String("commodities")).toArray()) {
@@ -122,6 +128,8 @@ void fillTransaction(DevServer &s, const DevUser &user, QJsonObject &record, con
                              {QStringLiteral("type"), in ? QStringLiteral("in") : QStringLiteral("out")}};
         if (commodity)
             movement.insert(QStringLiteral("unit"), commodity->value(QLatin1String("unit")));
+        else if (const QJsonValue unit = earlierUnits.value(item.value(QLatin1String("id")).toString()); unit.isString())
+            movement.insert(QStringLiteral("unit"), unit);
         movements.append(movement);
     }
     record.insert(QStringLiteral("commodities"), movements);
@@ -164,6 +172,7 @@ void installTransactionRoutes(DevServer &server) {
                      QJsonObject record{{idKey, s.state().newId()}, {QStringLiteral("user"), user.id}};
                      fillTransaction(s, user, record, fields);
                      s.state().linkBankTransaction(record);
+                     s.state().moveInvoiceStock(record);
                      s.state().transactions.append(record);
                      const QString notify = QString::fromUtf8([&] {
                          for (const MultipartPart &part : request.multipart())
@@ -188,9 +197,11 @@ void installTransactionRoutes(DevServer &server) {
                      if (!fields.error.isEmpty())
                          return DevResponse::message(400, fields.error);
                      s.state().unlinkBankTransaction(*record);
+                     s.state().moveInvoiceStock(*record, true);
                      record->remove(QStringLiteral("bankTransaction"));
                      fillTransaction(s, user, *record, fields);
                      s.state().linkBankTransaction(*record);
+                     s.state().moveInvoiceStock(*record);
                      return DevResponse::json(DevState::publicJson(*record));
                  }));
 
@@ -204,6 +215,7 @@ void installTransactionRoutes(DevServer &server) {
                          return DevResponse::message(404, QStringLiteral("تراکنش پیدا نشد"));
                      const QJsonObject answer = DevState::publicJson(*record);
                      s.state().unlinkBankTransaction(*record);
+                     s.state().moveInvoiceStock(*record, true);
                      s.state().removeWhere(s.state().transactions, [id](const QJsonObject &transaction) {
                          return transaction.value(QLatin1String("id")).toString() == id;
                      });

@@ -2,6 +2,7 @@
 
 #include <QJsonArray>
 
+#include <algorithm>
 #include <cmath>
 
 // Commodities ("commodity": POST and PATCH as multipart forms, DELETE) and
@@ -155,8 +156,14 @@ DevResponse listMovements(DevServer &server, const DevRequest &request, DevUser 
     const QString id = request.query.queryItemValue(idKey);
     if (!state.find(state.commodities, user.id, id))
         return notFound();
+    // Manual movements and invoice lines together, oldest first.
+    QList<QJsonObject> movements = state.owned(state.stockMovements, user.id, QStringLiteral("commodity"), id);
+    movements.append(state.invoiceLinesOf(user.id, id));
+    std::stable_sort(movements.begin(), movements.end(), [](const QJsonObject &a, const QJsonObject &b) {
+        return a.value(QLatin1String("date")).toString() < b.value(QLatin1String("date")).toString();
+    });
     QJsonArray list;
-    for (const QJsonObject &movement : state.owned(state.stockMovements, user.id, QStringLiteral("commodity"), id))
+    for (const QJsonObject &movement : movements)
         list.append(DevState::publicJson(movement));
     return DevResponse::json(list);
 }

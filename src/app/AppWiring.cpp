@@ -7,12 +7,15 @@
 #include "home/ShellHooks.h"
 #include "core/records/User.h"
 #include "ledger/BookEditPage.h"
+#include "ledger/InvoicePageHooks.h"
 #include "ledger/TransactionAddPage.h"
 #include "ledger/TransactionController.h"
 #include "platform/NetworkProbe.h"
 #include "platform/SmsBackupSource.h"
 #include "session/LoginPage.h"
 #include "ui/SmsBackupFileDialog.h"
+#include "warehouse/InvoiceCreatePage.h"
+#include "warehouse/InvoiceEditPage.h"
 
 void wireApp() {
     ShellHooks &hooks = shellHooks();
@@ -37,6 +40,12 @@ void wireApp() {
     // A desktop has no SMS inbox: the messages come from a phone's backup.
     static const auto sms = std::make_shared<SmsBackupSource>(&chooseSmsBackupFile);
     setSmsSourceFactory([] { return std::static_pointer_cast<SmsSource>(sms); });
+
+    InvoicePageHooks &invoices = invoicePageHooks();
+    invoices.createPage = [](InvoiceCreateRequest request) -> Page * {
+        return new InvoiceCreatePage(std::move(request));
+    };
+    invoices.editPage = [](InvoiceEditRequest request) -> Page * { return new InvoiceEditPage(std::move(request)); };
 
     setServiceFiller([] { return registerServices(); });
 

@@ -9,6 +9,7 @@
 #include "ledger/OpeningBalanceSheet.h"
 #include "ledger/ReportRangeSheet.h"
 #include "ledger/TransactionDetailSheet.h"
+#include "ledger/InvoicePageHooks.h"
 #include "ledger/PartyTransactionsModel.h"
 #include "ledger/TransactionAddPage.h"
 #include "ledger/TransactionFilterChips.h"
@@ -535,6 +536,33 @@ void AccountPartyPage::openAddPage(BookTransActionType direction) {
     });
 }
 
+void AccountPartyPage::openInvoicePage(BookTransActionType direction) {
+    Navigator *nav = navigator();
+    const auto &createPage = invoicePageHooks().createPage;
+    if (!nav || !createPage)
+        return;
+    InvoiceCreateRequest request;
+    request.party = m_party;
+    request.user = m_user;
+    request.direction = direction;
+    request.currency = m_book ? m_book->bookCurrency : BookCurrency::rial;
+    request.commodities = m_user->wareHouse ? m_user->wareHouse->commodities : CommodityList{};
+    request.transactions = m_transactionController;
+    request.ledger = m_ledger;
+    Page *page = createPage(std::move(request));
+    if (!page)
+        return;
+    QPointer<AccountPartyPage> self(this);
+    nav->push(page, this, [self](const std::any &result) {
+        if (!self || !self->isShown() || !self->m_ledger)
+            return;
+        std::shared_ptr<BookTransaction> added;
+        if (const auto *value = std::any_cast<std::shared_ptr<BookTransaction>>(&result))
+            added = *value;
+        self->m_ledger->add<LedgerTransactionAddedEvent>(added, self->m_user);
+    });
+}
+
 void AccountPartyPage::askDelete() {
     QPointer<AccountPartyPage> self(this);
     showConfirmDialog(m_party->name, this, QStringLiteral("حذف شود؟"), [] {}, [self] {
@@ -666,10 +694,9 @@ void AccountPartyPage::onPartyState(const AccountPartyController::StatePtr &stat
     } else if (const auto *noCommodity = stateAs<AccountPartyNoCommodityState>(state)) {
         if (isShown())
             showNoCommodityDialog(noCommodity->direction);
-    } else if (stateAs<AccountPartyOpenInvoiceState>(state)) {
-        // The invoice pages come with the invoices.
+    } else if (const auto *open = stateAs<AccountPartyOpenInvoiceState>(state)) {
         if (isShown())
-            showMySnackbar({QStringLiteral("به زودی"), this, MySnackbarType::info});
+            openInvoicePage(open->direction);
     } else if (stateAs<AccountPartyOpeningBalanceState>(state)) {
         if (isShown())
             setOpenSheet(openOpeningBalanceSheet(this, m_party, m_user, m_book->currency, m_transactionController,

@@ -72,6 +72,8 @@ public:
     void openAddPage(BookTransActionType direction);
     // Opens the detail sheet of a row of the amounts list.
     void openTransaction(int row);
+    // The new-invoice page (a warehouse page, reached through its hook).
+    void openInvoicePage(BookTransActionType direction);
     void askDelete();
     // Remembers a sheet the page opened (detail, report range, edit), so
     // that a later answer closes that sheet only, and only while it is open.

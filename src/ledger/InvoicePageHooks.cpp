@@ -1,0 +1,6 @@
+#include "ledger/InvoicePageHooks.h"
+
+InvoicePageHooks &invoicePageHooks() {
+    static InvoicePageHooks hooks;
+    return hooks;
+}

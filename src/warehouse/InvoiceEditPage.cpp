@@ -1,0 +1,87 @@
+#include "warehouse/InvoiceEditPage.h"
+
+#include "core/records/FindById.h"
+#include "warehouse/CommodityPickerSheet.h"
+
+#include <QPlainTextEdit>
+#include <QPointer>
+
+namespace {
+
+std::shared_ptr<BookTransaction> orEmpty(std::shared_ptr<BookTransaction> transaction) {
+    return transaction ? std::move(transaction) : std::make_shared<BookTransaction>();
+}
+
+}  // namespace
+
+InvoiceEditPage::InvoiceEditPage(InvoiceEditRequest request, std::shared_ptr<InvoiceController> invoice,
+                                 QWidget *parent)
+    : InvoicePage(Setup{QStringLiteral("ویرایش ") +
+                            invoiceTitle(request.transaction ? request.transaction->ioType : BookTransActionType::outcome,
+                                         request.party ? request.party->name : QString()),
+                        QStringLiteral("ثبت تغییرات"),
+                        request.transaction ? request.transaction->ioType : BookTransActionType::outcome,
+                        request.currency, request.party, request.transactions, std::move(invoice), true},
+                  parent),
+      m_request(std::move(request)) {
+    setObjectName(QStringLiteral("invoiceEditPage"));
+    m_request.transaction = orEmpty(m_request.transaction);
+    const BookTransaction &transaction = *m_request.transaction;
+
+    m_available = m_request.commodities;
+    for (const auto &movement : transaction.commodities) {
+        if (!movement)
+            continue;
+        m_items.push_back(invoiceLineFromMovement(*movement, m_request.commodities));
+        takeFromAvailable(m_available, movement->commodity);
+    }
+    m_dateTime = transaction.date;
+    build(balanceLineBefore(*m_setup.party, transaction, m_currency));
+    descriptionField()->setPlainText(transaction.description.value_or(QString()));
+}
+
+InvoiceEditPage::~InvoiceEditPage() = default;
+
+void InvoiceEditPage::openPicker() {
+    QPointer<InvoiceEditPage> self(this);
+    auto *picker = new CommodityPickerSheet(
+        this, [self] { return self ? self->m_available : CommodityList{}; }, nullptr);
+    connect(picker, &CommodityPickerSheet::picked, this,
+            [this](const std::shared_ptr<Commodity> &commodity) { openItemSheet(commodity); });
+    picker->open();
+}
+
+bool InvoiceEditPage::returnsToPicker(const InvoiceItem &item) const {
+    // A stand-in for a deleted commodity never becomes pickable.
+    return item.commodity && findById(m_request.commodities, item.commodity->id) != nullptr;
+}
+
+std::optional<qint64> InvoiceEditPage::countedCostRial() const {
+    return m_request.transaction->cost;
+}
+
+void InvoiceEditPage::sendSave() {
+    auto event = std::make_shared<TransactionEditEvent>();
+    event->transactionId = m_request.transaction->id;
+    event->amountText = QString::number(total());
+    event->partyId = m_setup.party->id;
+    event->direction = m_setup.direction;
+    event->items = m_items;
+    event->description = descriptionField()->toPlainText();
+    event->date = m_dateTime;
+    event->imageFile = m_imageFile;
+    m_transactions->add(std::move(event));
+}
+
+void InvoiceEditPage::onOwnTransactionState(const TransactionController::StatePtr &state) {
+    const auto *edited = stateAs<TransactionEditedState>(state);
+    if (!edited || !m_saving)
+        return;
+    if (edited->result.isFailure()) {
+        endSave();
+        if (isShown())
+            showFailure(edited->result.error());
+        return;
+    }
+    onSaved(edited->result.value());
+}

@@ -1,0 +1,155 @@
+#pragma once
+
+#include "core/records/AccountParty.h"
+#include "core/records/BookTransaction.h"
+#include "core/records/Commodity.h"
+#include "core/records/Enums.h"
+#include "core/records/InvoiceItem.h"
+#include "ledger/TransactionController.h"
+#include "ui/LoadingOverlay.h"
+#include "ui/ModalLayer.h"
+#include "ui/Page.h"
+#include "warehouse/InvoiceController.h"
+#include "warehouse/InvoicePageRules.h"
+
+#include <QDateTime>
+#include <memory>
+#include <optional>
+
+class CircularProgress;
+class ImageAttachmentField;
+class InvoiceItemListModel;
+class QLabel;
+class QListView;
+class QPlainTextEdit;
+class QPushButton;
+class QVBoxLayout;
+struct InvoiceShareArgs;
+
+// What the new-invoice and edit-invoice pages share: the total box, the
+// balance line, the items list with its "افزودن کالا", the description, the
+// date and time rows, the attached image, the save control, and the road
+// after a save (saved dialog, share sheet, closing with the saved
+// transaction).
+//
+// The page keeps the lines and the commodities still available to the
+// picker: a commodity leaves the picker when it becomes a line and comes
+// back at the top when its line is removed, so no commodity is on the
+// invoice twice. Once the server has saved the invoice the page closes with
+// the saved BookTransaction, whatever the user does next (also on the back
+// action), so the ledger always learns of it; the save is never sent twice.
+class InvoicePage : public Page {
+    Q_OBJECT
+public:
+    ~InvoicePage() override;
+
+    QLabel *totalLabel() const { return m_totalLabel; }
+    QLabel *balanceLabel() const { return m_balanceLabel; }
+    QPushButton *addItemButton() const { return m_addItem; }
+    QListView *itemsView() const { return m_itemsView; }
+    QPlainTextEdit *descriptionField() const { return m_description; }
+    QLabel *dateLabel() const { return m_dateLabel; }
+    QLabel *timeLabel() const { return m_timeLabel; }
+    QPushButton *dateButton() const { return m_dateButton; }
+    QPushButton *timeButton() const { return m_timeButton; }
+    ImageAttachmentField *imageField() const { return m_image; }
+    QPushButton *saveButton() const { return m_save; }
+    CircularProgress *spinner() const { return m_spinner; }
+    LoadingOverlay &loading() { return m_loading; }
+
+    const InvoiceItemList &items() const { return m_items; }
+    const CommodityList &available() const { return m_available; }
+    // The total in the book's unit.
+    qint64 total() const;
+    const std::optional<QDateTime> &dateTime() const { return m_dateTime; }
+    BookCurrency currency() const { return m_currency; }
+    const std::shared_ptr<InvoiceController> &invoiceController() const { return m_invoice; }
+    const std::shared_ptr<BookTransaction> &savedTransaction() const { return m_saved; }
+
+    // What the two pickers answer (a cancelled pick changes nothing).
+    void applyPickedDate(const QDate &day);
+    void applyPickedTime(const QTime &time);
+    // The delete sign of a row.
+    void removeItemAt(int row);
+    // "افزودن کالا".
+    virtual void openPicker() = 0;
+    // The save button (nothing while a save is under way or done).
+    void save();
+    // Opens the item sheet for one commodity.
+    void openItemSheet(const std::shared_ptr<Commodity> &commodity);
+
+    // After a save the back action closes the page with the saved invoice.
+    void handleBack() override;
+
+protected:
+    struct Setup {
+        QString title;
+        QString saveText;
+        BookTransActionType direction = BookTransActionType::outcome;
+        BookCurrency currency = BookCurrency::rial;
+        std::shared_ptr<AccountParty> party;
+        std::shared_ptr<TransactionController> transactions;
+        std::shared_ptr<InvoiceController> invoice;
+        bool editing = false;
+    };
+    InvoicePage(Setup setup, QWidget *parent);
+
+    // Builds the widgets; the derived page calls it once its state is set.
+    void build(const InvoiceBalanceLine &balance);
+    // Room in the card after the image field (the SMS box of a new invoice).
+    QVBoxLayout *cardLayout() const { return m_cardLayout; }
+
+    virtual void sendSave() = 0;
+    // The states of TransactionController that are the derived page's own.
+    virtual void onOwnTransactionState(const TransactionController::StatePtr &state) = 0;
+    // A removed line's commodity returns to the picker (not a stand-in for a
+    // deleted one).
+    virtual bool returnsToPicker(const InvoiceItem &item) const;
+    // The share sheet's extra values.
+    virtual std::optional<qint64> countedCostRial() const { return std::nullopt; }
+
+    // The road after a successful save.
+    void onSaved(const std::shared_ptr<BookTransaction> &saved);
+    // Leaves the save state: the button is shown again.
+    void endSave();
+    void showFailure(const QString &message);
+    void rebuildItems();
+    void showDateTime();
+
+    Setup m_setup;
+    BookCurrency m_currency;
+    std::shared_ptr<TransactionController> m_transactions;
+    std::shared_ptr<InvoiceController> m_invoice;
+    InvoiceItemList m_items;
+    CommodityList m_available;
+    std::optional<QDateTime> m_dateTime;
+    std::optional<QString> m_imageFile;
+    std::shared_ptr<BookTransaction> m_saved;
+    bool m_saving = false;
+    LoadingOverlay m_loading;
+
+private:
+    void onInvoiceState(const InvoiceController::StatePtr &state);
+    void onTransactionState(const TransactionController::StatePtr &state);
+    void onDescriptionEdited();
+    void setSpinner(bool shown);
+    void issueDocument();
+    void finish();
+
+    QString m_lastDescription;
+    QLabel *m_totalLabel = nullptr;
+    QLabel *m_balanceLabel = nullptr;
+    QPushButton *m_addItem = nullptr;
+    QWidget *m_itemsBox = nullptr;
+    QListView *m_itemsView = nullptr;
+    InvoiceItemListModel *m_itemsModel = nullptr;
+    QPlainTextEdit *m_description = nullptr;
+    QLabel *m_dateLabel = nullptr;
+    QLabel *m_timeLabel = nullptr;
+    QPushButton *m_dateButton = nullptr;
+    QPushButton *m_timeButton = nullptr;
+    ImageAttachmentField *m_image = nullptr;
+    QVBoxLayout *m_cardLayout = nullptr;
+    QPushButton *m_save = nullptr;
+    CircularProgress *m_spinner = nullptr;
+};
