@@ -49,18 +49,25 @@ AccountPartiesFilterSheet::AccountPartiesFilterSheet(QWidget *page, const PartyS
     cardLayout->setContentsMargins(14, 14, 14, 14);
     cardLayout->setSpacing(10);
 
-    // The statuses to show.
+    // The statuses to show, in a row that wraps when the sheet is narrow.
     auto *showRow = new QHBoxLayout;
     showRow->setSpacing(8);
-    showRow->addWidget(sectionLabel(QStringLiteral("نمایش : "), card));
+    QLabel *showLabel = sectionLabel(QStringLiteral("نمایش : "), card);
+    showLabel->setMinimumHeight(32);
+    showRow->addWidget(showLabel, 0, Qt::AlignTop);
+    auto *statusArea = new QWidget(card);
+    auto *statusFlow = new FlowLayout(statusArea, 8, 8);
     auto statusChip = [&](const QString &label, const QString &name, bool chosen, bool PartySortChoice::*flag) {
-        auto *chip = new Chip(label, card);
+        auto *chip = new Chip(label, statusArea);
         chip->setObjectName(name);
         chip->setCheckable(true);
         chip->setCheckmarkShown(true);
         chip->setChecked(chosen);
-        connect(chip, &Chip::toggled, this, [this, flag](bool on) { m_choice.*flag = on; });
-        showRow->addWidget(chip);
+        connect(chip, &Chip::toggled, this, [this, flag, statusFlow](bool on) {
+            m_choice.*flag = on;
+            statusFlow->invalidate();  // the check mark widens the chip
+        });
+        statusFlow->addWidget(chip);
         return chip;
     };
     m_creditors = statusChip(QStringLiteral("طلبکاران"), QStringLiteral("creditorsChip"), m_choice.showCreditors,
@@ -69,7 +76,7 @@ AccountPartiesFilterSheet::AccountPartiesFilterSheet(QWidget *page, const PartyS
                            &PartySortChoice::showDebtors);
     m_clear = statusChip(QStringLiteral("تسویه"), QStringLiteral("clearChip"), m_choice.showClear,
                          &PartySortChoice::showClear);
-    showRow->addStretch(1);
+    showRow->addWidget(statusArea, 1);
     cardLayout->addLayout(showRow);
 
     // The sorts, one of them always chosen.

@@ -176,6 +176,7 @@ void AccountPartiesPage::build() {
     searchLine->setSpacing(8);
     m_search = new SearchField(QStringLiteral("جستجوی طرف حساب (نام، شماره همراه) "), m_controls);
     m_search->setObjectName(QStringLiteral("partySearch"));
+    m_search->setFont(theme.font(TextStyle::bodyMedium));
     connect(m_search, &QLineEdit::textChanged, this,
             [this](const QString &text) { m_controller->add<AccountPartiesSearchEvent>(text, *m_parties); });
     searchLine->addWidget(m_search, 1);

@@ -21,11 +21,8 @@ QLabel *plainLabel(const QFont &font, QWidget *parent, const QColor &colour = QC
     auto *label = new QLabel(parent);
     label->setTextFormat(Qt::PlainText);
     label->setFont(font);
-    if (colour.isValid()) {
-        QPalette palette = label->palette();
-        palette.setColor(QPalette::WindowText, colour);
-        label->setPalette(palette);
-    }
+    if (colour.isValid())
+        label->setStyleSheet(QStringLiteral("QLabel { color: %1; }").arg(colour.name()));
     return label;
 }
 
@@ -36,9 +33,7 @@ QString amountText(qint64 amount, std::optional<BookCurrency> currency, const QS
 }
 
 void setColour(QLabel *label, const QColor &colour) {
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    label->setPalette(palette);
+    label->setStyleSheet(QStringLiteral("QLabel { color: %1; }").arg(colour.name()));
 }
 
 }  // namespace
@@ -70,8 +65,10 @@ QColor AccountPartiesSummaryCard::statusColour(BookStatus status) {
 AccountPartiesSummaryCard::AccountPartiesSummaryCard(QWidget *parent) : QWidget(parent) {
     const AppTheme &theme = appTheme();
     setObjectName(QStringLiteral("bookStatusCard"));
-    m_stack = new QStackedLayout(this);
-    m_stack->setContentsMargins(16, 12, 16, 12);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(16, 12, 16, 12);
+    m_stack = new QStackedLayout;
+    outer->addLayout(m_stack);
 
     // Breakdown off: the balance and its status.
     auto *balance = new QWidget(this);

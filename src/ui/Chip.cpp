@@ -3,6 +3,7 @@
 #include "ui/AppTheme.h"
 #include "ui/Icons.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyle>
@@ -78,6 +79,15 @@ void Chip::mouseReleaseEvent(QMouseEvent *event) {
         return;
     }
     QAbstractButton::mouseReleaseEvent(event);
+}
+
+void Chip::keyPressEvent(QKeyEvent *event) {
+    if (m_removable && (event->key() == Qt::Key_Delete || event->key() == Qt::Key_Backspace)) {
+        event->accept();
+        Q_EMIT closeRequested();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
 }
 
 void Chip::paintEvent(QPaintEvent *) {

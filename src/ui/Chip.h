@@ -5,8 +5,9 @@
 // A compact rounded chip with a label (plain text). It can be:
 // - selectable: checkable, drawn filled while selected, with a check mark
 //   before the label when setCheckmarkShown(true);
-// - removable: with a close sign after the label; a tap on the sign emits
-//   closeRequested() (and not clicked()).
+// - removable: with a close sign after the label; a tap on the sign (or
+//   Delete / Backspace while the chip has the focus) emits closeRequested()
+//   (and not clicked()).
 // The label and the close sign follow the chip's layout direction.
 class Chip : public QAbstractButton {
     Q_OBJECT
@@ -31,6 +32,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     bool hitButton(const QPoint &pos) const override;
 
 private:

@@ -90,6 +90,10 @@ private Q_SLOTS:
         QTest::mouseClick(chip, Qt::LeftButton, {}, QPoint(8, chip->height() / 2));
         QCOMPARE(closes.count(), 1);
         QCOMPARE(clicks.count(), 1);
+        // From the keyboard: Delete removes it.
+        chip->setFocus();
+        QTest::keyClick(chip, Qt::Key_Delete);
+        QCOMPARE(closes.count(), 2);
     }
 };
 
