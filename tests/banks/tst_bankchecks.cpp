@@ -4,6 +4,7 @@
 #include "banks/BankInput.h"
 #include "banks/BankRecordOrder.h"
 #include "banks/BankTexts.h"
+#include "core/format/JalaliDate.h"
 #include "core/records/Bank.h"
 
 #include <QTest>
@@ -173,6 +174,33 @@ private Q_SLOTS:
         // Five past nine: minute first, each one Persian digit.
         QCOMPARE(banktexts::formTimeText(QTime(9, 5)), QStringLiteral("۵ : ۹"));
         QCOMPARE(banktexts::formTimeText(QTime(23, 40)), QStringLiteral("۴۰ : ۲۳"));
+    }
+
+    void pickedDayAndTime() {
+        const QDateTime chosen(QDate(2024, 3, 20), QTime(14, 35, 42, 123));
+        // A picked day keeps hour and minute and drops the seconds.
+        const QDateTime day = bankinput::withPickedDay(chosen, JalaliDate{1403, 1, 10});
+        QCOMPARE(day, QDateTime(QDate(2024, 3, 29), QTime(14, 35)));
+        QCOMPARE(bankinput::withPickedDay(chosen, JalaliDate{1403, 13, 1}), chosen);
+        // A picked time keeps the day; a dismissed sheet keeps the time but
+        // not its seconds.
+        QCOMPARE(bankinput::withPickedTime(chosen, QTime(9, 5)), QDateTime(QDate(2024, 3, 20), QTime(9, 5)));
+        QCOMPARE(bankinput::withPickedTime(chosen, std::nullopt), QDateTime(QDate(2024, 3, 20), QTime(14, 35)));
+    }
+
+    void regroupTyped_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("dropDots");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("Latin digits") << QStringLiteral("1250000") << true << QStringLiteral("۱,۲۵۰,۰۰۰");
+        QTest::newRow("a typed point goes from a balance") << QStringLiteral("12.5") << true << QStringLiteral("۱۲۵");
+        QTest::newRow("a regrouped text stays") << QStringLiteral("۱,۲۳۴") << false << QStringLiteral("۱,۲۳۴");
+    }
+    void regroupTyped() {
+        QFETCH(QString, typed);
+        QFETCH(bool, dropDots);
+        QFETCH(QString, shown);
+        QCOMPARE(bankinput::regroupTyped(typed, dropDots), shown);
     }
 
     void newestFirstWithUndatedLast() {
