@@ -88,6 +88,9 @@ void BankCreatePage::showEvent(QShowEvent *event) {
 void BankCreatePage::submit() {
     if (m_busy)
         return;
+    // Nothing more is sent (by a click or Enter) until the controller
+    // answers; its next state clears this.
+    m_busy = true;
     m_controller->add<BankCreateEvent>(m_name->text(), m_balance->text(), m_description->text());
 }
 

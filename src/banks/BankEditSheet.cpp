@@ -65,6 +65,8 @@ void BankEditSheet::focusName() {
 void BankEditSheet::save() {
     if (m_busy || isClosing() || !m_controller)
         return;
+    // Nothing more is sent until the controller answers.
+    m_busy = true;
     m_controller->add<BankEditEvent>(m_name->text(), m_bank, m_description->text());
 }
 

@@ -190,6 +190,8 @@ void BankTransactionCreatePage::changeTime() {
 void BankTransactionCreatePage::submit() {
     if (m_busy || !m_controller)
         return;
+    // Nothing more is sent until the controller answers.
+    m_busy = true;
     m_controller->add<BankTransactionAddEvent>(m_bank->id, m_amount->text(), m_direction, m_paymentKind,
                                                m_description->text(), m_dateTime, m_imageFile);
 }

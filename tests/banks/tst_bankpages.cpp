@@ -281,6 +281,36 @@ private Q_SLOTS:
         QCOMPARE(page->bank()->balance, qint64(0));
     }
 
+    void aBusyPageSendsOnce_data() {
+        QTest::addColumn<bool>("form");
+        QTest::newRow("create page, Enter twice") << false;
+        QTest::newRow("transaction form, Enter twice") << true;
+    }
+    void aBusyPageSendsOnce() {
+        QFETCH(bool, form);
+        addBank(QStringLiteral("ملت"), 0);
+        HomePage *home = ui->openHome();
+        BankListPage *list = bankTab(home);
+        QLineEdit *edit = nullptr;
+        if (form) {
+            BankPage *page = openBankPage(list, 0);
+            page->openForm(BankTransactionType::income);
+            edit = ui->top<BankTransactionCreatePage>()->amountField()->lineEdit();
+            typeText(edit, QStringLiteral("100"));
+        } else {
+            list->openCreatePage();
+            edit = ui->top<BankCreatePage>()->nameField()->lineEdit();
+            typeText(edit, QStringLiteral("صندوق"));
+        }
+        QTest::keyClick(edit, Qt::Key_Return);
+        QTest::keyClick(edit, Qt::Key_Return);
+        const QString path = form ? QStringLiteral("bank/transaction") : QStringLiteral("bank");
+        QTRY_COMPARE(env->server().requestsTo(QStringLiteral("POST"), path).size(), 1);
+        QTRY_VERIFY(ui->top<HomePage>() || ui->top<BankPage>());
+        QTest::qWait(100);
+        QCOMPARE(env->server().requestsTo(QStringLiteral("POST"), path).size(), 1);
+    }
+
     void deletingALinkedRecord_data() {
         QTest::addColumn<bool>("currentBook");
         QTest::newRow("of the current book") << true;
