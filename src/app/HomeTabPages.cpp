@@ -1,5 +1,6 @@
 #include "app/HomeTabPages.h"
 
+#include "banks/BankListPage.h"
 #include "banks/BankSmsPage.h"
 #include "ledger/AccountPartiesPage.h"
 #include "ledger/BookCreatePage.h"
@@ -31,6 +32,9 @@ HomeTabPage *buildHomeTabPage(int pageIndex, const HomeTabContext &context, QWid
     case homenav::transactionsPage:
         page = new TransactionsPage(context, makeController<TransactionController>(), parent);
         break;
+    case homenav::banksPage:
+        page = new BankListPage(context, parent);
+        break;
     case homenav::profilePage:
         page = new ProfilePage(context, parent);
         break;
@@ -44,10 +48,6 @@ HomeTabPage *buildHomeTabPage(int pageIndex, const HomeTabContext &context, QWid
         // The registry's controller, shared with the commodity pages.
         page = new WarehousePage(context, serviceRegistry().get<WarehouseController>(), parent);
         break;
-    // The pages below plug in here as they are built; each takes the
-    // context (the user, the ledger, and for the party list the new-party
-    // request) and makes its own controllers:
-    //   banksPage         BankListPage
     default:
         // Titled like the page's side-menu entry (pages 0 to 6 have one).
         page = new PlaceholderTabPage(

@@ -57,6 +57,7 @@ struct AppTheme {
     // Shared screen elements.
     QColor danger = argb(0xFFD70040);        // delete signs, outcome amounts
     QColor positive = argb(0xFF007F5F);      // income amounts, current-book mark
+    QColor depositHeader = argb(0xFF2A9D8F);  // header band of a deposit's details
     QColor editSign = argb(0xFF023047);
     QColor alertBackground = argb(0xFFF6F6F8);
     QColor alertDivider = argb(0x4D3C3C43);

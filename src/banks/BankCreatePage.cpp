@@ -1,0 +1,117 @@
+#include "banks/BankCreatePage.h"
+
+#include "banks/MoneyFieldFormat.h"
+#include "core/AppLog.h"
+#include "core/CommonMessages.h"
+#include "ui/AppBar.h"
+#include "ui/CircularProgress.h"
+#include "ui/ControllerBinding.h"
+#include "ui/MySnackbar.h"
+#include "ui/Navigator.h"
+#include "ui/OutlinedTextField.h"
+#include "ui/RaisedButton.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+BankCreatePage::BankCreatePage(QWidget *parent) : Page(parent), m_controller(makeController<BankController>()) {
+    setObjectName(QStringLiteral("bankCreatePage"));
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    m_appBar = new AppBar(QStringLiteral("حساب جدید"), this);
+    m_appBar->addBackButton();
+    outer->addWidget(m_appBar);
+
+    auto *scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *body = new QWidget(scroll);
+    body->setAutoFillBackground(false);
+    scroll->setWidget(body);
+    scroll->viewport()->setAutoFillBackground(false);
+    outer->addWidget(scroll, 1);
+
+    auto *layout = new QVBoxLayout(body);
+    layout->setContentsMargins(16, 16, 16, 16);
+    layout->setSpacing(16);
+
+    m_name = new OutlinedTextField(QStringLiteral("نام حساب"), QStringLiteral("مثلا: بانک ملت، دخل روزانه، تنخواه..."),
+                                   body);
+    m_name->setObjectName(QStringLiteral("bankName"));
+    m_name->setMaxLength(33);
+    layout->addWidget(m_name);
+
+    m_balance = new OutlinedTextField(QStringLiteral("موجودی"), QStringLiteral("موجودی"), body);
+    m_balance->setObjectName(QStringLiteral("bankBalance"));
+    m_balance->setMaxLength(16);
+    m_balance->lineEdit()->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    keepMoneyFieldGrouped(m_balance, true);
+    auto *balanceRow = new QHBoxLayout;
+    balanceRow->setSpacing(8);
+    balanceRow->addWidget(m_balance, 1);
+    auto *suffix = new QLabel(QStringLiteral("ریال"), body);
+    balanceRow->addWidget(suffix, 0);
+    layout->addLayout(balanceRow);
+
+    m_description = new OutlinedTextField(QStringLiteral("توضیحات"), QStringLiteral("توضیحات(اختیاری)"), body);
+    m_description->setObjectName(QStringLiteral("bankDescription"));
+    m_description->setMaxLength(36);
+    layout->addWidget(m_description);
+
+    m_submit = new RaisedButton(QStringLiteral("ثبت"), body);
+    m_submit->setObjectName(QStringLiteral("bankCreateSubmit"));
+    m_submit->setMinimumHeight(48);
+    layout->addWidget(m_submit);
+    m_spinner = new CircularProgress(body, 28);
+    m_spinner->hide();
+    layout->addWidget(m_spinner, 0, Qt::AlignHCenter);
+    layout->addStretch(1);
+
+    connect(m_submit, &QPushButton::clicked, this, &BankCreatePage::submit);
+    for (OutlinedTextField *field : {m_name, m_balance, m_description})
+        connect(field->lineEdit(), &QLineEdit::returnPressed, this, &BankCreatePage::submit);
+    bindController(this, m_controller, [this](const BankController::StatePtr &state) { onState(state); });
+}
+
+BankCreatePage::~BankCreatePage() = default;
+
+void BankCreatePage::showEvent(QShowEvent *event) {
+    Page::showEvent(event);
+    qCInfo(appLog) << "bank create page shown";
+    m_name->lineEdit()->setFocus(Qt::OtherFocusReason);
+}
+
+void BankCreatePage::submit() {
+    if (m_busy)
+        return;
+    // Nothing more is sent (by a click or Enter) until the controller
+    // answers; its next state clears this.
+    m_busy = true;
+    m_controller->add<BankCreateEvent>(m_name->text(), m_balance->text(), m_description->text());
+}
+
+void BankCreatePage::onState(const BankController::StatePtr &state) {
+    m_busy = stateAs<BankLoadingState>(state) != nullptr;
+    m_submit->setVisible(!m_busy);
+    m_spinner->setVisible(m_busy);
+    if (!isShown())
+        return;
+
+    if (const auto *refused = stateAs<BankBalanceInvalidState>(state)) {
+        showMySnackbar({refused->message, this, MySnackbarType::error});
+        return;
+    }
+    if (const auto *created = stateAs<BankCreatedState>(state)) {
+        if (created->result.isFailure()) {
+            const QString message = created->result.error();
+            showMySnackbar({message.isEmpty() ? messages::unknownError() : message, this, MySnackbarType::error});
+            return;
+        }
+        showMySnackbar({QStringLiteral("حساب جدید با موفقیت ثبت شد"), this, MySnackbarType::success});
+        navigator()->popPage(this, std::any(created->result.value()));
+    }
+}

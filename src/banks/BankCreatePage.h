@@ -1,0 +1,44 @@
+#pragma once
+
+#include "banks/BankController.h"
+#include "ui/Page.h"
+
+#include <memory>
+
+class AppBar;
+class CircularProgress;
+class OutlinedTextField;
+class QPushButton;
+
+// A new bank or cash account: its name, opening balance (Rial) and
+// description. It closes with the created Bank as its result, or without
+// one when the user goes back.
+class BankCreatePage : public Page {
+    Q_OBJECT
+public:
+    explicit BankCreatePage(QWidget *parent = nullptr);
+    ~BankCreatePage() override;
+
+    AppBar *appBar() const { return m_appBar; }
+    OutlinedTextField *nameField() const { return m_name; }
+    OutlinedTextField *balanceField() const { return m_balance; }
+    OutlinedTextField *descriptionField() const { return m_description; }
+    QPushButton *submitButton() const { return m_submit; }
+    const std::shared_ptr<BankController> &controller() const { return m_controller; }
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void submit();
+    void onState(const BankController::StatePtr &state);
+
+    std::shared_ptr<BankController> m_controller;
+    AppBar *m_appBar;
+    OutlinedTextField *m_name;
+    OutlinedTextField *m_balance;
+    OutlinedTextField *m_description;
+    QPushButton *m_submit;
+    CircularProgress *m_spinner;
+    bool m_busy = false;
+};

@@ -1,0 +1,250 @@
+#include "banks/BankPage.h"
+
+#include "banks/BankEditSheet.h"
+#include "banks/BankRecordOrder.h"
+#include "banks/BankTransactionCreatePage.h"
+#include "banks/BankTransactionDelegate.h"
+#include "banks/BankTransactionDetailSheet.h"
+#include "banks/BankTransactionModel.h"
+#include "banks/LiquidityCard.h"
+#include "banks/TapListView.h"
+#include "core/AppLog.h"
+#include "core/CommonMessages.h"
+#include "core/records/FindById.h"
+#include "core/records/User.h"
+#include "home/data/LedgerController.h"
+#include "ui/AppBar.h"
+#include "ui/AppTheme.h"
+#include "ui/ControllerBinding.h"
+#include "ui/Icons.h"
+#include "ui/MySnackbar.h"
+#include "ui/Navigator.h"
+#include "ui/QuestionDialogs.h"
+#include "ui/RaisedButton.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr char16_t editGlyph = 0xe3c9;
+constexpr int deleteSign = 62660;
+
+QPushButton *colouredButton(const QString &text, const QColor &colour, QWidget *parent) {
+    auto *button = new RaisedButton(text, parent);
+    button->setStyleSheet(QStringLiteral("QPushButton { background: %1; } QPushButton:pressed { background: %2; }")
+                              .arg(styleSheetColor(colour), styleSheetColor(colour.darker(120))));
+    return button;
+}
+
+}  // namespace
+
+BankPage::BankPage(std::shared_ptr<Bank> bank, std::shared_ptr<User> user, std::shared_ptr<LedgerController> ledger,
+                   QWidget *parent)
+    : Page(parent), m_bank(bank ? std::move(bank) : std::make_shared<Bank>()), m_user(std::move(user)),
+      m_ledger(std::move(ledger)), m_controller(makeController<BankController>()) {
+    setObjectName(QStringLiteral("bankPage"));
+    const AppTheme &theme = appTheme();
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+
+    m_appBar = new AppBar(m_bank->name, this);
+    m_appBar->addBackButton();
+    m_editButton = m_appBar->addActionButton(materialIcon(editGlyph, theme.appBarForeground), QStringLiteral("ویرایش"));
+    m_editButton->setObjectName(QStringLiteral("bankEdit"));
+    m_deleteButton =
+        m_appBar->addActionButton(icon(IconFont::platform, deleteSign, theme.appBarForeground), QStringLiteral("حذف"));
+    m_deleteButton->setObjectName(QStringLiteral("bankDelete"));
+    outer->addWidget(m_appBar);
+
+    auto *body = new QWidget(this);
+    auto *layout = new QVBoxLayout(body);
+    layout->setContentsMargins(12, 12, 12, 0);
+    layout->setSpacing(0);
+    m_balance = new LiquidityCard(QStringLiteral("نقدینگی حساب: "), body);
+    m_balance->setObjectName(QStringLiteral("bankBalance"));
+    layout->addWidget(m_balance);
+    layout->addSpacing(12);
+
+    m_model = new BankTransactionModel(this);
+    m_list = new TapListView(body);
+    m_list->setObjectName(QStringLiteral("bankTransactions"));
+    m_list->setModel(m_model);
+    m_list->setItemDelegate(new BankTransactionDelegate(m_list));
+    m_list->setMouseTracking(true);
+    layout->addWidget(m_list, 1);
+
+    m_empty = new QLabel(QStringLiteral("هنوز تراکنشی ثبت نشده است"), body);
+    m_empty->setTextFormat(Qt::PlainText);
+    m_empty->setFont(theme.fontOf(15, 500));
+    m_empty->setObjectName(QStringLiteral("bankTransactionsEmpty"));
+    m_empty->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    m_empty->setContentsMargins(0, 24, 0, 0);
+    layout->addWidget(m_empty, 1);
+    outer->addWidget(body, 1);
+
+    auto *buttons = new QWidget(this);
+    auto *row = new QHBoxLayout(buttons);
+    row->setContentsMargins(12, 8, 12, 12);
+    row->setSpacing(12);
+    m_deposit = colouredButton(QStringLiteral("واریز"), theme.positive, buttons);
+    m_deposit->setObjectName(QStringLiteral("bankDeposit"));
+    m_withdraw = colouredButton(QStringLiteral("برداشت"), theme.danger, buttons);
+    m_withdraw->setObjectName(QStringLiteral("bankWithdraw"));
+    row->addWidget(m_deposit, 1);
+    row->addWidget(m_withdraw, 1);
+    outer->addWidget(buttons);
+
+    connect(m_editButton, &QToolButton::clicked, this, &BankPage::openEditSheet);
+    connect(m_deleteButton, &QToolButton::clicked, this, &BankPage::askToDeleteAccount);
+    connect(m_deposit, &QPushButton::clicked, this, [this] { openForm(BankTransactionType::income); });
+    connect(m_withdraw, &QPushButton::clicked, this, [this] { openForm(BankTransactionType::outcome); });
+    connect(m_list, &TapListView::rowTapped, this,
+            [this](const QModelIndex &index) { openDetails(m_model->recordAt(index.row())); });
+
+    bindController(this, m_controller, [this](const BankController::StatePtr &state) { onState(state); });
+    if (m_ledger) {
+        // Deposits and withdrawals reach the account through the ledger,
+        // which changes this record in place.
+        m_ledger->listen(this, [this](const LedgerController::StatePtr &state) {
+            if (const auto *added = stateAs<LedgerBankTransactionAddedState>(state)) {
+                if (added->bank == m_bank)
+                    redraw();
+            } else if (stateAs<LedgerBankTransactionDeletedState>(state)) {
+                redraw();
+            }
+        });
+    }
+    redraw();
+    m_controller->add<BankTransactionsLoadEvent>(m_bank->id);
+}
+
+BankPage::~BankPage() = default;
+
+BankTransactionDetailSheet *BankPage::detailSheet() const {
+    return m_detailSheet;
+}
+
+BankEditSheet *BankPage::editSheet() const {
+    return m_editSheet;
+}
+
+void BankPage::redraw() {
+    qCInfo(appLog) << "bank page drawn with" << m_bank->bankTransactions.size() << "records";
+    m_appBar->setTitle(m_bank->name);
+    m_balance->setBalance(m_bank->balance);
+    m_model->setRecords(m_bank->bankTransactions);
+    const bool empty = m_model->rowCount() == 0;
+    m_list->setVisible(!empty);
+    m_empty->setVisible(empty);
+}
+
+void BankPage::openForm(BankTransactionType direction) {
+    Navigator *nav = navigator();
+    if (!nav || m_loading.isShown())
+        return;
+    auto *form = new BankTransactionCreatePage(m_bank, direction, m_controller);
+    nav->push(form, this, [this](const std::any &result) {
+        if (!isShown() || !m_ledger)
+            return;
+        // Sent also without a record; the ledger ignores such an event.
+        const auto *record = std::any_cast<std::shared_ptr<BankTransaction>>(&result);
+        m_ledger->add<LedgerBankTransactionAddedEvent>(record ? *record : nullptr, m_bank);
+    });
+}
+
+void BankPage::openDetails(const std::shared_ptr<BankTransaction> &record) {
+    if (!record || m_loading.isShown())
+        return;
+    auto controller = m_controller;
+    auto *sheet = new BankTransactionDetailSheet(this, m_bank->name, record, [controller, record] {
+        controller->add<BankTransactionDeleteEvent>(record->bank, record->id);
+    });
+    m_detailSheet = sheet;
+    sheet->open();
+}
+
+void BankPage::openEditSheet() {
+    if (m_loading.isShown())
+        return;
+    auto *sheet = new BankEditSheet(this, m_bank, m_controller,
+                                    [this](const std::shared_ptr<Bank> &edited) { applyEdit(edited); });
+    m_editSheet = sheet;
+    if (sheet->open())
+        sheet->focusName();
+}
+
+void BankPage::askToDeleteAccount() {
+    if (m_loading.isShown())
+        return;
+    auto controller = m_controller;
+    const QString bankId = m_bank->id;
+    showConfirmDialog(m_bank->name, this, QStringLiteral("حذف شود؟"), [] {},
+                      [controller, bankId] { controller->add<BankDeleteEvent>(bankId); });
+}
+
+void BankPage::applyEdit(const std::shared_ptr<Bank> &edited) {
+    if (!edited)
+        return;
+    // The account record stays the one the list holds: only its texts
+    // change, so its balance and records stay those the ledger keeps.
+    m_bank->name = edited->name;
+    m_bank->description = edited->description;
+    if (m_ledger)
+        m_ledger->add<LedgerBankEditedEvent>(m_bank, m_user);
+    redraw();
+}
+
+void BankPage::onState(const BankController::StatePtr &state) {
+    if (stateAs<BankLoadingState>(state))
+        showLoading(m_loading, this);
+    else
+        hideLoading(m_loading);
+    if (!isShown())
+        return;
+
+    if (const auto *loaded = stateAs<BankTransactionsLoadedState>(state)) {
+        if (loaded->result.isFailure()) {
+            showMySnackbar({QStringLiteral("خطا در دریافت لیست تراکنش ها"), this, MySnackbarType::error});
+            return;
+        }
+        BankTransactionList records = loaded->result.value();
+        sortBankRecordsNewestFirst(records);
+        m_bank->bankTransactions = std::move(records);
+        redraw();
+        return;
+    }
+    if (stateAs<BankTransactionAddedState>(state)) {
+        redraw();
+        return;
+    }
+    if (const auto *deleted = stateAs<BankDeletedState>(state)) {
+        if (deleted->result.isFailure()) {
+            showMySnackbar({deleted->result.error(), this, MySnackbarType::error});
+            return;
+        }
+        showMySnackbar({QStringLiteral("با موفقیت حذف شد"), this, MySnackbarType::success});
+        // The held record leaves the list: the total falls by the balance
+        // it counted.
+        navigator()->popPage(this, std::any(m_bank));
+        return;
+    }
+    if (const auto *deleted = stateAs<BankTransactionDeletedState>(state)) {
+        if (deleted->result.isFailure()) {
+            showMySnackbar({deleted->result.error(), this, MySnackbarType::error});
+            return;
+        }
+        const std::shared_ptr<BankTransaction> &record = deleted->result.value();
+        showMySnackbar({QStringLiteral("با موفقیت حذف شد"), this, MySnackbarType::success});
+        if (m_ledger && record)
+            m_ledger->add<LedgerBankTransactionDeletedEvent>(m_user, record);
+        if (record)
+            removeAllById(m_bank->bankTransactions, record->id);
+        redraw();
+        if (m_detailSheet)
+            m_detailSheet->close();
+    }
+}

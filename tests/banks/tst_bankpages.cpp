@@ -1,0 +1,460 @@
+// The bank list, the create page, an account's page with its sheets and the
+// deposit and withdrawal form, inside the home shell against the stand-in
+// server: what they show, what they send and what reaches the ledger.
+
+#include "support/ShellWindow.h"
+
+#include "banks/BankCreatePage.h"
+#include "banks/BankEditSheet.h"
+#include "banks/BankListModel.h"
+#include "banks/BankListPage.h"
+#include "banks/BankPage.h"
+#include "banks/BankTransactionCreatePage.h"
+#include "banks/BankTransactionDetailSheet.h"
+#include "banks/BankTransactionModel.h"
+#include "banks/LiquidityCard.h"
+#include "banks/TapListView.h"
+#include "core/records/FindById.h"
+#include "home/data/LedgerController.h"
+#include "support/StateRecorder.h"
+#include "support/TestEnvironment.h"
+#include "ui/AppBar.h"
+#include "ui/OutlinedTextField.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTextDocument>
+
+class BankPagesTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TestEnvironment> env;
+    std::unique_ptr<ShellWindow> ui;
+    DevUser *account = nullptr;
+
+    QString addBank(const QString &name, qint64 balance) {
+        DevState &state = env->server().state();
+        const QString id = state.newId();
+        state.banks.append(QJsonObject{{QStringLiteral("id"), id},
+                                       {QStringLiteral("user"), account->id},
+                                       {QStringLiteral("name"), name},
+                                       {QStringLiteral("description"), QString()},
+                                       {QStringLiteral("balance"), QJsonValue(balance)}});
+        return id;
+    }
+
+    QString addParty(const QString &bookId, const QString &name) {
+        DevState &state = env->server().state();
+        const QString id = state.newId();
+        state.parties.append(QJsonObject{{QStringLiteral("id"), id},
+                                         {QStringLiteral("user"), account->id},
+                                         {QStringLiteral("book"), bookId},
+                                         {QStringLiteral("name"), name},
+                                         {QStringLiteral("updatedAt"), DevState::now()}});
+        return id;
+    }
+
+    // A book transaction paid through a bank, as the transaction form makes
+    // it: the server links a bank record to it.
+    QString addLinkedTransaction(const QString &bookId, const QString &partyId, const QString &bankId, qint64 cost,
+                                 const QString &ioType) {
+        DevState &state = env->server().state();
+        QJsonObject transaction{{QStringLiteral("id"), state.newId()},
+                                {QStringLiteral("user"), account->id},
+                                {QStringLiteral("book"), bookId},
+                                {QStringLiteral("accountParty"), partyId},
+                                {QStringLiteral("bank"), bankId},
+                                {QStringLiteral("cost"), QJsonValue(cost)},
+                                {QStringLiteral("ioType"), ioType},
+                                {QStringLiteral("type"), QStringLiteral("پوز")},
+                                {QStringLiteral("commodities"), QJsonArray()},
+                                {QStringLiteral("date"), DevState::now()}};
+        state.linkBankTransaction(transaction);
+        state.transactions.append(transaction);
+        return transaction.value(QLatin1String("id")).toString();
+    }
+
+    BankListPage *bankTab(HomePage *home) {
+        home->openDestination(Destination::banks);
+        return qobject_cast<BankListPage *>(home->currentTabPage());
+    }
+
+    BankPage *openBankPage(BankListPage *list, int row) {
+        list->openBank(list->model()->bankAt(row));
+        auto *page = ui->top<BankPage>();
+        // The page loads the account's records when it opens.
+        if (page && !QTest::qWaitFor([page] {
+                return stateAs<BankTransactionsLoadedState>(page->controller()->state()) != nullptr;
+            }))
+            return nullptr;
+        return page;
+    }
+
+    PlatformAlertDialog *waitForDialog(const QString &name) {
+        PlatformAlertDialog *dialog = nullptr;
+        (void)QTest::qWaitFor([&] { return (dialog = ui->openLayer<PlatformAlertDialog>(name)) != nullptr; });
+        return dialog;
+    }
+
+    static QString dialogText(PlatformAlertDialog *dialog) {
+        auto *label = dialog->findChild<QLabel *>(QStringLiteral("confirmText"));
+        QTextDocument shown;
+        shown.setHtml(label ? label->text() : QString());
+        return shown.toPlainText();
+    }
+
+    // Fills the form and saves it; true when it closed with a record.
+    bool saveForm(BankPage *page, BankTransactionType direction, const QString &amount) {
+        page->openForm(direction);
+        auto *form = ui->top<BankTransactionCreatePage>();
+        if (!form)
+            return false;
+        typeText(form->amountField()->lineEdit(), amount);
+        QTest::mouseClick(form->submitButton(), Qt::LeftButton);
+        return QTest::qWaitFor([&] { return ui->top<BankPage>() == page; });
+    }
+
+private Q_SLOTS:
+    void init() {
+        env = std::make_unique<TestEnvironment>();
+        account = &env->signIn();
+        env->addBook(account->id, QStringLiteral("فروش"));
+        ui = std::make_unique<ShellWindow>();
+    }
+    void cleanup() {
+        ui.reset();
+        env.reset();
+    }
+
+    // ---- the list ----
+
+    void listShowsTheTotal_data() {
+        QTest::addColumn<QList<qint64>>("balances");
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<QString>("word");
+        QTest::addColumn<bool>("red");
+        QTest::newRow("no account") << QList<qint64>{} << QStringLiteral("۰") << QStringLiteral("نقدینگی دارید")
+                                    << false;
+        QTest::newRow("negative total") << QList<qint64>{1'000, -3'000} << QStringLiteral("۲,۰۰۰")
+                                        << QStringLiteral("کسری دارید") << true;
+    }
+    void listShowsTheTotal() {
+        QFETCH(QList<qint64>, balances);
+        QFETCH(QString, amount);
+        QFETCH(QString, word);
+        QFETCH(bool, red);
+        for (qint64 balance : balances)
+            addBank(QStringLiteral("حساب %1").arg(balance), balance);
+        BankListPage *list = bankTab(ui->openHome());
+        QVERIFY(list);
+        QCOMPARE(list->totalCard()->amountText(), amount);
+        QCOMPARE(list->totalCard()->wordText(), word);
+        QCOMPARE(list->totalCard()->wordColor(), red ? QColor(0xD7, 0x00, 0x40) : QColor(0x00, 0x7F, 0x5F));
+        QCOMPARE(list->model()->rowCount(), int(balances.size()));
+        QCOMPARE(list->emptyLabel()->isVisibleTo(list), balances.isEmpty());
+        QCOMPARE(list->listView()->isVisibleTo(list), !balances.isEmpty());
+    }
+
+    void createAnAccount() {
+        HomePage *home = ui->openHome();
+        BankListPage *list = bankTab(home);
+        StateRecorder<LedgerController> ledger(home->ledger());
+        QTest::mouseClick(list->addButton(), Qt::LeftButton);
+        auto *page = ui->top<BankCreatePage>();
+        QVERIFY(page);
+
+        // A typed balance regroups at once; a typed point goes.
+        typeText(page->balanceField()->lineEdit(), QStringLiteral("25000.5"));
+        QCOMPARE(page->balanceField()->text(), QStringLiteral("۲۵۰,۰۰۵"));
+        typeText(page->nameField()->lineEdit(), QStringLiteral("صندوق"));
+        QTest::mouseClick(page->submitButton(), Qt::LeftButton);
+        QVERIFY(ui->waitForBanner(QStringLiteral("حساب جدید با موفقیت ثبت شد")));
+        QVERIFY(ledger.waitFor<LedgerBankAddedState>());
+        QTRY_COMPARE(ui->top<HomePage>(), home);
+        QCOMPARE(home->user()->bankList.size(), size_t(1));
+        QCOMPARE(home->user()->bankList.front()->name, QStringLiteral("صندوق"));
+        QCOMPARE(home->user()->bankBalanceSum, qint64(250'005));
+        QTRY_COMPARE(list->model()->rowCount(), 1);
+        QCOMPARE(list->totalCard()->amountText(), QStringLiteral("۲۵۰,۰۰۵"));
+    }
+
+    void createRefusals_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("balance");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("a name already taken")
+            << QStringLiteral("ملت") << QString() << QStringLiteral("بانک با این نام قبلا ثبت شده، نام دیگری انتخاب کنید");
+        QTest::newRow("a balance that is not a number") << QStringLiteral("صندوق") << QStringLiteral("abc")
+                                                        << QStringLiteral("مبلغ معتبر نیست");
+    }
+    void createRefusals() {
+        QFETCH(QString, name);
+        QFETCH(QString, balance);
+        QFETCH(QString, message);
+        addBank(QStringLiteral("ملت"), 0);
+        BankListPage *list = bankTab(ui->openHome());
+        list->openCreatePage();
+        auto *page = ui->top<BankCreatePage>();
+        page->nameField()->setText(name);
+        page->balanceField()->setText(balance);
+        QTest::mouseClick(page->submitButton(), Qt::LeftButton);
+        QVERIFY(ui->waitForBanner(message));
+        // The page stays with its texts for another try.
+        QCOMPARE(ui->top<BankCreatePage>(), page);
+        QCOMPARE(page->nameField()->text(), name);
+        QVERIFY(page->submitButton()->isVisibleTo(page));
+    }
+
+    void leavingTheCreatePageChangesNothing() {
+        addBank(QStringLiteral("ملت"), 500);
+        HomePage *home = ui->openHome();
+        BankListPage *list = bankTab(home);
+        list->openCreatePage();
+        QVERIFY(ui->top<BankCreatePage>());
+        ui->navigator()->pop();
+        QTRY_COMPARE(ui->top<HomePage>(), home);
+        QTest::qWait(50);
+        QCOMPARE(home->user()->bankList.size(), size_t(1));
+        QCOMPARE(home->user()->bankBalanceSum, qint64(500));
+    }
+
+    // ---- an account ----
+
+    void depositAndWithdraw() {
+        addBank(QStringLiteral("ملت"), 1'000'000);
+        addBank(QStringLiteral("صندوق"), 200'000);
+        HomePage *home = ui->openHome();
+        BankListPage *list = bankTab(home);
+        BankPage *page = openBankPage(list, 0);
+        QVERIFY(page);
+        const std::shared_ptr<Bank> bank = page->bank();
+        QCOMPARE(bank, home->user()->bankList.front());
+        QVERIFY(page->emptyLabel()->isVisibleTo(page));
+        QCOMPARE(page->balanceCard()->amountText(), QStringLiteral("۱,۰۰۰,۰۰۰"));
+
+        QVERIFY(saveForm(page, BankTransactionType::income, QStringLiteral("250000")));
+        QTRY_COMPARE(bank->balance, qint64(1'250'000));
+        QVERIFY(saveForm(page, BankTransactionType::outcome, QStringLiteral("۵۰,۰۰۰")));
+        QTRY_COMPARE(bank->balance, qint64(1'200'000));
+        QTRY_COMPARE(home->user()->bankBalanceSum, qint64(1'400'000));
+        QTRY_COMPARE(page->model()->rowCount(), 2);
+        QCOMPARE(page->model()->recordAt(0)->ioType, BankTransactionType::outcome);
+        QCOMPARE(page->balanceCard()->amountText(), QStringLiteral("۱,۲۰۰,۰۰۰"));
+
+        // The list shows the same figures, and so does the server afterwards.
+        ui->navigator()->pop();
+        QTRY_COMPARE(ui->top<HomePage>(), home);
+        QTRY_COMPARE(list->totalCard()->amountText(), QStringLiteral("۱,۴۰۰,۰۰۰"));
+        const std::shared_ptr<User> reloaded = ShellWindow::loadUser();
+        QCOMPARE(reloaded->bankBalanceSum, home->user()->bankBalanceSum);
+        QCOMPARE(reloaded->bankList.front()->balance, qint64(1'200'000));
+    }
+
+    void formChecksAndLeaving() {
+        addBank(QStringLiteral("ملت"), 0);
+        HomePage *home = ui->openHome();
+        BankPage *page = openBankPage(bankTab(home), 0);
+        StateRecorder<LedgerController> ledger(home->ledger());
+        page->openForm(BankTransactionType::outcome);
+        auto *form = ui->top<BankTransactionCreatePage>();
+        QVERIFY(form);
+        QCOMPARE(form->appBar()->title(), QStringLiteral("برداشت از ملت"));
+        QCOMPARE(form->kindLabel()->text(), QStringLiteral("نوع برداشت : "));
+        QCOMPARE(form->paymentKind(), QStringLiteral("نقدی"));
+        form->paymentKindBox()->setCurrentIndex(2);
+        QCOMPARE(form->paymentKind(), QStringLiteral("پایا"));
+
+        QTest::mouseClick(form->submitButton(), Qt::LeftButton);
+        QVERIFY(ui->waitForBanner(QStringLiteral("مبلغ را وارد کنید")));
+        typeText(form->amountField()->lineEdit(), QStringLiteral("0"));
+        QTest::mouseClick(form->submitButton(), Qt::LeftButton);
+        QVERIFY(ui->waitForBanner(QStringLiteral("مبلغ معتبر نیست")));
+        QCOMPARE(ui->top<BankTransactionCreatePage>(), form);
+        QVERIFY(env->server().requestsTo(QStringLiteral("POST"), QStringLiteral("bank/transaction")).isEmpty());
+
+        // Leaving without saving hands the ledger nothing to add.
+        ui->navigator()->pop();
+        QTRY_COMPARE(ui->top<BankPage>(), page);
+        QTest::qWait(50);
+        QCOMPARE(ledger.countOf<LedgerBankTransactionAddedState>(), 0);
+        QCOMPARE(page->bank()->balance, qint64(0));
+    }
+
+    void aBusyPageSendsOnce_data() {
+        QTest::addColumn<bool>("form");
+        QTest::newRow("create page, Enter twice") << false;
+        QTest::newRow("transaction form, Enter twice") << true;
+    }
+    void aBusyPageSendsOnce() {
+        QFETCH(bool, form);
+        addBank(QStringLiteral("ملت"), 0);
+        HomePage *home = ui->openHome();
+        BankListPage *list = bankTab(home);
+        QLineEdit *edit = nullptr;
+        if (form) {
+            BankPage *page = openBankPage(list, 0);
+            page->openForm(BankTransactionType::income);
+            edit = ui->top<BankTransactionCreatePage>()->amountField()->lineEdit();
+            typeText(edit, QStringLiteral("100"));
+        } else {
+            list->openCreatePage();
+            edit = ui->top<BankCreatePage>()->nameField()->lineEdit();
+            typeText(edit, QStringLiteral("صندوق"));
+        }
+        QTest::keyClick(edit, Qt::Key_Return);
+        QTest::keyClick(edit, Qt::Key_Return);
+        const QString path = form ? QStringLiteral("bank/transaction") : QStringLiteral("bank");
+        QTRY_COMPARE(env->server().requestsTo(QStringLiteral("POST"), path).size(), 1);
+        QTRY_VERIFY(ui->top<HomePage>() || ui->top<BankPage>());
+        QTest::qWait(100);
+        QCOMPARE(env->server().requestsTo(QStringLiteral("POST"), path).size(), 1);
+    }
+
+    void deletingALinkedRecord_data() {
+        QTest::addColumn<bool>("currentBook");
+        QTest::newRow("of the current book") << true;
+        QTest::newRow("of another book") << false;
+    }
+    void deletingALinkedRecord() {
+        QFETCH(bool, currentBook);
+        const QString current = env->server().state().books.first().value(QLatin1String("id")).toString();
+        const QString other = env->addBook(account->id, QStringLiteral("خرید"));
+        const QString bookId = currentBook ? current : other;
+        const QString partyId = addParty(bookId, QStringLiteral("سارا"));
+        const QString bankId = addBank(QStringLiteral("ملت"), 1'000);
+        const QString transactionId = addLinkedTransaction(bookId, partyId, bankId, 300, QStringLiteral("in"));
+
+        HomePage *home = ui->openHome();
+        const std::shared_ptr<User> user = home->user();
+        QCOMPARE(user->activeBook->id, current);
+        QCOMPARE(user->bankBalanceSum, qint64(1'300));
+        const std::shared_ptr<Book> book = findById(user->bookList, bookId);
+        QCOMPARE(book->bookTransactions.size(), size_t(1));
+        const qint64 currentDebt = user->activeBook->debtSum;
+
+        BankPage *page = openBankPage(bankTab(home), 0);
+        QCOMPARE(page->model()->rowCount(), 1);
+        page->openDetails(page->model()->recordAt(0));
+        auto *sheet = ui->openLayer<BankTransactionDetailSheet>(QStringLiteral("bankTransactionDetailSheet"));
+        QVERIFY(sheet);
+        QCOMPARE(sheet->partyLabel()->text(),
+                 QStringLiteral("دریافت از سارا (") + (currentBook ? QStringLiteral("فروش") : QStringLiteral("خرید")) +
+                     QStringLiteral(")"));
+        QCOMPARE(sheet->kindLabel()->text(), QStringLiteral("نوع واریز : پوز"));
+
+        QTest::mouseClick(sheet->deleteButton(), Qt::LeftButton);
+        PlatformAlertDialog *confirm = waitForDialog(QStringLiteral("confirmDialog"));
+        QVERIFY(confirm);
+        QVERIFY(dialogText(confirm).startsWith(QStringLiteral("در صورت حذف این تراکنش مبلغ مربوط به سارا نیز حذف خواهد شد.")));
+        QVERIFY(TestWindow::pressAction(confirm, QStringLiteral("بله")));
+        QVERIFY(ui->waitForBanner(QStringLiteral("با موفقیت حذف شد")));
+        QTRY_VERIFY(!ui->openLayer<BankTransactionDetailSheet>(QStringLiteral("bankTransactionDetailSheet")));
+
+        // The money leaves the bank, the total, and the book it came from.
+        QTRY_COMPARE(page->bank()->balance, qint64(1'000));
+        QCOMPARE(user->bankBalanceSum, qint64(1'000));
+        QVERIFY(page->emptyLabel()->isVisibleTo(page));
+        QVERIFY(book->bookTransactions.empty());
+        if (currentBook)
+            QCOMPARE(user->activeBook->debtSum, currentDebt - 300);
+        else
+            QCOMPARE(user->activeBook->debtSum, currentDebt);
+        for (const QJsonObject &stored : env->server().state().transactions)
+            QVERIFY(stored.value(QLatin1String("id")).toString() != transactionId);
+        const std::shared_ptr<User> reloaded = ShellWindow::loadUser();
+        QCOMPARE(reloaded->bankBalanceSum, user->bankBalanceSum);
+        QCOMPARE(findById(reloaded->bookList, current)->debtSum, user->activeBook->debtSum);
+    }
+
+    void aRecordWithoutPartyAsksOnlyTheQuestion() {
+        const QString bankId = addBank(QStringLiteral("ملت"), 0);
+        DevState &state = env->server().state();
+        state.bankTransactions.append(QJsonObject{{QStringLiteral("id"), state.newId()},
+                                                  {QStringLiteral("user"), account->id},
+                                                  {QStringLiteral("bank"), bankId},
+                                                  {QStringLiteral("cost"), 10},
+                                                  {QStringLiteral("ioType"), QStringLiteral("out")},
+                                                  {QStringLiteral("date"), DevState::now()}});
+        BankPage *page = openBankPage(bankTab(ui->openHome()), 0);
+        page->openDetails(page->model()->recordAt(0));
+        auto *sheet = ui->openLayer<BankTransactionDetailSheet>(QStringLiteral("bankTransactionDetailSheet"));
+        QVERIFY(sheet);
+        QCOMPARE(sheet->partyLabel()->text(), QStringLiteral("برداشت"));
+        QCOMPARE(sheet->kindLabel()->text(), QStringLiteral("نوع برداشت : سایر"));
+        sheet->askToDelete();
+        PlatformAlertDialog *confirm = waitForDialog(QStringLiteral("confirmDialog"));
+        QVERIFY(confirm);
+        QCOMPARE(dialogText(confirm).trimmed(), QStringLiteral("آیا از حذف این تراکنش اطمینان دارید؟"));
+        QVERIFY(TestWindow::pressAction(confirm, QStringLiteral("خیر")));
+        QTest::qWait(50);
+        QVERIFY(env->server().requestsTo(QStringLiteral("DELETE"), QStringLiteral("bank/transaction")).isEmpty());
+    }
+
+    void editTheAccount_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("description");
+        QTest::addColumn<QString>("banner");
+        QTest::addColumn<bool>("sent");
+        QTest::newRow("new name") << QStringLiteral("ملت مرکزی") << QString() << QStringLiteral("با موفقیت ثبت شد")
+                                  << true;
+        QTest::newRow("only the description") << QStringLiteral("ملت") << QStringLiteral("جاری")
+                                              << QStringLiteral("با موفقیت ثبت شد") << true;
+        QTest::newRow("nothing changed") << QStringLiteral("ملت ") << QString() << QString() << false;
+        QTest::newRow("blank name") << QStringLiteral(" ") << QStringLiteral("جاری") << QStringLiteral("نام را وراد کنید")
+                                    << false;
+    }
+    void editTheAccount() {
+        QFETCH(QString, name);
+        QFETCH(QString, description);
+        QFETCH(QString, banner);
+        QFETCH(bool, sent);
+        addBank(QStringLiteral("ملت"), 700);
+        HomePage *home = ui->openHome();
+        BankListPage *list = bankTab(home);
+        BankPage *page = openBankPage(list, 0);
+        const std::shared_ptr<Bank> bank = page->bank();
+        page->openEditSheet();
+        BankEditSheet *sheet = page->editSheet();
+        QVERIFY(sheet);
+        QCOMPARE(sheet->nameField()->text(), QStringLiteral("ملت"));
+        sheet->nameField()->setText(name);
+        sheet->descriptionField()->setText(description);
+        QTest::mouseClick(sheet->saveButton(), Qt::LeftButton);
+        if (!banner.isEmpty())
+            QVERIFY(ui->waitForBanner(banner));
+        const bool closes = banner != QStringLiteral("نام را وراد کنید");
+        QTRY_COMPARE(page->editSheet() == nullptr || page->editSheet()->isClosing(), closes);
+        QCOMPARE(env->server().requestsTo(QStringLiteral("PATCH"), QStringLiteral("bank")).size(), sent ? 1 : 0);
+        if (sent) {
+            // The record of the list changed in place: one object, one balance.
+            QTRY_COMPARE(bank->name, name);
+            QCOMPARE(bank->description, description);
+            QCOMPARE(home->user()->bankList.front(), bank);
+            QCOMPARE(page->appBar()->title(), name);
+            QCOMPARE(bank->balance, qint64(700));
+        }
+    }
+
+    void deleteTheAccount() {
+        addBank(QStringLiteral("ملت"), 700);
+        addBank(QStringLiteral("صندوق"), 300);
+        HomePage *home = ui->openHome();
+        BankListPage *list = bankTab(home);
+        BankPage *page = openBankPage(list, 0);
+        QTest::mouseClick(page->deleteButton(), Qt::LeftButton);
+        PlatformAlertDialog *confirm = waitForDialog(QStringLiteral("confirmDialog"));
+        QVERIFY(confirm);
+        QCOMPARE(dialogText(confirm), QStringLiteral("ملت حذف شود؟"));
+        QVERIFY(TestWindow::pressAction(confirm, QStringLiteral("بله")));
+        QVERIFY(ui->waitForBanner(QStringLiteral("با موفقیت حذف شد")));
+        QTRY_COMPARE(ui->top<HomePage>(), home);
+        QTRY_COMPARE(home->user()->bankList.size(), size_t(1));
+        QCOMPARE(home->user()->bankBalanceSum, qint64(300));
+        QTRY_COMPARE(list->model()->rowCount(), 1);
+        QCOMPARE(list->model()->bankAt(0)->name, QStringLiteral("صندوق"));
+    }
+};
+
+QTEST_MAIN(BankPagesTest)
+#include "tst_bankpages.moc"
