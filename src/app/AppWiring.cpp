@@ -8,6 +8,7 @@
 #include "core/records/User.h"
 #include "ledger/BookEditPage.h"
 #include "ledger/InvoicePageHooks.h"
+#include "ledger/TransactionDetailSheet.h"
 #include "ledger/TransactionAddPage.h"
 #include "ledger/TransactionController.h"
 #include "platform/NetworkProbe.h"
@@ -46,6 +47,18 @@ void wireApp() {
         return new InvoiceCreatePage(std::move(request));
     };
     invoices.editPage = [](InvoiceEditRequest request) -> Page * { return new InvoiceEditPage(std::move(request)); };
+    // The detail sheet's "edit" of an invoice opens the invoice edit page.
+    setInvoiceEditPageFactory([](std::shared_ptr<BookTransaction> transaction, CommodityList commodities,
+                                 std::shared_ptr<AccountParty> party, BookCurrency currency,
+                                 std::shared_ptr<TransactionController> controller) -> Page * {
+        InvoiceEditRequest request;
+        request.transaction = std::move(transaction);
+        request.commodities = std::move(commodities);
+        request.party = std::move(party);
+        request.currency = currency;
+        request.transactions = std::move(controller);
+        return invoicePageHooks().editPage ? invoicePageHooks().editPage(std::move(request)) : nullptr;
+    });
 
     setServiceFiller([] { return registerServices(); });
 
