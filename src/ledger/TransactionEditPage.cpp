@@ -17,6 +17,7 @@
 #include "ui/OutlinedTextField.h"
 #include "ui/PartyStatusLook.h"
 #include "ui/PickerSheets.h"
+#include "ui/PickerRow.h"
 #include "ui/TextButton.h"
 
 #include <QComboBox>
@@ -121,20 +122,14 @@ TransactionEditPage::TransactionEditPage(std::shared_ptr<BookTransaction> transa
     auto *card = new QVBoxLayout(cardBody);
     card->setContentsMargins(12, 8, 12, 12);
     card->setSpacing(8);
-    auto *dateRow = new QHBoxLayout();
-    m_dateLabel = plainLabel(QString(), cardBody);
-    m_dateLabel->setObjectName(QStringLiteral("dateLabel"));
-    m_dateButton = new TextButton(QStringLiteral("تغییر تاریخ"), cardBody);
-    dateRow->addWidget(m_dateLabel, 1);
-    dateRow->addWidget(m_dateButton, 0);
-    card->addLayout(dateRow);
-    auto *timeRow = new QHBoxLayout();
-    m_timeLabel = plainLabel(QString(), cardBody);
-    m_timeLabel->setObjectName(QStringLiteral("timeLabel"));
-    m_timeButton = new TextButton(QStringLiteral("تغییر ساعت"), cardBody);
-    timeRow->addWidget(m_timeLabel, 1);
-    timeRow->addWidget(m_timeButton, 0);
-    card->addLayout(timeRow);
+    const PickerRow dateRow =
+        addPickerRow(card, cardBody, QStringLiteral("dateLabel"), QStringLiteral("تغییر تاریخ"));
+    m_dateLabel = dateRow.label;
+    m_dateButton = dateRow.button;
+    const PickerRow timeRow =
+        addPickerRow(card, cardBody, QStringLiteral("timeLabel"), QStringLiteral("تغییر ساعت"));
+    m_timeLabel = timeRow.label;
+    m_timeButton = timeRow.button;
     m_image = new ImageAttachmentField(QStringLiteral("تصویر ضمیمه"), true, cardBody);
     m_image->setAttachedImage(m_transaction->imageId, m_transaction->imageType);
     card->addWidget(m_image, 0, Qt::AlignHCenter);

@@ -16,6 +16,7 @@
 #include "ui/PickerSheets.h"
 #include "ui/RaisedButton.h"
 #include "ui/RoundedPanel.h"
+#include "ui/PickerRow.h"
 #include "ui/TextButton.h"
 #include "warehouse/InvoiceItemDelegate.h"
 #include "warehouse/InvoiceItemDialog.h"
@@ -145,21 +146,15 @@ void InvoicePage::build(const InvoiceBalanceLine &balance) {
     m_cardLayout = new QVBoxLayout(cardBody);
     m_cardLayout->setContentsMargins(12, 8, 12, 12);
     m_cardLayout->setSpacing(8);
-    auto *dateRow = new QHBoxLayout();
-    m_dateLabel = plainLabel(QString(), cardBody);
-    m_dateLabel->setObjectName(QStringLiteral("dateLabel"));
-    m_dateButton = new TextButton(QStringLiteral("تغییر تاریخ"), cardBody);
-    dateRow->addWidget(m_dateLabel, 1);
-    dateRow->addWidget(m_dateButton, 0);
-    m_cardLayout->addLayout(dateRow);
+    const PickerRow dateRow =
+        addPickerRow(m_cardLayout, cardBody, QStringLiteral("dateLabel"), QStringLiteral("تغییر تاریخ"));
+    m_dateLabel = dateRow.label;
+    m_dateButton = dateRow.button;
     m_cardLayout->addWidget(divider(cardBody));
-    auto *timeRow = new QHBoxLayout();
-    m_timeLabel = plainLabel(QString(), cardBody);
-    m_timeLabel->setObjectName(QStringLiteral("timeLabel"));
-    m_timeButton = new TextButton(QStringLiteral("تغییر ساعت"), cardBody);
-    timeRow->addWidget(m_timeLabel, 1);
-    timeRow->addWidget(m_timeButton, 0);
-    m_cardLayout->addLayout(timeRow);
+    const PickerRow timeRow =
+        addPickerRow(m_cardLayout, cardBody, QStringLiteral("timeLabel"), QStringLiteral("تغییر ساعت"));
+    m_timeLabel = timeRow.label;
+    m_timeButton = timeRow.button;
     m_cardLayout->addWidget(divider(cardBody));
     m_image = new ImageAttachmentField(QStringLiteral("تصویر ضمیمه"), true, cardBody);
     m_cardLayout->addWidget(m_image, 0, Qt::AlignHCenter);
