@@ -5,8 +5,8 @@
 //   ninja -C build-rel bench_transactions && QT_QPA_PLATFORM=offscreen build-rel/bench/bench_transactions
 
 #include "core/records/User.h"
-#include "ledger/TransactionController.h"
-#include "ledger/TransactionRules.h"
+#include "home/data/TransactionController.h"
+#include "home/data/TransactionRules.h"
 #include "ledger/TransactionsPage.h"
 
 #include <QAbstractItemView>

@@ -1,9 +1,7 @@
 #include "app/RegisterServices.h"
 
-#include "banks/BankRemoteDataSource.h"
-#include "banks/BankRepository.h"
-#include "ledger/PdfHooks.h"
-#include "warehouse/InvoicePdf.h"
+#include "home/data/BankRemoteDataSource.h"
+#include "home/data/BankRepository.h"
 #include "core/net/ApiClient.h"
 #include "core/AppEnvironment.h"
 #include "core/storage/LocalRecordStore.h"
@@ -78,10 +76,4 @@ QCoro::Task<> registerServices() {
     // 21. The pair of PDF fonts.
     registry.put(std::make_shared<PdfFonts>(co_await loadPdfFonts()));
 
-    // The invoice writer that sharing a saved invoice uses.
-    registry.put(std::make_shared<InvoicePdfBuilder>([](InvoicePdfRequest request) -> QCoro::Task<Result<QString>> {
-        const AccountParty party = request.party ? *request.party : AccountParty();
-        co_return co_await buildInvoicePdf(party, request.dateText, request.fileName, false, false,
-                                           std::move(request.items), request.direction);
-    }));
 }

@@ -1,7 +1,7 @@
 #include "banks/BankController.h"
 
 #include "banks/BankInput.h"
-#include "banks/BankRepository.h"
+#include "home/data/BankRepository.h"
 #include "core/ServiceRegistry.h"
 
 BankController::BankController() : BankController(serviceRegistry().get<BankRepository>()) {}

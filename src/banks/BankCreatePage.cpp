@@ -112,6 +112,6 @@ void BankCreatePage::onState(const BankController::StatePtr &state) {
             return;
         }
         showMySnackbar({QStringLiteral("حساب جدید با موفقیت ثبت شد"), this, MySnackbarType::success});
-        navigator()->popPage(this, std::any(created->result.value()));
+        navigator()->finish(this, created->result.value());
     }
 }

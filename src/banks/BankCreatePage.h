@@ -16,6 +16,9 @@ class QPushButton;
 class BankCreatePage : public Page {
     Q_OBJECT
 public:
+    // What the page closes with: the record the server answered with (none when it closes without).
+    using Result = std::shared_ptr<Bank>;
+
     explicit BankCreatePage(QWidget *parent = nullptr);
     ~BankCreatePage() override;
 

@@ -106,11 +106,10 @@ void BankListPage::openBank(const std::shared_ptr<Bank> &bank) {
     if (!bank || !navigator)
         return;
     auto *page = new BankPage(bank, user(), ledger());
-    navigator->push(page, this, [this](const std::any &result) {
-        // Sent also without a result; the ledger ignores such an event.
-        const auto *deleted = std::any_cast<std::shared_ptr<Bank>>(&result);
-        if (ledger())
-            ledger()->add<LedgerBankDeletedEvent>(deleted ? *deleted : nullptr, user());
+    // Sent also without a result; the ledger ignores such an event.
+    navigator->push(page, nullptr, [ledger = ledger()](const std::shared_ptr<Bank> &deleted) {
+        if (ledger)
+            ledger->add<LedgerBankDeletedEvent>(deleted);
     });
 }
 
@@ -118,10 +117,9 @@ void BankListPage::openCreatePage() {
     Navigator *navigator = Navigator::of(this);
     if (!navigator)
         return;
-    navigator->push(new BankCreatePage, this, [this](const std::any &result) {
-        const auto *created = std::any_cast<std::shared_ptr<Bank>>(&result);
-        if (ledger())
-            ledger()->add<LedgerBankAddedEvent>(created ? *created : nullptr, user());
+    navigator->push(new BankCreatePage, nullptr, [ledger = ledger()](const std::shared_ptr<Bank> &created) {
+        if (ledger)
+            ledger->add<LedgerBankAddedEvent>(created);
     });
 }
 

@@ -147,12 +147,10 @@ void BankPage::openForm(BankTransactionType direction) {
     if (!nav || m_loading.isShown())
         return;
     auto *form = new BankTransactionCreatePage(m_bank, direction, m_controller);
-    nav->push(form, this, [this](const std::any &result) {
-        if (!isShown() || !m_ledger)
-            return;
-        // Sent also without a record; the ledger ignores such an event.
-        const auto *record = std::any_cast<std::shared_ptr<BankTransaction>>(&result);
-        m_ledger->add<LedgerBankTransactionAddedEvent>(record ? *record : nullptr, m_bank);
+    // Sent also without a record; the ledger ignores such an event.
+    nav->push(form, nullptr, [ledger = m_ledger, bank = m_bank](const std::shared_ptr<BankTransaction> &record) {
+        if (ledger)
+            ledger->add<LedgerBankTransactionAddedEvent>(record, bank);
     });
 }
 
@@ -229,7 +227,7 @@ void BankPage::onState(const BankController::StatePtr &state) {
         showMySnackbar({QStringLiteral("با موفقیت حذف شد"), this, MySnackbarType::success});
         // The held record leaves the list: the total falls by the balance
         // it counted.
-        navigator()->popPage(this, std::any(m_bank));
+        navigator()->finish(this, m_bank);
         return;
     }
     if (const auto *deleted = stateAs<BankTransactionDeletedState>(state)) {

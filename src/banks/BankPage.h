@@ -30,6 +30,9 @@ struct User;
 class BankPage : public Page {
     Q_OBJECT
 public:
+    // What the page closes with: the deleted bank (none when it closes without).
+    using Result = std::shared_ptr<Bank>;
+
     BankPage(std::shared_ptr<Bank> bank, std::shared_ptr<User> user, std::shared_ptr<LedgerController> ledger,
              QWidget *parent = nullptr);
     ~BankPage() override;

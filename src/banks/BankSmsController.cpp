@@ -7,13 +7,15 @@
 #include "core/records/BookTransaction.h"
 #include "core/storage/LocalRecordStore.h"
 #include "core/storage/Preferences.h"
+#include "home/EntryPoints.h"
 #include "platform/SmsSource.h"
 
 #include <QCoro/QCoroFuture>
 #include <QtConcurrent/QtConcurrentRun>
 
 BankSmsController::BankSmsController()
-    : BankSmsController(serviceRegistry().get<LocalRecordStore>(), smsSource()) {}
+    : BankSmsController(serviceRegistry().get<LocalRecordStore>(),
+                        entryPoints().smsSource ? entryPoints().smsSource() : nullptr) {}
 
 BankSmsController::BankSmsController(std::shared_ptr<LocalRecordStore> records, std::shared_ptr<SmsSource> source)
     : Controller(std::make_shared<BankSmsInitialState>()), m_records(std::move(records)), m_source(std::move(source)) {

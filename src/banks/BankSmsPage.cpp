@@ -10,7 +10,7 @@
 #include "core/records/Book.h"
 #include "core/records/BookTransaction.h"
 #include "core/records/User.h"
-#include "home/ShellHooks.h"
+#include "home/EntryPoints.h"
 #include "home/data/LedgerController.h"
 #include "platform/SmsSource.h"
 #include "ui/AppTheme.h"
@@ -192,7 +192,7 @@ void BankSmsPage::onState(const BankSmsController::StatePtr &state) {
         showMySnackbar({QStringLiteral("برای ثبت پیامک ها دسترسی به sms ضروری است"), this, MySnackbarType::info});
     if (stateAs<BankSmsPermissionPermanentlyDeniedState>(state)) {
         showSmsPermissionToast(this);
-        if (auto source = smsSource())
+        if (auto source = entryPoints().smsSource ? entryPoints().smsSource() : nullptr)
             source->openSettings();
     }
     if (stateAs<BankSmsPermissionGrantedState>(state)) {
@@ -297,7 +297,7 @@ void BankSmsPage::openSms(const BankSmsPtr &sms) {
 void BankSmsPage::registerSms(const BankSmsPtr &sms, const std::shared_ptr<AccountParty> &party) {
     Page *shell = Page::of(this);
     Navigator *navigator = shell ? shell->navigator() : nullptr;
-    if (!sms || !party || !navigator || !shellHooks().transactionAddPage)
+    if (!sms || !party || !navigator || !entryPoints().transactionAddPage)
         return;
     TransactionDraft draft;
     draft.party = party;
@@ -313,15 +313,11 @@ void BankSmsPage::registerSms(const BankSmsPtr &sms, const std::shared_ptr<Accou
     QPointer<BankSmsPage> page(this);
     QPointer<Page> home(shell);
     const qint64 smsId = sms->smsId;
-    navigator->push(shellHooks().transactionAddPage(draft), shell, [page, home, smsId](const std::any &result) {
-        if (!page || !home || !home->isShown())
-            return;
-        std::shared_ptr<BookTransaction> transaction;
-        if (const auto *value = std::any_cast<std::shared_ptr<BookTransaction>>(&result))
-            transaction = *value;
-        if (page->ledger())
-            page->ledger()->add<LedgerTransactionAddedEvent>(transaction, page->user());
-        if (transaction)
-            page->m_controller->add<BankSmsRegisterEvent>(smsId, transaction);
-    });
+    navigator->push(entryPoints().transactionAddPage(draft), nullptr,
+                    [page, ledger = ledger(), smsId](const std::shared_ptr<BookTransaction> &transaction) {
+                        if (ledger)
+                            ledger->add<LedgerTransactionAddedEvent>(transaction);
+                        if (transaction && page)
+                            page->m_controller->add<BankSmsRegisterEvent>(smsId, transaction);
+                    });
 }

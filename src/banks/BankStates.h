@@ -1,6 +1,6 @@
 #pragma once
 
-#include "banks/BankRepository.h"
+#include "home/data/BankRepository.h"
 
 #include <QString>
 #include <memory>

@@ -214,6 +214,6 @@ void BankTransactionCreatePage::onState(const BankController::StatePtr &state) {
             return;
         }
         showMySnackbar({QStringLiteral("با موفقیت ثبت شد"), this, MySnackbarType::success});
-        navigator()->popPage(this, std::any(added->result.value()));
+        navigator()->finish(this, added->result.value());
     }
 }

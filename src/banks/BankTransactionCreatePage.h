@@ -24,6 +24,9 @@ struct Bank;
 class BankTransactionCreatePage : public Page {
     Q_OBJECT
 public:
+    // What the page closes with: the record the server answered with (none when it closes without).
+    using Result = std::shared_ptr<BankTransaction>;
+
     BankTransactionCreatePage(std::shared_ptr<Bank> bank, BankTransactionType direction,
                               std::shared_ptr<BankController> controller, QWidget *parent = nullptr);
     ~BankTransactionCreatePage() override;

@@ -4,7 +4,7 @@
 #include "core/CommonMessages.h"
 #include "core/records/User.h"
 #include "home/data/BookController.h"
-#include "home/ShellHooks.h"
+#include "home/EntryPoints.h"
 #include "home/data/LedgerController.h"
 #include "ui/BookSwitcherTile.h"
 #include "ui/BorderedCard.h"
@@ -107,25 +107,19 @@ void BookSwitcherSheet::editBook(const std::shared_ptr<Book> &book) {
         return;
     Page *shell = Page::of(context());
     Navigator *navigator = shell ? shell->navigator() : nullptr;
-    if (!navigator || !shellHooks().bookEditPage)
+    if (!navigator || !entryPoints().bookEditPage)
         return;
     // The edit page shows on top; the sheet waits out of sight and closes
     // when the page comes back.
     hide();
     QPointer<BookSwitcherSheet> sheet(this);
-    QPointer<Page> home(shell);
-    auto ledger = m_ledger;
-    auto user = m_user;
-    navigator->push(shellHooks().bookEditPage(book), shell, [sheet, home, ledger, user](const std::any &result) {
-        if (home && home->isShown() && ledger) {
-            std::shared_ptr<Book> edited;
-            if (const auto *value = std::any_cast<std::shared_ptr<Book>>(&result))
-                edited = *value;
-            ledger->add<LedgerBookEditedEvent>(edited, user);
-        }
-        if (sheet)
-            sheet->close();
-    });
+    navigator->push(entryPoints().bookEditPage(book), nullptr,
+                    [sheet, ledger = m_ledger](const std::shared_ptr<Book> &edited) {
+                        if (ledger)
+                            ledger->add<LedgerBookEditedEvent>(edited);
+                        if (sheet)
+                            sheet->close();
+                    });
 }
 
 void BookSwitcherSheet::askToDelete(const std::shared_ptr<Book> &book) {

@@ -11,7 +11,7 @@
 #include "home/HomeBottomBar.h"
 #include "home/HomeDrawer.h"
 #include "home/PlaceholderTabPage.h"
-#include "home/ShellHooks.h"
+#include "home/EntryPoints.h"
 #include "ui/AppBar.h"
 #include "ui/CoachMarkOverlay.h"
 #include "ui/ElidedLabel.h"
@@ -47,6 +47,9 @@ HomePage::HomePage(std::shared_ptr<User> user, std::shared_ptr<LedgerController>
                    std::shared_ptr<BookController> books, QWidget *parent)
     : Page(parent), m_model(std::move(user)), m_ledger(std::move(ledger)), m_books(std::move(books)) {
     setObjectName(QStringLiteral("HomePage"));
+    // The record the shell opens with is the ledger's current one.
+    if (m_ledger)
+        m_ledger->setUser(m_model.user());
     build();
     connect(this, &Page::removed, this, [this] { m_removed = true; });
     start();
@@ -333,13 +336,13 @@ void HomePage::showDrawerCoachMark() {
 void HomePage::leaveForLogin() {
     ServerImageCache::instance().clear();
     Navigator *nav = navigator();
-    if (nav && shellHooks().loginPage)
-        nav->replaceAll(shellHooks().loginPage());
+    if (nav && entryPoints().loginPage)
+        nav->replaceAll(entryPoints().loginPage());
 }
 
 HomeTabPage *HomePage::buildTab(int pageIndex, const HomeTabContext &context, QWidget *parent) {
-    if (shellHooks().buildTabPage)
-        return shellHooks().buildTabPage(pageIndex, context, parent);
+    if (entryPoints().tabPage)
+        return entryPoints().tabPage(pageIndex, context, parent);
     return new PlaceholderTabPage(QString(), context, parent);
 }
 

@@ -65,10 +65,9 @@ HomeShellModel::Reaction HomeShellModel::applyState(const LedgerState &state) {
         return Reaction::rebuild;
     }
     if (auto *created = dynamic_cast<const LedgerBookCreatedState *>(&state)) {
+        // The ledger has put the book first and made it current.
         if (!created->book)
             return Reaction::none;
-        m_user->bookList.insert(m_user->bookList.begin(), created->book);
-        m_user->activeBook = created->book;
         m_pageIndex = homenav::partiesPage;
         m_title = created->book->name;
         m_openNewParty = true;
@@ -88,54 +87,22 @@ HomeShellModel::Reaction HomeShellModel::applyState(const LedgerState &state) {
             m_user = changed->user;
         return Reaction::rebuild;
     }
-    if (auto *warehouse = dynamic_cast<const LedgerWarehouseChangedState *>(&state)) {
-        if (warehouse->warehouse)
-            m_user->wareHouse = warehouse->warehouse;
+    // The states below report changes the ledger has made to the record
+    // this model shares with it; the model only redraws.
+    if (dynamic_cast<const LedgerWarehouseChangedState *>(&state))
         return Reaction::rebuild;
-    }
-    if (auto *added = dynamic_cast<const LedgerBankTransactionAddedState *>(&state)) {
-        if (!added->bank)
-            return Reaction::none;
-        auto &banks = m_user->bankList;
-        const auto found = std::find_if(banks.begin(), banks.end(),
-                                        [&](const auto &bank) { return bank && bank->id == added->bank->id; });
-        if (found == banks.end())
-            return Reaction::none;
-        const std::optional<qint64> sum = checkedSum(m_user->bankBalanceSum, added->signedAmount);
-        if (!sum) {
-            qCWarning(appLog) << "the bank total is out of range; left as it was";
-            return Reaction::none;
-        }
-        *found = added->bank;
-        m_user->bankBalanceSum = *sum;
-        return Reaction::rebuild;
-    }
-    if (auto *loaded = dynamic_cast<const LedgerTransactionsLoadedState *>(&state)) {
-        if (!m_user->activeBook)
-            return Reaction::none;
-        m_user->activeBook->bookTransactions = loaded->transactions;
-        return Reaction::silent;
-    }
-    if (auto *loaded = dynamic_cast<const LedgerAccountPartiesLoadedState *>(&state)) {
-        if (!m_user->activeBook)
-            return Reaction::none;
-        m_user->activeBook->accountPartyList = loaded->parties;
-        return Reaction::silent;
-    }
-    if (auto *created = dynamic_cast<const LedgerAccountPartyCreatedState *>(&state)) {
-        if (!m_user->activeBook || !created->party)
-            return Reaction::none;
-        auto &parties = m_user->activeBook->accountPartyList;
-        parties.insert(parties.begin(), created->party);
-        return Reaction::rebuild;
-    }
+    if (auto *added = dynamic_cast<const LedgerBankTransactionAddedState *>(&state))
+        return added->bank ? Reaction::rebuild : Reaction::none;
+    if (dynamic_cast<const LedgerTransactionsLoadedState *>(&state) ||
+        dynamic_cast<const LedgerAccountPartiesLoadedState *>(&state))
+        return m_user->activeBook ? Reaction::silent : Reaction::none;
+    if (auto *created = dynamic_cast<const LedgerAccountPartyCreatedState *>(&state))
+        return m_user->activeBook && created->party ? Reaction::rebuild : Reaction::none;
     if (auto *selected = dynamic_cast<const LedgerBookSelectedState *>(&state)) {
         if (!selected->book)
             return Reaction::none;
-        // The record in the user's list when it is there, so pages keep
-        // sharing one book.
-        const auto stored = findById(m_user->bookList, selected->book->id);
-        m_user->activeBook = stored ? stored : selected->book;
+        if (!m_user->activeBook || m_user->activeBook->id != selected->book->id)
+            m_user->activeBook = selected->book;
         m_title = m_user->activeBook->name;
         return Reaction::rebuild;
     }

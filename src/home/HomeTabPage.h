@@ -1,5 +1,7 @@
 #pragma once
 
+#include "home/data/LedgerController.h"
+
 #include <QWidget>
 #include <memory>
 
@@ -26,15 +28,18 @@ public:
     explicit HomeTabPage(const HomeTabContext &context, QWidget *parent = nullptr)
         : QWidget(parent), m_user(context.user), m_ledger(context.ledger) {}
 
-    // The shell's record after one of its rebuilds (often the same record,
-    // changed in place).
+    // Redraws from the current record after one of the shell's rebuilds.
     virtual void showUser(const std::shared_ptr<User> &user) { m_user = user; }
 
     // Puts the keyboard focus where typing should go when the page comes
     // into view (the page itself unless it has a first field).
     virtual void takeFocus() { setFocus(Qt::OtherFocusReason); }
 
-    const std::shared_ptr<User> &user() const { return m_user; }
+    // The ledger's current record (the one the page was built with when it
+    // has no ledger). Read it on every redraw and action; never keep it.
+    const std::shared_ptr<User> &user() const {
+        return m_ledger && m_ledger->user() ? m_ledger->user() : m_user;
+    }
     const std::shared_ptr<LedgerController> &ledger() const { return m_ledger; }
 
 private:

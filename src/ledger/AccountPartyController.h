@@ -7,7 +7,7 @@
 #include "core/records/BookTransaction.h"
 #include "core/records/Commodity.h"
 #include "core/records/Enums.h"
-#include "ledger/PdfHooks.h"
+#include "home/data/DocumentRequests.h"
 
 #include <QDateTime>
 #include <QString>

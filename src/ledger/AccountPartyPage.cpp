@@ -9,12 +9,12 @@
 #include "ledger/OpeningBalanceSheet.h"
 #include "ledger/ReportRangeSheet.h"
 #include "ledger/TransactionDetailSheet.h"
-#include "ledger/InvoicePageHooks.h"
+#include "home/EntryPoints.h"
 #include "ledger/PartyTransactionsModel.h"
 #include "ledger/TransactionAddPage.h"
 #include "ledger/TransactionFilterChips.h"
 #include "ledger/TransactionFilterSheet.h"
-#include "ledger/TransactionRules.h"
+#include "home/data/TransactionRules.h"
 #include "ui/AppBar.h"
 #include "ui/AppTheme.h"
 #include "ui/CircularProgress.h"
@@ -526,19 +526,15 @@ void AccountPartyPage::openAddPage(BookTransActionType direction) {
     args.banks = m_user->bankList;
     auto *page = new TransactionAddPage(std::move(args), m_transactionController);
     QPointer<AccountPartyPage> self(this);
-    nav->push(page, this, [self](const std::any &result) {
-        if (!self || !self->isShown() || !self->m_ledger)
-            return;
-        std::shared_ptr<BookTransaction> added;
-        if (const auto *value = std::any_cast<std::shared_ptr<BookTransaction>>(&result))
-            added = *value;
-        self->m_ledger->add<LedgerTransactionAddedEvent>(added, self->m_user);
+    nav->push(page, nullptr, [ledger = m_ledger](const std::shared_ptr<BookTransaction> &added) {
+        if (ledger)
+            ledger->add<LedgerTransactionAddedEvent>(added);
     });
 }
 
 void AccountPartyPage::openInvoicePage(BookTransActionType direction) {
     Navigator *nav = navigator();
-    const auto &createPage = invoicePageHooks().createPage;
+    const auto &createPage = entryPoints().invoiceCreatePage;
     if (!nav || !createPage)
         return;
     InvoiceCreateRequest request;
@@ -549,17 +545,12 @@ void AccountPartyPage::openInvoicePage(BookTransActionType direction) {
     request.commodities = m_user->wareHouse ? m_user->wareHouse->commodities : CommodityList{};
     request.transactions = m_transactionController;
     request.ledger = m_ledger;
-    Page *page = createPage(std::move(request));
+    const TypedPage<std::shared_ptr<BookTransaction>> page = createPage(std::move(request));
     if (!page)
         return;
-    QPointer<AccountPartyPage> self(this);
-    nav->push(page, this, [self](const std::any &result) {
-        if (!self || !self->isShown() || !self->m_ledger)
-            return;
-        std::shared_ptr<BookTransaction> added;
-        if (const auto *value = std::any_cast<std::shared_ptr<BookTransaction>>(&result))
-            added = *value;
-        self->m_ledger->add<LedgerTransactionAddedEvent>(added, self->m_user);
+    nav->push(page, nullptr, [ledger = m_ledger](const std::shared_ptr<BookTransaction> &added) {
+        if (ledger)
+            ledger->add<LedgerTransactionAddedEvent>(added);
     });
 }
 
@@ -688,7 +679,7 @@ void AccountPartyPage::onPartyState(const AccountPartyController::StatePtr &stat
         } else {
             QWidget *window = this->window();
             if (Navigator *nav = navigator())
-                nav->popPage(this, std::any(m_party));
+                nav->finish(this, m_party);
             showMySnackbar({QStringLiteral("طرف حساب با موفقیت حذف شد"), window, MySnackbarType::success});
         }
     } else if (const auto *noCommodity = stateAs<AccountPartyNoCommodityState>(state)) {

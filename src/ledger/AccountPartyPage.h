@@ -7,7 +7,7 @@
 #include "core/records/User.h"
 #include "home/data/LedgerController.h"
 #include "ledger/AccountPartyController.h"
-#include "ledger/TransactionController.h"
+#include "home/data/TransactionController.h"
 #include "ui/LoadingOverlay.h"
 #include "ui/ModalLayer.h"
 #include "ui/Page.h"
@@ -36,6 +36,9 @@ class TransactionFilterChips;
 class AccountPartyPage : public Page {
     Q_OBJECT
 public:
+    // What the page closes with: the deleted party (none when it closes without).
+    using Result = std::shared_ptr<AccountParty>;
+
     // `partyJustCreated`: the party list opens the page right after creating
     // the party, so the opening balance is offered.
     AccountPartyPage(std::shared_ptr<AccountParty> party, std::shared_ptr<User> user,

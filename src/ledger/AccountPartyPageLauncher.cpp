@@ -10,13 +10,10 @@ void openAccountPartyPage(QWidget *from, std::shared_ptr<AccountParty> party, bo
     Navigator *navigator = from ? Navigator::of(from) : nullptr;
     if (!navigator || !party)
         return;
-    Page *page = new AccountPartyPage(party, user, ledger, isNew);
-    navigator->push(page, from, [user, ledger](const std::any &result) {
-        if (!ledger)
-            return;
-        std::shared_ptr<AccountParty> deleted;
-        if (const auto *closedWith = std::any_cast<std::shared_ptr<AccountParty>>(&result))
-            deleted = *closedWith;
-        ledger->add<LedgerAccountPartyDeletedEvent>(deleted, user);
+    auto *page = new AccountPartyPage(party, user, ledger, isNew);
+    // The deleted party, when the page closes with one.
+    navigator->push(page, nullptr, [ledger](const std::shared_ptr<AccountParty> &deleted) {
+        if (ledger)
+            ledger->add<LedgerAccountPartyDeletedEvent>(deleted);
     });
 }

@@ -101,6 +101,6 @@ void BookEditPage::onState(const BookController::StatePtr &state) {
             return;
         }
         showMySnackbar({QStringLiteral("دفتر با موفقیت ویرایش شد"), this, MySnackbarType::success});
-        navigator()->popPage(this, std::any(edited->result.value()));
+        navigator()->finish(this, edited->result.value());
     }
 }

@@ -18,6 +18,9 @@ struct Book;
 class BookEditPage : public Page {
     Q_OBJECT
 public:
+    // What the page closes with: the record the server answered with (none when it closes without).
+    using Result = std::shared_ptr<Book>;
+
     explicit BookEditPage(std::shared_ptr<Book> book, QWidget *parent = nullptr);
     ~BookEditPage() override;
 

@@ -3,7 +3,7 @@
 #include "core/records/AccountParty.h"
 #include "core/records/User.h"
 #include "home/data/LedgerController.h"
-#include "ledger/TransactionController.h"
+#include "home/data/TransactionController.h"
 #include "ui/BottomSheet.h"
 
 #include <memory>

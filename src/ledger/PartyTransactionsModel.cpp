@@ -4,7 +4,7 @@
 #include "core/format/NumberFormat.h"
 #include "ui/AppTheme.h"
 #include "ui/Icons.h"
-#include "ledger/TransactionRules.h"
+#include "home/data/TransactionRules.h"
 
 #include <QPainter>
 

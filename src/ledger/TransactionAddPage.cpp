@@ -7,7 +7,7 @@
 #include "core/format/PersianDigits.h"
 #include "core/records/BankPaymentTypes.h"
 #include "core/records/MoneyUnits.h"
-#include "ledger/TransactionRules.h"
+#include "home/data/TransactionRules.h"
 #include "ui/AppBar.h"
 #include "ui/AppTheme.h"
 #include "ui/BorderedCard.h"
@@ -346,7 +346,7 @@ void TransactionAddPage::onState(const TransactionController::StatePtr &state) {
         }
         QWidget *window = this->window();
         if (Navigator *nav = navigator())
-            nav->popPage(this, std::any(added->result.value()));
+            nav->finish(this, added->result.value());
         showMySnackbar({QStringLiteral("با موفقیت ثبت شد"), window, MySnackbarType::success});
     }
 }

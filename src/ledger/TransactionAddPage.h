@@ -4,7 +4,7 @@
 #include "core/records/Bank.h"
 #include "core/records/Book.h"
 #include "core/records/Enums.h"
-#include "ledger/TransactionController.h"
+#include "home/data/TransactionController.h"
 #include "ui/Page.h"
 
 #include <QDateTime>
@@ -39,6 +39,9 @@ struct TransactionAddArgs {
 class TransactionAddPage : public Page {
     Q_OBJECT
 public:
+    // What the page closes with: the record the server answered with (none when it closes without).
+    using Result = std::shared_ptr<BookTransaction>;
+
     TransactionAddPage(TransactionAddArgs args, std::shared_ptr<TransactionController> controller,
                        QWidget *parent = nullptr);
     ~TransactionAddPage() override;

@@ -7,7 +7,7 @@
 #include "core/records/MoneyUnits.h"
 #include "core/records/StockArithmetic.h"
 #include "core/storage/Preferences.h"
-#include "ledger/TransactionRules.h"
+#include "home/data/TransactionRules.h"
 
 #include <QChar>
 #include <cmath>

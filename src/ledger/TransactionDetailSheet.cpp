@@ -2,6 +2,7 @@
 
 #include "core/format/NumberFormat.h"
 #include "core/storage/Preferences.h"
+#include "home/EntryPoints.h"
 #include "ledger/TransactionDetailRules.h"
 #include "ledger/TransactionEditPage.h"
 #include "ui/AppTheme.h"
@@ -25,11 +26,6 @@
 
 namespace {
 
-InvoiceEditPageFactory &invoiceEditFactory() {
-    static InvoiceEditPageFactory factory;
-    return factory;
-}
-
 QLabel *plainLabel(const QString &text, QWidget *parent) {
     auto *label = new QLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
@@ -52,10 +48,6 @@ Page *pageOf(QWidget *widget) {
 }
 
 }  // namespace
-
-void setInvoiceEditPageFactory(InvoiceEditPageFactory factory) {
-    invoiceEditFactory() = std::move(factory);
-}
 
 TransactionDetailSheet::TransactionDetailSheet(QWidget *context, TransactionDetailArgs args)
     : BottomSheet(context), m_args(std::move(args)) {
@@ -215,28 +207,28 @@ void TransactionDetailSheet::edit() {
     const auto &transaction = m_args.transaction;
     const BookCurrency currency =
         m_args.user->activeBook ? m_args.user->activeBook->bookCurrency : BookCurrency::rial;
-    Page *page = nullptr;
+    TypedPage<std::shared_ptr<BookTransaction>> page;
     if (transaction->isInvoice) {
-        if (invoiceEditFactory())
-            page = invoiceEditFactory()(transaction,
-                                        m_args.user->wareHouse ? m_args.user->wareHouse->commodities : CommodityList{},
-                                        m_args.party, currency, m_args.controller);
+        if (entryPoints().invoiceEditPage) {
+            InvoiceEditRequest request;
+            request.transaction = transaction;
+            request.commodities = m_args.user->wareHouse ? m_args.user->wareHouse->commodities : CommodityList{};
+            request.party = m_args.party;
+            request.currency = currency;
+            request.transactions = m_args.controller;
+            request.ledger = m_args.ledger;
+            page = entryPoints().invoiceEditPage(std::move(request));
+        }
     } else {
         page = new TransactionEditPage(transaction, m_args.user->activeBook, m_args.party, m_args.controller);
     }
     if (!page)
         return;
-    QPointer<Page> openerGuard(opener);
-    const auto user = m_args.user;
-    const auto ledger = m_args.ledger;
-    nav->push(page, opener, [openerGuard, user, ledger, transaction](const std::any &result) {
-        if (!openerGuard || !openerGuard->isShown() || !ledger)
-            return;
-        std::shared_ptr<BookTransaction> edited;
-        if (const auto *value = std::any_cast<std::shared_ptr<BookTransaction>>(&result))
-            edited = *value;
-        ledger->add<LedgerTransactionEditedEvent>(user, transaction, edited);
-    });
+    nav->push(page, nullptr,
+              [ledger = m_args.ledger, transaction](const std::shared_ptr<BookTransaction> &edited) {
+                  if (ledger)
+                      ledger->add<LedgerTransactionEditedEvent>(transaction, edited);
+              });
 }
 
 TransactionDetailSheet *openTransactionDetailSheet(QWidget *context, TransactionDetailArgs args) {

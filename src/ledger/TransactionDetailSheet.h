@@ -6,7 +6,7 @@
 #include "core/records/Enums.h"
 #include "core/records/User.h"
 #include "home/data/LedgerController.h"
-#include "ledger/TransactionController.h"
+#include "home/data/TransactionController.h"
 #include "ui/BottomSheet.h"
 
 #include <functional>
@@ -28,13 +28,6 @@ struct TransactionDetailArgs {
     std::shared_ptr<TransactionController> controller;
     std::shared_ptr<LedgerController> ledger;
 };
-
-// The invoice edit page, built by the invoice feature (the app sets it).
-using InvoiceEditPageFactory =
-    std::function<Page *(std::shared_ptr<BookTransaction> transaction, CommodityList commodities,
-                         std::shared_ptr<AccountParty> party, BookCurrency currency,
-                         std::shared_ptr<TransactionController> controller)>;
-void setInvoiceEditPageFactory(InvoiceEditPageFactory factory);
 
 // One money transaction or invoice of a party: amount, party, invoice lines,
 // date, bank, description and image, with edit, share and delete.

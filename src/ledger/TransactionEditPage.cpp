@@ -6,7 +6,7 @@
 #include "core/format/NumberFormat.h"
 #include "core/format/PersianDigits.h"
 #include "ledger/TransactionDetailRules.h"
-#include "ledger/TransactionRules.h"
+#include "home/data/TransactionRules.h"
 #include "ui/AppBar.h"
 #include "ui/AppTheme.h"
 #include "ui/BorderedCard.h"
@@ -300,7 +300,7 @@ void TransactionEditPage::onState(const TransactionController::StatePtr &state) 
         }
         QWidget *window = this->window();
         if (Navigator *nav = navigator())
-            nav->popPage(this, std::any(edited->result.value()));
+            nav->finish(this, edited->result.value());
         showMySnackbar({QStringLiteral("با موفقیت ویرایش شد"), window, MySnackbarType::success});
     }
 }

@@ -3,7 +3,7 @@
 #include "core/records/AccountParty.h"
 #include "core/records/Book.h"
 #include "core/records/BookTransaction.h"
-#include "ledger/TransactionController.h"
+#include "home/data/TransactionController.h"
 #include "ui/Page.h"
 
 #include <QDateTime>
@@ -25,6 +25,9 @@ class QPushButton;
 class TransactionEditPage : public Page {
     Q_OBJECT
 public:
+    // What the page closes with: the record the server answered with (none when it closes without).
+    using Result = std::shared_ptr<BookTransaction>;
+
     TransactionEditPage(std::shared_ptr<BookTransaction> transaction, std::shared_ptr<Book> book,
                         std::shared_ptr<AccountParty> party, std::shared_ptr<TransactionController> controller,
                         QWidget *parent = nullptr);

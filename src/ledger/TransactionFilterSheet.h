@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/records/Enums.h"
-#include "ledger/TransactionRules.h"
+#include "home/data/TransactionRules.h"
 #include "ui/BottomSheet.h"
 
 #include <functional>

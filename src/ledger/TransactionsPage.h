@@ -4,7 +4,7 @@
 #include "core/records/BookTransaction.h"
 #include "home/HomeTabPage.h"
 #include "home/data/LedgerController.h"
-#include "ledger/TransactionController.h"
+#include "home/data/TransactionController.h"
 #include "ui/LoadingOverlay.h"
 #include "ui/ModalLayer.h"
 

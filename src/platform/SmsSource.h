@@ -24,8 +24,3 @@ public:
     virtual void openSettings() = 0;
 };
 
-// The program's source; the app sets the factory at start-up, tests set a
-// fake. Null when none is set.
-using SmsSourceFactory = std::function<std::shared_ptr<SmsSource>()>;
-void setSmsSourceFactory(SmsSourceFactory factory);
-std::shared_ptr<SmsSource> smsSource();

@@ -1,6 +1,6 @@
 #include "session/AuthRemoteDataSource.h"
 
-#include "core/ServiceFiller.h"
+#include "home/EntryPoints.h"
 #include "core/storage/LocalRecordStore.h"
 #include "core/storage/Preferences.h"
 #include "core/net/RemoteCall.h"
@@ -34,7 +34,8 @@ QCoro::Task<std::shared_ptr<User>> AuthRemoteDataSource::startSession(QString pa
         saveCardHolder(answer.user->cardHolder.value_or(QString()));
         saveCardNumber(answer.user->cardNumber.value_or(QString()));
         co_await m_records->close();
-        co_await fillServices();
+        if (const auto fill = entryPoints().fillServices)
+            co_await fill();
         smsCreditCounter::set(answer.user->smsCredit);
     } catch (const std::exception &) {
         throw ServerException(messages::noContent(), 0);

@@ -28,7 +28,11 @@ void Navigator::install(Page *page) {
     m_stack->addWidget(page);
 }
 
-void Navigator::push(Page *page, const QObject *context, ResultHandler onResult) {
+void Navigator::push(Page *page) {
+    pushWithHandler(page, nullptr, {});
+}
+
+void Navigator::pushWithHandler(Page *page, const QObject *context, ResultHandler onResult) {
     install(page);
     m_entries.push_back(Entry{page, context, context != nullptr, std::move(onResult)});
     showTop();
@@ -57,7 +61,11 @@ void Navigator::replaceAll(Page *page) {
         remove(std::move(*it), {});
 }
 
-void Navigator::pop(std::any result) {
+void Navigator::pop() {
+    popWith(std::any());
+}
+
+void Navigator::popWith(std::any result) {
     if (m_entries.size() <= 1)
         return;
     Entry old = std::move(m_entries.back());
@@ -68,7 +76,7 @@ void Navigator::pop(std::any result) {
 
 void Navigator::popPage(Page *page, std::any result) {
     if (page && top() == page)
-        pop(std::move(result));
+        popWith(std::move(result));
 }
 
 void Navigator::remove(Entry entry, const std::any &result) {

@@ -177,6 +177,6 @@ void CommodityCreatePage::onState(const WarehouseController::StatePtr &state) {
         }
         showMySnackbar({QStringLiteral("ثبت کالا با موفقیت انجام شد"), this, MySnackbarType::success});
         if (Navigator *nav = navigator())
-            nav->popPage(this, std::any(created->result.value()));
+            nav->finish(this, created->result.value());
     }
 }

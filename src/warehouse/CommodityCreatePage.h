@@ -20,6 +20,9 @@ class QPushButton;
 class CommodityCreatePage : public Page {
     Q_OBJECT
 public:
+    // What the page closes with: the record the server answered with (none when it closes without).
+    using Result = std::shared_ptr<Commodity>;
+
     explicit CommodityCreatePage(std::shared_ptr<WarehouseController> controller, QWidget *parent = nullptr);
     ~CommodityCreatePage() override;
 

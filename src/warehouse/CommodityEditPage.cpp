@@ -124,6 +124,6 @@ void CommodityEditPage::onState(const WarehouseController::StatePtr &state) {
         }
         showMySnackbar({QStringLiteral("با موفقیت ذخیره شد"), this, MySnackbarType::success});
         if (Navigator *nav = navigator())
-            nav->popPage(this, std::any(edited->result.value()));
+            nav->finish(this, edited->result.value());
     }
 }

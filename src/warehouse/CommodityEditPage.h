@@ -21,6 +21,9 @@ class QPushButton;
 class CommodityEditPage : public Page {
     Q_OBJECT
 public:
+    // What the page closes with: the record the server answered with (none when it closes without).
+    using Result = std::shared_ptr<Commodity>;
+
     CommodityEditPage(std::shared_ptr<Commodity> commodity, std::shared_ptr<WarehouseController> controller,
                       QWidget *parent = nullptr);
     ~CommodityEditPage() override;

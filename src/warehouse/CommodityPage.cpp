@@ -225,12 +225,11 @@ void CommodityPage::openEditPage() {
     Navigator *nav = navigator();
     if (!nav)
         return;
-    nav->push(new CommodityEditPage(m_commodity, m_controller), this, [this](const std::any &result) {
-        if (!isShown() || !m_ledger)
-            return;
-        const auto *edited = std::any_cast<std::shared_ptr<Commodity>>(&result);
-        m_ledger->add<LedgerCommodityEditedEvent>(edited ? *edited : nullptr, m_warehouse);
-    });
+    nav->push(new CommodityEditPage(m_commodity, m_controller), nullptr,
+              [ledger = m_ledger](const std::shared_ptr<Commodity> &edited) {
+                  if (ledger)
+                      ledger->add<LedgerCommodityEditedEvent>(edited);
+              });
 }
 
 void CommodityPage::confirmDelete() {

@@ -69,15 +69,15 @@ void InvoiceCreatePage::openNewCommodity() {
     if (!nav || !isShown())
         return;
     QPointer<InvoiceCreatePage> self(this);
-    nav->push(new CommodityCreatePage(m_warehouse), this, [self](const std::any &result) {
-        const auto *created = std::any_cast<std::shared_ptr<Commodity>>(&result);
-        if (!self || !self->isShown() || !created || !*created)
-            return;
-        if (self->m_request.ledger)
-            self->m_request.ledger->add<LedgerCommodityAddedEvent>(
-                *created, self->m_request.user ? self->m_request.user->wareHouse : nullptr);
-        self->m_available.insert(self->m_available.begin(), *created);
-    });
+    nav->push(new CommodityCreatePage(m_warehouse), nullptr,
+              [self, ledger = m_request.ledger](const std::shared_ptr<Commodity> &created) {
+                  if (!created)
+                      return;
+                  if (ledger)
+                      ledger->add<LedgerCommodityAddedEvent>(created);
+                  if (self && self->isShown())
+                      self->m_available.insert(self->m_available.begin(), std::make_shared<Commodity>(*created));
+              });
 }
 
 void InvoiceCreatePage::sendSave() {

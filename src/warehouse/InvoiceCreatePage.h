@@ -1,7 +1,7 @@
 #pragma once
 
 #include "home/data/LedgerController.h"
-#include "ledger/InvoicePageHooks.h"
+#include "home/EntryPoints.h"
 #include "warehouse/InvoicePage.h"
 #include "warehouse/WarehouseController.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ledger/InvoicePageHooks.h"
+#include "home/EntryPoints.h"
 #include "warehouse/InvoicePage.h"
 
 // The page that changes a saved invoice: its lines (rebuilt from the stock

@@ -401,7 +401,7 @@ void InvoicePage::finish() {
     if (!m_saved || !isShown())
         return;
     if (Navigator *nav = navigator())
-        nav->popPage(this, std::any(m_saved));
+        nav->finish(this, m_saved);
 }
 
 void InvoicePage::handleBack() {

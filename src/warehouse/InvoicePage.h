@@ -5,7 +5,7 @@
 #include "core/records/Commodity.h"
 #include "core/records/Enums.h"
 #include "core/records/InvoiceItem.h"
-#include "ledger/TransactionController.h"
+#include "home/data/TransactionController.h"
 #include "ui/LoadingOverlay.h"
 #include "ui/ModalLayer.h"
 #include "ui/Page.h"
@@ -41,6 +41,9 @@ struct InvoiceShareArgs;
 class InvoicePage : public Page {
     Q_OBJECT
 public:
+    // What the page closes with: the record the server answered with (none when it closes without).
+    using Result = std::shared_ptr<BookTransaction>;
+
     ~InvoicePage() override;
 
     QLabel *totalLabel() const { return m_totalLabel; }

@@ -173,11 +173,13 @@ void WarehousePage::openCreatePage() {
     Navigator *navigator = Navigator::of(this);
     if (!navigator)
         return;
-    navigator->push(new CommodityCreatePage(m_controller), this, [this](const std::any &result) {
-        const auto *created = std::any_cast<std::shared_ptr<Commodity>>(&result);
-        if (ledger())
-            ledger()->add<LedgerCommodityAddedEvent>(created ? *created : nullptr, warehouse());
-    });
+    // The ledger hears of the new commodity even when this tab is gone by
+    // then; it ignores a page closed without one.
+    navigator->push(new CommodityCreatePage(m_controller), nullptr,
+                    [ledger = ledger()](const std::shared_ptr<Commodity> &created) {
+                        if (ledger)
+                            ledger->add<LedgerCommodityAddedEvent>(created);
+                    });
 }
 
 void WarehousePage::resizeEvent(QResizeEvent *event) {

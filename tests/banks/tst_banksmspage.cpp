@@ -9,7 +9,7 @@
 #include "core/records/User.h"
 #include "core/storage/LocalRecordStore.h"
 #include "core/storage/Preferences.h"
-#include "home/ShellHooks.h"
+#include "home/EntryPoints.h"
 #include "support/FakeSmsSource.h"
 #include "support/TestEnvironment.h"
 #include "support/TestWindow.h"
@@ -38,6 +38,7 @@ public:
 class DraftPage : public Page {
     Q_OBJECT
 public:
+    using Result = std::shared_ptr<BookTransaction>;
     explicit DraftPage(TransactionDraft draft) : draft(std::move(draft)) {}
     TransactionDraft draft;
 };
@@ -97,13 +98,13 @@ private slots:
         book->accountPartyList.push_back(party);
         m_user->bookList.push_back(book);
         m_user->activeBook = book;
-        shellHooks().transactionAddPage = [this](const TransactionDraft &draft) -> Page * {
+        entryPoints().transactionAddPage = [this](const TransactionDraft &draft) -> TypedPage<std::shared_ptr<BookTransaction>> {
             m_draftPage = new DraftPage(draft);
             return m_draftPage;
         };
     }
     void cleanup() {
-        shellHooks().transactionAddPage = nullptr;
+        entryPoints().transactionAddPage = nullptr;
         m_window.reset();
         m_env.reset();
         m_page = nullptr;
@@ -151,7 +152,7 @@ private slots:
 
         auto transaction = std::make_shared<BookTransaction>();
         transaction->id = QStringLiteral("tx-1");
-        m_window->navigator()->pop(std::any(transaction));
+        m_window->navigator()->finish(m_draftPage, transaction);
         QVERIFY(QTest::qWaitFor([&] { return shownAmounts(*m_page) == QStringList({"250*"}); }));
         QCOMPARE(serviceRegistry().get<LocalRecordStore>()->whereBookTransactionIdEquals("tx-1").size(), size_t(1));
 
@@ -169,7 +170,7 @@ private slots:
         QVERIFY(waitForList(3));
         m_page->registerSms(m_page->shownItems().first(), m_user->activeBook->accountPartyList.front());
         QVERIFY(QTest::qWaitFor([&] { return m_window->top<DraftPage>() != nullptr; }));
-        m_window->navigator()->pop(std::any());
+        m_window->navigator()->pop();
         QTest::qWait(50);
         QCOMPARE(shownAmounts(*m_page), QStringList({"1000", "250", "40"}));
         QVERIFY(serviceRegistry().get<LocalRecordStore>()->findAll().empty());

@@ -170,10 +170,10 @@ private Q_SLOTS:
     void deleteTheParty() {
         auto *first = new Page();
         window->open(first);
-        std::any result;
+        std::shared_ptr<AccountParty> result;
         bool returned = false;
         auto *page = new AccountPartyPage(data->party(), data->user, data->ledger);
-        window->navigator()->push(page, first, [&](const std::any &value) {
+        window->navigator()->push(page, first, [&](const std::shared_ptr<AccountParty> &value) {
             result = value;
             returned = true;
         });
@@ -181,8 +181,7 @@ private Q_SLOTS:
         auto *dialog = window->openLayers<PlatformAlertDialog>().value(0);
         QVERIFY(TestWindow::pressAction(dialog, QStringLiteral("بله")));
         QVERIFY(QTest::qWaitFor([&] { return returned; }));
-        const auto *party = std::any_cast<std::shared_ptr<AccountParty>>(&result);
-        QVERIFY(party && *party && (*party)->id == data->partyId);
+        QVERIFY(result && result->id == data->partyId);
         QVERIFY(window->waitForBanner(QStringLiteral("طرف حساب با موفقیت حذف شد")));
         QCOMPARE(data->requests("DELETE", "accountParty"), 1);
     }

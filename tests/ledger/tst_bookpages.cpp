@@ -138,7 +138,7 @@ private Q_SLOTS:
         HomePage *home = homeWithBooks({QStringLiteral("فروش")});
         QPointer<BookEditPage> page = new BookEditPage(home->user()->bookList.front());
         bool returned = false;
-        ui->navigator()->push(page, home, [&](const std::any &) { returned = true; });
+        ui->navigator()->push(page.data(), home, [&](const std::shared_ptr<Book> &) { returned = true; });
         env->server().setAnswerDelay(300);
         page->nameField()->setText(QStringLiteral("فروش ۲"));
         // The edit shows no spinner: its button stays, but sends nothing
@@ -191,8 +191,8 @@ private Q_SLOTS:
         QCOMPARE(page->appBar()->title(), QStringLiteral("ویرایش  فروش"));
         QCOMPARE(page->currencyChoice()->currency(), BookCurrency::rial);
         bool returned = false;
-        std::any result;
-        ui->navigator()->push(page, home, [&](const std::any &value) {
+        std::shared_ptr<Book> result;
+        ui->navigator()->push(page, home, [&](const std::shared_ptr<Book> &value) {
             returned = true;
             result = value;
         });
@@ -202,9 +202,9 @@ private Q_SLOTS:
         QTest::mouseClick(page->saveButton(), Qt::LeftButton);
         if (closes) {
             QTRY_VERIFY(returned);
-            QCOMPARE(result.has_value(), withResult);
+            QCOMPARE(result != nullptr, withResult);
             if (withResult)
-                QCOMPARE(std::any_cast<std::shared_ptr<Book>>(result)->name, name.trimmed());
+                QCOMPARE(result->name, name.trimmed());
         } else {
             QTest::qWait(300);
             QVERIFY(!returned);

@@ -15,6 +15,7 @@ namespace {
 
 class ButtonPage : public Page {
 public:
+    using Result = QString;
     ButtonPage() {
         auto *layout = new QVBoxLayout(this);
         button = new QPushButton(QStringLiteral("ثبت"), this);
@@ -39,18 +40,18 @@ private Q_SLOTS:
         auto *first = new ButtonPage;
         window.navigator()->push(first);
         auto *second = new ButtonPage;
-        std::any received;
+        QString received;
         bool called = false;
-        window.navigator()->push(second, first, [&](const std::any &result) {
+        window.navigator()->push(second, first, [&](const QString &result) {
             called = true;
             received = result;
         });
         QCOMPARE(window.navigator()->top(), second);
         QCOMPARE(window.navigator()->depth(), 2);
         QPointer<Page> secondGuard(second);
-        window.navigator()->pop(QStringLiteral("edited"));
+        window.navigator()->finish(second, QStringLiteral("edited"));
         QVERIFY(called);
-        QCOMPARE(std::any_cast<QString>(received), QStringLiteral("edited"));
+        QCOMPARE(received, QStringLiteral("edited"));
         QCOMPARE(window.navigator()->top(), first);
         QVERIFY(!second->isShown());
         QTRY_VERIFY(secondGuard.isNull());  // deleted on a later turn
@@ -61,7 +62,7 @@ private Q_SLOTS:
         window.navigator()->push(new ButtonPage);
         auto context = std::make_unique<QObject>();
         bool called = false;
-        window.navigator()->push(new ButtonPage, context.get(), [&](const std::any &) { called = true; });
+        window.navigator()->push(new ButtonPage, context.get(), [&](const QString &) { called = true; });
         context.reset();
         window.navigator()->pop();
         QVERIFY(!called);

@@ -8,7 +8,7 @@
 #include "ledger/AccountPartyPage.h"
 #include "ledger/PartyPageFixture.h"
 #include "support/StateRecorder.h"
-#include "ledger/TransactionController.h"
+#include "home/data/TransactionController.h"
 #include "ui/ImageAttachmentField.h"
 #include "ui/OutlinedTextField.h"
 #include "ui/PartyStatusLook.h"
@@ -74,12 +74,12 @@ class InvoicePagesTest : public QObject {
 
     BookCurrency currency() const { return data->user->activeBook->bookCurrency; }
 
-    void pushPage(Page *page) {
+    void pushPage(InvoicePage *page) {
         window->open(new Page());
-        window->navigator()->push(page, window->navigator(), [this](const std::any &result) {
+        window->navigator()->push(page, window->navigator(), [this](const std::shared_ptr<BookTransaction> &saved) {
             ++closes;
-            if (const auto *saved = std::any_cast<std::shared_ptr<BookTransaction>>(&result))
-                results << *saved;
+            if (saved)
+                results << saved;
         });
     }
 

@@ -12,6 +12,7 @@
 #include "home/data/TransactionRepository.h"
 #include "home/data/UserRepository.h"
 
+#include <QHash>
 #include <algorithm>
 
 namespace {
@@ -87,7 +88,44 @@ void followSavedBook(User &user) {
     }
 }
 
+// Keeps the object already in `list` for every record of `loaded` that has
+// one there (its fields become the loaded ones), so pages holding it see the
+// new values; records new to the list are taken as loaded.
+template <typename Record>
+void keepObjects(std::vector<std::shared_ptr<Record>> &loaded, const std::vector<std::shared_ptr<Record>> &list) {
+    QHash<QString, std::shared_ptr<Record>> held;
+    held.reserve(qsizetype(list.size()));
+    for (const auto &record : list)
+        if (record && !held.contains(record->id))
+            held.insert(record->id, record);
+    for (auto &record : loaded) {
+        if (!record)
+            continue;
+        const auto found = held.constFind(record->id);
+        if (found == held.constEnd() || found->get() == record.get())
+            continue;
+        **found = *record;
+        record = *found;
+    }
+}
+
 }  // namespace
+
+std::shared_ptr<User> LedgerController::recordFor(const std::shared_ptr<User> &named) {
+    if (!m_user)
+        m_user = named;
+    if (named && named != m_user)
+        return nullptr;
+    return m_user;
+}
+
+std::shared_ptr<WareHouse> LedgerController::warehouseFor(const std::shared_ptr<WareHouse> &named) {
+    if (!m_user)
+        return named;
+    if (named && named != m_user->wareHouse)
+        return nullptr;
+    return m_user->wareHouse;
+}
 
 LedgerController::LedgerController()
     : LedgerController(serviceRegistry().get<UserRepository>(), serviceRegistry().get<AccountPartyRepository>(),
@@ -174,11 +212,13 @@ QCoro::Task<> LedgerController::onRefresh(std::shared_ptr<const LedgerRefreshEve
         sortNewestFirst(user->activeBook->bookTransactions);
     }
 
+    m_user = user;
     emitNew<LedgerRefreshedState>(UserResult::success(user));
 }
 
 void LedgerController::onNewUserCheck(std::shared_ptr<const LedgerNewUserCheckEvent> event) {
-    if (!event->user || !readNewUserFlag() || event->user->activeBook)
+    const auto user = recordFor(event->user);
+    if (!user || !readNewUserFlag() || user->activeBook)
         return;
     saveNewUserFlag(false);
     emitNew<LedgerNewUserState>();
@@ -208,10 +248,14 @@ void LedgerController::onShowWarehousePage(std::shared_ptr<const LedgerShowWareh
 
 void LedgerController::onTransactionAdded(std::shared_ptr<const LedgerTransactionAddedEvent> event) {
     const auto &transaction = event->transaction;
-    const auto &user = event->user;
+    const auto user = recordFor(event->user);
     if (!transaction || !user || !user->activeBook)
         return;
     Book &book = *user->activeBook;
+    // One object per id: a transaction the book holds already is not added
+    // twice (its change came as an edit or a load).
+    if (book.bookTransactions.contains(transaction->id))
+        return;
     const auto party = findById(book.accountPartyList, transaction->accountParty);
 
     // The book's step (into the list, then the sums), with the list's place
@@ -233,17 +277,26 @@ void LedgerController::onTransactionAdded(std::shared_ptr<const LedgerTransactio
 }
 
 void LedgerController::onTransactionEdited(std::shared_ptr<const LedgerTransactionEditedEvent> event) {
-    const auto &user = event->user;
-    const auto &stored = event->stored;
+    const auto user = recordFor(event->user);
     const auto &edited = event->edited;
-    if (!edited || !stored || !user || !user->activeBook)
+    if (!edited || !event->stored || !user || !user->activeBook)
         return;
     Book &book = *user->activeBook;
     const auto party = findById(book.accountPartyList, edited->accountParty);
 
+    // The book's object keeps its place in every page: it takes the server's
+    // fields, and the effects are computed from a copy of what it held.
+    const std::shared_ptr<BookTransaction> held = book.bookTransactions.find(event->stored->id);
+    const auto stored = std::make_shared<const BookTransaction>(held ? *held : *event->stored);
+    std::shared_ptr<BookTransaction> object = held;
+    if (object)
+        *object = *edited;
+    else
+        object = edited;
+
     // The book's two steps (the stored one out, the edited one in front),
     // with the list changed in one move.
-    book.bookTransactions.replaceToFront(stored->id, edited);
+    book.bookTransactions.replaceToFront(stored->id, object);
     changeBookSums(book, stored->cost, stored->ioType, true);
     changeBookSums(book, edited->cost, edited->ioType);
 
@@ -281,7 +334,7 @@ void LedgerController::onTransactionEdited(std::shared_ptr<const LedgerTransacti
     if (!stored->commodities.empty() && user->wareHouse) {
         WareHouse &warehouse = *user->wareHouse;
         revertInvoiceLines(warehouse, *stored);
-        for (const std::shared_ptr<WarehouseIO> &line : edited->commodities) {
+        for (const std::shared_ptr<WarehouseIO> &line : object->commodities) {
             if (!line)
                 continue;
             const auto commodity = findById(warehouse.commodities, line->commodity);
@@ -302,10 +355,14 @@ void LedgerController::onTransactionEdited(std::shared_ptr<const LedgerTransacti
 
 void LedgerController::onTransactionDeleted(std::shared_ptr<const LedgerTransactionDeletedEvent> event) {
     const auto &transaction = event->transaction;
-    const auto &user = event->user;
+    const auto user = recordFor(event->user);
     if (!transaction || !user || !user->activeBook)
         return;
     Book &book = *user->activeBook;
+    // A transaction the book no longer holds was deleted before: its effects
+    // are gone already.
+    if (!book.bookTransactions.contains(transaction->id))
+        return;
     const auto party = findById(book.accountPartyList, transaction->accountParty);
     // The stored copy (which has the invoice lines the event's copy may lack)
     // is found and every copy leaves the list in one pass over the book.
@@ -322,48 +379,62 @@ void LedgerController::onTransactionDeleted(std::shared_ptr<const LedgerTransact
 }
 
 void LedgerController::onTransactionsLoaded(std::shared_ptr<const LedgerTransactionsLoadedEvent> event) {
-    const auto &user = event->user;
+    const auto user = recordFor(event->user);
     if (!user || !user->activeBook)
         return;
     Book &book = *user->activeBook;
-    book.bookTransactions.assignOrdered(mergeNewestFirst(event->transactions, book.bookTransactions));
+    BookTransactionList loaded = event->transactions;
+    keepObjects(loaded, book.bookTransactions.records());
+    book.bookTransactions.assignOrdered(mergeNewestFirst(loaded, book.bookTransactions));
     emitNew<LedgerTransactionsLoadedState>(book.bookTransactions);
 }
 
 // ---- Parties ----
 
 void LedgerController::onAccountPartiesLoaded(std::shared_ptr<const LedgerAccountPartiesLoadedEvent> event) {
-    emitNew<LedgerAccountPartiesLoadedState>(event->parties);
+    AccountPartyList parties = event->parties;
+    const auto user = recordFor(nullptr);
+    if (user && user->activeBook) {
+        keepObjects(parties, user->activeBook->accountPartyList);
+        user->activeBook->accountPartyList = parties;
+    }
+    emitNew<LedgerAccountPartiesLoadedState>(std::move(parties));
 }
 
 void LedgerController::onAccountPartyCreated(std::shared_ptr<const LedgerAccountPartyCreatedEvent> event) {
     if (!event->party)
         return;
+    const auto user = recordFor(nullptr);
+    if (user && user->activeBook) {
+        AccountPartyList &parties = user->activeBook->accountPartyList;
+        if (findById(parties, event->party->id))
+            return;
+        parties.insert(parties.begin(), event->party);
+    }
     emitNew<LedgerAccountPartyCreatedState>(event->party);
 }
 
 void LedgerController::onAccountPartyEdited(std::shared_ptr<const LedgerAccountPartyEditedEvent> event) {
     const auto &party = event->party;
-    const auto &user = event->user;
+    const auto user = recordFor(event->user);
     if (!party || !user)
         return;
     if (user->activeBook) {
-        AccountPartyList &parties = user->activeBook->accountPartyList;
-        const auto found = std::find_if(parties.begin(), parties.end(), [&party](const auto &stored) {
-            return stored && stored->id == party->id;
-        });
-        if (found != parties.end())
-            *found = party;
+        // The party keeps its object: every page holding it shows the edit.
+        if (const auto held = findById(user->activeBook->accountPartyList, party->id); held && held != party)
+            *held = *party;
     }
     emitNew<LedgerAccountPartyEditedState>(user);
 }
 
 void LedgerController::onAccountPartyDeleted(std::shared_ptr<const LedgerAccountPartyDeletedEvent> event) {
     const auto &party = event->party;
-    const auto &user = event->user;
+    const auto user = recordFor(event->user);
     if (!party || !user || !user->activeBook)
         return;
     Book &book = *user->activeBook;
+    if (!findById(book.accountPartyList, party->id))
+        return;
     const QString partyId = party->id;
     removePartyFromBook(partyId, book);
 
@@ -388,12 +459,17 @@ void LedgerController::onAccountPartyDeleted(std::shared_ptr<const LedgerAccount
 void LedgerController::onBookCreated(std::shared_ptr<const LedgerBookCreatedEvent> event) {
     if (!event->book)
         return;
+    if (const auto user = recordFor(nullptr)) {
+        if (!findById(user->bookList, event->book->id))
+            user->bookList.insert(user->bookList.begin(), event->book);
+        user->activeBook = findById(user->bookList, event->book->id);
+    }
     emitNew<LedgerBookCreatedState>(event->book);
 }
 
 void LedgerController::onBookEdited(std::shared_ptr<const LedgerBookEditedEvent> event) {
     const auto &book = event->book;
-    const auto &user = event->user;
+    const auto user = recordFor(event->user);
     if (!book || !user)
         return;
     if (const auto stored = findById(user->bookList, book->id)) {
@@ -413,13 +489,20 @@ void LedgerController::onBookSelected(std::shared_ptr<const LedgerBookSelectedEv
     const auto &book = event->book;
     if (!book || book->id == readActiveBookId())
         return;
-    saveActiveBookId(book->id);
-    saveCurrency(book->bookCurrency);
-    emitNew<LedgerBookSelectedState>(book);
+    std::shared_ptr<Book> selected = book;
+    if (const auto user = recordFor(nullptr)) {
+        // The record's own book, so every page shares one object.
+        if (const auto stored = findById(user->bookList, book->id))
+            selected = stored;
+        user->activeBook = selected;
+    }
+    saveActiveBookId(selected->id);
+    saveCurrency(selected->bookCurrency);
+    emitNew<LedgerBookSelectedState>(selected);
 }
 
 void LedgerController::onBookDeleted(std::shared_ptr<const LedgerBookDeletedEvent> event) {
-    const auto &user = event->user;
+    const auto user = recordFor(event->user);
     const auto &book = event->book;
     if (!user || !book)
         return;
@@ -455,8 +538,8 @@ void LedgerController::onBookDeleted(std::shared_ptr<const LedgerBookDeletedEven
 
 void LedgerController::onBankAdded(std::shared_ptr<const LedgerBankAddedEvent> event) {
     const auto &bank = event->bank;
-    const auto &user = event->user;
-    if (!bank || !user)
+    const auto user = recordFor(event->user);
+    if (!bank || !user || findById(user->bankList, bank->id))
         return;
     user->bankList.insert(user->bankList.begin(), bank);
     user->bankBalanceSum = addMoney(user->bankBalanceSum, bank->balance);
@@ -466,24 +549,26 @@ void LedgerController::onBankAdded(std::shared_ptr<const LedgerBankAddedEvent> e
 
 void LedgerController::onBankEdited(std::shared_ptr<const LedgerBankEditedEvent> event) {
     const auto &bank = event->bank;
-    const auto &user = event->user;
+    const auto user = recordFor(event->user);
     if (!bank || !user)
         return;
-    const auto found = std::find_if(user->bankList.begin(), user->bankList.end(),
-                                    [&bank](const auto &stored) { return stored && stored->id == bank->id; });
-    if (found != user->bankList.end())
-        *found = bank;
+    // The bank keeps its object (and the transactions its page loaded); the
+    // edit brings its texts.
+    if (const auto held = findById(user->bankList, bank->id); held && held != bank) {
+        held->name = bank->name;
+        held->description = bank->description;
+    }
     emitNew<LedgerBankEditedState>(user);
 }
 
 void LedgerController::onBankDeleted(std::shared_ptr<const LedgerBankDeletedEvent> event) {
-    const auto &bank = event->bank;
-    const auto &user = event->user;
-    if (!bank || !user)
+    const auto user = recordFor(event->user);
+    if (!event->bank || !user)
         return;
     // The bank total holds the balances of the banks in the list: it changes
-    // only when a bank of that id was there to leave it.
-    if (findById(user->bankList, bank->id)) {
+    // only when a bank of that id was there to leave it, by the balance the
+    // list's object holds.
+    if (const auto bank = findById(user->bankList, event->bank->id)) {
         removeAllById(user->bankList, bank->id);
         user->bankBalanceSum = subtractMoney(user->bankBalanceSum, bank->balance);
         user->bankBalanceSumToman = subtractMoney(user->bankBalanceSumToman, bank->balanceToman);
@@ -493,21 +578,30 @@ void LedgerController::onBankDeleted(std::shared_ptr<const LedgerBankDeletedEven
 
 void LedgerController::onBankTransactionAdded(std::shared_ptr<const LedgerBankTransactionAddedEvent> event) {
     const auto &record = event->bankTransaction;
-    const auto &bank = event->bank;
-    if (!record || !bank)
+    if (!record || !event->bank)
+        return;
+    // The record's own bank object (the event's when no record is current).
+    const auto user = recordFor(nullptr);
+    const std::shared_ptr<Bank> bank = user ? findById(user->bankList, event->bank->id) : event->bank;
+    if (!bank || findById(bank->bankTransactions, record->id))
         return;
     const qint64 signedAmount =
         record->ioType == BankTransactionType::income ? record->cost : negateMoney(record->cost);
     const qint64 balance = addMoney(bank->balance, signedAmount);
+    const qint64 total = user ? addMoney(user->bankBalanceSum, signedAmount) : 0;
     bank->bankTransactions.insert(bank->bankTransactions.begin(), record);
     sortNewestFirst(bank->bankTransactions);
     bank->balance = balance;
     bank->balanceToman = tomanFromRial(bank->balance);
+    if (user) {
+        user->bankBalanceSum = total;
+        user->bankBalanceSumToman = tomanFromRial(total);
+    }
     emitNew<LedgerBankTransactionAddedState>(bank, signedAmount);
 }
 
 void LedgerController::onBankTransactionDeleted(std::shared_ptr<const LedgerBankTransactionDeletedEvent> event) {
-    const auto &user = event->user;
+    const auto user = recordFor(event->user);
     const auto &record = event->bankTransaction;
     if (!user || !record)
         return;
@@ -548,8 +642,8 @@ void LedgerController::onBankTransactionDeleted(std::shared_ptr<const LedgerBank
 
 void LedgerController::onCommodityAdded(std::shared_ptr<const LedgerCommodityAddedEvent> event) {
     const auto &commodity = event->commodity;
-    const auto &warehouse = event->warehouse;
-    if (!commodity || !warehouse)
+    const auto warehouse = warehouseFor(event->warehouse);
+    if (!commodity || !warehouse || findById(warehouse->commodities, commodity->id))
         return;
     warehouse->commodities.insert(warehouse->commodities.begin(), commodity);
     warehouse->stockValue += stockValueTerm(commodity->amount, buyPriceOf(*commodity));
@@ -558,16 +652,14 @@ void LedgerController::onCommodityAdded(std::shared_ptr<const LedgerCommodityAdd
 
 void LedgerController::onCommodityEdited(std::shared_ptr<const LedgerCommodityEditedEvent> event) {
     const auto &edited = event->commodity;
-    const auto &warehouse = event->warehouse;
+    const auto warehouse = warehouseFor(event->warehouse);
     if (!edited || !warehouse)
         return;
-    CommodityList &commodities = warehouse->commodities;
-    const auto found = std::find_if(commodities.begin(), commodities.end(),
-                                    [&edited](const auto &stored) { return stored && stored->id == edited->id; });
-    if (found != commodities.end()) {
+    if (const auto held = findById(warehouse->commodities, edited->id); held && held != edited) {
         // Stock, buy price and movements are the warehouse's own; the edit
-        // brings the texts, the sell price and the image.
-        auto copy = std::make_shared<Commodity>(**found);
+        // brings the texts, the sell price and the image, into the object
+        // every page holds.
+        Commodity *copy = held.get();
         copy->name = edited->name;
         copy->unit = edited->unit;
         copy->description = edited->description;
@@ -578,15 +670,17 @@ void LedgerController::onCommodityEdited(std::shared_ptr<const LedgerCommodityEd
             copy->imageId = edited->imageId;
         if (edited->imageType)
             copy->imageType = edited->imageType;
-        *found = std::move(copy);
     }
     emitNew<LedgerCommodityEditedState>(warehouse);
 }
 
 void LedgerController::onCommodityDeleted(std::shared_ptr<const LedgerCommodityDeletedEvent> event) {
-    const auto &commodity = event->commodity;
-    const auto &warehouse = event->warehouse;
-    if (!commodity || !warehouse)
+    const auto warehouse = warehouseFor(event->warehouse);
+    if (!event->commodity || !warehouse)
+        return;
+    // The stock value leaves with what the warehouse's object holds.
+    const auto commodity = findById(warehouse->commodities, event->commodity->id);
+    if (!commodity)
         return;
     removeAllById(warehouse->commodities, commodity->id);
     warehouse->stockValue -= stockValueTerm(commodity->amount, buyPriceOf(*commodity));
@@ -595,7 +689,7 @@ void LedgerController::onCommodityDeleted(std::shared_ptr<const LedgerCommodityD
 
 void LedgerController::onWarehouseIOAdded(std::shared_ptr<const LedgerWarehouseIOAddedEvent> event) {
     const auto &movement = event->movement;
-    const auto &user = event->user;
+    const auto user = recordFor(event->user);
     if (!movement || !user || !user->wareHouse)
         return;
     WareHouse &warehouse = *user->wareHouse;
@@ -624,7 +718,7 @@ void LedgerController::onWarehouseIOAdded(std::shared_ptr<const LedgerWarehouseI
 
 void LedgerController::onWarehouseIODeleted(std::shared_ptr<const LedgerWarehouseIODeletedEvent> event) {
     const auto &movement = event->movement;
-    const auto &warehouse = event->warehouse;
+    const auto warehouse = warehouseFor(event->warehouse);
     if (!movement || !warehouse)
         return;
     if (const auto commodity = findById(warehouse->commodities, movement->commodity)) {
@@ -649,7 +743,7 @@ void LedgerController::onWarehouseIODeleted(std::shared_ptr<const LedgerWarehous
 
 void LedgerController::onProfileUpdated(std::shared_ptr<const LedgerProfileUpdatedEvent> event) {
     const auto &edited = event->editedUser;
-    const auto &user = event->user;
+    const auto user = recordFor(event->user);
     if (!edited || !user)
         return;
     user->name = edited->name;
@@ -665,5 +759,6 @@ void LedgerController::onLogout(std::shared_ptr<const LedgerLogoutEvent>) {
     saveToken(QString());
     smsCreditCounter::set(0);
     saveActiveBookId(QString());
+    m_user = nullptr;
     emitNew<LedgerLoggedOutState>();
 }

@@ -11,11 +11,17 @@ class AccountPartyRepository;
 class TransactionRepository;
 class UserRepository;
 
-// Keeps the signed-in user's record consistent in memory after every change
-// made anywhere in the program. It holds no data of its own: each event
-// carries the record (or the part of it) to change, the handler changes it
-// in place and emits a state that hands it back. Only the refresh talks to
-// the server. Create it with makeController<LedgerController>().
+// Holds the signed-in user's current record and keeps it consistent in
+// memory after every change made anywhere in the program. For the life of a
+// user record it keeps one object per book, party, bank, commodity and
+// transaction id: an edit copies the server's fields into the object that is
+// already there, so every page that reads it sees the change. Pages keep ids
+// and read the current record through user() when they act or redraw.
+//
+// An event may name the record it was made for; an event for a record that
+// is no longer current (a refresh, a logout came meanwhile) changes nothing.
+// An event that names none acts on the current record. Only the refresh
+// talks to the server. Create it with makeController<LedgerController>().
 class LedgerController : public Controller<LedgerEvent, LedgerState> {
 public:
     // Takes the three repositories from the service registry.
@@ -23,8 +29,22 @@ public:
     LedgerController(std::shared_ptr<UserRepository> users, std::shared_ptr<AccountPartyRepository> parties,
                      std::shared_ptr<TransactionRepository> transactions);
 
+    // The current user record: the one the home shell opened with, or the
+    // one the latest successful refresh loaded. Null before and after a
+    // session.
+    const std::shared_ptr<User> &user() const { return m_user; }
+    // The record the shell opened with (a refresh replaces it later).
+    void setUser(std::shared_ptr<User> user) { m_user = std::move(user); }
+
 private:
     void registerHandlers();
+    // The record an event acts on: the current one when the event names
+    // none or names the current one, else null (an outdated record). Before
+    // any record is current, the first one named becomes current.
+    std::shared_ptr<User> recordFor(const std::shared_ptr<User> &named);
+    // The current record's warehouse when `named` is null or is it; else
+    // null (see recordFor). Without a current record, `named` itself.
+    std::shared_ptr<WareHouse> warehouseFor(const std::shared_ptr<WareHouse> &named);
 
     // Refresh, first run and tab requests.
     QCoro::Task<> onRefresh(std::shared_ptr<const LedgerRefreshEvent> event);
@@ -71,6 +91,7 @@ private:
     void onProfileUpdated(std::shared_ptr<const LedgerProfileUpdatedEvent> event);
     void onLogout(std::shared_ptr<const LedgerLogoutEvent> event);
 
+    std::shared_ptr<User> m_user;
     std::shared_ptr<UserRepository> m_users;
     std::shared_ptr<AccountPartyRepository> m_parties;
     std::shared_ptr<TransactionRepository> m_transactions;

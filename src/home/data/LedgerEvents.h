@@ -12,10 +12,12 @@
 
 #include <memory>
 
-// What pages tell LedgerController. Each event is an immutable record; the
-// records it points at belong to the home shell and are changed in place by
-// the handler. A field documented as "may be null" is null when the sending
-// page closed without a result: the handler then does nothing.
+// What pages tell LedgerController. Each event is an immutable record. The
+// `user` (or `warehouse`) an event may name is the record it was made for:
+// null means the ledger's current record, and an event for a record that is
+// no longer current changes nothing. A field documented as "may be null" is
+// null when the sending page closed without a result: the handler then does
+// nothing.
 
 struct LedgerEvent {
     virtual ~LedgerEvent() = default;
@@ -32,7 +34,7 @@ struct LedgerRefreshEvent : LedgerEvent {
 
 // First run without a book: asks for the welcome guide.
 struct LedgerNewUserCheckEvent : LedgerEvent {
-    explicit LedgerNewUserCheckEvent(std::shared_ptr<User> user) : user(std::move(user)) {}
+    explicit LedgerNewUserCheckEvent(std::shared_ptr<User> user = nullptr) : user(std::move(user)) {}
     const std::shared_ptr<User> user;
 };
 
@@ -45,7 +47,7 @@ struct LedgerShowWarehousePageEvent : LedgerEvent {};
 
 struct LedgerTransactionAddedEvent : LedgerEvent {
     // `transaction` may be null.
-    LedgerTransactionAddedEvent(std::shared_ptr<BookTransaction> transaction, std::shared_ptr<User> user)
+    LedgerTransactionAddedEvent(std::shared_ptr<BookTransaction> transaction, std::shared_ptr<User> user = nullptr)
         : transaction(std::move(transaction)), user(std::move(user)) {}
     const std::shared_ptr<BookTransaction> transaction;
     const std::shared_ptr<User> user;
@@ -57,13 +59,15 @@ struct LedgerTransactionEditedEvent : LedgerEvent {
     LedgerTransactionEditedEvent(std::shared_ptr<User> user, std::shared_ptr<BookTransaction> stored,
                                  std::shared_ptr<BookTransaction> edited)
         : user(std::move(user)), stored(std::move(stored)), edited(std::move(edited)) {}
+    LedgerTransactionEditedEvent(std::shared_ptr<BookTransaction> stored, std::shared_ptr<BookTransaction> edited)
+        : stored(std::move(stored)), edited(std::move(edited)) {}
     const std::shared_ptr<User> user;
     const std::shared_ptr<BookTransaction> stored;
     const std::shared_ptr<BookTransaction> edited;
 };
 
 struct LedgerTransactionDeletedEvent : LedgerEvent {
-    LedgerTransactionDeletedEvent(std::shared_ptr<BookTransaction> transaction, std::shared_ptr<User> user)
+    LedgerTransactionDeletedEvent(std::shared_ptr<BookTransaction> transaction, std::shared_ptr<User> user = nullptr)
         : transaction(std::move(transaction)), user(std::move(user)) {}
     const std::shared_ptr<BookTransaction> transaction;
     const std::shared_ptr<User> user;
@@ -71,7 +75,7 @@ struct LedgerTransactionDeletedEvent : LedgerEvent {
 
 // A freshly loaded list of the current book's transactions.
 struct LedgerTransactionsLoadedEvent : LedgerEvent {
-    LedgerTransactionsLoadedEvent(BookTransactionList transactions, std::shared_ptr<User> user)
+    LedgerTransactionsLoadedEvent(BookTransactionList transactions, std::shared_ptr<User> user = nullptr)
         : transactions(std::move(transactions)), user(std::move(user)) {}
     const BookTransactionList transactions;
     const std::shared_ptr<User> user;
@@ -88,7 +92,7 @@ struct LedgerAccountPartyCreatedEvent : LedgerEvent {
 };
 
 struct LedgerAccountPartyEditedEvent : LedgerEvent {
-    LedgerAccountPartyEditedEvent(std::shared_ptr<AccountParty> party, std::shared_ptr<User> user)
+    LedgerAccountPartyEditedEvent(std::shared_ptr<AccountParty> party, std::shared_ptr<User> user = nullptr)
         : party(std::move(party)), user(std::move(user)) {}
     const std::shared_ptr<AccountParty> party;
     const std::shared_ptr<User> user;
@@ -96,7 +100,7 @@ struct LedgerAccountPartyEditedEvent : LedgerEvent {
 
 struct LedgerAccountPartyDeletedEvent : LedgerEvent {
     // `party` may be null.
-    LedgerAccountPartyDeletedEvent(std::shared_ptr<AccountParty> party, std::shared_ptr<User> user)
+    LedgerAccountPartyDeletedEvent(std::shared_ptr<AccountParty> party, std::shared_ptr<User> user = nullptr)
         : party(std::move(party)), user(std::move(user)) {}
     const std::shared_ptr<AccountParty> party;
     const std::shared_ptr<User> user;
@@ -109,7 +113,7 @@ struct LedgerBookCreatedEvent : LedgerEvent {
 
 struct LedgerBookEditedEvent : LedgerEvent {
     // `book` may be null.
-    LedgerBookEditedEvent(std::shared_ptr<Book> book, std::shared_ptr<User> user)
+    LedgerBookEditedEvent(std::shared_ptr<Book> book, std::shared_ptr<User> user = nullptr)
         : book(std::move(book)), user(std::move(user)) {}
     const std::shared_ptr<Book> book;
     const std::shared_ptr<User> user;
@@ -123,20 +127,21 @@ struct LedgerBookSelectedEvent : LedgerEvent {
 struct LedgerBookDeletedEvent : LedgerEvent {
     LedgerBookDeletedEvent(std::shared_ptr<User> user, std::shared_ptr<Book> book)
         : user(std::move(user)), book(std::move(book)) {}
+    explicit LedgerBookDeletedEvent(std::shared_ptr<Book> book) : book(std::move(book)) {}
     const std::shared_ptr<User> user;
     const std::shared_ptr<Book> book;
 };
 
 struct LedgerBankAddedEvent : LedgerEvent {
     // `bank` may be null.
-    LedgerBankAddedEvent(std::shared_ptr<Bank> bank, std::shared_ptr<User> user)
+    LedgerBankAddedEvent(std::shared_ptr<Bank> bank, std::shared_ptr<User> user = nullptr)
         : bank(std::move(bank)), user(std::move(user)) {}
     const std::shared_ptr<Bank> bank;
     const std::shared_ptr<User> user;
 };
 
 struct LedgerBankEditedEvent : LedgerEvent {
-    LedgerBankEditedEvent(std::shared_ptr<Bank> bank, std::shared_ptr<User> user)
+    LedgerBankEditedEvent(std::shared_ptr<Bank> bank, std::shared_ptr<User> user = nullptr)
         : bank(std::move(bank)), user(std::move(user)) {}
     const std::shared_ptr<Bank> bank;
     const std::shared_ptr<User> user;
@@ -144,7 +149,7 @@ struct LedgerBankEditedEvent : LedgerEvent {
 
 struct LedgerBankDeletedEvent : LedgerEvent {
     // `bank` may be null.
-    LedgerBankDeletedEvent(std::shared_ptr<Bank> bank, std::shared_ptr<User> user)
+    LedgerBankDeletedEvent(std::shared_ptr<Bank> bank, std::shared_ptr<User> user = nullptr)
         : bank(std::move(bank)), user(std::move(user)) {}
     const std::shared_ptr<Bank> bank;
     const std::shared_ptr<User> user;
@@ -161,13 +166,15 @@ struct LedgerBankTransactionAddedEvent : LedgerEvent {
 struct LedgerBankTransactionDeletedEvent : LedgerEvent {
     LedgerBankTransactionDeletedEvent(std::shared_ptr<User> user, std::shared_ptr<BankTransaction> bankTransaction)
         : user(std::move(user)), bankTransaction(std::move(bankTransaction)) {}
+    explicit LedgerBankTransactionDeletedEvent(std::shared_ptr<BankTransaction> bankTransaction)
+        : bankTransaction(std::move(bankTransaction)) {}
     const std::shared_ptr<User> user;
     const std::shared_ptr<BankTransaction> bankTransaction;
 };
 
 struct LedgerCommodityAddedEvent : LedgerEvent {
     // `commodity` may be null.
-    LedgerCommodityAddedEvent(std::shared_ptr<Commodity> commodity, std::shared_ptr<WareHouse> warehouse)
+    LedgerCommodityAddedEvent(std::shared_ptr<Commodity> commodity, std::shared_ptr<WareHouse> warehouse = nullptr)
         : commodity(std::move(commodity)), warehouse(std::move(warehouse)) {}
     const std::shared_ptr<Commodity> commodity;
     const std::shared_ptr<WareHouse> warehouse;
@@ -175,28 +182,28 @@ struct LedgerCommodityAddedEvent : LedgerEvent {
 
 struct LedgerCommodityEditedEvent : LedgerEvent {
     // `commodity` may be null.
-    LedgerCommodityEditedEvent(std::shared_ptr<Commodity> commodity, std::shared_ptr<WareHouse> warehouse)
+    LedgerCommodityEditedEvent(std::shared_ptr<Commodity> commodity, std::shared_ptr<WareHouse> warehouse = nullptr)
         : commodity(std::move(commodity)), warehouse(std::move(warehouse)) {}
     const std::shared_ptr<Commodity> commodity;
     const std::shared_ptr<WareHouse> warehouse;
 };
 
 struct LedgerCommodityDeletedEvent : LedgerEvent {
-    LedgerCommodityDeletedEvent(std::shared_ptr<Commodity> commodity, std::shared_ptr<WareHouse> warehouse)
+    LedgerCommodityDeletedEvent(std::shared_ptr<Commodity> commodity, std::shared_ptr<WareHouse> warehouse = nullptr)
         : commodity(std::move(commodity)), warehouse(std::move(warehouse)) {}
     const std::shared_ptr<Commodity> commodity;
     const std::shared_ptr<WareHouse> warehouse;
 };
 
 struct LedgerWarehouseIOAddedEvent : LedgerEvent {
-    LedgerWarehouseIOAddedEvent(std::shared_ptr<WarehouseIO> movement, std::shared_ptr<User> user)
+    LedgerWarehouseIOAddedEvent(std::shared_ptr<WarehouseIO> movement, std::shared_ptr<User> user = nullptr)
         : movement(std::move(movement)), user(std::move(user)) {}
     const std::shared_ptr<WarehouseIO> movement;
     const std::shared_ptr<User> user;
 };
 
 struct LedgerWarehouseIODeletedEvent : LedgerEvent {
-    LedgerWarehouseIODeletedEvent(std::shared_ptr<WarehouseIO> movement, std::shared_ptr<WareHouse> warehouse)
+    LedgerWarehouseIODeletedEvent(std::shared_ptr<WarehouseIO> movement, std::shared_ptr<WareHouse> warehouse = nullptr)
         : movement(std::move(movement)), warehouse(std::move(warehouse)) {}
     const std::shared_ptr<WarehouseIO> movement;
     const std::shared_ptr<WareHouse> warehouse;
@@ -204,7 +211,7 @@ struct LedgerWarehouseIODeletedEvent : LedgerEvent {
 
 struct LedgerProfileUpdatedEvent : LedgerEvent {
     // `editedUser` is the server's answer to the profile edit.
-    LedgerProfileUpdatedEvent(std::shared_ptr<User> editedUser, std::shared_ptr<User> user)
+    LedgerProfileUpdatedEvent(std::shared_ptr<User> editedUser, std::shared_ptr<User> user = nullptr)
         : editedUser(std::move(editedUser)), user(std::move(user)) {}
     const std::shared_ptr<User> editedUser;
     const std::shared_ptr<User> user;

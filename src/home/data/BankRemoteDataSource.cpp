@@ -1,4 +1,4 @@
-#include "banks/BankRemoteDataSource.h"
+#include "home/data/BankRemoteDataSource.h"
 
 #include "core/net/RemoteCall.h"
 

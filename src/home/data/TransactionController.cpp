@@ -1,6 +1,6 @@
-#include "ledger/TransactionController.h"
+#include "home/data/TransactionController.h"
 
-#include "banks/BankRepository.h"
+#include "home/data/BankRepository.h"
 #include "core/AppEnvironment.h"
 #include "core/CommonMessages.h"
 #include "core/ServiceRegistry.h"
@@ -21,12 +21,6 @@
 
 namespace {
 
-InvoicePdfBuilder registeredInvoicePdfBuilder() {
-    if (serviceRegistry().has<InvoicePdfBuilder>())
-        return *serviceRegistry().get<InvoicePdfBuilder>();
-    return {};
-}
-
 std::optional<QJsonArray> itemObjects(const std::optional<InvoiceItemList> &items) {
     if (!items || items->empty())
         return std::nullopt;
@@ -38,10 +32,10 @@ std::optional<QJsonArray> itemObjects(const std::optional<InvoiceItemList> &item
 
 }  // namespace
 
-TransactionController::TransactionController()
+TransactionController::TransactionController(InvoicePdfBuilder invoicePdf)
     : TransactionController(serviceRegistry().get<BankRepository>(), serviceRegistry().get<TransactionRepository>(),
                             serviceRegistry().get<AccountPartyRepository>(), serviceRegistry().get<LocalRecordStore>(),
-                            registeredInvoicePdfBuilder()) {}
+                            std::move(invoicePdf)) {}
 
 TransactionController::TransactionController(std::shared_ptr<BankRepository> banks,
                                              std::shared_ptr<TransactionRepository> transactions,

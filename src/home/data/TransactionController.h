@@ -1,9 +1,9 @@
 #pragma once
 
 #include "core/Controller.h"
-#include "ledger/PdfHooks.h"
-#include "ledger/TransactionEvents.h"
-#include "ledger/TransactionStates.h"
+#include "home/data/DocumentRequests.h"
+#include "home/data/TransactionEvents.h"
+#include "home/data/TransactionStates.h"
 
 #include <QCoro/QCoroTask>
 #include <memory>
@@ -22,9 +22,10 @@ class TransactionRepository;
 // and closes it with itself.
 class TransactionController : public Controller<TransactionEvent, TransactionState> {
 public:
-    // Takes its repositories, the local record store and the invoice PDF
-    // builder (when one is registered) from the service registry.
-    TransactionController();
+    // Takes its repositories and the local record store from the service
+    // registry; `invoicePdf` writes a saved invoice's PDF for sharing
+    // (without one, sharing an invoice fails).
+    explicit TransactionController(InvoicePdfBuilder invoicePdf = {});
     TransactionController(std::shared_ptr<BankRepository> banks, std::shared_ptr<TransactionRepository> transactions,
                           std::shared_ptr<AccountPartyRepository> parties, std::shared_ptr<LocalRecordStore> records,
                           InvoicePdfBuilder invoicePdf = {});

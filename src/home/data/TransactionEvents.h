@@ -6,7 +6,7 @@
 #include "core/records/Commodity.h"
 #include "core/records/Enums.h"
 #include "core/records/InvoiceItem.h"
-#include "ledger/TransactionRules.h"
+#include "home/data/TransactionRules.h"
 
 #include <QDateTime>
 #include <QString>

@@ -1,6 +1,6 @@
-#include "banks/BankRepository.h"
+#include "home/data/BankRepository.h"
 
-#include "banks/BankRemoteDataSource.h"
+#include "home/data/BankRemoteDataSource.h"
 #include "core/net/RepositoryCall.h"
 
 BankRepository::BankRepository(std::shared_ptr<BankRemoteDataSource> dataSource)

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "banks/BankRepository.h"
+#include "home/data/BankRepository.h"
 #include "core/net/Result.h"
 #include "core/records/AccountParty.h"
 #include "core/records/BookTransaction.h"
 #include "core/records/Enums.h"
-#include "ledger/TransactionRules.h"
+#include "home/data/TransactionRules.h"
 
 #include <QString>
 #include <memory>

@@ -1,7 +1,7 @@
 // The pure rules of transactions: amount texts, the amount field, titles,
 // the share text, the kind filter with the sorts, and the two searches.
 
-#include "ledger/TransactionRules.h"
+#include "home/data/TransactionRules.h"
 #include "support/LedgerFixture.h"
 
 #include <QTest>

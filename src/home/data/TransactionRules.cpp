@@ -1,4 +1,4 @@
-#include "ledger/TransactionRules.h"
+#include "home/data/TransactionRules.h"
 
 #include "core/format/NumberFormat.h"
 #include "core/format/PersianDigits.h"

@@ -15,9 +15,8 @@
 // builder answers the written file's path, or the message to show.
 
 // The invoice of a saved transaction, without card number, balance or
-// footnote, written under `fileName` (the transaction's id). The warehouse's
-// invoice writer is registered in the service registry as an
-// InvoicePdfBuilder; without one, sharing an invoice fails.
+// footnote, written under `fileName`. The warehouse's invoice writer is an
+// entry of the entry-point table.
 struct InvoicePdfRequest {
     std::shared_ptr<AccountParty> party;
     QString dateText;  // the short Jalali date, Persian digits

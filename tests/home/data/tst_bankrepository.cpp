@@ -1,6 +1,6 @@
 // The list of bank accounts, read through the stand-in server.
 
-#include "banks/BankRepository.h"
+#include "home/data/BankRepository.h"
 #include "core/ServiceRegistry.h"
 #include "support/Await.h"
 #include "support/TestEnvironment.h"

@@ -1,0 +1,6 @@
+#include "home/EntryPoints.h"
+
+EntryPoints &entryPoints() {
+    static EntryPoints table;
+    return table;
+}

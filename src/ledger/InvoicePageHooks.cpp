@@ -1,6 +1,0 @@
-#include "ledger/InvoicePageHooks.h"
-
-InvoicePageHooks &invoicePageHooks() {
-    static InvoicePageHooks hooks;
-    return hooks;
-}
