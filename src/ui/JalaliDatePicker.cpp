@@ -2,6 +2,7 @@
 
 #include "ui/AppTheme.h"
 #include "core/format/PersianDigits.h"
+#include "ui/FormLabels.h"
 #include "ui/Icons.h"
 #include "ui/JalaliMonthGrid.h"
 #include "ui/TextButton.h"
@@ -37,16 +38,6 @@ QToolButton *navigationButton(QWidget *parent, char16_t glyph, const QString &na
                                          "QToolButton:hover { background: rgba(9,42,90,20); }"
                                          "QToolButton:disabled { background: transparent; }"));
     return button;
-}
-
-QFrame *divider(QWidget *parent) {
-    auto *line = new QFrame(parent);
-    line->setFixedHeight(1);
-    line->setAutoFillBackground(true);
-    QPalette palette = line->palette();
-    palette.setColor(QPalette::Window, appTheme().outlineVariant);
-    line->setPalette(palette);
-    return line;
 }
 
 QString yearButtonStyle(bool selected) {

@@ -1,6 +1,7 @@
 #include "ui/OutlinedTextField.h"
 
 #include "ui/AppTheme.h"
+#include "ui/TypingLimit.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -14,27 +15,6 @@ namespace {
 constexpr int horizontalPadding = 14;
 constexpr int fieldHeight = 56;
 constexpr int labelGap = 4;
-// A length limit on typing only: an edit that would make the text longer
-// than the limit, and longer than it was, is refused; a text set by the
-// program is never cut (a longer one may then only get shorter).
-class TypingLengthLimit : public QValidator {
-public:
-    TypingLengthLimit(QLineEdit *edit, int limit) : QValidator(edit), m_limit(limit), m_length(edit->text().size()) {
-        connect(edit, &QLineEdit::textChanged, this, [this](const QString &text) { m_length = text.size(); });
-    }
-
-    State validate(QString &input, int &) const override {
-        return input.size() <= m_limit || input.size() <= m_length ? Acceptable : Invalid;
-    }
-
-    // A text the program is about to set is allowed whatever its length.
-    void allow(const QString &text) { m_length = std::max(m_length, text.size()); }
-
-private:
-    int m_limit;
-    qsizetype m_length;
-};
-
 }  // namespace
 
 OutlinedTextField::OutlinedTextField(const QString &label, const QString &hint, QWidget *parent)
@@ -67,8 +47,6 @@ QString OutlinedTextField::text() const {
 }
 
 void OutlinedTextField::setText(const QString &text) {
-    if (auto *limit = dynamic_cast<TypingLengthLimit *>(const_cast<QValidator *>(m_edit->validator())))
-        limit->allow(text);
     m_edit->setText(text);
 }
 
@@ -83,9 +61,7 @@ void OutlinedTextField::setHint(const QString &hint) {
 }
 
 void OutlinedTextField::setMaxLength(int length) {
-    const QValidator *old = m_edit->validator();
-    m_edit->setValidator(length > 0 ? new TypingLengthLimit(m_edit, length) : nullptr);
-    delete old;
+    setTypingLimit(m_edit, length);
 }
 
 void OutlinedTextField::setSuffix(const QString &suffix) {

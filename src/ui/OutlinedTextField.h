@@ -11,7 +11,7 @@ class QVariantAnimation;
 // the field and floats onto the outline when the field has focus or text,
 // and a hint shown while the label floats over an empty field. A length
 // limit stops typing (no counter is shown) but never cuts a text the program
-// sets. The text is plain text.
+// sets; a pasted text is cut to it. The text is plain text.
 //
 // The inner QLineEdit is reachable for echo mode and signals (the length
 // limit is its validator).
@@ -28,8 +28,9 @@ public:
     QString label() const { return m_label; }
     void setHint(const QString &hint);
     QString hint() const { return m_hint; }
-    // Typing stops at this many characters (0: no limit). A text set by the
-    // program is kept whole, also when it is longer.
+    // Typing stops at this many characters (0: no limit); a pasted text is
+    // cut to fit (ui/TypingLimit.h). A text set by the program is kept
+    // whole, also when it is longer.
     void setMaxLength(int length);
     // A unit shown at the end of the field ("تومان", a commodity's unit);
     // empty: none.

@@ -1,5 +1,6 @@
 #include "ui/PickerRow.h"
 
+#include "ui/FormLabels.h"
 #include "ui/TextButton.h"
 
 #include <QHBoxLayout>
@@ -8,8 +9,7 @@
 
 PickerRow addPickerRow(QVBoxLayout *card, QWidget *parent, const QString &labelName, const QString &buttonText) {
     PickerRow row;
-    row.label = new QLabel(parent);
-    row.label->setTextFormat(Qt::PlainText);
+    row.label = plainLabel(QString(), parent);
     row.label->setObjectName(labelName);
     row.button = new TextButton(buttonText, parent);
     auto *layout = new QHBoxLayout();

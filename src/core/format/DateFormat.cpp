@@ -46,6 +46,10 @@ QString formatTime(const QDateTime &dateTime) {
     return text;
 }
 
+QString formatTimeUnpadded(const QTime &time) {
+    return toPersianDigits(QString::number(time.minute()) + QStringLiteral(" : ") + QString::number(time.hour()));
+}
+
 QString formatShortJalaliDate(const QDate &date) {
     const JalaliDate jalali = JalaliDate::fromDate(date);
     if (!jalali.isValid())

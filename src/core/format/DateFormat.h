@@ -13,6 +13,10 @@ QString formatJalaliDate(const QDateTime &dateTime);
 // digits. Right to left this reads as hours on the left, minutes on the right.
 QString formatTime(const QDateTime &dateTime);
 
+// The same without padding: minutes, " : ", hours, in Persian digits
+// ("۵ : ۹" for 09:05).
+QString formatTimeUnpadded(const QTime &time);
+
 // The short Jalali date of a day: year, "/", two-digit month, "/", two-digit
 // day, all in Persian digits ("۱۴۰۳/۰۱/۰۱"). Empty for an invalid date.
 QString formatShortJalaliDate(const QDate &date);
