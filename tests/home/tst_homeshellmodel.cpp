@@ -151,8 +151,6 @@ private Q_SLOTS:
         QCOMPARE(model.apply(LedgerBookCreatedState(created)), Reaction::bookCreated);
         QCOMPARE(model.pageIndex(), 0);
         QCOMPARE(model.title(), QStringLiteral("تازه"));
-        QCOMPARE(model.user()->bookList.front(), created);
-        QCOMPARE(model.user()->activeBook, created);
         QVERIFY(model.openNewParty());
 
         // A refresh keeps the request; any other state clears it silently.
@@ -207,44 +205,27 @@ private Q_SLOTS:
         QCOMPARE(model.title(), QStringLiteral("فروش"));
     }
 
-    void warehouseStatesReplaceTheWarehouse() {
-        HomeShellModel model(sampleUser());
-        auto warehouse = std::make_shared<WareHouse>();
-        QCOMPARE(model.apply(LedgerCommodityAddedState(warehouse)), Reaction::rebuild);
-        QCOMPARE(model.user()->wareHouse, warehouse);
-        auto another = std::make_shared<WareHouse>();
-        model.apply(LedgerWarehouseIODeletedState(another));
-        QCOMPARE(model.user()->wareHouse, another);
-    }
-
-    void bankTransactionPutsTheBankBackAndAddsToTheTotal() {
-        HomeShellModel model(sampleUser());
-        auto changed = std::make_shared<Bank>();
-        changed->id = QStringLiteral("k1");
-        changed->balance = 950;
-        QCOMPARE(model.apply(LedgerBankTransactionAddedState(changed, -50)), Reaction::rebuild);
-        QCOMPARE(model.user()->bankList.front(), changed);
-        QCOMPARE(model.user()->bankBalanceSum, qint64(950));
-
-        auto stranger = std::make_shared<Bank>();
-        stranger->id = QStringLiteral("nope");
-        QCOMPARE(model.apply(LedgerBankTransactionAddedState(stranger, 70)), Reaction::none);
-        QCOMPARE(model.user()->bankBalanceSum, qint64(950));
-    }
-
-    void listsGoIntoTheCurrentBook() {
-        HomeShellModel model(sampleUser());
+    // The ledger changes the record it shares with the shell; the shell
+    // only redraws, and never changes a record itself.
+    void changesOfTheLedgerRedrawOnly() {
+        auto user = sampleUser();
+        const auto before = *user;
+        HomeShellModel model(user);
+        QCOMPARE(model.apply(LedgerCommodityAddedState(std::make_shared<WareHouse>())), Reaction::rebuild);
+        QCOMPARE(model.apply(LedgerWarehouseIODeletedState(std::make_shared<WareHouse>())), Reaction::rebuild);
+        auto bank = std::make_shared<Bank>();
+        bank->id = QStringLiteral("k1");
+        QCOMPARE(model.apply(LedgerBankTransactionAddedState(bank, -50)), Reaction::rebuild);
         auto party = std::make_shared<AccountParty>();
         party->id = QStringLiteral("p1");
         QCOMPARE(model.apply(LedgerAccountPartiesLoadedState({party})), Reaction::silent);
-        QCOMPARE(model.user()->activeBook->accountPartyList.size(), size_t(1));
-        auto created = std::make_shared<AccountParty>();
-        created->id = QStringLiteral("p2");
-        QCOMPARE(model.apply(LedgerAccountPartyCreatedState(created)), Reaction::rebuild);
-        QCOMPARE(model.user()->activeBook->accountPartyList.front(), created);
-        auto transaction = std::make_shared<BookTransaction>();
-        QCOMPARE(model.apply(LedgerTransactionsLoadedState({transaction})), Reaction::silent);
-        QCOMPARE(model.user()->activeBook->bookTransactions.front(), transaction);
+        QCOMPARE(model.apply(LedgerAccountPartyCreatedState(party)), Reaction::rebuild);
+        QCOMPARE(model.apply(LedgerTransactionsLoadedState({std::make_shared<BookTransaction>()})), Reaction::silent);
+        QCOMPARE(model.user(), user);
+        QCOMPARE(user->wareHouse, before.wareHouse);
+        QCOMPARE(user->bankList, before.bankList);
+        QCOMPARE(user->bankBalanceSum, before.bankBalanceSum);
+        QCOMPARE(user->activeBook->accountPartyList, before.activeBook->accountPartyList);
     }
 
     void listsWithoutCurrentBookAreIgnored() {

@@ -123,8 +123,10 @@ private Q_SLOTS:
         // The ledger loads the book once, the page reloads it once.
         QTRY_COMPARE(data->requests("GET", "book/transactions"), 2);
         QTRY_COMPARE(page->listModel()->rowCount(), 2);
-        // The page shows the book's own list.
-        QCOMPARE(page->pageList(), data->user->activeBook->bookTransactions.records());
+        // The page shows the current record's own list (the refresh made a
+        // new record current).
+        QVERIFY(data->ledger->user() != data->user);
+        QCOMPARE(page->pageList(), data->ledger->user()->activeBook->bookTransactions.records());
         QVERIFY(!page->loading().isShown());
 
         auto *sheet = page->openRow(0);
@@ -133,7 +135,7 @@ private Q_SLOTS:
         QVERIFY(TestWindow::pressAction(window->openLayers<PlatformAlertDialog>().value(0), QStringLiteral("بله")));
         QVERIFY(window->waitForBanner(QStringLiteral("با موفقیت حذف شد")));
         QTRY_COMPARE(page->listModel()->rowCount(), 1);
-        QCOMPARE(int(data->user->activeBook->bookTransactions.size()), 1);
+        QCOMPARE(int(data->ledger->user()->activeBook->bookTransactions.size()), 1);
     }
 
     void refreshWithTheServerDown() {

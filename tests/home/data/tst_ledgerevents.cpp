@@ -233,14 +233,71 @@ private Q_SLOTS:
         QCOMPARE(u->bankBalanceSum, 1'465'000);
     }
 
+    // ---- One record, one object ----
+
+    // What the shell used to change itself is the ledger's: the record's
+    // own objects are kept and the lists change in place.
+    void loadsAndCreationsKeepOneObjectPerRecord() {
+        auto u = user();
+        ledger->setUser(u);
+        const auto held = u->activeBook->accountPartyList[0];
+        auto loaded = party(held->id, 70, 0);
+        loaded->name = "از سرور";
+        auto fresh = party("p7");
+        send<LedgerAccountPartiesLoadedEvent>(ledger, AccountPartyList{fresh, loaded});
+        QCOMPARE(u->activeBook->accountPartyList.size(), size_t(2));
+        QCOMPARE(u->activeBook->accountPartyList[1], held);
+        QCOMPARE(held->name, QStringLiteral("از سرور"));
+        QCOMPARE(held->debtSum, 70);
+
+        auto created = party("p8");
+        send<LedgerAccountPartyCreatedEvent>(ledger, created);
+        send<LedgerAccountPartyCreatedEvent>(ledger, party("p8"));  // the same id again
+        QCOMPARE(u->activeBook->accountPartyList.front(), created);
+        QCOMPARE(u->activeBook->accountPartyList.size(), size_t(3));
+
+        auto newBook = book("b9");
+        send<LedgerBookCreatedEvent>(ledger, newBook);
+        QCOMPARE(u->bookList.front(), newBook);
+        QCOMPARE(u->activeBook, newBook);
+
+        // A bank record goes to the record's own bank and total.
+        const auto k1 = u->bankList[0];
+        auto other = bank("k1", 5);  // another object of the same bank
+        send<LedgerBankTransactionAddedEvent>(ledger, bankRecord("r1", "k1", 300, BankTransactionType::income, day(1)), other);
+        QCOMPARE(u->bankList[0], k1);
+        QCOMPARE(k1->balance, 1'000'300);
+        QCOMPARE(u->bankBalanceSum, 1'500'300);
+        QCOMPARE(other->balance, 5);
+    }
+
+    // An event made for a record that is no longer current changes nothing.
+    void eventsForAnOutdatedRecordChangeNothing() {
+        auto old = user();
+        auto current = user();
+        ledger->setUser(current);
+        send<LedgerAccountPartyEditedEvent>(ledger, party(old->activeBook->accountPartyList[0]->id, 999, 0), old);
+        send<LedgerBankAddedEvent>(ledger, bank("k5", 7), old);
+        QCOMPARE(current->activeBook->accountPartyList[0]->debtSum, old->activeBook->accountPartyList[0]->debtSum);
+        QVERIFY(!findById(current->bankList, QStringLiteral("k5")));
+        QVERIFY(!findById(old->bankList, QStringLiteral("k5")));
+        send<LedgerBankAddedEvent>(ledger, bank("k5", 7));  // no record named: the current one
+        QVERIFY(findById(current->bankList, QStringLiteral("k5")));
+    }
+
     // ---- Parties ----
 
-    void partyEditedReplacesTheStoredOne() {
+    void partyEditedChangesTheStoredOneInPlace() {
         auto u = user();
+        const auto held = u->activeBook->accountPartyList[1];
         auto edited = party("p2", 40, 0);
+        edited->name = "نام تازه";
         Recorder recorder(ledger);
         send<LedgerAccountPartyEditedEvent>(ledger, edited, u);
-        QCOMPARE(u->activeBook->accountPartyList[1], edited);
+        // The object every page holds takes the server's fields.
+        QCOMPARE(u->activeBook->accountPartyList[1], held);
+        QCOMPARE(held->name, QStringLiteral("نام تازه"));
+        QCOMPARE(held->debtSum, 40);
         QCOMPARE(u->activeBook->accountPartyList.size(), size_t(2));
         send<LedgerAccountPartyEditedEvent>(ledger, party("p9"), u);
         QCOMPARE(u->activeBook->accountPartyList.size(), size_t(2));
@@ -315,8 +372,10 @@ private Q_SLOTS:
 
         auto renamed = bank("k1", 1'000'000);
         renamed->name = "نام تازه";
+        const auto held = u->bankList[1];
         send<LedgerBankEditedEvent>(ledger, renamed, u);
-        QCOMPARE(u->bankList[1], renamed);
+        QCOMPARE(u->bankList[1], held);
+        QCOMPARE(held->name, QStringLiteral("نام تازه"));
 
         send<LedgerBankDeletedEvent>(ledger, k3, u);
         QCOMPARE(u->bankList.size(), size_t(2));
@@ -439,7 +498,7 @@ private Q_SLOTS:
         edited->imageType = ".png";
         send<LedgerCommodityEditedEvent>(ledger, edited, w);
         auto replaced = findById(w->commodities, "c2");
-        QVERIFY(replaced != stored && replaced != edited);
+        QVERIFY(replaced == stored);  // one object per commodity
         QCOMPARE(replaced->name, QStringLiteral("نام تازه"));
         QCOMPARE(replaced->unit, QStringLiteral("کیلو"));
         QCOMPARE(replaced->description, QStringLiteral("شرح"));

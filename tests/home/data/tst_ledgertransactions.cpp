@@ -148,7 +148,9 @@ private Q_SLOTS:
                 auto copy = copyOf(stored);
                 copy->date = day(random.bounded(8), random.bounded(3));
                 send<LedgerTransactionEditedEvent>(ledger, u, stored, copy);
-                QCOMPARE(u->activeBook->bookTransactions.front(), copy);
+                // The stored object takes the edit and moves to the front.
+                QCOMPARE(u->activeBook->bookTransactions.front(), stored);
+                QCOMPARE(stored->date, copy->date);
             } else {
                 u->activeBook->bookTransactions = list;
             }
@@ -481,13 +483,14 @@ private Q_SLOTS:
         QCOMPARE(u->bankList[0]->balance, 1'000'000 + k1Change);
         QCOMPARE(u->bankList[1]->balance, 500'000 + k2Change);
         QCOMPARE(u->bankBalanceSum, 1'500'000 + totalChange);
-        // The book and the party count the edited cost; the edited copy is
-        // first and the stored one is gone.
+        // The book and the party count the edited cost; the stored object
+        // holds the edit and is first.
         QCOMPARE(io == in ? b.debtSum : b.claimSum, 190);
         QCOMPARE(io == in ? p1->claimSum : p1->debtSum, 150);
         QCOMPARE(p1->netAmount, 150);
         QCOMPARE(b.bookTransactions.size(), size_t(2));
-        QCOMPARE(b.bookTransactions[0], edited);
+        QCOMPARE(b.bookTransactions[0], stored);
+        QCOMPARE(b.bookTransactions[0]->cost, edited->cost);
         QCOMPARE(b.bookTransactions[1], other);
     }
 
@@ -543,7 +546,9 @@ private Q_SLOTS:
 
         const BookTransactionList &list = u->activeBook->bookTransactions;
         QCOMPARE(idsOf(list), (QStringList{"t2", "t4", "t3", "t1"}));
-        QCOMPARE(list[0], loadedT2);  // the loaded copy replaced the stored one
+        // The stored object holds the loaded copy's fields.
+        QCOMPARE(list[0], storedT2);
+        QCOMPARE(storedT2->cost, 999);
         QCOMPARE(list[1]->cost, 1);  // the first of equal ids
         QCOMPARE(recorder.count(), 1);
         QCOMPARE(stateAs<LedgerTransactionsLoadedState>(recorder.states()[0])->transactions, list);
@@ -599,7 +604,8 @@ private Q_SLOTS:
         auto edited = copyOf(stored);
         edited->cost = 8;
         send<LedgerTransactionEditedEvent>(ledger, u, stored, edited);
-        QCOMPARE(b1.bookTransactions.find("a"), edited);
+        QCOMPARE(b1.bookTransactions.find("a"), stored);
+        QCOMPARE(stored->cost, 8);
         QCOMPARE(b1.bookTransactions.countOf("a"), 1);
         QVERIFY(indexAgrees(b1.bookTransactions));
 
@@ -611,7 +617,8 @@ private Q_SLOTS:
         loadedCopy->cost = 10;
         send<LedgerTransactionsLoadedEvent>(ledger, BookTransactionList{transaction({"m", 1, in, "p1", day(2)}), loadedCopy},
                                             u);
-        QCOMPARE(b1.bookTransactions.find("n"), loadedCopy);
+        QCOMPARE(b1.bookTransactions.find("n"), added);
+        QCOMPARE(added->cost, 10);
         QCOMPARE(b1.bookTransactions.countOf("n"), 1);
         QVERIFY(indexAgrees(b1.bookTransactions));
         QCOMPARE(idsOf(b1.bookTransactions), (QStringList{"n", "a", "m"}));
