@@ -306,7 +306,7 @@ AccountPartyPage::AccountPartyPage(std::shared_ptr<AccountParty> party, std::sha
     layout->addLayout(buttons);
 
     connect(edit, &QToolButton::clicked, this, [this] {
-        setOpenSheet(openAccountPartyEditSheet(this, party(), m_partyController));
+        setOpenSheet(openAccountPartyEditSheet(this, this->party(), m_partyController));
     });
     connect(remove, &QToolButton::clicked, this, &AccountPartyPage::askDelete);
     connect(m_search, &QLineEdit::textChanged, this, [this](const QString &text) {
@@ -701,7 +701,8 @@ void AccountPartyPage::onPartyState(const AccountPartyController::StatePtr &stat
             openInvoicePage(open->direction);
     } else if (stateAs<AccountPartyOpeningBalanceState>(state)) {
         if (isShown())
-            setOpenSheet(openOpeningBalanceSheet(this, m_partyId, m_bookId, m_transactionController, m_ledger));
+            setOpenSheet(openOpeningBalanceSheet(this, party(), nullptr, shownBook().currency,
+                                                 m_transactionController, m_ledger));
     } else if (const auto *notes = stateAs<AccountPartyNotesLoadedState>(state)) {
         if (notes->result.isSuccess()) {
             m_notes = notes->result.value();
