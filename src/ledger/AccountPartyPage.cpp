@@ -682,7 +682,7 @@ void AccountPartyPage::onPartyState(const AccountPartyController::StatePtr &stat
             // The ledger copies the saved fields into the party it holds.
             showBalance();
         }
-    } else if (const auto *refreshed = stateAs<AccountPartyRefreshedState>(state)) {
+    } else if (stateAs<AccountPartyRefreshedState>(state)) {
         showBalance();
     } else if (const auto *deleted = stateAs<AccountPartyDeletedState>(state)) {
         if (deleted->result.isFailure()) {
