@@ -218,7 +218,7 @@ void AccountPartiesPage::build() {
     m_list->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
     auto openParty = [this](const QModelIndex &index) {
         if (std::shared_ptr<AccountParty> party = m_model->partyAt(index.row()))
-            openAccountPartyPage(this, party, false, user(), ledger());
+            openAccountPartyPage(this, party, false, ledger());
     };
     connect(m_list, &QListView::clicked, this, openParty);
     connect(m_list, &QListView::activated, this, openParty);
@@ -354,28 +354,40 @@ void AccountPartiesPage::showListArea(bool toTop) {
         m_listArea->setCurrentIndex(progressPage);
         return;
     }
-    if (const auto *loaded = dynamic_cast<const AccountPartiesLoadedState *>(state)) {
-        if (loaded->result.isFailure())
-            showMessage(loadFailedText(), false);
-        else
-            showList(*m_parties, toTop);
+    if (const auto *loaded = dynamic_cast<const AccountPartiesLoadedState *>(state);
+        loaded && loaded->result.isFailure()) {
+        showMessage(loadFailedText(), false);
         return;
     }
-    if (const auto *sorted = dynamic_cast<const AccountPartiesSortedState *>(state)) {
-        if (sorted->parties.empty())
+    // The active search or sort runs again over the current parties, so
+    // the list never keeps a deleted or outdated party and takes in new
+    // ones that match.
+    switch (m_query) {
+    case ListQuery::sort: {
+        const AccountPartyList sorted = sortAndFilterParties(m_sortChoice, *m_parties);
+        if (sorted.empty())
             showMessage(nothingFoundText(), true);
         else
-            showList(sorted->parties, toTop);
+            showList(sorted, toTop);
         return;
     }
-    if (const auto *found = dynamic_cast<const AccountPartiesSearchResultState *>(state)) {
-        if (found->parties.empty())
+    case ListQuery::search: {
+        const AccountPartyList found = searchParties(m_search->text(), *m_parties);
+        if (found.empty() && !m_parties->empty())
             showMessage(nothingFoundText(), false);
         else
-            showList(found->parties, toTop);
+            showList(found, toTop);
         return;
     }
+    case ListQuery::none:
+        break;
+    }
     showList(*m_parties, toTop);
+}
+
+void AccountPartiesPage::followCurrentBook() {
+    if (const std::shared_ptr<Book> book = currentBook())
+        m_parties = std::shared_ptr<AccountPartyList>(book, &book->accountPartyList);
 }
 
 void AccountPartiesPage::adoptLoadedList(AccountPartyList loaded) {
@@ -409,7 +421,7 @@ void AccountPartiesPage::onState(const AccountPartiesController::StatePtr &state
         }
     } else if (const auto *transactions = stateAs<AccountPartiesTransactionsLoadedState>(state)) {
         if (transactions->result.isSuccess() && ledger())
-            ledger()->add<LedgerTransactionsLoadedEvent>(transactions->result.value(), user());
+            ledger()->add<LedgerTransactionsLoadedEvent>(transactions->result.value());
     } else if (const auto *check = stateAs<AccountPartiesNewPartyCheckState>(state)) {
         if (check->openSheet)
             openNewPartySheet();
@@ -433,10 +445,13 @@ void AccountPartiesPage::onState(const AccountPartiesController::StatePtr &state
     } else if (const auto *sorted = stateAs<AccountPartiesSortedState>(state)) {
         m_sortChoice = {sorted->sort, sorted->showClear, sorted->showCreditors, sorted->showDebtors};
         m_chips->showState(*sorted);
+        m_query = ListQuery::sort;
+    } else if (stateAs<AccountPartiesSearchResultState>(state)) {
+        m_query = m_search->text().isEmpty() ? ListQuery::none : ListQuery::search;
     } else if (const auto *added = stateAs<AccountPartiesAddedState>(state)) {
         toTop = added->result.isSuccess();
     }
-    m_chips->setVisible(stateAs<AccountPartiesSortedState>(state) != nullptr);
+    m_chips->setVisible(m_query == ListQuery::sort);
     showListArea(toTop);
 }
 
@@ -465,22 +480,21 @@ void AccountPartiesPage::onLedgerState(const std::shared_ptr<const LedgerState> 
         openNewPartySheet();
         return;
     }
+    followCurrentBook();
     if (dynamic_cast<const LedgerTransactionAddedState *>(state.get()) ||
         dynamic_cast<const LedgerTransactionEditedState *>(state.get()) ||
         dynamic_cast<const LedgerTransactionDeletedState *>(state.get()) ||
         dynamic_cast<const LedgerAccountPartyDeletedState *>(state.get())) {
-        const auto &changed = static_cast<const LedgerUserChangedState &>(*state);
-        const std::shared_ptr<User> &holder = changed.user ? changed.user : user();
-        m_controller->add<AccountPartiesTotalsEvent>(DateFilter::total, holder ? holder->activeBook : nullptr);
-        return;
+        m_controller->add<AccountPartiesTotalsEvent>(DateFilter::total, currentBook());
+    } else if (const auto *refreshed = dynamic_cast<const LedgerRefreshedState *>(state.get())) {
+        if (refreshed->result.isSuccess() && refreshed->result.value()) {
+            takeBookSummary(currentBook());
+            showSummary();
+            m_controller->add<AccountPartiesLoadEvent>();
+        }
     }
-    if (const auto *refreshed = dynamic_cast<const LedgerRefreshedState *>(state.get())) {
-        if (refreshed->result.isFailure() || !refreshed->result.value())
-            return;
-        takeBookSummary(refreshed->result.value()->activeBook);
-        showSummary();
-        m_controller->add<AccountPartiesLoadEvent>();
-    }
+    // Every change of the record redraws the list with its active query.
+    showListArea();
 }
 
 AccountPartiesFilterSheet *AccountPartiesPage::openFilterSheet() {
@@ -498,7 +512,7 @@ AccountPartiesFilterSheet *AccountPartiesPage::openFilterSheet() {
 AccountPartyNewSheet *AccountPartiesPage::openNewPartySheet() {
     if (m_newPartySheet && !m_newPartySheet->isClosing())
         return m_newPartySheet;
-    auto *sheet = new AccountPartyNewSheet(this, m_controller, user(), ledger());
+    auto *sheet = new AccountPartyNewSheet(this, m_controller, ledger());
     m_newPartySheet = sheet;
     return sheet->show() ? sheet : nullptr;
 }

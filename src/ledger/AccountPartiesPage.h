@@ -95,6 +95,15 @@ private:
     void showTutorial();
     void placeNewPartyButton();
     std::shared_ptr<Book> currentBook() const;
+    // Makes the page's list the current book's own (after a refresh the
+    // record holds new book objects).
+    void followCurrentBook();
+
+    // The list's active query, run again over the current parties whenever
+    // the list is drawn: the search of the field, or the sheet's sort and
+    // filter, whichever was asked for last.
+    enum class ListQuery { none, search, sort };
+    ListQuery m_query = ListQuery::none;
 
     std::shared_ptr<AccountPartiesController> m_controller;
     AccountPartiesController::StatePtr m_latest;

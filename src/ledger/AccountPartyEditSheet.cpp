@@ -16,8 +16,9 @@
 
 AccountPartyEditSheet::AccountPartyEditSheet(QWidget *context, std::shared_ptr<AccountParty> party,
                                              std::shared_ptr<AccountPartyController> controller)
-    : BottomSheet(context), m_party(party ? std::move(party) : std::make_shared<AccountParty>()),
-      m_controller(std::move(controller)) {
+    : BottomSheet(context), m_partyId(party ? party->id : QString()), m_controller(std::move(controller)) {
+    if (!party)
+        party = std::make_shared<AccountParty>();
     setObjectName(QStringLiteral("accountPartyEditSheet"));
     const AppTheme &theme = appTheme();
     auto *body = new QWidget(this);
@@ -41,12 +42,12 @@ AccountPartyEditSheet::AccountPartyEditSheet(QWidget *context, std::shared_ptr<A
     fields->setSpacing(12);
     m_name = new OutlinedTextField(QStringLiteral("نام طرف حساب"), QString(), body);
     m_name->setObjectName(QStringLiteral("partyName"));
-    m_name->setText(m_party->name);
+    m_name->setText(party->name);
     m_name->setMaxLength(33);
     fields->addWidget(m_name);
     m_phone = new OutlinedTextField(QStringLiteral("شماره تلفن"), QStringLiteral("شماره تلفن(اختیاری)"), body);
     m_phone->setObjectName(QStringLiteral("partyPhone"));
-    m_phone->setText(toPersianDigits(m_party->phoneNumber));
+    m_phone->setText(toPersianDigits(party->phoneNumber));
     m_phone->setMaxLength(11);
     fields->addWidget(m_phone);
     m_edit = new QPushButton(QStringLiteral("ویرایش"), body);
@@ -68,22 +69,31 @@ AccountPartyEditSheet::AccountPartyEditSheet(QWidget *context, std::shared_ptr<A
         const QSignalBlocker blocker(m_phone);
         m_phone->setText(persian);
     });
-    connect(m_edit, &QPushButton::clicked, this, [this] {
-        if (m_spinner->isVisible())
-            return;
-        m_controller->add<AccountPartyEditEvent>(m_party->id, m_name->text(), m_phone->text());
+    m_guard.watch(m_edit);
+    connect(&m_guard, &SubmitGuard::busyChanged, this, [this](bool busy) {
+        m_edit->setVisible(!busy);
+        m_spinner->setVisible(busy);
     });
-    connect(m_phone->lineEdit(), &QLineEdit::returnPressed, m_edit, &QPushButton::click);
+    connect(m_edit, &QPushButton::clicked, this, &AccountPartyEditSheet::submit);
+    connect(m_phone->lineEdit(), &QLineEdit::returnPressed, this, &AccountPartyEditSheet::submit);
     if (m_controller)
         m_controller->listen(this, [this](const AccountPartyController::StatePtr &state) { onState(state); });
 }
 
+void AccountPartyEditSheet::submit() {
+    if (!m_controller || isClosing() || !m_guard.begin())
+        return;
+    m_controller->add<AccountPartyEditEvent>(m_partyId, m_name->text(), m_phone->text());
+}
+
 void AccountPartyEditSheet::onState(const AccountPartyController::StatePtr &state) {
-    const bool busy = stateAs<AccountPartyBusyState>(state) != nullptr;
-    m_edit->setVisible(!busy);
-    m_spinner->setVisible(busy);
-    if (const auto *invalid = stateAs<AccountPartyInvalidState>(state))
+    // Only the answers to this sheet's edit free it.
+    if (const auto *invalid = stateAs<AccountPartyInvalidState>(state)) {
+        m_guard.end();
         showMySnackbar({invalid->message, this, MySnackbarType::error});
+    } else if (stateAs<AccountPartyEditedState>(state)) {
+        m_guard.end();
+    }
 }
 
 AccountPartyEditSheet *openAccountPartyEditSheet(QWidget *context, std::shared_ptr<AccountParty> party,

@@ -3,6 +3,7 @@
 #include "core/records/AccountParty.h"
 #include "ledger/AccountPartyController.h"
 #include "ui/BottomSheet.h"
+#include "ui/SubmitGuard.h"
 
 #include <memory>
 
@@ -22,12 +23,17 @@ public:
     OutlinedTextField *nameField() const { return m_name; }
     OutlinedTextField *phoneField() const { return m_phone; }
     QPushButton *editButton() const { return m_edit; }
+    bool isBusy() const { return m_guard.isBusy(); }
+    // What the button and Enter do.
+    void submit();
 
 private:
     void onState(const AccountPartyController::StatePtr &state);
 
-    std::shared_ptr<AccountParty> m_party;
+    QString m_partyId;
     std::shared_ptr<AccountPartyController> m_controller;
+    // Busy from the press until the answer to this sheet's edit.
+    SubmitGuard m_guard;
     OutlinedTextField *m_name;
     OutlinedTextField *m_phone;
     QPushButton *m_edit;

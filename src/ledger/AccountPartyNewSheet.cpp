@@ -1,5 +1,7 @@
 #include "ledger/AccountPartyNewSheet.h"
 
+#include "home/data/LedgerLookup.h"
+
 #include "core/CommonMessages.h"
 #include "core/format/PersianDigits.h"
 #include "core/records/User.h"
@@ -64,8 +66,8 @@ QString AccountPartyNewSheet::rewritePhone(const QString &typed) {
 }
 
 AccountPartyNewSheet::AccountPartyNewSheet(QWidget *page, std::shared_ptr<AccountPartiesController> controller,
-                                           std::shared_ptr<User> user, std::shared_ptr<LedgerController> ledger)
-    : BottomSheet(page), m_controller(std::move(controller)), m_user(std::move(user)), m_ledger(std::move(ledger)) {
+                                           std::shared_ptr<LedgerController> ledger)
+    : BottomSheet(page), m_controller(std::move(controller)), m_ledger(std::move(ledger)) {
     const AppTheme &theme = appTheme();
     setObjectName(QStringLiteral("accountPartyNewSheet"));
     setMaxHeightFactor(1.0);
@@ -119,6 +121,14 @@ AccountPartyNewSheet::AccountPartyNewSheet(QWidget *page, std::shared_ptr<Accoun
         edit->setText(rewritten);
         edit->setCursorPosition(std::clamp(cursor, 0, static_cast<int>(rewritten.size())));
     });
+    m_guard.watch(m_submit);
+    m_guard.watch(m_contacts);
+    connect(&m_guard, &SubmitGuard::busyChanged, this, [this](bool busy) {
+        m_submit->setVisible(!busy);
+        m_spinner->setVisible(busy);
+        // While the party is being made the sheet stays, so its answer is not lost.
+        setDismissible(!busy);
+    });
     connect(m_submit, &QPushButton::clicked, this, &AccountPartyNewSheet::submit);
     connect(m_name->lineEdit(), &QLineEdit::returnPressed, this, &AccountPartyNewSheet::submit);
     connect(m_phone->lineEdit(), &QLineEdit::returnPressed, this, &AccountPartyNewSheet::submit);
@@ -137,13 +147,13 @@ bool AccountPartyNewSheet::show() {
 
 void AccountPartyNewSheet::submit() {
     // Nothing more is sent while a party is being made, nor without a book.
-    if (m_busy || isClosing() || !m_user || !m_user->activeBook)
+    if (isClosing() || !ledgerlookup::currentBook(m_ledger.get()) || !m_guard.begin())
         return;
     m_controller->add<AccountPartiesAddEvent>(m_name->text(), m_phone->text());
 }
 
 void AccountPartyNewSheet::pickFromContacts() {
-    if (m_busy)
+    if (m_guard.isBusy())
         return;
     QPointer<AccountPartyNewSheet> self(this);
     pickContact(this, [self](const std::optional<DeviceContact> &contact) {
@@ -163,20 +173,17 @@ void AccountPartyNewSheet::pickFromContacts() {
 void AccountPartyNewSheet::onState(const AccountPartiesController::StatePtr &state) {
     if (isClosing())
         return;
-    m_busy = stateAs<AccountPartiesBusyState>(state) != nullptr;
-    m_submit->setVisible(!m_busy);
-    m_spinner->setVisible(m_busy);
-    m_contacts->setEnabled(!m_busy);
-    // While the party is being made the sheet stays, so its answer is not lost.
-    setDismissible(!m_busy);
-
+    // Only the answers to this sheet's add free it: the tab's loads answering
+    // on the same controller meanwhile never do.
     if (const auto *invalid = stateAs<AccountPartiesInvalidState>(state)) {
+        m_guard.end();
         showMySnackbar({invalid->message, this, MySnackbarType::error});
         return;
     }
     const auto *added = stateAs<AccountPartiesAddedState>(state);
     if (!added)
         return;
+    m_guard.end();
     if (added->result.isFailure()) {
         const QString message = added->result.error();
         showMySnackbar({message.isEmpty() ? messages::unknownError() : message, this, MySnackbarType::error});
@@ -186,8 +193,8 @@ void AccountPartyNewSheet::onState(const AccountPartiesController::StatePtr &sta
     QWidget *page = context();
     showMySnackbar({QStringLiteral("طرف حساب با موفقیت ساخته شد"), page ? page : this, MySnackbarType::success});
     close();
-    if (page)
-        openAccountPartyPage(page, party, true, m_user, m_ledger);
     if (m_ledger)
         m_ledger->add<LedgerAccountPartyCreatedEvent>(party);
+    if (page)
+        openAccountPartyPage(page, party, true, m_ledger);
 }

@@ -2,6 +2,7 @@
 
 #include "ledger/AccountPartiesController.h"
 #include "ui/BottomSheet.h"
+#include "ui/SubmitGuard.h"
 
 #include <memory>
 
@@ -22,8 +23,9 @@ class AccountPartyNewSheet : public BottomSheet {
     Q_OBJECT
 public:
     // `page` is the party list the sheet is opened over.
+    // The party goes into the ledger's current book.
     AccountPartyNewSheet(QWidget *page, std::shared_ptr<AccountPartiesController> controller,
-                         std::shared_ptr<User> user, std::shared_ptr<LedgerController> ledger);
+                         std::shared_ptr<LedgerController> ledger);
     ~AccountPartyNewSheet() override;
 
     // Opens the sheet with the keyboard in the name field.
@@ -33,7 +35,7 @@ public:
     OutlinedTextField *phoneField() const { return m_phone; }
     QToolButton *contactsButton() const { return m_contacts; }
     QPushButton *submitButton() const { return m_submit; }
-    bool isBusy() const { return m_busy; }
+    bool isBusy() const { return m_guard.isBusy(); }
 
     // The digits of a typed phone number, shown as Persian digits.
     static QString rewritePhone(const QString &typed);
@@ -44,12 +46,12 @@ private:
     void onState(const AccountPartiesController::StatePtr &state);
 
     std::shared_ptr<AccountPartiesController> m_controller;
-    std::shared_ptr<User> m_user;
     std::shared_ptr<LedgerController> m_ledger;
+    // Busy from the press until the answer to this sheet's own add.
+    SubmitGuard m_guard;
     OutlinedTextField *m_name;
     OutlinedTextField *m_phone;
     QToolButton *m_contacts;
     QPushButton *m_submit;
     CircularProgress *m_spinner;
-    bool m_busy = false;
 };

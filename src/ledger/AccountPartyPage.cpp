@@ -120,18 +120,29 @@ QString currencyWordOf(const Book &book) {
 
 AccountPartyPage::AccountPartyPage(std::shared_ptr<AccountParty> party, std::shared_ptr<User> user,
                                    std::shared_ptr<LedgerController> ledger, bool partyJustCreated, QWidget *parent)
-    : Page(parent), m_party(party ? std::move(party) : std::make_shared<AccountParty>()),
-      m_user(user ? std::move(user) : std::make_shared<User>()),
-      m_book(m_user->activeBook ? m_user->activeBook : std::make_shared<Book>()), m_ledger(std::move(ledger)),
+    : AccountPartyPage(std::move(party), std::move(ledger), partyJustCreated, parent) {
+    Q_UNUSED(user);
+}
+
+AccountPartyPage::AccountPartyPage(std::shared_ptr<AccountParty> party, std::shared_ptr<LedgerController> ledger,
+                                   bool partyJustCreated, QWidget *parent)
+    : Page(parent), m_partyId(party ? party->id : QString()), m_openedParty(std::move(party)),
+      m_ledger(std::move(ledger)),
       m_transactionController(makeController<TransactionController>()),
       m_partyController(createAccountPartyController(partyJustCreated)) {
     setObjectName(QStringLiteral("accountPartyPage"));
+    if (const auto book = ledgerlookup::currentBook(m_ledger.get()))
+        m_bookId = book->id;
+    if (ledgerlookup::party(m_ledger.get(), m_partyId)) {
+        m_partyKnown = true;
+        m_openedParty.reset();
+    }
     const AppTheme &theme = appTheme();
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
 
-    m_appBar = new AppBar(m_party->name, this);
+    m_appBar = new AppBar(shownParty().name, this);
     m_appBar->addBackButton();
     QToolButton *edit = m_appBar->addActionButton(materialIcon(0xe3c9, theme.appBarForeground), QStringLiteral("ویرایش"));
     edit->setObjectName(QStringLiteral("editParty"));
@@ -295,7 +306,7 @@ AccountPartyPage::AccountPartyPage(std::shared_ptr<AccountParty> party, std::sha
     layout->addLayout(buttons);
 
     connect(edit, &QToolButton::clicked, this, [this] {
-        setOpenSheet(openAccountPartyEditSheet(this, m_party, m_partyController));
+        setOpenSheet(openAccountPartyEditSheet(this, this->party(), m_partyController));
     });
     connect(remove, &QToolButton::clicked, this, &AccountPartyPage::askDelete);
     connect(m_search, &QLineEdit::textChanged, this, [this](const QString &text) {
@@ -329,12 +340,12 @@ AccountPartyPage::AccountPartyPage(std::shared_ptr<AccountParty> party, std::sha
     connect(m_paid, &QPushButton::clicked, this, [this] { openAddPage(BookTransActionType::outcome); });
     connect(m_received, &QPushButton::clicked, this, [this] { openAddPage(BookTransActionType::income); });
     connect(m_sold, &QPushButton::clicked, this, [this] {
-        m_partyController->add<AccountPartyInvoiceRequestEvent>(m_user->wareHouse ? m_user->wareHouse->commodities
+        m_partyController->add<AccountPartyInvoiceRequestEvent>(shownUser().wareHouse ? shownUser().wareHouse->commodities
                                                                                   : CommodityList{},
                                                                 BookTransActionType::outcome);
     });
     connect(m_bought, &QPushButton::clicked, this, [this] {
-        m_partyController->add<AccountPartyInvoiceRequestEvent>(m_user->wareHouse ? m_user->wareHouse->commodities
+        m_partyController->add<AccountPartyInvoiceRequestEvent>(shownUser().wareHouse ? shownUser().wareHouse->commodities
                                                                                   : CommodityList{},
                                                                 BookTransActionType::income);
     });
@@ -370,29 +381,32 @@ QWidget *AccountPartyPage::actionTile(AccountPartyActionType type) const {
 void AccountPartyPage::start() {
     takeBookTransactions();
     if (m_transactions.empty())
-        m_transactionController->add<TransactionPartyLoadEvent>(m_party->id);
+        m_transactionController->add<TransactionPartyLoadEvent>(m_partyId);
     m_notes.clear();
-    m_partyController->add<AccountPartyNotesLoadEvent>(m_party->id);
+    m_partyController->add<AccountPartyNotesLoadEvent>(m_partyId);
     rebuildList();
 }
 
 void AccountPartyPage::takeBookTransactions() {
     m_transactions.clear();
-    for (const auto &transaction : m_book->bookTransactions)
-        if (transaction && transaction->accountParty == m_party->id)
+    const auto book = ledgerlookup::currentBook(m_ledger.get(), m_bookId);
+    if (!book)
+        return;
+    for (const auto &transaction : book->bookTransactions)
+        if (transaction && transaction->accountParty == m_partyId)
             m_transactions.push_back(transaction);
 }
 
 void AccountPartyPage::showBalance() {
-    const PartyStatusLook look = partyStatusLook(m_party->status);
-    const qint64 net = m_book->bookCurrency == BookCurrency::toman ? m_party->netAmountToman : m_party->netAmount;
+    const PartyStatusLook look = partyStatusLook(shownParty().status);
+    const qint64 net = shownBook().bookCurrency == BookCurrency::toman ? shownParty().netAmountToman : shownParty().netAmount;
     m_balanceAmount->setText(toPersianDigits(groupThousands(QString::number(net))) + QLatin1Char(' ') +
-                             currencyWordOf(*m_book));
+                             currencyWordOf(shownBook()));
     m_balanceWord->setText(look.words);
     const QString colour = QStringLiteral("color: %1;").arg(styleSheetColor(look.colour));
     m_balanceAmount->setStyleSheet(colour);
     m_balanceWord->setStyleSheet(colour);
-    m_appBar->setTitle(m_party->name);
+    m_appBar->setTitle(shownParty().name);
 }
 
 void AccountPartyPage::showNotes() {
@@ -422,7 +436,7 @@ void AccountPartyPage::rebuildList() {
         m_area->setCurrentWidget(m_messageBox);
     };
     auto showList = [this](const BookTransactionList &list) {
-        m_model->setTransactions(list, m_book->bookCurrency, m_user->bankList);
+        m_model->setTransactions(list, shownBook().bookCurrency, shownUser().bankList);
         m_area->setCurrentWidget(m_list);
     };
 
@@ -474,13 +488,13 @@ void AccountPartyPage::closeOpenSheet() {
 void AccountPartyPage::runAction(AccountPartyActionType type) {
     switch (type) {
     case AccountPartyActionType::call:
-        m_partyController->add<AccountPartyCallEvent>(m_party->phoneNumber);
+        m_partyController->add<AccountPartyCallEvent>(shownParty().phoneNumber);
         break;
     case AccountPartyActionType::message:
-        m_partyController->add<AccountPartySmsEvent>(m_party->phoneNumber);
+        m_partyController->add<AccountPartySmsEvent>(shownParty().phoneNumber);
         break;
     case AccountPartyActionType::note:
-        setOpenSheet(openNoteAddSheet(this, m_party->id, m_partyController));
+        setOpenSheet(openNoteAddSheet(this, m_partyId, m_partyController));
         break;
     case AccountPartyActionType::report: {
         if (m_transactions.empty()) {
@@ -491,11 +505,11 @@ void AccountPartyPage::runAction(AccountPartyActionType type) {
         // whatever order the list came in.
         const auto range = defaultReportRange(m_transactions);
         QPointer<AccountPartyPage> self(this);
-        setOpenSheet(openReportRangeSheet(this, m_party->name, range.first, range.second,
+        setOpenSheet(openReportRangeSheet(this, shownParty().name, range.first, range.second,
                                           [self](QDateTime from, QDateTime to) {
                                               if (self)
                                                   self->m_partyController->add<AccountPartyReportEvent>(
-                                                      self->m_transactions, self->m_party, from, to);
+                                                      self->m_transactions, self->party(), from, to);
                                           }));
         break;
     }
@@ -507,9 +521,9 @@ void AccountPartyPage::openTransaction(int row) {
     if (!transaction)
         return;
     TransactionDetailArgs args;
-    args.party = m_party;
+    args.party = party();
     args.transaction = transaction;
-    args.user = m_user;
+    args.user = ledgerlookup::currentUser(m_ledger.get());
     args.controller = m_transactionController;
     args.ledger = m_ledger;
     setOpenSheet(openTransactionDetailSheet(this, std::move(args)));
@@ -520,10 +534,10 @@ void AccountPartyPage::openAddPage(BookTransActionType direction) {
     if (!nav)
         return;
     TransactionAddArgs args;
-    args.party = m_party;
+    args.party = party();
     args.direction = direction;
-    args.book = m_book;
-    args.banks = m_user->bankList;
+    args.book = ledgerlookup::currentBook(m_ledger.get(), m_bookId);
+    args.banks = shownUser().bankList;
     auto *page = new TransactionAddPage(std::move(args), m_transactionController);
     QPointer<AccountPartyPage> self(this);
     nav->push(page, nullptr, [ledger = m_ledger](const std::shared_ptr<BookTransaction> &added) {
@@ -538,11 +552,11 @@ void AccountPartyPage::openInvoicePage(BookTransActionType direction) {
     if (!nav || !createPage)
         return;
     InvoiceCreateRequest request;
-    request.party = m_party;
-    request.user = m_user;
+    request.party = party();
+    request.user = ledgerlookup::currentUser(m_ledger.get());
     request.direction = direction;
-    request.currency = m_book ? m_book->bookCurrency : BookCurrency::rial;
-    request.commodities = m_user->wareHouse ? m_user->wareHouse->commodities : CommodityList{};
+    request.currency = shownBook().bookCurrency;
+    request.commodities = shownUser().wareHouse ? shownUser().wareHouse->commodities : CommodityList{};
     request.transactions = m_transactionController;
     request.ledger = m_ledger;
     const TypedPage<std::shared_ptr<BookTransaction>> page = createPage(std::move(request));
@@ -556,14 +570,14 @@ void AccountPartyPage::openInvoicePage(BookTransActionType direction) {
 
 void AccountPartyPage::askDelete() {
     QPointer<AccountPartyPage> self(this);
-    showConfirmDialog(m_party->name, this, QStringLiteral("حذف شود؟"), [] {}, [self] {
+    showConfirmDialog(shownParty().name, this, QStringLiteral("حذف شود؟"), [] {}, [self] {
         if (self)
-            self->m_partyController->add<AccountPartyDeleteEvent>(self->m_party->id);
+            self->m_partyController->add<AccountPartyDeleteEvent>(self->m_partyId);
     });
 }
 
 void AccountPartyPage::launchPhoneLink(bool call) {
-    openPhoneLink(call ? phonelink::Kind::call : phonelink::Kind::message, m_party->phoneNumber, this);
+    openPhoneLink(call ? phonelink::Kind::call : phonelink::Kind::message, shownParty().phoneNumber, this);
 }
 
 void AccountPartyPage::offerPdf(const QString &file, const QString &name) {
@@ -592,7 +606,7 @@ void AccountPartyPage::onTransactionState(const TransactionController::StatePtr 
         if (loaded->result.isSuccess()) {
             m_transactions = loaded->result.value();
             if (m_ledger)
-                m_ledger->add<LedgerTransactionsLoadedEvent>(loaded->result.value(), m_user);
+                m_ledger->add<LedgerTransactionsLoadedEvent>(loaded->result.value());
         }
     } else if (const auto *sorted = stateAs<TransactionSortedState>(state)) {
         m_sortType = sorted->sort;
@@ -601,7 +615,7 @@ void AccountPartyPage::onTransactionState(const TransactionController::StatePtr 
         closeOpenSheet();
         if (isShown()) {
             if (ready->pdfFile)
-                offerPdf(*ready->pdfFile, QStringLiteral("فاکتور ") + m_party->name);
+                offerPdf(*ready->pdfFile, QStringLiteral("فاکتور ") + shownParty().name);
             else if (ready->text)
                 shareText(*ready->text, this);
         }
@@ -618,7 +632,7 @@ void AccountPartyPage::onTransactionState(const TransactionController::StatePtr 
             showMySnackbar({QStringLiteral("با موفقیت حذف شد"), this, MySnackbarType::success});
             const auto &value = deleted->result.value();
             if (m_ledger)
-                m_ledger->add<LedgerTransactionDeletedEvent>(value, m_user);
+                m_ledger->add<LedgerTransactionDeletedEvent>(value);
             std::erase_if(m_transactions, [&](const auto &t) { return t && t->id == value->id; });
         } else {
             showMySnackbar({deleted->result.error(), this, MySnackbarType::error});
@@ -653,7 +667,7 @@ void AccountPartyPage::onPartyState(const AccountPartyController::StatePtr &stat
     } else if (const auto *ready = stateAs<AccountPartyReportReadyState>(state)) {
         closeOpenSheet();
         if (isShown())
-            offerPdf(ready->file, m_party->name);
+            offerPdf(ready->file, shownParty().name);
     } else if (const auto *reportFailed = stateAs<AccountPartyReportFailedState>(state)) {
         showMySnackbar({reportFailed->message, this, MySnackbarType::error});
     } else if (const auto *edited = stateAs<AccountPartyEditedState>(state)) {
@@ -664,14 +678,11 @@ void AccountPartyPage::onPartyState(const AccountPartyController::StatePtr &stat
             closeOpenSheet();
             const auto &saved = edited->result.value();
             if (m_ledger)
-                m_ledger->add<LedgerAccountPartyEditedEvent>(saved, m_user);
-            m_party->name = saved->name;
-            m_party->phoneNumber = saved->phoneNumber;
+                m_ledger->add<LedgerAccountPartyEditedEvent>(saved);
+            // The ledger copies the saved fields into the party it holds.
             showBalance();
         }
-    } else if (const auto *refreshed = stateAs<AccountPartyRefreshedState>(state)) {
-        if (refreshed->party)
-            m_party = refreshed->party;
+    } else if (stateAs<AccountPartyRefreshedState>(state)) {
         showBalance();
     } else if (const auto *deleted = stateAs<AccountPartyDeletedState>(state)) {
         if (deleted->result.isFailure()) {
@@ -679,7 +690,7 @@ void AccountPartyPage::onPartyState(const AccountPartyController::StatePtr &stat
         } else {
             QWidget *window = this->window();
             if (Navigator *nav = navigator())
-                nav->finish(this, m_party);
+                nav->finish(this, party() ? party() : m_openedParty);
             showMySnackbar({QStringLiteral("طرف حساب با موفقیت حذف شد"), window, MySnackbarType::success});
         }
     } else if (const auto *noCommodity = stateAs<AccountPartyNoCommodityState>(state)) {
@@ -690,8 +701,8 @@ void AccountPartyPage::onPartyState(const AccountPartyController::StatePtr &stat
             openInvoicePage(open->direction);
     } else if (stateAs<AccountPartyOpeningBalanceState>(state)) {
         if (isShown())
-            setOpenSheet(openOpeningBalanceSheet(this, m_party, m_user, m_book->currency, m_transactionController,
-                                                 m_ledger));
+            setOpenSheet(openOpeningBalanceSheet(this, party(), nullptr, shownBook().currency,
+                                                 m_transactionController, m_ledger));
     } else if (const auto *notes = stateAs<AccountPartyNotesLoadedState>(state)) {
         if (notes->result.isSuccess()) {
             m_notes = notes->result.value();
@@ -725,17 +736,65 @@ void AccountPartyPage::onPartyState(const AccountPartyController::StatePtr &stat
 }
 
 void AccountPartyPage::onLedgerState(const LedgerController::StatePtr &state) {
-    if (stateAs<LedgerTransactionAddedState>(state)) {
-        takeBookTransactions();
-        rebuildList();
-    } else if (const auto *refreshed = stateAs<LedgerRefreshedState>(state)) {
-        if (refreshed->result.isSuccess()) {
-            m_partyController->add<AccountPartyRefreshEvent>(m_party, m_book->id);
-            m_transactionController->add<TransactionPartyLoadEvent>(m_party->id);
-        }
-    } else if (stateAs<LedgerTransactionEditedState>(state) || stateAs<LedgerTransactionDeletedState>(state)) {
-        rebuildList();
-    } else {
-        showBalance();
+    if (closeWhenGone())
+        return;
+    if (const auto *refreshed = stateAs<LedgerRefreshedState>(state)) {
+        if (refreshed->result.isSuccess())
+            m_transactionController->add<TransactionPartyLoadEvent>(m_partyId);
     }
+    // Every change of the record may change the party's amounts: the list
+    // and its active search or sort follow the current ones.
+    takeBookTransactions();
+    rerunListQuery();
+    rebuildList();
+}
+
+std::shared_ptr<AccountParty> AccountPartyPage::party() const {
+    if (auto current = ledgerlookup::party(m_ledger.get(), m_partyId))
+        return current;
+    return m_partyKnown ? nullptr : m_openedParty;
+}
+
+const AccountParty &AccountPartyPage::shownParty() const {
+    static const AccountParty none;
+    const auto current = party();
+    return current ? *current : none;
+}
+
+const User &AccountPartyPage::shownUser() const {
+    static const User none;
+    const auto current = ledgerlookup::currentUser(m_ledger.get());
+    return current ? *current : none;
+}
+
+const Book &AccountPartyPage::shownBook() const {
+    static const Book none;
+    const auto current = ledgerlookup::currentBook(m_ledger.get(), m_bookId);
+    return current ? *current : none;
+}
+
+bool AccountPartyPage::closeWhenGone() {
+    if (m_closing)
+        return true;
+    if (ledgerlookup::party(m_ledger.get(), m_partyId)) {
+        m_partyKnown = true;
+        m_openedParty.reset();
+        return false;
+    }
+    const bool bookGone = !ledgerlookup::currentBook(m_ledger.get(), m_bookId);
+    if (!bookGone && !m_partyKnown)
+        return false;
+    m_closing = true;
+    closeOpenSheet();
+    if (Navigator *nav = navigator())
+        nav->popPage(this);
+    return true;
+}
+
+void AccountPartyPage::rerunListQuery() {
+    const auto &state = m_lastTransactionState;
+    if (const auto *sorted = stateAs<TransactionSortedState>(state))
+        m_transactionController->add<TransactionSortEvent>(sorted->sort, sorted->kinds, m_transactions);
+    else if (stateAs<TransactionListState>(state) && !m_search->text().isEmpty())
+        m_transactionController->add<TransactionPartySearchEvent>(m_search->text(), m_transactions);
 }

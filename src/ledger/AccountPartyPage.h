@@ -6,6 +6,7 @@
 #include "core/records/BookTransaction.h"
 #include "core/records/User.h"
 #include "home/data/LedgerController.h"
+#include "home/data/LedgerLookup.h"
 #include "ledger/AccountPartyController.h"
 #include "home/data/TransactionController.h"
 #include "ui/LoadingOverlay.h"
@@ -40,13 +41,22 @@ public:
     using Result = std::shared_ptr<AccountParty>;
 
     // `partyJustCreated`: the party list opens the page right after creating
-    // the party, so the opening balance is offered.
+    // the party, so the opening balance is offered. The page keeps the ids of
+    // the party and of the ledger's current book, and reads their current
+    // objects from the ledger whenever it acts or redraws; it closes when
+    // either is gone (deleted, or gone with a refresh, a book switch or a
+    // logout).
+    AccountPartyPage(std::shared_ptr<AccountParty> party, std::shared_ptr<LedgerController> ledger,
+                     bool partyJustCreated = false, QWidget *parent = nullptr);
+    // The same; `user` is not kept (the ledger's current record is read).
     AccountPartyPage(std::shared_ptr<AccountParty> party, std::shared_ptr<User> user,
                      std::shared_ptr<LedgerController> ledger, bool partyJustCreated = false,
                      QWidget *parent = nullptr);
     ~AccountPartyPage() override;
 
-    const std::shared_ptr<AccountParty> &party() const { return m_party; }
+    // The party's current object (null once it is gone).
+    std::shared_ptr<AccountParty> party() const;
+    const QString &partyId() const { return m_partyId; }
     const BookTransactionList &transactions() const { return m_transactions; }
     const std::shared_ptr<TransactionController> &transactionController() const { return m_transactionController; }
     const std::shared_ptr<AccountPartyController> &partyController() const { return m_partyController; }
@@ -84,6 +94,14 @@ public:
 
 private:
     void start();
+    // What the page shows when its party, record or book is gone meanwhile.
+    const AccountParty &shownParty() const;
+    const User &shownUser() const;
+    const Book &shownBook() const;
+    // Runs the list's active search or sort again over the party's current amounts.
+    void rerunListQuery();
+    // Closes the page when its book or party is no longer in the current record.
+    bool closeWhenGone();
     void onTransactionState(const TransactionController::StatePtr &state);
     void onPartyState(const AccountPartyController::StatePtr &state);
     void onLedgerState(const LedgerController::StatePtr &state);
@@ -96,9 +114,13 @@ private:
     void offerPdf(const QString &file, const QString &name);
     void showNoCommodityDialog(BookTransActionType direction);
 
-    std::shared_ptr<AccountParty> m_party;
-    std::shared_ptr<User> m_user;
-    std::shared_ptr<Book> m_book;
+    QString m_partyId;
+    QString m_bookId;
+    // The party the page was opened with, only until the ledger holds it (a
+    // party just made reaches the ledger after its page opened).
+    std::shared_ptr<AccountParty> m_openedParty;
+    bool m_partyKnown = false;
+    bool m_closing = false;
     std::shared_ptr<LedgerController> m_ledger;
     std::shared_ptr<TransactionController> m_transactionController;
     std::shared_ptr<AccountPartyController> m_partyController;

@@ -5,12 +5,12 @@
 #include "ledger/AccountPartyPage.h"
 #include "ui/Navigator.h"
 
-void openAccountPartyPage(QWidget *from, std::shared_ptr<AccountParty> party, bool isNew, std::shared_ptr<User> user,
+void openAccountPartyPage(QWidget *from, std::shared_ptr<AccountParty> party, bool isNew,
                           std::shared_ptr<LedgerController> ledger) {
     Navigator *navigator = from ? Navigator::of(from) : nullptr;
     if (!navigator || !party)
         return;
-    auto *page = new AccountPartyPage(party, user, ledger, isNew);
+    auto *page = new AccountPartyPage(party, ledger, isNew);
     // The deleted party, when the page closes with one.
     navigator->push(page, nullptr, [ledger](const std::shared_ptr<AccountParty> &deleted) {
         if (ledger)

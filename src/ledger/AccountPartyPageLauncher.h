@@ -12,5 +12,5 @@ struct User;
 // balance). When that page closes while `from` still lives, the ledger is
 // told of the deleted party it closed with (a std::shared_ptr<AccountParty>
 // as the page's result), or of none.
-void openAccountPartyPage(QWidget *from, std::shared_ptr<AccountParty> party, bool isNew, std::shared_ptr<User> user,
+void openAccountPartyPage(QWidget *from, std::shared_ptr<AccountParty> party, bool isNew,
                           std::shared_ptr<LedgerController> ledger);

@@ -52,17 +52,17 @@ BookCreatePage::BookCreatePage(const HomeTabContext &context, QWidget *parent)
     layout->addWidget(m_spinner, 0, Qt::AlignHCenter);
     layout->addStretch(1);
 
-    connect(m_create, &QPushButton::clicked, this, [this] {
-        // Nothing more is sent (by the mouse or by Enter in the name field,
-        // which clicks the button) until the controller answers.
-        m_buttons->setEnabled(false);
-        m_controller->add<BookCreateEvent>(m_name->text(), m_description->text(), m_currency->currency());
+    m_guard.watch(m_buttons);
+    connect(&m_guard, &SubmitGuard::busyChanged, this, [this](bool busy) {
+        m_buttons->setVisible(!busy);
+        m_spinner->setVisible(busy);
     });
+    connect(m_create, &QPushButton::clicked, this, &BookCreatePage::submit);
     connect(m_back, &QPushButton::clicked, this, [this] {
         if (ledger())
             ledger()->add<LedgerShowMainPageEvent>();
     });
-    connect(m_name->lineEdit(), &QLineEdit::returnPressed, m_create, &QPushButton::click);
+    connect(m_name->lineEdit(), &QLineEdit::returnPressed, this, &BookCreatePage::submit);
     bindController(this, m_controller, [this](const BookController::StatePtr &state) { onState(state); });
 }
 
@@ -77,11 +77,18 @@ void BookCreatePage::takeFocus() {
     m_name->lineEdit()->setFocus(Qt::OtherFocusReason);
 }
 
+void BookCreatePage::submit() {
+    // Nothing more is sent (by the mouse or by Enter in the name field)
+    // until the answer to this request.
+    if (!m_guard.begin())
+        return;
+    m_controller->add<BookCreateEvent>(m_name->text(), m_description->text(), m_currency->currency());
+}
+
 void BookCreatePage::onState(const BookController::StatePtr &state) {
-    const bool busy = stateAs<BookBusyState>(state) != nullptr;
-    m_buttons->setVisible(!busy);
-    m_buttons->setEnabled(!busy);
-    m_spinner->setVisible(busy);
+    // Only the answers to this page's request free it.
+    if (stateAs<BookInvalidState>(state) || stateAs<BookUnchangedState>(state) || stateAs<BookCreatedState>(state))
+        m_guard.end();
 
     if (stateAs<BookInvalidState>(state)) {
         showMySnackbar({BookController::emptyNameMessage(), this, MySnackbarType::error});

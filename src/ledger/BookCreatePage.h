@@ -2,6 +2,7 @@
 
 #include "home/data/BookController.h"
 #include "home/HomeTabPage.h"
+#include "ui/SubmitGuard.h"
 
 #include <memory>
 
@@ -32,6 +33,10 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
 
+    // What the button and Enter do: sends once until the answer.
+    void submit();
+    bool isBusy() const { return m_guard.isBusy(); }
+
 private:
     void onState(const BookController::StatePtr &state);
 
@@ -43,4 +48,6 @@ private:
     QPushButton *m_create;
     QPushButton *m_back;
     CircularProgress *m_spinner;
+    // Busy from the press until the answer to this page's own request.
+    SubmitGuard m_guard;
 };

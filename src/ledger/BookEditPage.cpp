@@ -64,11 +64,13 @@ BookEditPage::BookEditPage(std::shared_ptr<Book> book, QWidget *parent)
     layout->addWidget(m_spinner, 0, Qt::AlignHCenter);
     layout->addStretch(1);
 
-    connect(m_save, &QPushButton::clicked, this, [this] {
-        // Nothing more is sent until the controller answers.
-        m_buttons->setEnabled(false);
-        m_controller->add<BookEditEvent>(m_book, m_name->text(), m_description->text(), m_currency->currency());
+    m_guard.watch(m_buttons);
+    connect(&m_guard, &SubmitGuard::busyChanged, this, [this](bool busy) {
+        m_buttons->setVisible(!busy);
+        m_spinner->setVisible(busy);
     });
+    connect(m_save, &QPushButton::clicked, this, &BookEditPage::submit);
+    connect(m_name->lineEdit(), &QLineEdit::returnPressed, this, &BookEditPage::submit);
     connect(m_back, &QPushButton::clicked, this, [this] {
         if (Navigator *nav = navigator())
             nav->popPage(this);
@@ -78,11 +80,17 @@ BookEditPage::BookEditPage(std::shared_ptr<Book> book, QWidget *parent)
 
 BookEditPage::~BookEditPage() = default;
 
+void BookEditPage::submit() {
+    // Nothing more is sent until the answer to this request.
+    if (!m_guard.begin())
+        return;
+    m_controller->add<BookEditEvent>(m_book, m_name->text(), m_description->text(), m_currency->currency());
+}
+
 void BookEditPage::onState(const BookController::StatePtr &state) {
-    const bool busy = stateAs<BookBusyState>(state) != nullptr;
-    m_buttons->setVisible(!busy);
-    m_buttons->setEnabled(!busy);
-    m_spinner->setVisible(busy);
+    // Only the answers to this page's request free it.
+    if (stateAs<BookInvalidState>(state) || stateAs<BookUnchangedState>(state) || stateAs<BookEditedState>(state))
+        m_guard.end();
     if (!isShown())
         return;
 

@@ -2,6 +2,7 @@
 
 #include "home/data/BookController.h"
 #include "ui/Page.h"
+#include "ui/SubmitGuard.h"
 
 #include <memory>
 
@@ -32,6 +33,10 @@ public:
     QPushButton *backButton() const { return m_back; }
     const std::shared_ptr<BookController> &controller() const { return m_controller; }
 
+    // What the button and Enter do: sends once until the answer.
+    void submit();
+    bool isBusy() const { return m_guard.isBusy(); }
+
 private:
     void onState(const BookController::StatePtr &state);
 
@@ -45,4 +50,6 @@ private:
     QPushButton *m_save;
     QPushButton *m_back;
     CircularProgress *m_spinner;
+    // Busy from the press until the answer to this page's own request.
+    SubmitGuard m_guard;
 };

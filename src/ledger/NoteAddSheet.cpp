@@ -1,35 +1,22 @@
 #include "ledger/NoteAddSheet.h"
 
-#include "core/format/DateFormat.h"
 #include "ui/AppTheme.h"
 #include "ui/CircularProgress.h"
+#include "ui/DateTimeField.h"
+#include "ui/FormLabels.h"
+#include "ui/LimitedTextEdit.h"
 #include "ui/MySnackbar.h"
-#include "ui/OutlinedTextField.h"
-#include "ui/PickerSheets.h"
 #include "ui/RoundedPanel.h"
-#include "ui/TextButton.h"
 
-#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
-
-QLabel *plainLabel(const QString &text, QWidget *parent) {
-    auto *label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
-
-}  // namespace
-
 NoteAddSheet::NoteAddSheet(QWidget *context, QString partyId, std::shared_ptr<AccountPartyController> controller,
                            QDateTime now)
-    : BottomSheet(context), m_partyId(std::move(partyId)), m_controller(std::move(controller)), m_date(std::move(now)) {
+    : BottomSheet(context), m_partyId(std::move(partyId)), m_controller(std::move(controller)) {
     setObjectName(QStringLiteral("noteAddSheet"));
     const AppTheme &theme = appTheme();
     auto *body = new QWidget(this);
@@ -49,28 +36,15 @@ NoteAddSheet::NoteAddSheet(QWidget *context, QString partyId, std::shared_ptr<Ac
     auto *fields = new QVBoxLayout();
     fields->setContentsMargins(16, 0, 16, 0);
     fields->setSpacing(10);
-    m_text = new OutlinedTextField(QStringLiteral("متن یادداشت"), QStringLiteral("متن یادداشت"), body);
+    m_text = new LimitedTextEdit(2, 88, body);
     m_text->setObjectName(QStringLiteral("noteText"));
-    m_text->setMaxLength(88);
-    m_text->lineEdit()->setFont(theme.fontOf(16));
+    m_text->setPlaceholderText(QStringLiteral("متن یادداشت"));
+    m_text->setFont(theme.fontOf(16));
     fields->addWidget(m_text);
-    auto *dateRow = new QHBoxLayout();
-    m_dateLabel = plainLabel(QString(), body);
-    m_dateLabel->setObjectName(QStringLiteral("dateLabel"));
-    auto *dateButton = new TextButton(QStringLiteral("تغییر تاریخ"), body);
-    dateRow->addWidget(m_dateLabel, 1);
-    dateRow->addWidget(dateButton);
-    fields->addLayout(dateRow);
-    auto *line = new QFrame(body);
-    line->setFrameShape(QFrame::HLine);
-    fields->addWidget(line);
-    auto *timeRow = new QHBoxLayout();
-    m_timeLabel = plainLabel(QString(), body);
-    m_timeLabel->setObjectName(QStringLiteral("timeLabel"));
-    auto *timeButton = new TextButton(QStringLiteral("تغییر ساعت"), body);
-    timeRow->addWidget(m_timeLabel, 1);
-    timeRow->addWidget(timeButton);
-    fields->addLayout(timeRow);
+    DateTimeFieldSetup when;
+    when.dividerBetween = true;
+    m_when = new DateTimeField(now, body, when);
+    fields->addWidget(m_when);
     m_save = new QPushButton(QStringLiteral("ثبت"), body);
     m_save->setObjectName(QStringLiteral("saveButton"));
     m_save->setMinimumHeight(44);
@@ -83,64 +57,58 @@ NoteAddSheet::NoteAddSheet(QWidget *context, QString partyId, std::shared_ptr<Ac
     fields->addWidget(m_spinner, 0, Qt::AlignHCenter);
     layout->addLayout(fields);
     setBody(body);
-    showDate();
-
-    QPointer<NoteAddSheet> self(this);
-    connect(dateButton, &QPushButton::clicked, this, [self] {
-        pickJalaliDate(self, [self](std::optional<JalaliDate> picked) {
-            if (self && picked)
-                self->applyPickedDate(picked->toDate());
-        });
-    });
-    connect(timeButton, &QPushButton::clicked, this, [self] {
-        pickTime(self, [self](std::optional<QTime> picked) {
-            if (self && picked)
-                self->applyPickedTime(*picked);
-        });
+    m_guard.watch(m_save);
+    connect(&m_guard, &SubmitGuard::busyChanged, this, [this](bool busy) {
+        m_save->setVisible(!busy);
+        m_spinner->setVisible(busy);
     });
     connect(m_save, &QPushButton::clicked, this, &NoteAddSheet::save);
-    connect(m_text->lineEdit(), &QLineEdit::returnPressed, this, &NoteAddSheet::save);
     if (m_controller)
         m_controller->listen(this, [this](const AccountPartyController::StatePtr &state) { onState(state); });
 }
 
+QLabel *NoteAddSheet::dateLabel() const {
+    return m_when->dateLabel();
+}
+
+QLabel *NoteAddSheet::timeLabel() const {
+    return m_when->timeLabel();
+}
+
+QDateTime NoteAddSheet::noteDate() const {
+    return m_when->dateTime();
+}
+
 void NoteAddSheet::applyPickedDate(const QDate &date) {
-    if (!date.isValid())
-        return;
-    m_date = QDateTime(date, QTime(m_date.time().hour(), m_date.time().minute()));
-    showDate();
+    m_when->applyPickedDate(date);
 }
 
 void NoteAddSheet::applyPickedTime(const QTime &time) {
-    if (!time.isValid())
-        return;
-    m_date = QDateTime(m_date.date(), QTime(time.hour(), time.minute()));
-    showDate();
-}
-
-void NoteAddSheet::showDate() {
-    m_dateLabel->setText(QStringLiteral("تاریخ: ") + formatJalaliDate(m_date));
-    m_timeLabel->setText(QStringLiteral("ساعت: ") + formatTime(m_date));
+    m_when->applyPickedTime(time);
 }
 
 void NoteAddSheet::save() {
-    if (!m_save->isVisible() || !m_controller)
+    if (!m_controller || isClosing() || !m_guard.begin())
         return;
-    m_controller->add<AccountPartyNoteAddEvent>(m_text->text(), m_date, m_partyId);
+    m_controller->add<AccountPartyNoteAddEvent>(m_text->text(), m_when->dateTime(), m_partyId);
 }
 
 void NoteAddSheet::onState(const AccountPartyController::StatePtr &state) {
-    const bool busy = stateAs<AccountPartyNoteBusyState>(state) != nullptr;
-    m_save->setVisible(!busy);
-    m_spinner->setVisible(busy);
-    if (const auto *invalid = stateAs<AccountPartyNoteInvalidState>(state))
+    // Only the answers to this sheet's note free it: the page's other
+    // requests on the same controller (a note deleted, the notes loaded)
+    // never do.
+    if (const auto *invalid = stateAs<AccountPartyNoteInvalidState>(state)) {
+        m_guard.end();
         showMySnackbar({invalid->message, this, MySnackbarType::error});
+    } else if (stateAs<AccountPartyNoteAddedState>(state)) {
+        m_guard.end();
+    }
 }
 
 NoteAddSheet *openNoteAddSheet(QWidget *context, QString partyId, std::shared_ptr<AccountPartyController> controller) {
     auto *sheet = new NoteAddSheet(context, std::move(partyId), std::move(controller), QDateTime::currentDateTime());
     if (!sheet->open())
         return nullptr;
-    sheet->textField()->lineEdit()->setFocus(Qt::OtherFocusReason);
+    sheet->textField()->setFocus(Qt::OtherFocusReason);
     return sheet;
 }

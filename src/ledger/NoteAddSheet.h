@@ -2,17 +2,20 @@
 
 #include "ledger/AccountPartyController.h"
 #include "ui/BottomSheet.h"
+#include "ui/SubmitGuard.h"
 
 #include <QDateTime>
 #include <memory>
 
 class CircularProgress;
-class OutlinedTextField;
+class DateTimeField;
+class LimitedTextEdit;
 class QLabel;
 class QPushButton;
 
 // A new dated note of a party, under the party page's controller. The page
-// closes the sheet when the note was added.
+// closes the sheet when the note was added. The sheet sends one note at a
+// time: it is busy from the press until the answer to that note.
 class NoteAddSheet : public BottomSheet {
     Q_OBJECT
 public:
@@ -20,11 +23,13 @@ public:
     NoteAddSheet(QWidget *context, QString partyId, std::shared_ptr<AccountPartyController> controller,
                  QDateTime now);
 
-    OutlinedTextField *textField() const { return m_text; }
-    QLabel *dateLabel() const { return m_dateLabel; }
-    QLabel *timeLabel() const { return m_timeLabel; }
+    // Two lines, at most 88 characters.
+    LimitedTextEdit *textField() const { return m_text; }
+    QLabel *dateLabel() const;
+    QLabel *timeLabel() const;
     QPushButton *saveButton() const { return m_save; }
-    const QDateTime &noteDate() const { return m_date; }
+    QDateTime noteDate() const;
+    bool isBusy() const { return m_guard.isBusy(); }
 
     void applyPickedDate(const QDate &date);
     void applyPickedTime(const QTime &time);
@@ -32,14 +37,12 @@ public:
 
 private:
     void onState(const AccountPartyController::StatePtr &state);
-    void showDate();
 
     QString m_partyId;
     std::shared_ptr<AccountPartyController> m_controller;
-    QDateTime m_date;
-    OutlinedTextField *m_text;
-    QLabel *m_dateLabel;
-    QLabel *m_timeLabel;
+    SubmitGuard m_guard;
+    LimitedTextEdit *m_text;
+    DateTimeField *m_when;
     QPushButton *m_save;
     CircularProgress *m_spinner;
 };

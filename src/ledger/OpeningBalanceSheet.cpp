@@ -1,5 +1,8 @@
 #include "ledger/OpeningBalanceSheet.h"
 
+#include "home/data/LedgerLookup.h"
+#include "ui/MoneyField.h"
+
 #include "ledger/TransactionDetailRules.h"
 #include "ui/AppTheme.h"
 #include "ui/CircularProgress.h"
@@ -31,8 +34,15 @@ OpeningBalanceSheet::OpeningBalanceSheet(QWidget *context, std::shared_ptr<Accou
                                          std::shared_ptr<User> user, QString currencyWord,
                                          std::shared_ptr<TransactionController> controller,
                                          std::shared_ptr<LedgerController> ledger)
-    : BottomSheet(context), m_party(party ? std::move(party) : std::make_shared<AccountParty>()),
-      m_user(std::move(user)), m_controller(std::move(controller)), m_ledger(std::move(ledger)) {
+    : BottomSheet(context), m_partyId(party ? party->id : QString()), m_controller(std::move(controller)),
+      m_ledger(std::move(ledger)) {
+    Q_UNUSED(user);
+    if (const auto current = ledgerlookup::party(m_ledger.get(), m_partyId))
+        party = current;
+    if (!party)
+        party = std::make_shared<AccountParty>();
+    const auto book = ledgerlookup::currentBook(m_ledger.get());
+    const BookCurrency unit = book ? book->bookCurrency : BookCurrency::rial;
     setObjectName(QStringLiteral("openingBalanceSheet"));
     const AppTheme &theme = appTheme();
     auto *body = new QWidget(this);
@@ -43,7 +53,7 @@ OpeningBalanceSheet::OpeningBalanceSheet(QWidget *context, std::shared_ptr<Accou
     icon->setPixmap(materialPixmap(0xe86c, 64, theme.positive));
     icon->setAlignment(Qt::AlignCenter);
     layout->addWidget(icon);
-    auto *added = new QLabel(m_party->name + QStringLiteral(" با موفقیت اضافه شد"), body);
+    auto *added = new QLabel(party->name + QStringLiteral(" با موفقیت اضافه شد"), body);
     added->setTextFormat(Qt::PlainText);
     added->setAlignment(Qt::AlignCenter);
     added->setWordWrap(true);
@@ -51,7 +61,7 @@ OpeningBalanceSheet::OpeningBalanceSheet(QWidget *context, std::shared_ptr<Accou
     // "مانده حساب " and then the party's name and a blank in bold.
     auto *questionRow = new QHBoxLayout();
     questionRow->setSpacing(0);
-    const QStringList pieces = {QStringLiteral("مانده حساب "), m_party->name + QLatin1Char(' '), QStringLiteral("از قبل:")};
+    const QStringList pieces = {QStringLiteral("مانده حساب "), party->name + QLatin1Char(' '), QStringLiteral("از قبل:")};
     for (int i = 0; i < pieces.size(); ++i) {
         auto *piece = new QLabel(pieces[i], body);
         piece->setTextFormat(Qt::PlainText);
@@ -63,9 +73,8 @@ OpeningBalanceSheet::OpeningBalanceSheet(QWidget *context, std::shared_ptr<Accou
     layout->addLayout(questionRow);
 
     auto *amountRow = new QHBoxLayout();
-    m_amount = new OutlinedTextField(QStringLiteral("مبلغ"), QStringLiteral("مبلغ"), body);
+    m_amount = new MoneyField(unit, QStringLiteral("مبلغ"), QStringLiteral("مبلغ"), body);
     m_amount->setObjectName(QStringLiteral("amount"));
-    m_amount->setMaxLength(16);
     m_amount->lineEdit()->setInputMethodHints(Qt::ImhDigitsOnly);
     amountRow->addWidget(m_amount, 1);
     auto *suffix = new QLabel(currencyWord, body);
@@ -91,18 +100,14 @@ OpeningBalanceSheet::OpeningBalanceSheet(QWidget *context, std::shared_ptr<Accou
     layout->addWidget(m_spinner, 0, Qt::AlignHCenter);
     setBody(body);
 
-    connect(m_amount, &OutlinedTextField::textChanged, this, [this](const QString &text) {
-        const QString formatted = openingBalanceFieldText(text);
-        if (formatted == text)
-            return;
-        const QSignalBlocker blocker(m_amount);
-        m_amount->setText(formatted);
-        m_amount->lineEdit()->setCursorPosition(int(formatted.size()));
-    });
+    m_guard.watch(m_creditor);
+    m_guard.watch(m_debtor);
+    m_guard.watch(m_settled);
+    connect(&m_guard, &SubmitGuard::busyChanged, this, &OpeningBalanceSheet::showBusy);
     connect(m_creditor, &QPushButton::clicked, this, [this] { post(BookTransActionType::outcome); });
     connect(m_debtor, &QPushButton::clicked, this, [this] { post(BookTransActionType::income); });
     connect(m_settled, &QPushButton::clicked, this, [this] {
-        if (!m_busy)
+        if (!m_guard.isBusy())
             close();
     });
     if (m_controller)
@@ -110,24 +115,26 @@ OpeningBalanceSheet::OpeningBalanceSheet(QWidget *context, std::shared_ptr<Accou
 }
 
 void OpeningBalanceSheet::post(BookTransActionType direction) {
-    if (m_busy || !m_controller)
+    if (m_guard.isBusy() || !m_controller || isClosing())
         return;
-    if (openingBalanceIsZero(m_amount->text())) {
+    const TypedMoney typed = m_amount->read(ZeroAmount::allowed);
+    if (typed.isAmount() && typed.typed == 0) {
         close();
         return;
     }
+    // No request for a party that is no longer in the current record.
+    if (!ledgerlookup::party(m_ledger.get(), m_partyId) || !m_guard.begin())
+        return;
     auto event = std::make_shared<TransactionAddEvent>();
     event->amountText = m_amount->text();
-    event->partyId = m_party->id;
+    event->partyId = m_partyId;
     event->direction = direction;
     event->description = QStringLiteral("مانده از قبل");
     event->date = QDateTime::currentDateTime();
-    setBusy(true);
     m_controller->add(std::move(event));
 }
 
-void OpeningBalanceSheet::setBusy(bool busy) {
-    m_busy = busy;
+void OpeningBalanceSheet::showBusy(bool busy) {
     // The request's answer must reach the ledger: no dismissal meanwhile.
     setDismissible(!busy);
     m_buttons->setVisible(!busy);
@@ -135,14 +142,15 @@ void OpeningBalanceSheet::setBusy(bool busy) {
 }
 
 void OpeningBalanceSheet::onState(const TransactionController::StatePtr &state) {
-    if (stateAs<TransactionBusyState>(state)) {
-        setBusy(true);
+    // Only the answers to this sheet's add free it: the page's other requests
+    // on the same controller never do.
+    if (!m_guard.isBusy())
         return;
-    }
-    setBusy(false);
     if (const auto *invalid = stateAs<TransactionInvalidState>(state)) {
+        m_guard.end();
         showMySnackbar({invalid->message, this, MySnackbarType::error});
     } else if (const auto *added = stateAs<TransactionAddedState>(state)) {
+        m_guard.end();
         if (added->result.isFailure()) {
             showMySnackbar({added->result.error(), this, MySnackbarType::error});
             return;
@@ -151,7 +159,7 @@ void OpeningBalanceSheet::onState(const TransactionController::StatePtr &state) 
         if (isOpen()) {
             close();
             if (m_ledger)
-                m_ledger->add<LedgerTransactionAddedEvent>(added->result.value(), m_user);
+                m_ledger->add<LedgerTransactionAddedEvent>(added->result.value());
         }
         showMySnackbar({QStringLiteral("با موفقیت ثبت شد"), window, MySnackbarType::success});
     }

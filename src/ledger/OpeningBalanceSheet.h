@@ -5,17 +5,21 @@
 #include "home/data/LedgerController.h"
 #include "home/data/TransactionController.h"
 #include "ui/BottomSheet.h"
+#include "ui/SubmitGuard.h"
 
 #include <memory>
 
 class CircularProgress;
-class OutlinedTextField;
+class MoneyField;
 class QPushButton;
 
 // Offered once right after a party was created: what the balance with the
 // party was before it was entered, posted as one money transaction
 // "مانده از قبل". While its request runs the sheet cannot be dismissed, so
 // the answer always reaches the ledger.
+//
+// The sheet keeps the party's id; the amount is in the unit of the ledger's
+// current book. `user` is not kept (the ledger's current record is read).
 class OpeningBalanceSheet : public BottomSheet {
     Q_OBJECT
 public:
@@ -23,7 +27,8 @@ public:
                         QString currencyWord, std::shared_ptr<TransactionController> controller,
                         std::shared_ptr<LedgerController> ledger);
 
-    OutlinedTextField *amountField() const { return m_amount; }
+    MoneyField *amountField() const { return m_amount; }
+    bool isBusy() const { return m_guard.isBusy(); }
     QPushButton *creditorButton() const { return m_creditor; }  // "طلبکارم"
     QPushButton *debtorButton() const { return m_debtor; }      // "بدهکارم"
     QPushButton *settledButton() const { return m_settled; }    // "حسابم تسویه هست"
@@ -32,14 +37,14 @@ public:
 
 private:
     void onState(const TransactionController::StatePtr &state);
-    void setBusy(bool busy);
+    void showBusy(bool busy);
 
-    std::shared_ptr<AccountParty> m_party;
-    std::shared_ptr<User> m_user;
+    QString m_partyId;
     std::shared_ptr<TransactionController> m_controller;
     std::shared_ptr<LedgerController> m_ledger;
-    bool m_busy = false;
-    OutlinedTextField *m_amount;
+    // Busy from the press until the answer to this sheet's own add.
+    SubmitGuard m_guard;
+    MoneyField *m_amount;
     QWidget *m_buttons;
     QPushButton *m_creditor;
     QPushButton *m_debtor;

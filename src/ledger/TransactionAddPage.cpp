@@ -199,7 +199,7 @@ TransactionAddPage::TransactionAddPage(TransactionAddArgs args, std::shared_ptr<
     connect(m_amount->lineEdit(), &QLineEdit::returnPressed, this, &TransactionAddPage::save);
     connect(m_description, &QPlainTextEdit::textChanged, this, &TransactionAddPage::onDescriptionEdited);
     connect(m_bankSwitch, &ToggleSwitch::toggleRequested, this, [this](bool on) {
-        if (!m_busy)
+        if (!m_guard.isBusy())
             m_controller->add<TransactionBankToggleEvent>(on, m_args.banks);
     });
     connect(m_bankCombo, &QComboBox::activated, this, [this](int index) {
@@ -211,7 +211,7 @@ TransactionAddPage::TransactionAddPage(TransactionAddArgs args, std::shared_ptr<
             m_paymentKind = m_kindCombo->itemText(index);
     });
     connect(m_smsSwitch, &ToggleSwitch::toggleRequested, this, [this](bool) {
-        if (!m_busy)
+        if (!m_guard.isBusy())
             m_controller->add<TransactionSmsCheckEvent>(m_args.party->phoneNumber);
     });
     connect(m_dateButton, &QPushButton::clicked, this, [this] {
@@ -230,6 +230,8 @@ TransactionAddPage::TransactionAddPage(TransactionAddArgs args, std::shared_ptr<
     });
     connect(m_image, &ImageAttachmentField::imagePicked, this, [this](const QString &file) { m_imageFile = file; });
     connect(m_image, &ImageAttachmentField::imageRemoved, this, [this] { m_imageFile.reset(); });
+    m_guard.watch(m_save);
+    connect(&m_guard, &SubmitGuard::busyChanged, this, &TransactionAddPage::showBusy);
     connect(m_save, &QPushButton::clicked, this, &TransactionAddPage::save);
 
     // The opener owns the controller: this page only listens while it lives.
@@ -290,14 +292,13 @@ void TransactionAddPage::hideBankChoice() {
     m_kindCombo->setCurrentIndex(int(bankPaymentTypes().size()) - 1);
 }
 
-void TransactionAddPage::setBusy(bool busy) {
-    m_busy = busy;
+void TransactionAddPage::showBusy(bool busy) {
     m_save->setVisible(!busy);
     m_spinner->setVisible(busy);
 }
 
 void TransactionAddPage::save() {
-    if (m_busy || !m_controller)
+    if (!m_controller || !m_guard.begin())
         return;
     auto event = std::make_shared<TransactionAddEvent>();
     event->amountText = m_amount->text();
@@ -309,17 +310,14 @@ void TransactionAddPage::save() {
     event->date = m_dateTime;
     event->imageFile = m_imageFile;
     event->sendNotificationSms = m_notify;
-    // Nothing more is sent until the controller answers.
-    setBusy(true);
     m_controller->add(std::move(event));
 }
 
 void TransactionAddPage::onState(const TransactionController::StatePtr &state) {
-    if (stateAs<TransactionBusyState>(state)) {
-        setBusy(true);
-        return;
-    }
-    setBusy(false);
+    // Only the answers to this page's add free it: the opener's other
+    // requests on the same controller never do.
+    if (stateAs<TransactionInvalidState>(state) || stateAs<TransactionAddedState>(state))
+        m_guard.end();
     if (!isShown())
         return;
     if (const auto *invalid = stateAs<TransactionInvalidState>(state)) {

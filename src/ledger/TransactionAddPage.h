@@ -6,6 +6,7 @@
 #include "core/records/Enums.h"
 #include "home/data/TransactionController.h"
 #include "ui/Page.h"
+#include "ui/SubmitGuard.h"
 
 #include <QDateTime>
 #include <memory>
@@ -74,7 +75,7 @@ private:
     void onState(const TransactionController::StatePtr &state);
     void onAmountEdited(const QString &text);
     void onDescriptionEdited();
-    void setBusy(bool busy);
+    void showBusy(bool busy);
     void showDateTime();
     void hideBankChoice();
 
@@ -85,7 +86,8 @@ private:
     std::optional<QString> m_bankId;
     std::optional<QString> m_paymentKind;
     bool m_notify = false;
-    bool m_busy = false;
+    // Busy from the press until the answer to this page's own add.
+    SubmitGuard m_guard;
     QString m_lastDescription;
 
     OutlinedTextField *m_amount;

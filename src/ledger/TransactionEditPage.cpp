@@ -188,6 +188,8 @@ TransactionEditPage::TransactionEditPage(std::shared_ptr<BookTransaction> transa
     });
     connect(m_image, &ImageAttachmentField::imagePicked, this, [this](const QString &file) { m_imageFile = file; });
     connect(m_image, &ImageAttachmentField::imageRemoved, this, [this] { m_imageFile.reset(); });
+    m_guard.watch(m_save);
+    connect(&m_guard, &SubmitGuard::busyChanged, this, &TransactionEditPage::showBusy);
     connect(m_save, &QPushButton::clicked, this, &TransactionEditPage::save);
 
     if (m_controller) {
@@ -245,14 +247,13 @@ void TransactionEditPage::onDescriptionEdited() {
     m_lastDescription = text;
 }
 
-void TransactionEditPage::setBusy(bool busy) {
-    m_busy = busy;
+void TransactionEditPage::showBusy(bool busy) {
     m_save->setVisible(!busy);
     m_spinner->setVisible(busy);
 }
 
 void TransactionEditPage::save() {
-    if (m_busy || !m_controller)
+    if (!m_controller || !m_guard.begin())
         return;
     auto event = std::make_shared<TransactionEditEvent>();
     event->transactionId = m_transaction->id;
@@ -263,18 +264,19 @@ void TransactionEditPage::save() {
     event->description = m_description->toPlainText();
     event->date = m_dateTime;
     event->imageFile = m_imageFile;
-    setBusy(true);
     m_bankChoice->hide();
     m_controller->add(std::move(event));
 }
 
 void TransactionEditPage::onState(const TransactionController::StatePtr &state) {
     if (stateAs<TransactionBusyState>(state)) {
-        setBusy(true);
         m_bankChoice->hide();
         return;
     }
-    setBusy(false);
+    // Only the answers to this page's edit free it: the opener's other
+    // requests on the same controller never do.
+    if (stateAs<TransactionInvalidState>(state) || stateAs<TransactionEditedState>(state))
+        m_guard.end();
     if (const auto *banks = stateAs<TransactionBanksLoadedState>(state)) {
         const bool show = banks->result.isSuccess() && !banks->result.value().empty();
         if (show) {

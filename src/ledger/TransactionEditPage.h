@@ -5,6 +5,7 @@
 #include "core/records/BookTransaction.h"
 #include "home/data/TransactionController.h"
 #include "ui/Page.h"
+#include "ui/SubmitGuard.h"
 
 #include <QDateTime>
 #include <memory>
@@ -56,7 +57,7 @@ private:
     void onState(const TransactionController::StatePtr &state);
     void onAmountEdited(const QString &text);
     void onDescriptionEdited();
-    void setBusy(bool busy);
+    void showBusy(bool busy);
     void showDateTime();
 
     std::shared_ptr<BookTransaction> m_transaction;
@@ -66,7 +67,8 @@ private:
     std::optional<QDateTime> m_dateTime;
     std::optional<QString> m_imageFile;
     std::optional<QString> m_bankId;
-    bool m_busy = false;
+    // Busy from the press until the answer to this page's own edit.
+    SubmitGuard m_guard;
     QString m_lastDescription;
 
     OutlinedTextField *m_amount;

@@ -1,5 +1,7 @@
 #include "ledger/TransactionsPage.h"
 
+#include "home/data/TransactionRules.h"
+
 #include "core/records/User.h"
 #include "home/data/TransactionOrder.h"
 #include "ledger/BookTransactionsModel.h"
@@ -208,7 +210,7 @@ void TransactionsPage::onState(const TransactionController::StatePtr &state) {
             closeOpenSheet();
             showMySnackbar({QStringLiteral("با موفقیت حذف شد"), this, MySnackbarType::success});
             if (ledger())
-                ledger()->add<LedgerTransactionDeletedEvent>(deleted->result.value(), user());
+                ledger()->add<LedgerTransactionDeletedEvent>(deleted->result.value());
             std::erase_if(m_loaded, [&](const auto &t) { return t && t->id == deleted->result.value()->id; });
         } else {
             showMySnackbar({deleted->result.error(), this, MySnackbarType::error});
@@ -236,7 +238,7 @@ void TransactionsPage::onState(const TransactionController::StatePtr &state) {
         m_loaded = loaded->result.value();
         m_source = ListSource::loaded;
         if (ledger())
-            ledger()->add<LedgerTransactionsLoadedEvent>(loaded->result.value(), user());
+            ledger()->add<LedgerTransactionsLoadedEvent>(loaded->result.value());
     }
     rebuild();
 }
@@ -255,7 +257,9 @@ void TransactionsPage::onLedgerState(const LedgerController::StatePtr &state) {
         rebuild();
         m_controller->add<TransactionBookReloadEvent>(book ? std::optional<AccountPartyList>(book->accountPartyList)
                                                            : std::nullopt);
-    } else if (stateAs<LedgerTransactionDeletedState>(state) || stateAs<LedgerUserChangedState>(state)) {
+    } else {
+        // Every other change of the record redraws the list with its active
+        // search or sort.
         rebuild();
     }
 }
@@ -298,15 +302,23 @@ void TransactionsPage::rebuild() {
         else
             showList(pageList());
     } else if (sorted) {
-        if (sorted->transactions.empty())
+        // The active sort and filter run again over the current list, so a
+        // transaction deleted or changed elsewhere never stays and a new
+        // one that matches shows.
+        const BookTransactionList list = sortAndFilterTransactions(pageList(), sorted->sort, sorted->kinds);
+        if (list.empty())
             showMessage(QStringLiteral("موردی یافت نشد"), true);
         else
-            showList(sorted->transactions);
-    } else if (const auto *found = stateAs<TransactionSearchResultState>(state)) {
-        if (found->transactions.empty())
+            showList(list);
+    } else if (stateAs<TransactionSearchResultState>(state)) {
+        // The same for the active search.
+        const std::optional<BookTransactionList> found = searchBookTransactions(
+            m_search->text(), pageList(), book ? book->accountPartyList : AccountPartyList{});
+        const BookTransactionList list = found ? *found : pageList();
+        if (list.empty())
             showMessage(QStringLiteral("موردی یافت نشد"), false);
         else
-            showList(found->transactions);
+            showList(list);
     } else {
         const BookTransactionList list = pageList();
         if (list.empty())

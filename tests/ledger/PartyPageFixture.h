@@ -53,11 +53,13 @@ struct PartyPageFixture {
                                               {"date", date.toUTC().toString(Qt::ISODateWithMs)}});
     }
 
-    // The user record as the server sends it now, with the book current.
+    // The user record as the server sends it now, with the book current; it
+    // becomes the ledger's current record (as a refresh makes it).
     void reloadUser() {
         const QJsonObject json = env->server().state().userJson(*serverUser);
         user = User::fromJson(json);
         user->selectActiveBook(bookId);
+        ledger->setUser(user);
     }
 
     std::shared_ptr<AccountParty> party() const {

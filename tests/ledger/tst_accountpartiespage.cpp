@@ -222,7 +222,7 @@ private Q_SLOTS:
         QCOMPARE(shownNames(page), (QStringList{"سارا", "رضا", "نیما", "آرش"}));
     }
 
-    void filterChipsGoWithTheNextTotals() {
+    void filterStaysWithTheNextTotals() {
         fourParties();
         AccountPartiesPage *page = openPage();
         AccountPartiesFilterSheet *sheet = page->openFilterSheet();
@@ -231,16 +231,17 @@ private Q_SLOTS:
         confirm(sheet);
         QTRY_COMPARE(shownNames(page), (QStringList{"سارا", "نیما"}));
         QCOMPARE(chipTexts(page), (QStringList{"تسویه", "طلبکاران"}));
-        // A transaction elsewhere brings new totals: the chips go and the
-        // page's own list is back.
+        // A transaction elsewhere brings new totals: the filter stays active
+        // and runs again over the current parties.
         auto transaction = std::make_shared<BookTransaction>();
         transaction->id = QStringLiteral("elsewhere");
         transaction->book = bookId;
         transaction->accountParty = QStringLiteral("nobody");
         transaction->date = QDateTime::currentDateTime();
-        home->ledger()->add<LedgerTransactionAddedEvent>(transaction, home->user());
-        QTRY_VERIFY(!page->filterChips()->isVisible());
-        QCOMPARE(shownNames(page).size(), 4);
+        home->ledger()->add<LedgerTransactionAddedEvent>(transaction);
+        QTest::qWait(100);
+        QVERIFY(page->filterChips()->isVisible());
+        QCOMPARE(shownNames(page), (QStringList{"سارا", "نیما"}));
     }
 
     void aFilterThatFindsNothingShowsThePicture() {

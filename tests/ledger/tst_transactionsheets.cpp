@@ -357,7 +357,7 @@ private Q_SLOTS:
         QVERIFY(sheet->open());
         QTest::mouseClick(sheet->saveButton(), Qt::LeftButton);
         QVERIFY(window->waitForBanner(QStringLiteral("متن یادداشت را وارد کنید")));
-        typeText(sheet->textField()->lineEdit(), QString(90, QLatin1Char('a')));
+        typeText(sheet->textField(), QString(90, QLatin1Char('a')));
         QCOMPARE(sheet->textField()->text().size(), 88);
         QTest::mouseClick(sheet->saveButton(), Qt::LeftButton);
         QTRY_COMPARE(data->requests("POST", "accountParty/note"), 1);
