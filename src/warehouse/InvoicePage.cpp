@@ -1,6 +1,7 @@
 #include "warehouse/InvoicePage.h"
 
 #include "core/CommonMessages.h"
+#include "core/storage/Preferences.h"
 #include "home/data/LedgerController.h"
 #include "home/data/LedgerLookup.h"
 #include "ui/AppBar.h"
