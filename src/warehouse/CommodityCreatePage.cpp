@@ -114,7 +114,7 @@ CommodityCreatePage::CommodityCreatePage(std::shared_ptr<WarehouseController> co
         m_spinner->setVisible(busy);
     });
     connect(m_submit, &QPushButton::clicked, this, &CommodityCreatePage::submit);
-    for (OutlinedTextField *edit : {m_name, m_unit, m_description, m_sellPrice, m_quantity, m_buyPrice})
+    for (OutlinedTextField *edit : std::initializer_list<OutlinedTextField *>{m_name, m_unit, m_description, m_sellPrice, m_quantity, m_buyPrice})
         connect(edit->lineEdit(), &QLineEdit::returnPressed, this, &CommodityCreatePage::submit);
     m_controller->listen(this, [this](const WarehouseController::StatePtr &state) { onState(state); });
 }
