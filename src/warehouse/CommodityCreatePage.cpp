@@ -4,12 +4,12 @@
 #include "ui/AppTheme.h"
 #include "ui/CircularProgress.h"
 #include "ui/ImageAttachmentField.h"
+#include "ui/MoneyField.h"
 #include "ui/MySnackbar.h"
 #include "ui/Navigator.h"
 #include "ui/OutlinedTextField.h"
 #include "ui/RaisedButton.h"
 #include "ui/TypedNumberField.h"
-#include "ui/TypingLimit.h"
 #include "warehouse/WarehouseInput.h"
 
 #include <QCheckBox>
@@ -23,7 +23,14 @@ namespace {
 OutlinedTextField *field(const QString &label, const QString &hint, const QString &name, int limit, QWidget *parent) {
     auto *result = new OutlinedTextField(label, hint, parent);
     result->setObjectName(name);
-    setTypingLimit(result->lineEdit(), limit);
+    result->setMaxLength(limit);
+    return result;
+}
+
+MoneyField *priceField(const QString &label, const QString &hint, const QString &name, QWidget *parent) {
+    auto *result = new MoneyField(BookCurrency::toman, label, hint, parent);
+    result->setObjectName(name);
+    result->setSuffix(QStringLiteral("تومان"));
     return result;
 }
 
@@ -63,10 +70,8 @@ CommodityCreatePage::CommodityCreatePage(std::shared_ptr<WarehouseController> co
     m_description =
         field(QStringLiteral("معرفی"), QStringLiteral("معرفی(اختیاری)"), QStringLiteral("description"), 64, body);
     layout->addWidget(m_description);
-    m_sellPrice = field(QStringLiteral("قیمت فروش"), QStringLiteral("قیمت فروش(اختیاری)"), QStringLiteral("sellPrice"),
-                        16, body);
-    m_sellPrice->setSuffix(QStringLiteral("تومان"));
-    usePriceFormatting(m_sellPrice->lineEdit());
+    m_sellPrice =
+        priceField(QStringLiteral("قیمت فروش"), QStringLiteral("قیمت فروش(اختیاری)"), QStringLiteral("sellPrice"), body);
     layout->addWidget(m_sellPrice);
 
     m_initialStock = new QCheckBox(QStringLiteral("از این کالا در انبار دارم"), body);
@@ -89,9 +94,7 @@ CommodityCreatePage::CommodityCreatePage(std::shared_ptr<WarehouseController> co
     m_quantity = field(QString(), QString(), QStringLiteral("quantity"), 11, m_stockFields);
     useQuantityFormatting(m_quantity->lineEdit());
     stockLayout->addWidget(m_quantity);
-    m_buyPrice = field(QString(), QString(), QStringLiteral("buyPrice"), 16, m_stockFields);
-    m_buyPrice->setSuffix(QStringLiteral("تومان"));
-    usePriceFormatting(m_buyPrice->lineEdit());
+    m_buyPrice = priceField(QString(), QString(), QStringLiteral("buyPrice"), m_stockFields);
     stockLayout->addWidget(m_buyPrice);
     m_stockFields->hide();
     layout->addWidget(m_stockFields);
@@ -105,8 +108,13 @@ CommodityCreatePage::CommodityCreatePage(std::shared_ptr<WarehouseController> co
     layout->addWidget(m_spinner, 0, Qt::AlignHCenter);
     layout->addStretch(1);
 
+    m_guard.watch(m_submit);
+    connect(&m_guard, &SubmitGuard::busyChanged, this, [this](bool busy) {
+        m_submit->setVisible(!busy);
+        m_spinner->setVisible(busy);
+    });
     connect(m_submit, &QPushButton::clicked, this, &CommodityCreatePage::submit);
-    for (OutlinedTextField *edit : {m_name, m_unit, m_description, m_sellPrice, m_quantity, m_buyPrice})
+    for (OutlinedTextField *edit : std::initializer_list<OutlinedTextField *>{m_name, m_unit, m_description, m_sellPrice, m_quantity, m_buyPrice})
         connect(edit->lineEdit(), &QLineEdit::returnPressed, this, &CommodityCreatePage::submit);
     m_controller->listen(this, [this](const WarehouseController::StatePtr &state) { onState(state); });
 }
@@ -118,14 +126,13 @@ void CommodityCreatePage::setInitialStock(bool ticked) {
 }
 
 void CommodityCreatePage::submit() {
-    if (!isShown() || stateAs<WarehouseLoadingState>(m_controller->state()))
+    if (!isShown() || !m_guard.begin())
         return;
     // The opening stock goes only while its fields are shown.
     const bool withStock = m_stockFields->isVisibleTo(this);
     auto stockText = [withStock](OutlinedTextField *edit) {
         return withStock ? std::optional<QString>(edit->text()) : std::nullopt;
     };
-    m_sent = true;
     m_controller->add<WarehouseCommodityCreateEvent>(m_name->text(), m_unit->text(), m_picked,
                                                      std::optional<QString>(m_description->text()),
                                                      stockText(m_buyPrice),
@@ -136,45 +143,51 @@ void CommodityCreatePage::submit() {
 void CommodityCreatePage::clearInitialStock() {
     const QSignalBlocker blocker(m_initialStock);
     m_initialStock->setChecked(false);
+    m_stockFields->hide();
 }
 
 void CommodityCreatePage::onState(const WarehouseController::StatePtr &state) {
-    const bool busy = stateAs<WarehouseLoadingState>(state) != nullptr;
-    m_submit->setVisible(!busy);
-    m_spinner->setVisible(busy);
-    if (busy)
-        return;
     // The opening-stock fields are drawn only in the shown state, labelled
     // with the unit that went with the last toggle; their texts are kept.
-    const auto *shown = stateAs<WarehouseInitialStockShownState>(state);
-    if (shown) {
+    // States of other requests on the shared controller leave them be.
+    if (const auto *shown = stateAs<WarehouseInitialStockShownState>(state)) {
         m_quantity->setLabel(QStringLiteral("چند ") + shown->unit);
         m_quantity->setSuffix(shown->unit);
         m_buyPrice->setLabel(QStringLiteral("قیمت خرید هر ") + shown->unit);
-    }
-    m_stockFields->setVisible(shown != nullptr);
-    if (!isShown())
+        m_stockFields->show();
         return;
-
+    }
+    if (stateAs<WarehouseInitialStockHiddenState>(state)) {
+        m_stockFields->hide();
+        return;
+    }
     if (const auto *missing = stateAs<WarehouseUnitMissingState>(state)) {
-        showMySnackbar({missing->message, this, MySnackbarType::error});
         clearInitialStock();
+        if (!isShown())
+            return;
+        showMySnackbar({missing->message, this, MySnackbarType::error});
         m_unit->lineEdit()->setFocus(Qt::OtherFocusReason);
         return;
     }
-    if (!m_sent)
+    // Only the answer to this form's own request frees it.
+    if (!m_guard.isBusy())
         return;
     if (const auto *invalid = stateAs<WarehouseCommodityCreateInvalidState>(state)) {
-        showMySnackbar({invalid->message, this, MySnackbarType::error});
+        m_guard.end();
         clearInitialStock();
+        if (isShown())
+            showMySnackbar({invalid->message, this, MySnackbarType::error});
         return;
     }
     if (const auto *created = stateAs<WarehouseCommodityCreatedState>(state)) {
         if (created->result.isFailure()) {
-            showMySnackbar({created->result.error(), this, MySnackbarType::error});
+            m_guard.end();
             clearInitialStock();
+            if (isShown())
+                showMySnackbar({created->result.error(), this, MySnackbarType::error});
             return;
         }
+        // Saved: the form stays busy, it closes with the new commodity.
         showMySnackbar({QStringLiteral("ثبت کالا با موفقیت انجام شد"), this, MySnackbarType::success});
         if (Navigator *nav = navigator())
             nav->finish(this, created->result.value());

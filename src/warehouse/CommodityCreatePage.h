@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/Page.h"
+#include "ui/SubmitGuard.h"
 #include "warehouse/WarehouseController.h"
 
 #include <memory>
@@ -8,6 +9,7 @@
 
 class CircularProgress;
 class ImageAttachmentField;
+class MoneyField;
 class OutlinedTextField;
 class QCheckBox;
 class QPushButton;
@@ -16,7 +18,9 @@ class QPushButton;
 // behind the box "از این کالا در انبار دارم", the opening stock with its
 // buy price. It runs under the WarehouseController of the page that opens
 // it and closes with the created Commodity (std::shared_ptr<Commodity> in
-// the navigator's result), or without a result when the user leaves.
+// the navigator's result), or without a result when the user leaves. One
+// press sends one request: the form is busy from the press until the
+// answer to that request.
 class CommodityCreatePage : public Page {
     Q_OBJECT
 public:
@@ -35,11 +39,12 @@ public:
     OutlinedTextField *nameField() const { return m_name; }
     OutlinedTextField *unitField() const { return m_unit; }
     OutlinedTextField *descriptionField() const { return m_description; }
-    OutlinedTextField *sellPriceField() const { return m_sellPrice; }
+    MoneyField *sellPriceField() const { return m_sellPrice; }
     OutlinedTextField *quantityField() const { return m_quantity; }
-    OutlinedTextField *buyPriceField() const { return m_buyPrice; }
+    MoneyField *buyPriceField() const { return m_buyPrice; }
     QCheckBox *initialStockBox() const { return m_initialStock; }
     QPushButton *submitButton() const { return m_submit; }
+    bool isBusy() const { return m_guard.isBusy(); }
 
 private:
     void onState(const WarehouseController::StatePtr &state);
@@ -47,16 +52,16 @@ private:
 
     std::shared_ptr<WarehouseController> m_controller;
     std::optional<QString> m_picked;
-    bool m_sent = false;
+    SubmitGuard m_guard;
     ImageAttachmentField *m_image;
     OutlinedTextField *m_name;
     OutlinedTextField *m_unit;
     OutlinedTextField *m_description;
-    OutlinedTextField *m_sellPrice;
+    MoneyField *m_sellPrice;
     QCheckBox *m_initialStock;
     QWidget *m_stockFields;
     OutlinedTextField *m_quantity;
-    OutlinedTextField *m_buyPrice;
+    MoneyField *m_buyPrice;
     QPushButton *m_submit;
     CircularProgress *m_spinner;
 };

@@ -1,15 +1,17 @@
 #include "warehouse/CommodityEditPage.h"
 
-#include "core/format/TypedNumber.h"
+#include "home/data/LedgerController.h"
+#include "home/data/LedgerLookup.h"
 #include "ui/AppBar.h"
 #include "ui/CircularProgress.h"
+#include "ui/FormLabels.h"
 #include "ui/ImageAttachmentField.h"
+#include "ui/LimitedTextEdit.h"
+#include "ui/MoneyField.h"
 #include "ui/MySnackbar.h"
 #include "ui/Navigator.h"
 #include "ui/OutlinedTextField.h"
 #include "ui/RaisedButton.h"
-#include "ui/TypedNumberField.h"
-#include "ui/TypingLimit.h"
 
 #include <QLineEdit>
 #include <QScrollArea>
@@ -20,21 +22,26 @@ namespace {
 OutlinedTextField *field(const QString &label, const QString &hint, const QString &name, int limit, QWidget *parent) {
     auto *result = new OutlinedTextField(label, hint, parent);
     result->setObjectName(name);
-    setTypingLimit(result->lineEdit(), limit);
+    result->setMaxLength(limit);
     return result;
 }
 
 }  // namespace
 
-CommodityEditPage::CommodityEditPage(std::shared_ptr<Commodity> commodity,
-                                     std::shared_ptr<WarehouseController> controller, QWidget *parent)
-    : Page(parent), m_commodity(commodity ? std::move(commodity) : std::make_shared<Commodity>()),
-      m_controller(std::move(controller)), m_keptImageName(m_commodity->imageId) {
+CommodityEditPage::CommodityEditPage(QString commodityId, std::shared_ptr<WarehouseController> controller,
+                                     std::shared_ptr<LedgerController> ledger, QWidget *parent)
+    : Page(parent), m_commodityId(std::move(commodityId)), m_controller(std::move(controller)),
+      m_ledger(std::move(ledger)) {
     setObjectName(QStringLiteral("commodityEditPage"));
+    // The form opens with the current record's texts.
+    const auto opened = commodity();
+    const Commodity shown = opened ? *opened : Commodity();
+    m_storedImage = shown.imageId;
+    m_keptImageName = shown.imageId;
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
-    auto *appBar = new AppBar(QStringLiteral("ویرایش  (") + m_commodity->name + QLatin1Char(')'), this);
+    auto *appBar = new AppBar(QStringLiteral("ویرایش  (") + shown.name + QLatin1Char(')'), this);
     appBar->addBackButton();
     outer->addWidget(appBar);
 
@@ -49,7 +56,7 @@ CommodityEditPage::CommodityEditPage(std::shared_ptr<Commodity> commodity,
     layout->setSpacing(16);
 
     m_image = new ImageAttachmentField(QStringLiteral("تغییر عکس"), false, body);
-    m_image->setAttachedImage(m_commodity->imageId, m_commodity->imageType);
+    m_image->setAttachedImage(shown.imageId, shown.imageType);
     m_image->setStoredImageRemovable(false);
     layout->addWidget(m_image, 0, Qt::AlignHCenter);
     connect(m_image, &ImageAttachmentField::imagePicked, this, [this](const QString &file) {
@@ -59,23 +66,26 @@ CommodityEditPage::CommodityEditPage(std::shared_ptr<Commodity> commodity,
     // Only a picked image can be removed: the stored one is shown again.
     connect(m_image, &ImageAttachmentField::imageRemoved, this, [this] {
         m_newImage.reset();
-        m_keptImageName = m_commodity->imageId;
+        m_keptImageName = m_storedImage;
     });
 
     // The limits hold for typing; a stored text longer than them is kept.
     m_name = field(QStringLiteral("نام"), QStringLiteral("نام"), QStringLiteral("name"), 36, body);
-    m_name->setText(m_commodity->name);
+    m_name->setText(shown.name);
     layout->addWidget(m_name);
     m_unit = field(QStringLiteral("واحد"), QStringLiteral("واحد"), QStringLiteral("unit"), 36, body);
-    m_unit->setText(m_commodity->unit);
+    m_unit->setText(shown.unit);
     layout->addWidget(m_unit);
-    m_description = field(QStringLiteral("شرح"), QStringLiteral("شرح (اختیاری)"), QStringLiteral("description"), 88, body);
-    m_description->setText(m_commodity->description);
+    layout->addWidget(plainLabel(QStringLiteral("شرح"), body));
+    m_description = new LimitedTextEdit(2, 88, body);
+    m_description->setObjectName(QStringLiteral("description"));
+    m_description->setPlaceholderText(QStringLiteral("شرح (اختیاری)"));
+    m_description->setText(shown.description);
     layout->addWidget(m_description);
-    m_sellPrice = field(QStringLiteral("قیمت فروش"), QString(), QStringLiteral("sellPrice"), 16, body);
+    m_sellPrice = new MoneyField(BookCurrency::toman, QStringLiteral("قیمت فروش"), QString(), body);
+    m_sellPrice->setObjectName(QStringLiteral("sellPrice"));
     m_sellPrice->setSuffix(QStringLiteral("تومان"));
-    m_sellPrice->setText(formatTypedPrice(QString::number(m_commodity->sellPrice)));
-    usePriceFormatting(m_sellPrice->lineEdit());
+    m_sellPrice->setAmount(shown.sellPrice);
     layout->addWidget(m_sellPrice);
 
     m_submit = new RaisedButton(QStringLiteral("ذخیره  تغییرات"), body);
@@ -86,39 +96,65 @@ CommodityEditPage::CommodityEditPage(std::shared_ptr<Commodity> commodity,
     layout->addWidget(m_spinner, 0, Qt::AlignHCenter);
     layout->addStretch(1);
 
+    m_guard.watch(m_submit);
+    connect(&m_guard, &SubmitGuard::busyChanged, this, [this](bool busy) {
+        m_submit->setVisible(!busy);
+        m_spinner->setVisible(busy);
+    });
     connect(m_submit, &QPushButton::clicked, this, &CommodityEditPage::submit);
-    for (OutlinedTextField *edit : {m_name, m_unit, m_description, m_sellPrice})
+    for (OutlinedTextField *edit : {m_name, m_unit, static_cast<OutlinedTextField *>(m_sellPrice)})
         connect(edit->lineEdit(), &QLineEdit::returnPressed, this, &CommodityEditPage::submit);
     m_controller->listen(this, [this](const WarehouseController::StatePtr &state) { onState(state); });
+    // The page closes when its commodity leaves the current record (a
+    // delete, a refresh without it, a logout).
+    if (m_ledger)
+        m_ledger->listen(this, [this](const LedgerController::StatePtr &) {
+            if (!commodity() && isShown())
+                if (Navigator *nav = navigator())
+                    nav->popPage(this);
+        });
+}
+
+std::shared_ptr<Commodity> CommodityEditPage::commodity() const {
+    return ledgerlookup::commodity(m_ledger.get(), m_commodityId);
 }
 
 CommodityEditPage::~CommodityEditPage() = default;
 
 void CommodityEditPage::submit() {
-    if (!isShown() || stateAs<WarehouseLoadingState>(m_controller->state()))
+    if (!isShown())
         return;
-    m_sent = true;
+    const auto current = commodity();
+    if (!current) {
+        if (Navigator *nav = navigator())
+            nav->popPage(this);
+        return;
+    }
+    if (!m_guard.begin())
+        return;
     m_controller->add<WarehouseCommodityEditEvent>(m_name->text(), m_unit->text(), m_description->text(),
-                                                   m_sellPrice->text(), m_commodity, m_newImage, m_keptImageName);
+                                                   m_sellPrice->text(), current, m_newImage, m_keptImageName);
 }
 
 void CommodityEditPage::onState(const WarehouseController::StatePtr &state) {
-    const bool busy = stateAs<WarehouseLoadingState>(state) != nullptr;
-    m_submit->setVisible(!busy);
-    m_spinner->setVisible(busy);
-    if (busy || !isShown() || !m_sent)
+    // Only the answer to this form's own request frees it.
+    if (!m_guard.isBusy())
         return;
     if (const auto *invalid = stateAs<WarehouseCommodityEditInvalidState>(state)) {
-        showMySnackbar({invalid->message, this, MySnackbarType::error});
+        m_guard.end();
+        if (isShown())
+            showMySnackbar({invalid->message, this, MySnackbarType::error});
         return;
     }
     if (stateAs<WarehouseCommodityUnchangedState>(state)) {
+        m_guard.end();
         if (Navigator *nav = navigator())
             nav->popPage(this);
         return;
     }
     if (const auto *edited = stateAs<WarehouseCommodityEditedState>(state)) {
         if (edited->result.isFailure()) {
+            m_guard.end();
             showMySnackbar({edited->result.error(), this, MySnackbarType::error});
             return;
         }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/Page.h"
+#include "ui/SubmitGuard.h"
 #include "warehouse/WarehouseController.h"
 
 #include <memory>
@@ -8,6 +9,9 @@
 
 class CircularProgress;
 class ImageAttachmentField;
+class LedgerController;
+class LimitedTextEdit;
+class MoneyField;
 class OutlinedTextField;
 class QPushButton;
 
@@ -15,6 +19,10 @@ class QPushButton;
 // commodity through the registry's WarehouseController. It closes with the
 // edited Commodity (std::shared_ptr<Commodity> in the navigator's result),
 // and without a result when nothing changed or the user leaves.
+//
+// It keeps the commodity's id and reads the ledger's current object of it
+// when it sends; it closes when the commodity leaves the current record.
+// One press sends one request: busy from the press until its answer.
 //
 // The stored picture can be replaced but not removed: the server has no
 // way to drop it, so a removal could not be saved.
@@ -24,8 +32,8 @@ public:
     // What the page closes with: the record the server answered with (none when it closes without).
     using Result = std::shared_ptr<Commodity>;
 
-    CommodityEditPage(std::shared_ptr<Commodity> commodity, std::shared_ptr<WarehouseController> controller,
-                      QWidget *parent = nullptr);
+    CommodityEditPage(QString commodityId, std::shared_ptr<WarehouseController> controller,
+                      std::shared_ptr<LedgerController> ledger, QWidget *parent = nullptr);
     ~CommodityEditPage() override;
 
     // Sends the form (as "ذخیره  تغییرات" does).
@@ -34,24 +42,29 @@ public:
     ImageAttachmentField *imageField() const { return m_image; }
     OutlinedTextField *nameField() const { return m_name; }
     OutlinedTextField *unitField() const { return m_unit; }
-    OutlinedTextField *descriptionField() const { return m_description; }
-    OutlinedTextField *sellPriceField() const { return m_sellPrice; }
+    LimitedTextEdit *descriptionField() const { return m_description; }
+    MoneyField *sellPriceField() const { return m_sellPrice; }
     QPushButton *submitButton() const { return m_submit; }
+    bool isBusy() const { return m_guard.isBusy(); }
     const std::optional<QString> &newImage() const { return m_newImage; }
 
 private:
     void onState(const WarehouseController::StatePtr &state);
 
-    std::shared_ptr<Commodity> m_commodity;
+    std::shared_ptr<Commodity> commodity() const;
+
+    QString m_commodityId;
+    std::optional<QString> m_storedImage;  // the stored image when the page opened
     std::shared_ptr<WarehouseController> m_controller;
+    std::shared_ptr<LedgerController> m_ledger;
+    SubmitGuard m_guard;
     std::optional<QString> m_newImage;
     std::optional<QString> m_keptImageName;
-    bool m_sent = false;
     ImageAttachmentField *m_image;
     OutlinedTextField *m_name;
     OutlinedTextField *m_unit;
-    OutlinedTextField *m_description;
-    OutlinedTextField *m_sellPrice;
+    LimitedTextEdit *m_description;
+    MoneyField *m_sellPrice;
     QPushButton *m_submit;
     CircularProgress *m_spinner;
 };

@@ -1,9 +1,9 @@
 #include "warehouse/CommodityPage.h"
 
 #include "core/format/QuantityText.h"
-#include "core/records/FindById.h"
 #include "core/records/WareHouse.h"
 #include "home/data/LedgerController.h"
+#include "home/data/LedgerLookup.h"
 #include "ui/AppBar.h"
 #include "ui/AppTheme.h"
 #include "ui/Icons.h"
@@ -45,11 +45,10 @@ QPushButton *directionButton(const QString &text, const QColor &color, QWidget *
 
 }  // namespace
 
-CommodityPage::CommodityPage(std::shared_ptr<Commodity> commodity, std::shared_ptr<WareHouse> warehouse,
-                             std::shared_ptr<WarehouseController> controller,
+CommodityPage::CommodityPage(QString commodityId, std::shared_ptr<WarehouseController> controller,
                              std::shared_ptr<LedgerController> ledger, QWidget *parent)
-    : Page(parent), m_commodity(commodity ? std::move(commodity) : std::make_shared<Commodity>()),
-      m_warehouse(std::move(warehouse)), m_controller(std::move(controller)), m_ledger(std::move(ledger)) {
+    : Page(parent), m_commodityId(std::move(commodityId)), m_controller(std::move(controller)),
+      m_ledger(std::move(ledger)) {
     setObjectName(QStringLiteral("commodityPage"));
     const AppTheme &theme = appTheme();
     auto *outer = new QVBoxLayout(this);
@@ -123,6 +122,7 @@ CommodityPage::CommodityPage(std::shared_ptr<Commodity> commodity, std::shared_p
 
     connect(edit, &QToolButton::clicked, this, [this] { openEditPage(); });
     connect(remove, &QToolButton::clicked, this, [this] { confirmDelete(); });
+    m_deleteGuard.watch(remove);
     connect(m_in, &QPushButton::clicked, this, [this] { openIOSheet(WarehouseIOType::income); });
     connect(m_out, &QPushButton::clicked, this, [this] { openIOSheet(WarehouseIOType::outcome); });
     connect(m_list, &QListView::clicked, this, [this](const QModelIndex &index) { openDetailSheet(index.row()); });
@@ -131,16 +131,39 @@ CommodityPage::CommodityPage(std::shared_ptr<Commodity> commodity, std::shared_p
     if (m_ledger)
         m_ledger->listen(this, [this](const LedgerController::StatePtr &state) { onLedgerState(state); });
     redraw();
-    // The movements are asked for once per commodity; later ones reach the
-    // record through the ledger.
-    if (!m_commodity->movements || m_commodity->movements->empty())
-        m_controller->add<WarehouseIOListLoadEvent>(m_commodity->id);
+    loadMovementsIfMissing();
 }
 
 CommodityPage::~CommodityPage() = default;
 
+std::shared_ptr<Commodity> CommodityPage::commodity() const {
+    return ledgerlookup::commodity(m_ledger.get(), m_commodityId);
+}
+
+void CommodityPage::loadMovementsIfMissing() {
+    // The movements are asked for once per object of the commodity; later
+    // ones reach the record through the ledger.
+    const auto current = commodity();
+    if (!current || (current->movements && !current->movements->empty()))
+        return;
+    if (!m_loadAskedFor.expired() && m_loadAskedFor.lock() == current)
+        return;
+    m_loadAskedFor = current;
+    m_controller->add<WarehouseIOListLoadEvent>(m_commodityId);
+}
+
+void CommodityPage::closeIfGone() {
+    if (commodity() || !isShown())
+        return;
+    if (m_detail)
+        m_detail->close();
+    if (Navigator *nav = navigator())
+        nav->popPage(this);
+}
+
 void CommodityPage::redraw() {
-    const Commodity &commodity = *m_commodity;
+    const auto current = commodity();
+    const Commodity commodity = current ? *current : Commodity();
     m_appBar->setTitle(commodity.name);
     m_stock->setText(QStringLiteral("موجودی : ") + quantityShown(commodity.amount) + QLatin1Char(' ') +
                      commodity.unit);
@@ -160,26 +183,28 @@ void CommodityPage::onState(const WarehouseController::StatePtr &state) {
         return;
     }
     hideLoading(m_loading);
-    if (!isShown())
-        return;
-    const QString &id = m_commodity->id;
+    const QString &id = m_commodityId;
 
     if (const auto *loaded = stateAs<WarehouseIOListLoadedState>(state)) {
         // Only the list of this page's commodity.
         if (loaded->commodityId != id)
             return;
         if (loaded->result.isFailure()) {
-            showMySnackbar({QStringLiteral("خطا در دریافت لیست ورود و خروج"), this, MySnackbarType::error});
+            if (isShown())
+                showMySnackbar({QStringLiteral("خطا در دریافت لیست ورود و خروج"), this, MySnackbarType::error});
             return;
         }
-        WarehouseIOList movements = loaded->result.value();
-        sortNewestFirst(movements);
-        m_commodity->movements = std::move(movements);
+        // Kept in the current record's object of the commodity.
+        if (const auto current = commodity()) {
+            WarehouseIOList movements = loaded->result.value();
+            sortNewestFirst(movements);
+            current->movements = std::move(movements);
+        }
         redraw();
         return;
     }
     if (const auto *deleted = stateAs<WarehouseIODeletedState>(state)) {
-        if (deleted->commodityId != id)
+        if (deleted->commodityId != id || !isShown())
             return;
         if (deleted->result.isFailure()) {
             showMySnackbar({deleted->result.error(), this, MySnackbarType::error});
@@ -189,43 +214,39 @@ void CommodityPage::onState(const WarehouseController::StatePtr &state) {
             m_detail->close();
         showMySnackbar({QStringLiteral("با موفقیت حذف شد"), this, MySnackbarType::success});
         if (m_ledger)
-            m_ledger->add<LedgerWarehouseIODeletedEvent>(deleted->result.value(), m_warehouse);
+            m_ledger->add<LedgerWarehouseIODeletedEvent>(deleted->result.value());
         return;
     }
     if (const auto *deleted = stateAs<WarehouseCommodityDeletedState>(state)) {
-        if (deleted->commodityId != id)
+        if (deleted->commodityId != id || !m_deleteGuard.isBusy())
             return;
+        m_deleteGuard.end();
         if (deleted->result.isFailure()) {
-            showMySnackbar({deleted->result.error(), this, MySnackbarType::error});
+            if (isShown())
+                showMySnackbar({deleted->result.error(), this, MySnackbarType::error});
             return;
         }
         showMySnackbar({QStringLiteral("با موفقیت حذف شد"), this, MySnackbarType::success});
         if (m_ledger)
-            m_ledger->add<LedgerCommodityDeletedEvent>(deleted->result.value(), m_warehouse);
+            m_ledger->add<LedgerCommodityDeletedEvent>(deleted->result.value());
         if (Navigator *nav = navigator())
             nav->popPage(this);
     }
 }
 
-void CommodityPage::onLedgerState(const std::shared_ptr<const LedgerState> &state) {
-    const bool warehouseChanged = dynamic_cast<const LedgerWarehouseChangedState *>(state.get()) ||
-                                  dynamic_cast<const LedgerWarehouseIOAddedState *>(state.get());
-    if (!warehouseChanged || !isShown())
-        return;
-    // An edit puts a new record of the commodity into the warehouse: follow
-    // it, so later movements still show here.
-    if (m_warehouse) {
-        if (auto stored = findById(m_warehouse->commodities, m_commodity->id))
-            m_commodity = std::move(stored);
-    }
+void CommodityPage::onLedgerState(const std::shared_ptr<const LedgerState> &) {
+    // Every ledger change: the stock and the movements of the current
+    // record's commodity, or the page closes when it is gone.
     redraw();
+    closeIfGone();
+    loadMovementsIfMissing();
 }
 
 void CommodityPage::openEditPage() {
     Navigator *nav = navigator();
     if (!nav)
         return;
-    nav->push(new CommodityEditPage(m_commodity, m_controller), nullptr,
+    nav->push(new CommodityEditPage(m_commodityId, m_controller, m_ledger), nullptr,
               [ledger = m_ledger](const std::shared_ptr<Commodity> &edited) {
                   if (ledger)
                       ledger->add<LedgerCommodityEditedEvent>(edited);
@@ -233,15 +254,20 @@ void CommodityPage::openEditPage() {
 }
 
 void CommodityPage::confirmDelete() {
+    const auto current = commodity();
+    if (!current || m_deleteGuard.isBusy())
+        return;
     QPointer<CommodityPage> self(this);
-    showConfirmDialog(commodityDeleteQuestion(m_commodity->name), this, QString(), [] {}, [self] {
-        if (self)
-            self->m_controller->add<WarehouseCommodityDeleteEvent>(self->m_commodity->id);
+    showConfirmDialog(commodityDeleteQuestion(current->name), this, QString(), [] {}, [self] {
+        if (self && self->m_deleteGuard.begin())
+            self->m_controller->add<WarehouseCommodityDeleteEvent>(self->m_commodityId);
     });
 }
 
 void CommodityPage::openIOSheet(WarehouseIOType type) {
-    auto *sheet = new WarehouseIOSheet(this, m_controller, m_commodity, type);
+    if (!commodity())
+        return;
+    auto *sheet = new WarehouseIOSheet(this, m_controller, m_ledger, m_commodityId, type);
     sheet->open();
     sheet->focusQuantity();
 }
@@ -250,7 +276,8 @@ void CommodityPage::openDetailSheet(int row) {
     const auto movement = m_model->movementAt(row);
     if (!movement)
         return;
-    auto *sheet = new WarehouseIODetailSheet(this, m_commodity->name, movement);
+    const auto current = commodity();
+    auto *sheet = new WarehouseIODetailSheet(this, current ? current->name : QString(), movement);
     connect(sheet, &WarehouseIODetailSheet::deleteConfirmed, this, [this, movement] {
         m_controller->add<WarehouseIODeleteEvent>(movement->commodity, movement->id);
     });

@@ -3,6 +3,7 @@
 #include "ui/LoadingOverlay.h"
 #include "ui/ModalLayer.h"
 #include "ui/Page.h"
+#include "ui/SubmitGuard.h"
 #include "warehouse/WarehouseController.h"
 
 #include <QPointer>
@@ -20,20 +21,22 @@ struct LedgerState;
 struct WareHouse;
 
 // One commodity of the warehouse: its stock, its stock movements (loaded
-// once, then kept in the record by the ledger), buttons for a stock entry
-// and exit, and actions to edit or delete the commodity. Works through the
-// registry's WarehouseController (shared, never closed here) and passes
-// every change the server confirmed to the ledger; it redraws once the
-// ledger has applied it, from the warehouse's record of this commodity.
+// once per record of the commodity, then kept in the record by the ledger),
+// buttons for a stock entry and exit, and actions to edit or delete the
+// commodity. Works through the registry's WarehouseController (shared,
+// never closed here) and passes every change the server confirmed to the
+// ledger. It keeps the commodity's id and redraws from the ledger's current
+// record on every ledger change; it closes when the commodity is gone.
 class CommodityPage : public Page {
     Q_OBJECT
 public:
-    CommodityPage(std::shared_ptr<Commodity> commodity, std::shared_ptr<WareHouse> warehouse,
-                  std::shared_ptr<WarehouseController> controller, std::shared_ptr<LedgerController> ledger,
-                  QWidget *parent = nullptr);
+    CommodityPage(QString commodityId, std::shared_ptr<WarehouseController> controller,
+                  std::shared_ptr<LedgerController> ledger, QWidget *parent = nullptr);
     ~CommodityPage() override;
 
-    const std::shared_ptr<Commodity> &commodity() const { return m_commodity; }
+    const QString &commodityId() const { return m_commodityId; }
+    // The current record's object of the commodity (null once it is gone).
+    std::shared_ptr<Commodity> commodity() const;
     void openEditPage();
     void confirmDelete();
     void openIOSheet(WarehouseIOType type);
@@ -53,9 +56,14 @@ private:
     void onState(const WarehouseController::StatePtr &state);
     void onLedgerState(const std::shared_ptr<const LedgerState> &state);
     void redraw();
+    // Asks for the movements when the current object of the commodity has
+    // none loaded (once per object: a refresh brings a new one).
+    void loadMovementsIfMissing();
+    void closeIfGone();
 
-    std::shared_ptr<Commodity> m_commodity;
-    std::shared_ptr<WareHouse> m_warehouse;
+    QString m_commodityId;
+    std::weak_ptr<Commodity> m_loadAskedFor;
+    SubmitGuard m_deleteGuard;
     std::shared_ptr<WarehouseController> m_controller;
     std::shared_ptr<LedgerController> m_ledger;
     LoadingOverlay m_loading;

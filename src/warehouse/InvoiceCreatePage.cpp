@@ -1,12 +1,12 @@
 #include "warehouse/InvoiceCreatePage.h"
 
+#include "ui/LimitedTextEdit.h"
 #include "ui/MySnackbar.h"
 #include "ui/Navigator.h"
 #include "warehouse/CommodityCreatePage.h"
 #include "warehouse/CommodityPickerSheet.h"
 
 #include <QCheckBox>
-#include <QPlainTextEdit>
 #include <QPointer>
 #include <QVBoxLayout>
 
@@ -27,15 +27,14 @@ InvoiceCreatePage::InvoiceCreatePage(InvoiceCreateRequest request, std::shared_p
                                      std::shared_ptr<WarehouseController> warehouse, QWidget *parent)
     : InvoicePage(Setup{invoiceTitle(request.direction, request.party ? request.party->name : QString()),
                         QStringLiteral("ثبت فاکتور"), request.direction, request.currency, request.party,
-                        request.transactions, std::move(invoice), false},
+                        request.transactions, std::move(invoice), false, request.ledger},
                   parent),
       m_request(std::move(request)), m_warehouse(std::move(warehouse)) {
     setObjectName(QStringLiteral("invoiceCreatePage"));
     if (!m_warehouse)
         m_warehouse = makeController<WarehouseController>();
     m_available = copies(m_request.commodities);
-    m_dateTime = QDateTime::currentDateTime();
-    build(partyBalanceLine(*m_setup.party, m_currency));
+    build(QDateTime::currentDateTime());
 
     m_smsBox = new QCheckBox(QStringLiteral("ارسال پیامک اطلاع رسانی"));
     m_smsBox->setObjectName(QStringLiteral("smsBox"));
@@ -44,8 +43,9 @@ InvoiceCreatePage::InvoiceCreatePage(InvoiceCreateRequest request, std::shared_p
     // The box never flips by itself: every tap asks, the answer flips it.
     connect(m_smsBox, &QCheckBox::clicked, this, [this] {
         m_smsBox->setChecked(m_sendSms);
-        if (!m_saving && !m_saved && m_transactions)
-            m_transactions->add<TransactionSmsCheckEvent>(m_setup.party->phoneNumber);
+        const auto current = party();
+        if (!isSaving() && !m_saved && m_transactions && current)
+            m_transactions->add<TransactionSmsCheckEvent>(current->phoneNumber);
     });
     // The page's own warehouse controller closes with it.
     connect(this, &Page::removed, this, [warehouse = m_warehouse] { warehouse->close(); });
@@ -53,6 +53,11 @@ InvoiceCreatePage::InvoiceCreatePage(InvoiceCreateRequest request, std::shared_p
 }
 
 InvoiceCreatePage::~InvoiceCreatePage() = default;
+
+InvoiceBalanceLine InvoiceCreatePage::balanceLine() const {
+    const auto current = party();
+    return partyBalanceLine(current ? *current : AccountParty(), m_currency);
+}
 
 void InvoiceCreatePage::openPicker() {
     QPointer<InvoiceCreatePage> self(this);
@@ -83,11 +88,11 @@ void InvoiceCreatePage::openNewCommodity() {
 void InvoiceCreatePage::sendSave() {
     auto event = std::make_shared<TransactionAddEvent>();
     event->amountText = QString::number(total());
-    event->partyId = m_setup.party->id;
+    event->partyId = partyId();
     event->direction = m_setup.direction;
     event->items = m_items;
-    event->description = descriptionField()->toPlainText();
-    event->date = m_dateTime.value_or(QDateTime::currentDateTime());
+    event->description = descriptionField()->text();
+    event->date = dateTime().value_or(QDateTime::currentDateTime());
     event->imageFile = m_imageFile;
     event->sendNotificationSms = m_sendSms;
     m_transactions->add(std::move(event));
@@ -102,7 +107,7 @@ void InvoiceCreatePage::onOwnTransactionState(const TransactionController::State
         if (isShown())
             showMySnackbar({unavailable->message, this, MySnackbarType::info});
     } else if (const auto *added = stateAs<TransactionAddedState>(state)) {
-        if (!m_saving)
+        if (!isSaving())
             return;
         if (added->result.isFailure()) {
             endSave();

@@ -36,6 +36,7 @@ public:
 protected:
     void sendSave() override;
     void onOwnTransactionState(const TransactionController::StatePtr &state) override;
+    InvoiceBalanceLine balanceLine() const override;
 
 private:
     InvoiceCreateRequest m_request;

@@ -1,9 +1,11 @@
 #include "warehouse/InvoiceEditPage.h"
 
 #include "core/records/FindById.h"
+#include "home/data/LedgerController.h"
+#include "home/data/LedgerLookup.h"
+#include "ui/LimitedTextEdit.h"
 #include "warehouse/CommodityPickerSheet.h"
 
-#include <QPlainTextEdit>
 #include <QPointer>
 
 namespace {
@@ -21,12 +23,15 @@ InvoiceEditPage::InvoiceEditPage(InvoiceEditRequest request, std::shared_ptr<Inv
                                          request.party ? request.party->name : QString()),
                         QStringLiteral("ثبت تغییرات"),
                         request.transaction ? request.transaction->ioType : BookTransActionType::outcome,
-                        request.currency, request.party, request.transactions, std::move(invoice), true},
+                        request.currency, request.party, request.transactions, std::move(invoice), true,
+                        request.ledger},
                   parent),
       m_request(std::move(request)) {
     setObjectName(QStringLiteral("invoiceEditPage"));
     m_request.transaction = orEmpty(m_request.transaction);
-    const BookTransaction &transaction = *m_request.transaction;
+    m_transactionId = m_request.transaction->id;
+    const auto opened = transaction();
+    const BookTransaction &transaction = opened ? *opened : *m_request.transaction;
 
     m_available = m_request.commodities;
     for (const auto &movement : transaction.commodities) {
@@ -35,12 +40,24 @@ InvoiceEditPage::InvoiceEditPage(InvoiceEditRequest request, std::shared_ptr<Inv
         m_items.push_back(invoiceLineFromMovement(*movement, m_request.commodities));
         takeFromAvailable(m_available, movement->commodity);
     }
-    m_dateTime = transaction.date;
-    build(balanceLineBefore(*m_setup.party, transaction, m_currency));
-    descriptionField()->setPlainText(transaction.description.value_or(QString()));
+    build(transaction.date.value_or(QDateTime()));
+    descriptionField()->setText(transaction.description.value_or(QString()));
 }
 
 InvoiceEditPage::~InvoiceEditPage() = default;
+
+std::shared_ptr<BookTransaction> InvoiceEditPage::transaction() const {
+    if (m_ledger && m_ledger->user())
+        return ledgerlookup::transaction(m_ledger.get(), m_transactionId);
+    return m_request.transaction;
+}
+
+InvoiceBalanceLine InvoiceEditPage::balanceLine() const {
+    const auto current = party();
+    const auto invoice = transaction();
+    return balanceLineBefore(current ? *current : AccountParty(), invoice ? *invoice : *m_request.transaction,
+                             m_currency);
+}
 
 void InvoiceEditPage::openPicker() {
     QPointer<InvoiceEditPage> self(this);
@@ -57,25 +74,26 @@ bool InvoiceEditPage::returnsToPicker(const InvoiceItem &item) const {
 }
 
 std::optional<qint64> InvoiceEditPage::countedCostRial() const {
-    return m_request.transaction->cost;
+    const auto invoice = transaction();
+    return (invoice ? invoice : m_request.transaction)->cost;
 }
 
 void InvoiceEditPage::sendSave() {
     auto event = std::make_shared<TransactionEditEvent>();
-    event->transactionId = m_request.transaction->id;
+    event->transactionId = m_transactionId;
     event->amountText = QString::number(total());
-    event->partyId = m_setup.party->id;
+    event->partyId = partyId();
     event->direction = m_setup.direction;
     event->items = m_items;
-    event->description = descriptionField()->toPlainText();
-    event->date = m_dateTime;
+    event->description = descriptionField()->text();
+    event->date = dateTime();
     event->imageFile = m_imageFile;
     m_transactions->add(std::move(event));
 }
 
 void InvoiceEditPage::onOwnTransactionState(const TransactionController::StatePtr &state) {
     const auto *edited = stateAs<TransactionEditedState>(state);
-    if (!edited || !m_saving)
+    if (!edited || !isSaving())
         return;
     if (edited->result.isFailure()) {
         endSave();

@@ -23,7 +23,13 @@ protected:
     void onOwnTransactionState(const TransactionController::StatePtr &state) override;
     bool returnsToPicker(const InvoiceItem &item) const override;
     std::optional<qint64> countedCostRial() const override;
+    InvoiceBalanceLine balanceLine() const override;
+
+    // The current record's object of the invoice (the request's while the
+    // ledger holds no record).
+    std::shared_ptr<BookTransaction> transaction() const;
 
 private:
     InvoiceEditRequest m_request;
+    QString m_transactionId;
 };

@@ -1,22 +1,22 @@
 #include "warehouse/InvoicePage.h"
 
 #include "core/CommonMessages.h"
-#include "core/format/DateFormat.h"
-#include "core/format/JalaliDate.h"
-#include "core/format/PersianDigits.h"
 #include "core/storage/Preferences.h"
+#include "home/data/LedgerController.h"
+#include "home/data/LedgerLookup.h"
 #include "ui/AppBar.h"
 #include "ui/AppTheme.h"
 #include "ui/BorderedCard.h"
 #include "ui/CircularProgress.h"
+#include "ui/DateTimeField.h"
+#include "ui/FormLabels.h"
 #include "ui/Icons.h"
 #include "ui/ImageAttachmentField.h"
+#include "ui/LimitedTextEdit.h"
 #include "ui/MySnackbar.h"
 #include "ui/Navigator.h"
-#include "ui/PickerSheets.h"
 #include "ui/RaisedButton.h"
 #include "ui/RoundedPanel.h"
-#include "ui/PickerRow.h"
 #include "ui/TextButton.h"
 #include "warehouse/InvoiceItemDelegate.h"
 #include "warehouse/InvoiceItemDialog.h"
@@ -29,43 +29,33 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListView>
-#include <QPlainTextEdit>
 #include <QPointer>
 #include <QScrollArea>
-#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 namespace {
 
 constexpr int descriptionLimit = 88;
 
-QLabel *plainLabel(const QString &text, QWidget *parent) {
-    auto *label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
-
-QFrame *divider(QWidget *parent) {
-    auto *line = new QFrame(parent);
-    line->setFrameShape(QFrame::HLine);
-    line->setStyleSheet(QStringLiteral("color: #E0E0E0;"));
-    return line;
-}
-
 }  // namespace
 
 InvoicePage::InvoicePage(Setup setup, QWidget *parent)
     : Page(parent), m_setup(std::move(setup)), m_currency(m_setup.currency),
-      m_transactions(m_setup.transactions), m_invoice(m_setup.invoice) {
+      m_transactions(m_setup.transactions), m_invoice(m_setup.invoice), m_ledger(m_setup.ledger) {
     if (!m_setup.party)
         m_setup.party = std::make_shared<AccountParty>();
+    m_partyId = m_setup.party->id;
+    // The book's unit of the current record.
+    if (m_ledger && m_ledger->user())
+        if (const auto book = ledgerlookup::currentBook(m_ledger.get()))
+            m_currency = book->bookCurrency;
     if (!m_invoice)
         m_invoice = makeController<InvoiceController>();
 }
 
 InvoicePage::~InvoicePage() = default;
 
-void InvoicePage::build(const InvoiceBalanceLine &balance) {
+void InvoicePage::build(const QDateTime &initial) {
     const AppTheme &theme = appTheme();
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -100,10 +90,9 @@ void InvoicePage::build(const InvoiceBalanceLine &balance) {
     totalRow->addWidget(m_totalLabel);
     layout->addWidget(totalBox);
 
-    m_balanceLabel = plainLabel(balance.text, form);
+    m_balanceLabel = plainLabel(QString(), form);
     m_balanceLabel->setObjectName(QStringLiteral("balanceLine"));
     m_balanceLabel->setFont(theme.fontOf(13, 500));
-    m_balanceLabel->setStyleSheet(QStringLiteral("color: %1;").arg(styleSheetColor(balance.colour)));
     layout->addWidget(m_balanceLabel);
     layout->addWidget(divider(form));
 
@@ -133,10 +122,9 @@ void InvoicePage::build(const InvoiceBalanceLine &balance) {
     connect(delegate, &InvoiceItemDelegate::removeRequested, this, &InvoicePage::removeItemAt);
 
     // Description: two lines, at most 88 characters typed.
-    m_description = new QPlainTextEdit(form);
+    m_description = new LimitedTextEdit(2, descriptionLimit, form);
     m_description->setObjectName(QStringLiteral("description"));
     m_description->setPlaceholderText(QStringLiteral("شرح (اختیاری)"));
-    m_description->setTabChangesFocus(true);
     m_description->setFixedHeight(m_description->fontMetrics().lineSpacing() * 2 + 18);
     layout->addWidget(plainLabel(QStringLiteral("شرح"), form));
     layout->addWidget(m_description);
@@ -146,15 +134,11 @@ void InvoicePage::build(const InvoiceBalanceLine &balance) {
     m_cardLayout = new QVBoxLayout(cardBody);
     m_cardLayout->setContentsMargins(12, 8, 12, 12);
     m_cardLayout->setSpacing(8);
-    const PickerRow dateRow =
-        addPickerRow(m_cardLayout, cardBody, QStringLiteral("dateLabel"), QStringLiteral("تغییر تاریخ"));
-    m_dateLabel = dateRow.label;
-    m_dateButton = dateRow.button;
-    m_cardLayout->addWidget(divider(cardBody));
-    const PickerRow timeRow =
-        addPickerRow(m_cardLayout, cardBody, QStringLiteral("timeLabel"), QStringLiteral("تغییر ساعت"));
-    m_timeLabel = timeRow.label;
-    m_timeButton = timeRow.button;
+    DateTimeFieldSetup dateSetup;
+    dateSetup.dividerBetween = true;
+    dateSetup.paddedTime = false;
+    m_dateTimeField = new DateTimeField(initial, cardBody, dateSetup);
+    m_cardLayout->addWidget(m_dateTimeField);
     m_cardLayout->addWidget(divider(cardBody));
     m_image = new ImageAttachmentField(QStringLiteral("تصویر ضمیمه"), true, cardBody);
     m_cardLayout->addWidget(m_image, 0, Qt::AlignHCenter);
@@ -168,6 +152,7 @@ void InvoicePage::build(const InvoiceBalanceLine &balance) {
     m_save = new RaisedButton(m_setup.saveText, saveArea);
     m_save->setObjectName(QStringLiteral("saveButton"));
     m_save->setMinimumHeight(48);
+    m_guard.watch(m_save);
     m_spinner = new CircularProgress(saveArea);
     m_spinner->hide();
     saveLayout->addWidget(m_save);
@@ -185,31 +170,12 @@ void InvoicePage::build(const InvoiceBalanceLine &balance) {
         outer->addWidget(saveArea);
     }
 
-    m_lastDescription = m_description->toPlainText();
     rebuildItems();
-    showDateTime();
+    showBalance();
 
     connect(m_addItem, &QPushButton::clicked, this, [this] {
-        if (!m_saving && !m_saved)
+        if (!m_guard.isBusy() && !m_saved)
             openPicker();
-    });
-    connect(m_description, &QPlainTextEdit::textChanged, this, &InvoicePage::onDescriptionEdited);
-    connect(m_dateButton, &QPushButton::clicked, this, [this] {
-        pickJalaliDate(this, [this](std::optional<JalaliDate> picked) {
-            if (picked)
-                applyPickedDate(picked->toDate());
-        });
-    });
-    connect(m_timeButton, &QPushButton::clicked, this, [this] {
-        auto onPicked = [this](std::optional<QTime> picked) {
-            // A cancelled pick keeps the time as it was.
-            if (picked)
-                applyPickedTime(*picked);
-        };
-        if (m_setup.editing || !m_dateTime)
-            pickTime(this, onPicked);
-        else
-            showTimePickerSheet(this, QTime(m_dateTime->time().hour(), m_dateTime->time().minute()), onPicked);
     });
     connect(m_image, &ImageAttachmentField::imagePicked, this, [this](const QString &file) { m_imageFile = file; });
     connect(m_image, &ImageAttachmentField::imageRemoved, this, [this] { m_imageFile.reset(); });
@@ -222,6 +188,58 @@ void InvoicePage::build(const InvoiceBalanceLine &balance) {
     connect(this, &QObject::destroyed, [invoice = m_invoice] { invoice->close(); });
     if (m_transactions)
         m_transactions->listen(this, [this](const TransactionController::StatePtr &state) { onTransactionState(state); });
+    if (m_ledger)
+        m_ledger->listen(this, [this](const LedgerController::StatePtr &) { onLedgerChanged(); });
+}
+
+std::shared_ptr<AccountParty> InvoicePage::party() const {
+    // The request's object stands in only while the ledger holds no record.
+    if (m_ledger && m_ledger->user())
+        return ledgerlookup::party(m_ledger.get(), m_partyId);
+    return m_setup.party;
+}
+
+void InvoicePage::showBalance() {
+    const InvoiceBalanceLine balance = balanceLine();
+    m_balanceLabel->setText(balance.text);
+    m_balanceLabel->setStyleSheet(QStringLiteral("color: %1;").arg(styleSheetColor(balance.colour)));
+}
+
+void InvoicePage::onLedgerChanged() {
+    if (party()) {
+        showBalance();
+        return;
+    }
+    // The party left the current record: a saved invoice still closes with
+    // its result; an unsaved one has nobody to go to.
+    if (m_saved) {
+        finish();
+        return;
+    }
+    if (!m_guard.isBusy() && isShown())
+        if (Navigator *nav = navigator())
+            nav->popPage(this);
+}
+
+QLabel *InvoicePage::dateLabel() const {
+    return m_dateTimeField->dateLabel();
+}
+
+QLabel *InvoicePage::timeLabel() const {
+    return m_dateTimeField->timeLabel();
+}
+
+QPushButton *InvoicePage::dateButton() const {
+    return m_dateTimeField->dateButton();
+}
+
+QPushButton *InvoicePage::timeButton() const {
+    return m_dateTimeField->timeButton();
+}
+
+std::optional<QDateTime> InvoicePage::dateTime() const {
+    const QDateTime held = m_dateTimeField ? m_dateTimeField->dateTime() : QDateTime();
+    return held.isValid() ? std::optional<QDateTime>(held) : std::nullopt;
 }
 
 qint64 InvoicePage::total() const {
@@ -238,43 +256,16 @@ void InvoicePage::rebuildItems() {
     m_itemsView->setFixedHeight(std::min(rowHeight * int(m_items.size()) + 2, std::max(rowHeight, windowHeight / 4)));
 }
 
-void InvoicePage::showDateTime() {
-    m_dateLabel->setText(QStringLiteral("تاریخ: ") + (m_dateTime ? formatJalaliDate(*m_dateTime) : QString()));
-    QString time;
-    if (m_dateTime)
-        time = toPersianDigits(QString::number(m_dateTime->time().minute()) + QStringLiteral(" : ") +
-                               QString::number(m_dateTime->time().hour()));
-    m_timeLabel->setText(QStringLiteral("ساعت: ") + time);
-}
-
 void InvoicePage::applyPickedDate(const QDate &day) {
-    if (!day.isValid())
-        return;
-    m_dateTime = withPickedDate(m_dateTime.value_or(QDateTime()), day);
-    showDateTime();
+    m_dateTimeField->applyPickedDate(day);
 }
 
 void InvoicePage::applyPickedTime(const QTime &time) {
-    if (!time.isValid())
-        return;
-    m_dateTime = withPickedTime(m_dateTime.value_or(QDateTime()), time);
-    showDateTime();
-}
-
-void InvoicePage::onDescriptionEdited() {
-    const QString text = m_description->toPlainText();
-    // The limit stops typing; a longer stored text stays whole.
-    if (text.size() > descriptionLimit && text.size() > m_lastDescription.size()) {
-        const QSignalBlocker blocker(m_description);
-        m_description->setPlainText(m_lastDescription);
-        m_description->moveCursor(QTextCursor::End);
-        return;
-    }
-    m_lastDescription = text;
+    m_dateTimeField->applyPickedTime(time);
 }
 
 void InvoicePage::removeItemAt(int row) {
-    if (m_saving || m_saved || row < 0 || row >= int(m_items.size()))
+    if (m_guard.isBusy() || m_saved || row < 0 || row >= int(m_items.size()))
         return;
     m_invoice->add<InvoiceItemRemoveEvent>(m_items[size_t(row)]);
 }
@@ -321,16 +312,17 @@ void InvoicePage::setSpinner(bool shown) {
 }
 
 void InvoicePage::save() {
-    if (m_saving || m_saved || !m_transactions)
+    if (m_saved || !m_transactions || !party())
         return;
     // Nothing more is sent until the controller answers this save.
-    m_saving = true;
+    if (!m_guard.begin())
+        return;
     setSpinner(true);
     sendSave();
 }
 
 void InvoicePage::endSave() {
-    m_saving = false;
+    m_guard.end();
     setSpinner(false);
 }
 
@@ -347,9 +339,9 @@ void InvoicePage::onTransactionState(const TransactionController::StatePtr &stat
     }
     // The opener shares the controller: its own answers leave a save of
     // this page waiting.
-    setSpinner(m_saving);
+    setSpinner(m_guard.isBusy());
     if (const auto *invalid = stateAs<TransactionInvalidState>(state)) {
-        if (!m_saving)
+        if (!m_guard.isBusy())
             return;
         endSave();
         if (isShown())
@@ -360,7 +352,7 @@ void InvoicePage::onTransactionState(const TransactionController::StatePtr &stat
 }
 
 void InvoicePage::onSaved(const std::shared_ptr<BookTransaction> &saved) {
-    m_saving = false;
+    // The guard stays taken: the invoice is saved once.
     m_saved = saved;
     // The button stays away: the invoice is saved once.
     m_save->setEnabled(false);
@@ -381,9 +373,10 @@ void InvoicePage::onSaved(const std::shared_ptr<BookTransaction> &saved) {
 void InvoicePage::issueDocument() {
     InvoiceShareArgs args;
     args.saved = m_saved;
-    args.party = m_setup.party;
+    const auto current = party();
+    args.party = current ? current : m_setup.party;
     args.items = m_items;
-    args.dateTime = m_dateTime;
+    args.dateTime = dateTime();
     args.editing = m_setup.editing;
     args.countedCostRial = countedCostRial();
     auto *sheet = new InvoiceShareSheet(this, std::move(args), m_invoice, &m_loading);
@@ -409,7 +402,7 @@ void InvoicePage::handleBack() {
         finish();
         return;
     }
-    if (m_saving)
+    if (m_guard.isBusy())
         return;
     Page::handleBack();
 }

@@ -9,6 +9,7 @@
 #include "ui/LoadingOverlay.h"
 #include "ui/ModalLayer.h"
 #include "ui/Page.h"
+#include "ui/SubmitGuard.h"
 #include "warehouse/InvoiceController.h"
 #include "warehouse/InvoicePageRules.h"
 
@@ -17,11 +18,13 @@
 #include <optional>
 
 class CircularProgress;
+class DateTimeField;
+class LedgerController;
+class LimitedTextEdit;
 class ImageAttachmentField;
 class InvoiceItemListModel;
 class QLabel;
 class QListView;
-class QPlainTextEdit;
 class QPushButton;
 class QVBoxLayout;
 struct InvoiceShareArgs;
@@ -37,7 +40,13 @@ struct InvoiceShareArgs;
 // back at the top when its line is removed, so no commodity is on the
 // invoice twice. Once the server has saved the invoice the page closes with
 // the saved BookTransaction, whatever the user does next (also on the back
-// action), so the ledger always learns of it; the save is never sent twice.
+// action), so the ledger always learns of it; the save is never sent twice:
+// the page is busy from the press until the answer to its own save.
+//
+// The page keeps the party's id: the party, the book's currency and the
+// balance line come from the ledger's current record (the request's objects
+// stand in only while the ledger holds no record). The balance line is drawn
+// again on every ledger change; the page closes when its party is gone.
 class InvoicePage : public Page {
     Q_OBJECT
 public:
@@ -50,11 +59,12 @@ public:
     QLabel *balanceLabel() const { return m_balanceLabel; }
     QPushButton *addItemButton() const { return m_addItem; }
     QListView *itemsView() const { return m_itemsView; }
-    QPlainTextEdit *descriptionField() const { return m_description; }
-    QLabel *dateLabel() const { return m_dateLabel; }
-    QLabel *timeLabel() const { return m_timeLabel; }
-    QPushButton *dateButton() const { return m_dateButton; }
-    QPushButton *timeButton() const { return m_timeButton; }
+    LimitedTextEdit *descriptionField() const { return m_description; }
+    DateTimeField *dateTimeField() const { return m_dateTimeField; }
+    QLabel *dateLabel() const;
+    QLabel *timeLabel() const;
+    QPushButton *dateButton() const;
+    QPushButton *timeButton() const;
     ImageAttachmentField *imageField() const { return m_image; }
     QPushButton *saveButton() const { return m_save; }
     CircularProgress *spinner() const { return m_spinner; }
@@ -64,7 +74,11 @@ public:
     const CommodityList &available() const { return m_available; }
     // The total in the book's unit.
     qint64 total() const;
-    const std::optional<QDateTime> &dateTime() const { return m_dateTime; }
+    std::optional<QDateTime> dateTime() const;
+    // The current record's object of the party.
+    std::shared_ptr<AccountParty> party() const;
+    const QString &partyId() const { return m_partyId; }
+    bool isSaving() const { return m_guard.isBusy(); }
     BookCurrency currency() const { return m_currency; }
     const std::shared_ptr<InvoiceController> &invoiceController() const { return m_invoice; }
     const std::shared_ptr<BookTransaction> &savedTransaction() const { return m_saved; }
@@ -94,11 +108,15 @@ protected:
         std::shared_ptr<TransactionController> transactions;
         std::shared_ptr<InvoiceController> invoice;
         bool editing = false;
+        std::shared_ptr<LedgerController> ledger;
     };
     InvoicePage(Setup setup, QWidget *parent);
 
     // Builds the widgets; the derived page calls it once its state is set.
-    void build(const InvoiceBalanceLine &balance);
+    void build(const QDateTime &initial);
+    // The balance line as the current record gives it.
+    virtual InvoiceBalanceLine balanceLine() const = 0;
+    void showBalance();
     // Room in the card after the image field (the SMS box of a new invoice).
     QVBoxLayout *cardLayout() const { return m_cardLayout; }
 
@@ -117,7 +135,6 @@ protected:
     void endSave();
     void showFailure(const QString &message);
     void rebuildItems();
-    void showDateTime();
 
     Setup m_setup;
     BookCurrency m_currency;
@@ -125,32 +142,29 @@ protected:
     std::shared_ptr<InvoiceController> m_invoice;
     InvoiceItemList m_items;
     CommodityList m_available;
-    std::optional<QDateTime> m_dateTime;
+    std::shared_ptr<LedgerController> m_ledger;
+    QString m_partyId;
     std::optional<QString> m_imageFile;
     std::shared_ptr<BookTransaction> m_saved;
-    bool m_saving = false;
+    SubmitGuard m_guard;
     LoadingOverlay m_loading;
 
 private:
     void onInvoiceState(const InvoiceController::StatePtr &state);
     void onTransactionState(const TransactionController::StatePtr &state);
-    void onDescriptionEdited();
+    void onLedgerChanged();
     void setSpinner(bool shown);
     void issueDocument();
     void finish();
 
-    QString m_lastDescription;
     QLabel *m_totalLabel = nullptr;
     QLabel *m_balanceLabel = nullptr;
     QPushButton *m_addItem = nullptr;
     QWidget *m_itemsBox = nullptr;
     QListView *m_itemsView = nullptr;
     InvoiceItemListModel *m_itemsModel = nullptr;
-    QPlainTextEdit *m_description = nullptr;
-    QLabel *m_dateLabel = nullptr;
-    QLabel *m_timeLabel = nullptr;
-    QPushButton *m_dateButton = nullptr;
-    QPushButton *m_timeButton = nullptr;
+    LimitedTextEdit *m_description = nullptr;
+    DateTimeField *m_dateTimeField = nullptr;
     ImageAttachmentField *m_image = nullptr;
     QVBoxLayout *m_cardLayout = nullptr;
     QPushButton *m_save = nullptr;

@@ -67,16 +67,6 @@ QString itemPricePrefill(const Commodity &commodity, BookTransActionType directi
     return toPersianDigits(groupThousands(QString::number(price)));
 }
 
-QDateTime withPickedDate(const QDateTime &current, const QDate &day) {
-    const QTime time = current.isValid() ? current.time() : QTime(0, 0);
-    return QDateTime(day, QTime(time.hour(), time.minute()));
-}
-
-QDateTime withPickedTime(const QDateTime &current, const QTime &time) {
-    const QDate day = current.isValid() ? current.date() : QDate::currentDate();
-    return QDateTime(day, QTime(time.hour(), time.minute()));
-}
-
 QString deletedCommodityName() {
     return QStringLiteral("کالا از انبار حذف شده");
 }

@@ -41,11 +41,6 @@ InvoiceBalanceLine balanceLineBefore(const AccountParty &party, const BookTransa
 // sell price for a sale, in the book's currency, grouped, Persian digits.
 QString itemPricePrefill(const Commodity &commodity, BookTransActionType direction, BookCurrency currency);
 
-// The date-time after a pick: a picked day keeps the hour and minute; a
-// picked time keeps the day. Seconds and smaller parts become 0.
-QDateTime withPickedDate(const QDateTime &current, const QDate &day);
-QDateTime withPickedTime(const QDateTime &current, const QTime &time);
-
 // The line of a saved invoice's stock movement. A commodity no longer in
 // the warehouse is a stand-in named "کالا از انبار حذف شده" that keeps the
 // movement's commodity id and unit (empty when the movement has none).

@@ -4,6 +4,7 @@
 #include "core/format/QuantityText.h"
 #include "core/storage/ImageStore.h"
 #include "ui/AppTheme.h"
+#include "ui/FormLabels.h"
 #include "ui/Icons.h"
 #include "ui/QuestionDialogs.h"
 #include "ui/RoundedPanel.h"
@@ -22,12 +23,6 @@ namespace {
 
 constexpr int imageSide = 120;
 
-QLabel *plainLabel(const QString &text, QWidget *parent, const QFont &font) {
-    auto *label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
-    return label;
-}
 
 
 RoundedPanel *framed(QWidget *parent) {
@@ -49,13 +44,6 @@ QWidget *iconLine(const QIcon &icon, QWidget *content, QWidget *parent) {
     content->setParent(row);
     layout->addWidget(content, 1);
     return row;
-}
-
-QFrame *divider(QWidget *parent) {
-    auto *line = new QFrame(parent);
-    line->setFrameShape(QFrame::HLine);
-    line->setStyleSheet(QStringLiteral("color: %1;").arg(styleSheetColor(appTheme().outlineVariant)));
-    return line;
 }
 
 // A 120 x 120 image, cropped to fill, with rounded corners.
@@ -101,7 +89,7 @@ WarehouseIODetailSheet::WarehouseIODetailSheet(QWidget *context, const QString &
     closeButton->setToolTip(QStringLiteral("بستن"));
     closeButton->setCursor(Qt::PointingHandCursor);
     headerRow->addWidget(closeButton);
-    auto *title = plainLabel(QStringLiteral("جزئیات  ") + warehouseIOKind(io), header, theme.fontOf(16, 700));
+    auto *title = plainLabel(QStringLiteral("جزئیات  ") + warehouseIOKind(io), theme.fontOf(16, 700), header);
     title->setStyleSheet(QStringLiteral("color: white;"));
     title->setAlignment(Qt::AlignCenter);
     headerRow->addWidget(title, 1);
@@ -134,13 +122,13 @@ WarehouseIODetailSheet::WarehouseIODetailSheet(QWidget *context, const QString &
     amountBox->setRadius(12);
     auto *amountRow = new QHBoxLayout(amountBox);
     amountRow->setContentsMargins(12, 12, 12, 12);
-    auto *amount = plainLabel(formatNumber(io.lineTotal) + QStringLiteral(" تومان"), amountBox, theme.fontOf(20, 700));
+    auto *amount = plainLabel(formatNumber(io.lineTotal) + QStringLiteral(" تومان"), theme.fontOf(20, 700), amountBox);
     amount->setObjectName(QStringLiteral("movementTotal"));
     amount->setAlignment(Qt::AlignCenter);
     amountRow->addWidget(amount);
     layout->addWidget(amountBox);
 
-    auto *partyLine = plainLabel(warehouseIOPartyLine(io), body, theme.font(TextStyle::bodyLarge));
+    auto *partyLine = plainLabel(warehouseIOPartyLine(io), theme.font(TextStyle::bodyLarge), body);
     partyLine->setObjectName(QStringLiteral("movementPartyLine"));
     partyLine->setAlignment(Qt::AlignCenter);
     partyLine->setWordWrap(true);
@@ -151,14 +139,13 @@ WarehouseIODetailSheet::WarehouseIODetailSheet(QWidget *context, const QString &
     commodityRow->setContentsMargins(12, 10, 12, 10);
     commodityRow->setSpacing(6);
     const QFont bodyFont = theme.font(TextStyle::bodyMedium);
-    auto *nameLabel = plainLabel(commodityName, commodityFrame, theme.fontOf(14, 700));
+    auto *nameLabel = plainLabel(commodityName, theme.fontOf(14, 700), commodityFrame);
     nameLabel->setWordWrap(true);
     commodityRow->addWidget(nameLabel, 1);
     commodityRow->addWidget(plainLabel(QLatin1Char('(') + quantityShown(io.amount) + QLatin1Char(' ') +
-                                           io.unit.value_or(QString()) + QLatin1Char(')'),
-                                       commodityFrame, bodyFont));
-    commodityRow->addWidget(plainLabel(formatNumber(io.lineTotal), commodityFrame, bodyFont));
-    commodityRow->addWidget(plainLabel(QStringLiteral("تومان"), commodityFrame, bodyFont));
+                                           io.unit.value_or(QString()) + QLatin1Char(')'), bodyFont, commodityFrame));
+    commodityRow->addWidget(plainLabel(formatNumber(io.lineTotal), bodyFont, commodityFrame));
+    commodityRow->addWidget(plainLabel(QStringLiteral("تومان"), bodyFont, commodityFrame));
     layout->addWidget(commodityFrame);
 
     auto *details = framed(body);
@@ -167,15 +154,15 @@ WarehouseIODetailSheet::WarehouseIODetailSheet(QWidget *context, const QString &
     detailLayout->setSpacing(8);
     const QColor signColor = theme.onSurfaceVariant;
     detailLayout->addWidget(iconLine(materialIcon(0xe935, signColor),
-                                     plainLabel(io.dateText + QStringLiteral(" - ساعت ") + io.timeText, details, bodyFont),
+                                     plainLabel(io.dateText + QStringLiteral(" - ساعت ") + io.timeText, bodyFont, details),
                                      details));
     detailLayout->addWidget(divider(details));
-    auto *description = plainLabel(QStringLiteral("توضیحات : ") + io.description.value_or(QString()), details, bodyFont);
+    auto *description = plainLabel(QStringLiteral("توضیحات : ") + io.description.value_or(QString()), bodyFont, details);
     description->setWordWrap(true);
     detailLayout->addWidget(iconLine(materialIcon(0xe873, signColor), description, details));
     detailLayout->addWidget(divider(details));
     detailLayout->addWidget(
-        iconLine(materialIcon(0xe3f4, signColor), plainLabel(QStringLiteral("تصویر ضمیمه "), details, bodyFont), details));
+        iconLine(materialIcon(0xe3f4, signColor), plainLabel(QStringLiteral("تصویر ضمیمه "), bodyFont, details), details));
     if (io.imageId && !io.imageId->isEmpty()) {
         auto *picture = new QLabel(details);
         picture->setObjectName(QStringLiteral("movementImage"));

@@ -1,13 +1,17 @@
 #include "warehouse/WarehouseIOSheet.h"
 
+#include "home/data/LedgerController.h"
+#include "home/data/LedgerLookup.h"
 #include "ui/AppTheme.h"
 #include "ui/CircularProgress.h"
+#include "ui/FormLabels.h"
+#include "ui/LimitedTextEdit.h"
+#include "ui/MoneyField.h"
 #include "ui/MySnackbar.h"
 #include "ui/OutlinedTextField.h"
 #include "ui/RaisedButton.h"
 #include "ui/RoundedPanel.h"
 #include "ui/TypedNumberField.h"
-#include "ui/TypingLimit.h"
 #include "warehouse/WarehouseTexts.h"
 
 #include <QLabel>
@@ -15,24 +19,24 @@
 #include <QVBoxLayout>
 
 WarehouseIOSheet::WarehouseIOSheet(QWidget *context, std::shared_ptr<WarehouseController> controller,
-                                   std::shared_ptr<Commodity> commodity, WarehouseIOType type)
-    : BottomSheet(context), m_controller(std::move(controller)),
-      m_commodity(commodity ? std::move(commodity) : std::make_shared<Commodity>()), m_type(type) {
+                                   std::shared_ptr<LedgerController> ledger, QString commodityId,
+                                   WarehouseIOType type)
+    : BottomSheet(context), m_controller(std::move(controller)), m_ledger(std::move(ledger)),
+      m_commodityId(std::move(commodityId)), m_type(type) {
     setObjectName(QStringLiteral("warehouseIOSheet"));
     const AppTheme &theme = appTheme();
     const bool in = type == WarehouseIOType::income;
+    const auto shown = commodity();
+    const QString name = shown ? shown->name : QString();
+    const QString unit = shown ? shown->unit : QString();
 
     auto *header = new RoundedPanel(panel());
     header->setBackground(warehouseIOColor(type));
     header->setRadius(theme.sheetRadius, RoundedPanel::TopCorners);
     auto *headerLayout = new QVBoxLayout(header);
     headerLayout->setContentsMargins(16, 16, 16, 16);
-    auto *title = new QLabel((in ? QStringLiteral("ورود") : QStringLiteral("خروج")) + QStringLiteral("  ") +
-                                 m_commodity->name,
-                             header);
-    title->setTextFormat(Qt::PlainText);
-    title->setFont(theme.fontOf(16, 700));
-    title->setStyleSheet(QStringLiteral("color: white;"));
+    auto *title = plainLabel((in ? QStringLiteral("ورود") : QStringLiteral("خروج")) + QStringLiteral("  ") + name,
+                             theme.fontOf(16, 700), header, Qt::white);
     title->setAlignment(Qt::AlignCenter);
     headerLayout->addWidget(title);
     bodyLayout()->addWidget(header);
@@ -43,21 +47,20 @@ WarehouseIOSheet::WarehouseIOSheet(QWidget *context, std::shared_ptr<WarehouseCo
     layout->setSpacing(16);
     m_quantity = new OutlinedTextField(QStringLiteral("مقدار"), QString(), form);
     m_quantity->setObjectName(QStringLiteral("quantity"));
-    m_quantity->setSuffix(m_commodity->unit);
-    setTypingLimit(m_quantity->lineEdit(), 11);
+    m_quantity->setSuffix(unit);
+    m_quantity->setMaxLength(11);
     useQuantityFormatting(m_quantity->lineEdit());
     m_quantity->lineEdit()->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     layout->addWidget(m_quantity);
-    m_price = new OutlinedTextField(QStringLiteral("قیمت"), QString(), form);
+    m_price = new MoneyField(BookCurrency::toman, QStringLiteral("قیمت"), QString(), form);
     m_price->setObjectName(QStringLiteral("price"));
     m_price->setSuffix(QStringLiteral("تومان"));
-    setTypingLimit(m_price->lineEdit(), 16);
-    usePriceFormatting(m_price->lineEdit());
     m_price->lineEdit()->setInputMethodHints(Qt::ImhDigitsOnly);
     layout->addWidget(m_price);
-    m_description = new OutlinedTextField(QStringLiteral("شرح"), QStringLiteral("شرح (اختیاری)"), form);
+    layout->addWidget(plainLabel(QStringLiteral("شرح"), form));
+    m_description = new LimitedTextEdit(2, 88, form);
     m_description->setObjectName(QStringLiteral("description"));
-    setTypingLimit(m_description->lineEdit(), 88);
+    m_description->setPlaceholderText(QStringLiteral("شرح (اختیاری)"));
     layout->addWidget(m_description);
 
     m_submit = new RaisedButton(QStringLiteral("ثبت"), form);
@@ -68,10 +71,19 @@ WarehouseIOSheet::WarehouseIOSheet(QWidget *context, std::shared_ptr<WarehouseCo
     layout->addWidget(m_spinner, 0, Qt::AlignHCenter);
     bodyLayout()->addWidget(form);
 
+    m_guard.watch(m_submit);
+    connect(&m_guard, &SubmitGuard::busyChanged, this, [this](bool busy) {
+        m_submit->setVisible(!busy);
+        m_spinner->setVisible(busy);
+    });
     connect(m_submit, &QPushButton::clicked, this, &WarehouseIOSheet::submit);
-    for (OutlinedTextField *field : {m_quantity, m_price, m_description})
+    for (OutlinedTextField *field : {m_quantity, static_cast<OutlinedTextField *>(m_price)})
         connect(field->lineEdit(), &QLineEdit::returnPressed, this, &WarehouseIOSheet::submit);
     m_controller->listen(this, [this](const WarehouseController::StatePtr &state) { onState(state); });
+}
+
+std::shared_ptr<Commodity> WarehouseIOSheet::commodity() const {
+    return ledgerlookup::commodity(m_ledger.get(), m_commodityId);
 }
 
 void WarehouseIOSheet::focusQuantity() {
@@ -79,30 +91,42 @@ void WarehouseIOSheet::focusQuantity() {
 }
 
 void WarehouseIOSheet::submit() {
-    // Nothing more is sent while the controller is busy.
-    if (!isOpen() || stateAs<WarehouseLoadingState>(m_controller->state()))
+    if (!isOpen())
         return;
-    m_sent = true;
-    m_controller->add<WarehouseIOAddEvent>(m_quantity->text(), m_price->text(), m_description->text(), m_commodity,
+    const auto current = commodity();
+    // The commodity left the record: nothing to send for it.
+    if (!current) {
+        close();
+        return;
+    }
+    if (!m_guard.begin())
+        return;
+    m_controller->add<WarehouseIOAddEvent>(m_quantity->text(), m_price->text(), m_description->text(), current,
                                            m_type);
 }
 
 void WarehouseIOSheet::onState(const WarehouseController::StatePtr &state) {
-    const bool busy = stateAs<WarehouseLoadingState>(state) != nullptr;
-    m_submit->setVisible(!busy);
-    m_spinner->setVisible(busy);
-    if (!isOpen() || !m_sent)
+    // Only the answer to this sheet's own request frees it: the form is
+    // modal, so the one movement add out is its own.
+    if (!m_guard.isBusy())
         return;
     if (const auto *invalid = stateAs<WarehouseIOInvalidState>(state)) {
-        showMySnackbar({invalid->message, this, MySnackbarType::error});
+        m_guard.end();
+        if (isOpen())
+            showMySnackbar({invalid->message, this, MySnackbarType::error});
         return;
     }
-    if (const auto *added = stateAs<WarehouseIOAddedState>(state)) {
-        if (added->result.isFailure()) {
-            showMySnackbar({added->result.error(), this, MySnackbarType::error});
-            return;
-        }
-        showMySnackbar({QStringLiteral("با موفقیت ثبت شد"), context() ? context() : this, MySnackbarType::success});
-        close();
+    const auto *added = stateAs<WarehouseIOAddedState>(state);
+    if (!added || added->commodityId != m_commodityId)
+        return;
+    m_guard.end();
+    if (!isOpen())
+        return;
+    if (added->result.isFailure()) {
+        showMySnackbar({added->result.error(), this, MySnackbarType::error});
+        return;
     }
+    showMySnackbar({QStringLiteral("با موفقیت ثبت شد"), context() ? context() : this, MySnackbarType::success});
+    // Stays busy-free but closes: a further press finds the sheet closing.
+    close();
 }

@@ -2,12 +2,20 @@
 
 #include "core/format/PersianDigits.h"
 #include "core/format/QuantityText.h"
+#include "core/format/TypedMoney.h"
 #include "warehouse/WarehouseEvents.h"
 
 namespace {
 
 bool isBlank(const std::optional<QString> &text) {
     return !text || text->trimmed().isEmpty();
+}
+
+// A commodity's price as typed in Toman: blank is "no price" (checked by the
+// caller), 0 is a price.
+std::optional<qint64> readCommodityPrice(const QString &text) {
+    const TypedMoney read = readTypedMoney(text, BookCurrency::toman, ZeroAmount::allowed);
+    return read.isAmount() ? std::optional<qint64>(read.typed) : std::nullopt;
 }
 
 }  // namespace
@@ -49,7 +57,7 @@ Result<CommodityCreateInput> checkCommodityCreate(const WarehouseCommodityCreate
                                std::pair{&event.buyPriceText, &input.buyPrice}}) {
         if (isBlank(*text))
             continue;
-        *price = readTypedPrice(**text);
+        *price = readCommodityPrice(**text);
         if (!*price)
             return Checked::failure(warehousetext::invalidPrice());
     }
@@ -62,7 +70,7 @@ bool isUnchangedCommodityEdit(const WarehouseCommodityEditEvent &event) {
     const auto storedImage = stored.imageId.value_or(QString());
     std::optional<qint64> price = 0;
     if (!event.sellPriceText.trimmed().isEmpty())
-        price = readTypedPrice(event.sellPriceText);
+        price = readCommodityPrice(event.sellPriceText);
     return event.name.trimmed() == stored.name.trimmed() && event.unit.trimmed() == stored.unit.trimmed() &&
            event.description.trimmed() == stored.description.trimmed() && !event.newImage &&
            keptImage == storedImage && price == stored.sellPrice;
@@ -72,7 +80,7 @@ Result<CommodityEditInput> checkCommodityEdit(const WarehouseCommodityEditEvent 
     using Checked = Result<CommodityEditInput>;
     CommodityEditInput input;
     if (!event.sellPriceText.trimmed().isEmpty()) {
-        input.sellPrice = readTypedPrice(event.sellPriceText);
+        input.sellPrice = readCommodityPrice(event.sellPriceText);
         if (!input.sellPrice)
             return Checked::failure(warehousetext::invalidPrice());
     }
@@ -90,13 +98,13 @@ Result<WarehouseIOInput> checkWarehouseIOAdd(const WarehouseIOAddEvent &event) {
     using Checked = Result<WarehouseIOInput>;
     if (event.priceText.trimmed().isEmpty())
         return Checked::failure(warehousetext::priceMissing());
-    const auto price = readTypedPrice(event.priceText);
-    if (!price || *price == 0)
+    const TypedMoney price = readTypedMoney(event.priceText, BookCurrency::toman);
+    if (!price.isAmount())
         return Checked::failure(warehousetext::invalidPrice());
     if (event.quantityText.trimmed().isEmpty())
         return Checked::failure(warehousetext::quantityMissing());
     const auto quantity = readTypedQuantity(event.quantityText);
     if (!quantity || quantity->value == 0)
         return Checked::failure(warehousetext::invalidQuantity());
-    return Checked::success(WarehouseIOInput{*quantity, *price, event.description.trimmed()});
+    return Checked::success(WarehouseIOInput{*quantity, price.typed, event.description.trimmed()});
 }

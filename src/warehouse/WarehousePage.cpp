@@ -5,6 +5,7 @@
 #include "core/records/WareHouse.h"
 #include "home/data/LedgerController.h"
 #include "ui/AppTheme.h"
+#include "ui/FormLabels.h"
 #include "ui/Icons.h"
 #include "ui/Navigator.h"
 #include "ui/RoundedPanel.h"
@@ -12,6 +13,7 @@
 #include "warehouse/CommodityListModel.h"
 #include "warehouse/CommodityPage.h"
 #include "warehouse/CommodityTileDelegate.h"
+#include "warehouse/WarehouseInput.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -22,16 +24,6 @@
 #include <QVBoxLayout>
 
 #include <cmath>
-
-namespace {
-
-QLabel *plainLabel(const QString &text, QWidget *parent) {
-    auto *label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
-
-}  // namespace
 
 WarehousePage::WarehousePage(const HomeTabContext &context, std::shared_ptr<WarehouseController> controller,
                              QWidget *parent)
@@ -110,15 +102,16 @@ WarehousePage::WarehousePage(const HomeTabContext &context, std::shared_ptr<Ware
                                   styleSheetColor(theme.raisedButtonBackground.lighter(130))));
     m_add->raise();
 
-    connect(m_search, &QLineEdit::textChanged, this, [this](const QString &text) {
-        const auto stock = warehouse();
-        m_controller->add<WarehouseSearchEvent>(text, stock ? stock->commodities : CommodityList());
-    });
+    // The search runs over the current record's commodities on every
+    // redraw: a typed text and every ledger change alike.
+    connect(m_search, &QLineEdit::textChanged, this, [this] { redraw(); });
     connect(m_list, &QListView::clicked, this, [this](const QModelIndex &index) { openCommodity(index.row()); });
     connect(m_add, &QPushButton::clicked, this, [this] { openCreatePage(); });
     // The tab lives as long as the shell and listens to the shared
     // controller once, for its whole life.
     m_controller->listen(this, [this](const WarehouseController::StatePtr &state) { onState(state); });
+    if (ledger())
+        ledger()->listen(this, [this](const LedgerController::StatePtr &) { redraw(); });
     redraw();
 }
 
@@ -141,10 +134,9 @@ void WarehousePage::onState(const WarehouseController::StatePtr &state) {
     if (const auto *added = stateAs<WarehouseIOAddedState>(state)) {
         // Every movement added through the shared controller reaches the
         // ledger here, once.
-        if (added->result.isSuccess() && ledger() && user())
-            ledger()->add<LedgerWarehouseIOAddedEvent>(added->result.value(), user());
+        if (added->result.isSuccess() && ledger())
+            ledger()->add<LedgerWarehouseIOAddedEvent>(added->result.value());
     }
-    redraw();
 }
 
 void WarehousePage::redraw() {
@@ -152,11 +144,14 @@ void WarehousePage::redraw() {
     const double value = stock ? stock->stockValue : 0.0;
     m_value->setText(formatNumber(qint64(std::trunc(value))));
 
-    const auto *found = stateAs<WarehouseSearchResultState>(m_controller->state());
-    CommodityList shown = found ? found->commodities : (stock ? stock->commodities : CommodityList());
+    const CommodityList all = stock ? stock->commodities : CommodityList();
+    const QString query = m_search->text();
+    const bool searching = !query.trimmed().isEmpty();
+    const CommodityList shown = searching ? searchCommodities(query, all) : all;
     m_model->setCommodities(shown);
     const bool empty = shown.empty();
-    m_empty->setText(found ? QStringLiteral("موردی یافت نشد") : QStringLiteral("کالایی هنوز ثبت نشده"));
+    m_empty->setText(searching && !all.empty() ? QStringLiteral("موردی یافت نشد")
+                                               : QStringLiteral("کالایی هنوز ثبت نشده"));
     m_empty->setVisible(empty);
     m_list->setVisible(!empty);
 }
@@ -166,7 +161,7 @@ void WarehousePage::openCommodity(int row) {
     Navigator *navigator = Navigator::of(this);
     if (!commodity || !navigator)
         return;
-    navigator->push(new CommodityPage(commodity, warehouse(), m_controller, ledger()));
+    navigator->push(new CommodityPage(commodity->id, m_controller, ledger()));
 }
 
 void WarehousePage::openCreatePage() {
