@@ -164,10 +164,16 @@ private Q_SLOTS:
         auto *page = ui->top<BankCreatePage>();
         QVERIFY(page);
 
-        // A typed balance regroups at once; a typed point goes.
+        // A typed balance regroups at once; a typed point stays and is
+        // refused, never dropped.
         typeText(page->balanceField()->lineEdit(), QStringLiteral("25000.5"));
-        QCOMPARE(page->balanceField()->text(), QStringLiteral("۲۵۰,۰۰۵"));
+        QCOMPARE(page->balanceField()->text(), QStringLiteral("۲۵,۰۰۰.۵"));
         typeText(page->nameField()->lineEdit(), QStringLiteral("صندوق"));
+        QTest::mouseClick(page->submitButton(), Qt::LeftButton);
+        QVERIFY(ui->waitForBanner(QStringLiteral("مبلغ معتبر نیست")));
+        QVERIFY(env->server().requestsTo(QStringLiteral("POST"), QStringLiteral("bank")).isEmpty());
+        page->balanceField()->setText(QStringLiteral("250005"));
+        QTRY_VERIFY(page->submitButton()->isEnabled());
         QTest::mouseClick(page->submitButton(), Qt::LeftButton);
         QVERIFY(ui->waitForBanner(QStringLiteral("حساب جدید با موفقیت ثبت شد")));
         QVERIFY(ledger.waitFor<LedgerBankAddedState>());
