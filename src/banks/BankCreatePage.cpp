@@ -76,7 +76,7 @@ BankCreatePage::BankCreatePage(QWidget *parent) : Page(parent), m_controller(mak
         m_spinner->setVisible(busy);
     });
     connect(m_submit, &QPushButton::clicked, this, &BankCreatePage::submit);
-    for (OutlinedTextField *field : {m_name, m_balance, m_description})
+    for (OutlinedTextField *field : {m_name, static_cast<OutlinedTextField *>(m_balance), m_description})
         connect(field->lineEdit(), &QLineEdit::returnPressed, this, &BankCreatePage::submit);
     bindController(this, m_controller, [this](const BankController::StatePtr &state) { onState(state); });
 }
