@@ -1,11 +1,12 @@
 #include "banks/BankCreatePage.h"
 
-#include "banks/MoneyFieldFormat.h"
 #include "core/AppLog.h"
 #include "core/CommonMessages.h"
 #include "ui/AppBar.h"
 #include "ui/CircularProgress.h"
 #include "ui/ControllerBinding.h"
+#include "ui/FormLabels.h"
+#include "ui/MoneyField.h"
 #include "ui/MySnackbar.h"
 #include "ui/Navigator.h"
 #include "ui/OutlinedTextField.h"
@@ -45,15 +46,13 @@ BankCreatePage::BankCreatePage(QWidget *parent) : Page(parent), m_controller(mak
     m_name->setMaxLength(33);
     layout->addWidget(m_name);
 
-    m_balance = new OutlinedTextField(QStringLiteral("موجودی"), QStringLiteral("موجودی"), body);
+    m_balance = new MoneyField(BookCurrency::rial, QStringLiteral("موجودی"), QStringLiteral("موجودی"), body);
     m_balance->setObjectName(QStringLiteral("bankBalance"));
-    m_balance->setMaxLength(16);
     m_balance->lineEdit()->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-    keepMoneyFieldGrouped(m_balance, true);
     auto *balanceRow = new QHBoxLayout;
     balanceRow->setSpacing(8);
     balanceRow->addWidget(m_balance, 1);
-    auto *suffix = new QLabel(QStringLiteral("ریال"), body);
+    auto *suffix = plainLabel(QStringLiteral("ریال"), body);
     balanceRow->addWidget(suffix, 0);
     layout->addLayout(balanceRow);
 
@@ -71,8 +70,13 @@ BankCreatePage::BankCreatePage(QWidget *parent) : Page(parent), m_controller(mak
     layout->addWidget(m_spinner, 0, Qt::AlignHCenter);
     layout->addStretch(1);
 
+    m_guard.watch(m_submit);
+    connect(&m_guard, &SubmitGuard::busyChanged, this, [this](bool busy) {
+        m_submit->setVisible(!busy);
+        m_spinner->setVisible(busy);
+    });
     connect(m_submit, &QPushButton::clicked, this, &BankCreatePage::submit);
-    for (OutlinedTextField *field : {m_name, m_balance, m_description})
+    for (OutlinedTextField *field : {m_name, static_cast<OutlinedTextField *>(m_balance), m_description})
         connect(field->lineEdit(), &QLineEdit::returnPressed, this, &BankCreatePage::submit);
     bindController(this, m_controller, [this](const BankController::StatePtr &state) { onState(state); });
 }
@@ -86,18 +90,15 @@ void BankCreatePage::showEvent(QShowEvent *event) {
 }
 
 void BankCreatePage::submit() {
-    if (m_busy)
+    // Nothing more is sent (by a click or Enter) until the answer comes.
+    if (!m_guard.begin())
         return;
-    // Nothing more is sent (by a click or Enter) until the controller
-    // answers; its next state clears this.
-    m_busy = true;
     m_controller->add<BankCreateEvent>(m_name->text(), m_balance->text(), m_description->text());
 }
 
 void BankCreatePage::onState(const BankController::StatePtr &state) {
-    m_busy = stateAs<BankLoadingState>(state) != nullptr;
-    m_submit->setVisible(!m_busy);
-    m_spinner->setVisible(m_busy);
+    if (stateAs<BankBalanceInvalidState>(state) || stateAs<BankCreatedState>(state))
+        m_guard.end();
     if (!isShown())
         return;
 

@@ -2,17 +2,19 @@
 
 #include "banks/BankController.h"
 #include "ui/Page.h"
+#include "ui/SubmitGuard.h"
 
 #include <memory>
 
 class AppBar;
 class CircularProgress;
+class MoneyField;
 class OutlinedTextField;
 class QPushButton;
 
 // A new bank or cash account: its name, opening balance (Rial) and
 // description. It closes with the created Bank as its result, or without
-// one when the user goes back.
+// one when the user goes back. Busy from the press until the answer.
 class BankCreatePage : public Page {
     Q_OBJECT
 public:
@@ -24,10 +26,11 @@ public:
 
     AppBar *appBar() const { return m_appBar; }
     OutlinedTextField *nameField() const { return m_name; }
-    OutlinedTextField *balanceField() const { return m_balance; }
+    MoneyField *balanceField() const { return m_balance; }
     OutlinedTextField *descriptionField() const { return m_description; }
     QPushButton *submitButton() const { return m_submit; }
     const std::shared_ptr<BankController> &controller() const { return m_controller; }
+    const SubmitGuard &guard() const { return m_guard; }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -39,9 +42,9 @@ private:
     std::shared_ptr<BankController> m_controller;
     AppBar *m_appBar;
     OutlinedTextField *m_name;
-    OutlinedTextField *m_balance;
+    MoneyField *m_balance;
     OutlinedTextField *m_description;
     QPushButton *m_submit;
     CircularProgress *m_spinner;
-    bool m_busy = false;
+    SubmitGuard m_guard;
 };

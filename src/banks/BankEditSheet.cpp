@@ -2,8 +2,11 @@
 
 #include "core/CommonMessages.h"
 #include "core/records/Bank.h"
+#include "home/data/LedgerController.h"
+#include "home/data/LedgerLookup.h"
 #include "ui/AppTheme.h"
 #include "ui/CircularProgress.h"
+#include "ui/FormLabels.h"
 #include "ui/MySnackbar.h"
 #include "ui/OutlinedTextField.h"
 #include "ui/RaisedButton.h"
@@ -12,10 +15,13 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
-BankEditSheet::BankEditSheet(QWidget *context, std::shared_ptr<Bank> bank, std::shared_ptr<BankController> controller,
+BankEditSheet::BankEditSheet(QWidget *context, std::shared_ptr<LedgerController> ledger, QString bankId,
+                             std::shared_ptr<BankController> controller,
                              std::function<void(const std::shared_ptr<Bank> &)> onEdited)
-    : BottomSheet(context), m_bank(bank ? std::move(bank) : std::make_shared<Bank>()),
+    : BottomSheet(context), m_ledger(std::move(ledger)), m_bankId(std::move(bankId)),
       m_controller(std::move(controller)), m_onEdited(std::move(onEdited)) {
+    const std::shared_ptr<Bank> opened = ledgerlookup::bank(m_ledger.get(), m_bankId);
+    const QString name = opened ? opened->name : QString();
     setObjectName(QStringLiteral("bankEditSheet"));
     const AppTheme &theme = appTheme();
     auto *body = new QWidget;
@@ -23,22 +29,20 @@ BankEditSheet::BankEditSheet(QWidget *context, std::shared_ptr<Bank> bank, std::
     layout->setContentsMargins(16, 18, 16, 18);
     layout->setSpacing(14);
 
-    m_header = new QLabel(QStringLiteral("ویرایش (") + m_bank->name + QStringLiteral(")"), body);
-    m_header->setTextFormat(Qt::PlainText);
-    m_header->setFont(theme.fontOf(17, 700));
+    m_header = plainLabel(QStringLiteral("ویرایش (") + name + QStringLiteral(")"), theme.fontOf(17, 700), body);
     m_header->setAlignment(Qt::AlignCenter);
     layout->addWidget(m_header);
 
     m_name = new OutlinedTextField(QStringLiteral("نام"), QStringLiteral("نام"), body);
     m_name->setObjectName(QStringLiteral("bankEditName"));
     m_name->setMaxLength(33);
-    m_name->setText(m_bank->name);
+    m_name->setText(name);
     layout->addWidget(m_name);
 
     m_description = new OutlinedTextField(QStringLiteral("توضیحات"), QStringLiteral("توضیحات (اختیاری)"), body);
     m_description->setObjectName(QStringLiteral("bankEditDescription"));
     m_description->setMaxLength(66);
-    m_description->setText(m_bank->description);
+    m_description->setText(opened ? opened->description : QString());
     layout->addWidget(m_description);
 
     m_save = new RaisedButton(QStringLiteral("ذخیره تغییرات"), body);
@@ -49,11 +53,23 @@ BankEditSheet::BankEditSheet(QWidget *context, std::shared_ptr<Bank> bank, std::
     layout->addWidget(m_spinner, 0, Qt::AlignHCenter);
     setBody(body);
 
+    m_guard.watch(m_save);
+    connect(&m_guard, &SubmitGuard::busyChanged, this, [this](bool busy) {
+        m_save->setVisible(!busy);
+        m_spinner->setVisible(busy);
+    });
     connect(m_save, &QPushButton::clicked, this, &BankEditSheet::save);
     connect(m_name->lineEdit(), &QLineEdit::returnPressed, this, &BankEditSheet::save);
     connect(m_description->lineEdit(), &QLineEdit::returnPressed, this, &BankEditSheet::save);
     if (m_controller)
         m_controller->listen(this, [this](const BankController::StatePtr &state) { onState(state); });
+    if (m_ledger) {
+        // The account went (deleted, a refresh without it, a logout).
+        m_ledger->listen(this, [this](const LedgerController::StatePtr &) {
+            if (!isClosing() && !ledgerlookup::bank(m_ledger.get(), m_bankId))
+                close();
+        });
+    }
 }
 
 BankEditSheet::~BankEditSheet() = default;
@@ -63,19 +79,27 @@ void BankEditSheet::focusName() {
 }
 
 void BankEditSheet::save() {
-    if (m_busy || isClosing() || !m_controller)
+    if (isClosing() || !m_controller)
         return;
-    // Nothing more is sent until the controller answers.
-    m_busy = true;
-    m_controller->add<BankEditEvent>(m_name->text(), m_bank, m_description->text());
+    const std::shared_ptr<Bank> current = ledgerlookup::bank(m_ledger.get(), m_bankId);
+    if (!current) {
+        close();
+        return;
+    }
+    // Nothing more is sent (by a click or Enter) until its answer comes.
+    if (!m_guard.begin())
+        return;
+    m_controller->add<BankEditEvent>(m_name->text(), current, m_description->text());
 }
 
 void BankEditSheet::onState(const BankController::StatePtr &state) {
     if (isClosing())
         return;
-    m_busy = stateAs<BankLoadingState>(state) != nullptr;
-    m_save->setVisible(!m_busy);
-    m_spinner->setVisible(m_busy);
+    // Only the answers to an edit free the guard: a record load or delete
+    // answering on the page's controller meanwhile does not.
+    if (stateAs<BankNameMissingState>(state) || stateAs<BankUnchangedState>(state) ||
+        stateAs<BankEditedState>(state))
+        m_guard.end();
 
     if (const auto *missing = stateAs<BankNameMissingState>(state)) {
         showMySnackbar({missing->message, this, MySnackbarType::error});

@@ -2,11 +2,13 @@
 
 #include "banks/BankController.h"
 #include "ui/BottomSheet.h"
+#include "ui/SubmitGuard.h"
 
 #include <functional>
 #include <memory>
 
 class CircularProgress;
+class LedgerController;
 class OutlinedTextField;
 class QLabel;
 class QPushButton;
@@ -15,11 +17,14 @@ struct Bank;
 // Renames or re-describes an account: the name and description fields,
 // filled with the account's, and "ذخیره تغییرات". A saved edit runs
 // `onEdited` with the server's record and closes the sheet; an edit that
-// changes nothing just closes it.
+// changes nothing just closes it. It keeps the account's id and reads the
+// ledger's current account when it opens and saves; it closes when the
+// account is gone. Busy from the press until the answer to its own edit.
 class BankEditSheet : public BottomSheet {
     Q_OBJECT
 public:
-    BankEditSheet(QWidget *context, std::shared_ptr<Bank> bank, std::shared_ptr<BankController> controller,
+    BankEditSheet(QWidget *context, std::shared_ptr<LedgerController> ledger, QString bankId,
+                  std::shared_ptr<BankController> controller,
                   std::function<void(const std::shared_ptr<Bank> &)> onEdited);
     ~BankEditSheet() override;
 
@@ -27,6 +32,7 @@ public:
     OutlinedTextField *nameField() const { return m_name; }
     OutlinedTextField *descriptionField() const { return m_description; }
     QPushButton *saveButton() const { return m_save; }
+    const SubmitGuard &guard() const { return m_guard; }
 
     // Puts the keyboard in the name field (after open()).
     void focusName();
@@ -35,13 +41,14 @@ private:
     void save();
     void onState(const BankController::StatePtr &state);
 
-    std::shared_ptr<Bank> m_bank;
+    std::shared_ptr<LedgerController> m_ledger;
+    QString m_bankId;
     std::shared_ptr<BankController> m_controller;
+    SubmitGuard m_guard;
     std::function<void(const std::shared_ptr<Bank> &)> m_onEdited;
     QLabel *m_header;
     OutlinedTextField *m_name;
     OutlinedTextField *m_description;
     QPushButton *m_save;
     CircularProgress *m_spinner;
-    bool m_busy = false;
 };

@@ -10,6 +10,7 @@
 #include "core/records/User.h"
 #include "home/data/LedgerController.h"
 #include "ui/AppTheme.h"
+#include "ui/FormLabels.h"
 #include "ui/Icons.h"
 #include "ui/Navigator.h"
 #include "ui/RaisedButton.h"
@@ -21,13 +22,6 @@
 namespace {
 
 constexpr char16_t addGlyph = 0xe145;
-
-QLabel *plainLabel(const QString &text, const QFont &font, QWidget *parent) {
-    auto *label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
-    return label;
-}
 
 }  // namespace
 
@@ -75,11 +69,10 @@ BankListPage::BankListPage(const HomeTabContext &context, QWidget *parent) : Hom
             [this](const QModelIndex &index) { openBank(m_model->bankAt(index.row())); });
     connect(m_add, &QPushButton::clicked, this, &BankListPage::openCreatePage);
     if (ledger()) {
-        ledger()->listen(this, [this](const LedgerController::StatePtr &state) {
-            // Balances and the total changed in place.
-            if (stateAs<LedgerBankTransactionDeletedState>(state))
-                redraw();
-        });
+        // Every change of the ledger is drawn from its current record: an
+        // account added, edited or deleted anywhere, a balance changed in
+        // place, a refresh, a logout.
+        ledger()->listen(this, [this](const LedgerController::StatePtr &) { redraw(); });
     }
     redraw();
 }
@@ -89,6 +82,14 @@ BankListPage::~BankListPage() = default;
 void BankListPage::showUser(const std::shared_ptr<User> &user) {
     HomeTabPage::showUser(user);
     redraw();
+}
+
+int BankListPage::rowCount() const {
+    return m_model->rowCount();
+}
+
+QString BankListPage::totalText() const {
+    return m_total->amountText();
 }
 
 void BankListPage::redraw() {
@@ -105,7 +106,7 @@ void BankListPage::openBank(const std::shared_ptr<Bank> &bank) {
     Navigator *navigator = Navigator::of(this);
     if (!bank || !navigator)
         return;
-    auto *page = new BankPage(bank, user(), ledger());
+    auto *page = new BankPage(bank->id, ledger());
     // Sent also without a result; the ledger ignores such an event.
     navigator->push(page, nullptr, [ledger = ledger()](const std::shared_ptr<Bank> &deleted) {
         if (ledger)

@@ -28,6 +28,9 @@ public:
     BankListModel *model() const { return m_model; }
     QLabel *emptyLabel() const { return m_empty; }
     QPushButton *addButton() const { return m_add; }
+    // What the list shows now: its rows and the total's amount text.
+    int rowCount() const;
+    QString totalText() const;
 
     // What a tap on an account and on "حساب جدید" do.
     void openBank(const std::shared_ptr<Bank> &bank);

@@ -13,9 +13,11 @@
 #include "core/records/FindById.h"
 #include "core/records/User.h"
 #include "home/data/LedgerController.h"
+#include "home/data/LedgerLookup.h"
 #include "ui/AppBar.h"
 #include "ui/AppTheme.h"
 #include "ui/ControllerBinding.h"
+#include "ui/FormLabels.h"
 #include "ui/Icons.h"
 #include "ui/MySnackbar.h"
 #include "ui/Navigator.h"
@@ -24,6 +26,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -41,17 +44,17 @@ QPushButton *colouredButton(const QString &text, const QColor &colour, QWidget *
 
 }  // namespace
 
-BankPage::BankPage(std::shared_ptr<Bank> bank, std::shared_ptr<User> user, std::shared_ptr<LedgerController> ledger,
-                   QWidget *parent)
-    : Page(parent), m_bank(bank ? std::move(bank) : std::make_shared<Bank>()), m_user(std::move(user)),
-      m_ledger(std::move(ledger)), m_controller(makeController<BankController>()) {
+BankPage::BankPage(QString bankId, std::shared_ptr<LedgerController> ledger, QWidget *parent)
+    : Page(parent), m_bankId(std::move(bankId)), m_ledger(std::move(ledger)),
+      m_controller(makeController<BankController>()) {
     setObjectName(QStringLiteral("bankPage"));
     const AppTheme &theme = appTheme();
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
 
-    m_appBar = new AppBar(m_bank->name, this);
+    const std::shared_ptr<Bank> opened = bank();
+    m_appBar = new AppBar(opened ? opened->name : QString(), this);
     m_appBar->addBackButton();
     m_editButton = m_appBar->addActionButton(materialIcon(editGlyph, theme.appBarForeground), QStringLiteral("ویرایش"));
     m_editButton->setObjectName(QStringLiteral("bankEdit"));
@@ -77,9 +80,7 @@ BankPage::BankPage(std::shared_ptr<Bank> bank, std::shared_ptr<User> user, std::
     m_list->setMouseTracking(true);
     layout->addWidget(m_list, 1);
 
-    m_empty = new QLabel(QStringLiteral("هنوز تراکنشی ثبت نشده است"), body);
-    m_empty->setTextFormat(Qt::PlainText);
-    m_empty->setFont(theme.fontOf(15, 500));
+    m_empty = plainLabel(QStringLiteral("هنوز تراکنشی ثبت نشده است"), theme.fontOf(15, 500), body);
     m_empty->setObjectName(QStringLiteral("bankTransactionsEmpty"));
     m_empty->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     m_empty->setContentsMargins(0, 24, 0, 0);
@@ -105,21 +106,31 @@ BankPage::BankPage(std::shared_ptr<Bank> bank, std::shared_ptr<User> user, std::
     connect(m_list, &TapListView::rowTapped, this,
             [this](const QModelIndex &index) { openDetails(m_model->recordAt(index.row())); });
 
+    m_deleteGuard.watch(m_deleteButton);
     bindController(this, m_controller, [this](const BankController::StatePtr &state) { onState(state); });
     if (m_ledger) {
-        // Deposits and withdrawals reach the account through the ledger,
-        // which changes this record in place.
-        m_ledger->listen(this, [this](const LedgerController::StatePtr &state) {
-            if (const auto *added = stateAs<LedgerBankTransactionAddedState>(state)) {
-                if (added->bank == m_bank)
-                    redraw();
-            } else if (stateAs<LedgerBankTransactionDeletedState>(state)) {
-                redraw();
-            }
-        });
+        // Every change of the ledger (a record added or deleted, an edit, a
+        // refresh, a logout) is drawn from the current record.
+        m_ledger->listen(this, [this](const LedgerController::StatePtr &) { redraw(); });
     }
+    m_drawn = opened;
     redraw();
-    m_controller->add<BankTransactionsLoadEvent>(m_bank->id);
+    m_controller->add<BankTransactionsLoadEvent>(m_bankId);
+}
+
+void BankPage::showEvent(QShowEvent *event) {
+    Page::showEvent(event);
+    if (bank())
+        return;
+    QPointer<BankPage> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (self && !self->bank())
+            self->closeWhenGone();
+    });
+}
+
+std::shared_ptr<Bank> BankPage::bank() const {
+    return ledgerlookup::bank(m_ledger.get(), m_bankId);
 }
 
 BankPage::~BankPage() = default;
@@ -133,32 +144,61 @@ BankEditSheet *BankPage::editSheet() const {
 }
 
 void BankPage::redraw() {
-    qCInfo(appLog) << "bank page drawn with" << m_bank->bankTransactions.size() << "records";
-    m_appBar->setTitle(m_bank->name);
-    m_balance->setBalance(m_bank->balance);
-    m_model->setRecords(m_bank->bankTransactions);
+    const std::shared_ptr<Bank> shown = bank();
+    if (!shown) {
+        m_model->setRecords(BankTransactionList());
+        closeWhenGone();
+        return;
+    }
+    if (m_drawn.lock() != shown) {
+        // A refresh brought the account anew: its records are loaded again.
+        m_drawn = shown;
+        m_controller->add<BankTransactionsLoadEvent>(m_bankId);
+    }
+    qCInfo(appLog) << "bank page drawn with" << shown->bankTransactions.size() << "records";
+    m_appBar->setTitle(shown->name);
+    m_balance->setBalance(shown->balance);
+    m_model->setRecords(shown->bankTransactions);
     const bool empty = m_model->rowCount() == 0;
     m_list->setVisible(!empty);
     m_empty->setVisible(empty);
+}
+
+void BankPage::closeWhenGone() {
+    Navigator *nav = navigator();
+    if (!nav || !isShown())
+        return;
+    if (nav->top() == this) {
+        nav->popPage(this);
+        return;
+    }
+    // Under a form page: it closes when it shows again (showEvent).
 }
 
 void BankPage::openForm(BankTransactionType direction) {
     Navigator *nav = navigator();
     if (!nav || m_loading.isShown())
         return;
-    auto *form = new BankTransactionCreatePage(m_bank, direction, m_controller);
-    // Sent also without a record; the ledger ignores such an event.
-    nav->push(form, nullptr, [ledger = m_ledger, bank = m_bank](const std::shared_ptr<BankTransaction> &record) {
-        if (ledger)
-            ledger->add<LedgerBankTransactionAddedEvent>(record, bank);
+    const std::shared_ptr<Bank> shown = bank();
+    if (!shown)
+        return;
+    auto *form = new BankTransactionCreatePage(m_bankId, shown->name, direction, m_controller);
+    // Sent also without a record; the ledger ignores such an event. The
+    // account is the current record's when the form closes.
+    nav->push(form, nullptr, [ledger = m_ledger, bankId = m_bankId](const std::shared_ptr<BankTransaction> &record) {
+        if (!ledger)
+            return;
+        if (const std::shared_ptr<Bank> current = ledgerlookup::bank(ledger.get(), bankId))
+            ledger->add<LedgerBankTransactionAddedEvent>(record, current);
     });
 }
 
 void BankPage::openDetails(const std::shared_ptr<BankTransaction> &record) {
-    if (!record || m_loading.isShown())
+    const std::shared_ptr<Bank> shown = bank();
+    if (!record || !shown || m_loading.isShown())
         return;
     auto controller = m_controller;
-    auto *sheet = new BankTransactionDetailSheet(this, m_bank->name, record, [controller, record] {
+    auto *sheet = new BankTransactionDetailSheet(this, shown->name, record, [controller, record] {
         controller->add<BankTransactionDeleteEvent>(record->bank, record->id);
     });
     m_detailSheet = sheet;
@@ -168,7 +208,9 @@ void BankPage::openDetails(const std::shared_ptr<BankTransaction> &record) {
 void BankPage::openEditSheet() {
     if (m_loading.isShown())
         return;
-    auto *sheet = new BankEditSheet(this, m_bank, m_controller,
+    if (!bank())
+        return;
+    auto *sheet = new BankEditSheet(this, m_ledger, m_bankId, m_controller,
                                     [this](const std::shared_ptr<Bank> &edited) { applyEdit(edited); });
     m_editSheet = sheet;
     if (sheet->open())
@@ -176,24 +218,25 @@ void BankPage::openEditSheet() {
 }
 
 void BankPage::askToDeleteAccount() {
-    if (m_loading.isShown())
+    const std::shared_ptr<Bank> shown = bank();
+    if (!shown || m_loading.isShown() || m_deleteGuard.isBusy())
         return;
-    auto controller = m_controller;
-    const QString bankId = m_bank->id;
-    showConfirmDialog(m_bank->name, this, QStringLiteral("حذف شود؟"), [] {},
-                      [controller, bankId] { controller->add<BankDeleteEvent>(bankId); });
+    QPointer<BankPage> self(this);
+    showConfirmDialog(shown->name, this, QStringLiteral("حذف شود؟"), [] {}, [self] {
+        // One deletion at a time: busy from the confirmation to its answer.
+        if (!self || !self->m_deleteGuard.begin())
+            return;
+        self->m_controller->add<BankDeleteEvent>(self->m_bankId);
+    });
 }
 
 void BankPage::applyEdit(const std::shared_ptr<Bank> &edited) {
     if (!edited)
         return;
-    // The account record stays the one the list holds: only its texts
-    // change, so its balance and records stay those the ledger keeps.
-    m_bank->name = edited->name;
-    m_bank->description = edited->description;
+    // The ledger copies the texts into the account it holds (its balance
+    // and records stay); the page redraws on its change.
     if (m_ledger)
-        m_ledger->add<LedgerBankEditedEvent>(m_bank, m_user);
-    redraw();
+        m_ledger->add<LedgerBankEditedEvent>(edited);
 }
 
 void BankPage::onState(const BankController::StatePtr &state) {
@@ -211,7 +254,8 @@ void BankPage::onState(const BankController::StatePtr &state) {
         }
         BankTransactionList records = loaded->result.value();
         sortBankRecordsNewestFirst(records);
-        m_bank->bankTransactions = std::move(records);
+        if (const std::shared_ptr<Bank> shown = bank())
+            shown->bankTransactions = std::move(records);
         redraw();
         return;
     }
@@ -220,14 +264,20 @@ void BankPage::onState(const BankController::StatePtr &state) {
         return;
     }
     if (const auto *deleted = stateAs<BankDeletedState>(state)) {
+        m_deleteGuard.end();
         if (deleted->result.isFailure()) {
             showMySnackbar({deleted->result.error(), this, MySnackbarType::error});
             return;
         }
         showMySnackbar({QStringLiteral("با موفقیت حذف شد"), this, MySnackbarType::success});
-        // The held record leaves the list: the total falls by the balance
-        // it counted.
-        navigator()->finish(this, m_bank);
+        // The account leaves the list: the total falls by the balance it
+        // counted.
+        std::shared_ptr<Bank> gone = bank();
+        if (!gone) {
+            gone = std::make_shared<Bank>();
+            gone->id = m_bankId;
+        }
+        navigator()->finish(this, gone);
         return;
     }
     if (const auto *deleted = stateAs<BankTransactionDeletedState>(state)) {
@@ -238,9 +288,9 @@ void BankPage::onState(const BankController::StatePtr &state) {
         const std::shared_ptr<BankTransaction> &record = deleted->result.value();
         showMySnackbar({QStringLiteral("با موفقیت حذف شد"), this, MySnackbarType::success});
         if (m_ledger && record)
-            m_ledger->add<LedgerBankTransactionDeletedEvent>(m_user, record);
-        if (record)
-            removeAllById(m_bank->bankTransactions, record->id);
+            m_ledger->add<LedgerBankTransactionDeletedEvent>(record);
+        if (const std::shared_ptr<Bank> shown = bank(); shown && record)
+            removeAllById(shown->bankTransactions, record->id);
         redraw();
         if (m_detailSheet)
             m_detailSheet->close();

@@ -3,6 +3,7 @@
 #include "banks/BankController.h"
 #include "ui/LoadingOverlay.h"
 #include "ui/ModalLayer.h"
+#include "ui/SubmitGuard.h"
 #include "ui/Page.h"
 
 #include <QPointer>
@@ -19,25 +20,28 @@ class QPushButton;
 class QToolButton;
 class TapListView;
 struct Bank;
-struct User;
 
 // One bank or cash account: its liquidity, its deposits and withdrawals
 // newest first, and the actions to deposit, withdraw, open a record's
-// details (and delete it), edit the account and delete it. It works on the
-// account record of the user's list itself, and hands every change on to
-// the ledger. It closes with the Bank when the account was deleted, else
-// without a result.
+// details (and delete it), edit the account and delete it. It keeps the
+// account's id and reads the account of the ledger's current record when it
+// acts or redraws (after every ledger change); every change goes to the
+// ledger. After a refresh it shows the new record's account (its records
+// loaded anew); it closes when the account is gone (deleted elsewhere, a
+// refresh without it, a logout). It closes with the Bank when the account
+// was deleted here, else without a result.
 class BankPage : public Page {
     Q_OBJECT
 public:
     // What the page closes with: the deleted bank (none when it closes without).
     using Result = std::shared_ptr<Bank>;
 
-    BankPage(std::shared_ptr<Bank> bank, std::shared_ptr<User> user, std::shared_ptr<LedgerController> ledger,
-             QWidget *parent = nullptr);
+    BankPage(QString bankId, std::shared_ptr<LedgerController> ledger, QWidget *parent = nullptr);
     ~BankPage() override;
 
-    const std::shared_ptr<Bank> &bank() const { return m_bank; }
+    const QString &bankId() const { return m_bankId; }
+    // The account in the ledger's current record (null when it is gone).
+    std::shared_ptr<Bank> bank() const;
     const std::shared_ptr<BankController> &controller() const { return m_controller; }
     AppBar *appBar() const { return m_appBar; }
     QToolButton *editButton() const { return m_editButton; }
@@ -48,6 +52,9 @@ public:
     QLabel *emptyLabel() const { return m_empty; }
     QPushButton *depositButton() const { return m_deposit; }
     QPushButton *withdrawButton() const { return m_withdraw; }
+    // The guard of the account's deletion (busy from the confirmation until
+    // the server's answer).
+    const SubmitGuard &deleteGuard() const { return m_deleteGuard; }
     const LoadingOverlay &loading() const { return m_loading; }
     // The open sheets (null when none).
     BankTransactionDetailSheet *detailSheet() const;
@@ -59,14 +66,21 @@ public:
     void openEditSheet();
     void askToDeleteAccount();
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     void redraw();
     void onState(const BankController::StatePtr &state);
     void applyEdit(const std::shared_ptr<Bank> &edited);
+    // Closes the page when its account is gone and it is on top.
+    void closeWhenGone();
 
-    std::shared_ptr<Bank> m_bank;
-    std::shared_ptr<User> m_user;
+    QString m_bankId;
+    // The account object last drawn, to see when a refresh brought another.
+    std::weak_ptr<Bank> m_drawn;
     std::shared_ptr<LedgerController> m_ledger;
+    SubmitGuard m_deleteGuard;
     std::shared_ptr<BankController> m_controller;
     LoadingOverlay m_loading;
     QPointer<BankTransactionDetailSheet> m_detailSheet;

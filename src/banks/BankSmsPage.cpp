@@ -12,6 +12,7 @@
 #include "core/records/User.h"
 #include "home/EntryPoints.h"
 #include "home/data/LedgerController.h"
+#include "home/data/LedgerLookup.h"
 #include "platform/SmsSource.h"
 #include "ui/AppTheme.h"
 #include "ui/ControllerBinding.h"
@@ -33,7 +34,6 @@
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <any>
 
 namespace {
 
@@ -159,6 +159,18 @@ BankSmsPage::BankSmsPage(const HomeTabContext &context, std::shared_ptr<BankSmsC
     m_body->addWidget(listPage);
 
     bindController(this, m_controller, [this](const BankSmsController::StatePtr &state) { onState(state); });
+    if (ledger()) {
+        // The active search or filter runs again after every ledger change.
+        ledger()->listen(this, [this](const LedgerController::StatePtr &) { rerunResults(); });
+    }
+    refreshBody();
+}
+
+void BankSmsPage::rerunResults() {
+    if (stateAs<BankSmsFilteredState>(m_state))
+        sendFilter(m_sortType, m_showDeposits, m_showWithdrawals, m_allItems);
+    else if (!m_search->text().trimmed().isEmpty())
+        m_controller->add<BankSmsSearchEvent>(m_allItems, m_search->text());
     refreshBody();
 }
 
@@ -299,8 +311,12 @@ void BankSmsPage::registerSms(const BankSmsPtr &sms, const std::shared_ptr<Accou
     Navigator *navigator = shell ? shell->navigator() : nullptr;
     if (!sms || !party || !navigator || !entryPoints().transactionAddPage)
         return;
+    // The party and the record as the ledger holds them now.
+    const std::shared_ptr<AccountParty> current = ledger() ? ledgerlookup::party(ledger().get(), party->id) : party;
+    if (!current)
+        return;
     TransactionDraft draft;
-    draft.party = party;
+    draft.party = current;
     draft.direction =
         sms->ioType == BankSmsIOType::income ? BookTransActionType::income : BookTransActionType::outcome;
     draft.user = user();

@@ -35,6 +35,7 @@ public:
     // What the list shows now.
     const BankSmsList &shownItems() const;
     const BankSmsList &allItems() const { return m_allItems; }
+    QLineEdit *searchField() const { return m_search; }
 
     // A tap on a row of the list.
     void openSms(const BankSmsPtr &sms);
@@ -48,6 +49,8 @@ private:
     void onState(const BankSmsController::StatePtr &state);
     void rebuildChips(const BankSmsController::StatePtr &state);
     void refreshBody();
+    // Runs the active search or filter again over the page's messages.
+    void rerunResults();
     void openFilterSheet();
     void sendFilter(BankSmsListSortType sortType, bool showDeposits, bool showWithdrawals, const BankSmsList &items);
 

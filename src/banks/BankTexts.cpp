@@ -62,9 +62,4 @@ QString paymentKindOrOther(const std::optional<QString> &type) {
     return type ? *type : QStringLiteral("سایر");
 }
 
-QString formTimeText(const QTime &time) {
-    return toPersianDigits(QString::number(time.minute())) + QStringLiteral(" : ") +
-           toPersianDigits(QString::number(time.hour()));
-}
-
 }  // namespace banktexts

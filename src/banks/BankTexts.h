@@ -3,7 +3,6 @@
 #include "core/records/Enums.h"
 
 #include <QString>
-#include <QTime>
 #include <optional>
 
 struct BankTransaction;
@@ -43,10 +42,5 @@ QString liquidityWord(qint64 balance);
 
 // The payment kind shown in the detail sheet ("سایر" when there is none).
 QString paymentKindOrOther(const std::optional<QString> &type);
-
-// The time line of the transaction form: minute, " : ", hour, each in
-// Persian digits without a leading zero. Right to left it reads as hour,
-// colon, minute from the left.
-QString formTimeText(const QTime &time);
 
 }  // namespace banktexts

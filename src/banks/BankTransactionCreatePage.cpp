@@ -1,48 +1,33 @@
 #include "banks/BankTransactionCreatePage.h"
 
-#include "banks/BankInput.h"
 #include "banks/BankTexts.h"
-#include "banks/MoneyFieldFormat.h"
 #include "core/AppLog.h"
 #include "core/CommonMessages.h"
-#include "core/format/DateFormat.h"
-#include "core/format/JalaliDate.h"
-#include "core/records/Bank.h"
 #include "core/records/BankPaymentTypes.h"
 #include "ui/AppBar.h"
 #include "ui/AppTheme.h"
 #include "ui/CircularProgress.h"
+#include "ui/DateTimeField.h"
+#include "ui/FormLabels.h"
 #include "ui/ImageAttachmentField.h"
+#include "ui/MoneyField.h"
 #include "ui/MySnackbar.h"
+#include "ui/TextButton.h"
 #include "ui/Navigator.h"
 #include "ui/OutlinedTextField.h"
-#include "ui/PickerSheets.h"
 #include "ui/RaisedButton.h"
-#include "ui/TextButton.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-namespace {
-
-QLabel *plainLabel(const QString &text, const QFont &font, QWidget *parent) {
-    auto *label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
-    return label;
-}
-
-}  // namespace
-
-BankTransactionCreatePage::BankTransactionCreatePage(std::shared_ptr<Bank> bank, BankTransactionType direction,
+BankTransactionCreatePage::BankTransactionCreatePage(QString bankId, const QString &bankName,
+                                                     BankTransactionType direction,
                                                      std::shared_ptr<BankController> controller, QWidget *parent)
-    : Page(parent), m_bank(bank ? std::move(bank) : std::make_shared<Bank>()), m_direction(direction),
-      m_controller(std::move(controller)), m_dateTime(QDateTime::currentDateTime()),
+    : Page(parent), m_bankId(std::move(bankId)), m_direction(direction), m_controller(std::move(controller)),
       m_paymentKind(bankPaymentTypes().front()) {
     setObjectName(QStringLiteral("bankTransactionCreatePage"));
     const AppTheme &theme = appTheme();
@@ -51,7 +36,7 @@ BankTransactionCreatePage::BankTransactionCreatePage(std::shared_ptr<Bank> bank,
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
-    m_appBar = new AppBar(banktexts::bankTransactionTitle(direction, m_bank->name), this);
+    m_appBar = new AppBar(banktexts::bankTransactionTitle(direction, bankName), this);
     m_appBar->addBackButton();
     outer->addWidget(m_appBar);
 
@@ -68,12 +53,10 @@ BankTransactionCreatePage::BankTransactionCreatePage(std::shared_ptr<Bank> bank,
     layout->setContentsMargins(16, 16, 16, 16);
     layout->setSpacing(14);
 
-    m_amount = new OutlinedTextField(QStringLiteral("مبلغ"), QStringLiteral("مبلغ"), body);
+    m_amount = new MoneyField(BookCurrency::rial, QStringLiteral("مبلغ"), QStringLiteral("مبلغ"), body);
     m_amount->setObjectName(QStringLiteral("bankAmount"));
-    m_amount->setMaxLength(16);
     m_amount->lineEdit()->setAlignment(Qt::AlignCenter);
     m_amount->lineEdit()->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-    keepMoneyFieldGrouped(m_amount, false);
     auto *amountRow = new QHBoxLayout;
     amountRow->setSpacing(8);
     amountRow->addWidget(m_amount, 1);
@@ -97,25 +80,15 @@ BankTransactionCreatePage::BankTransactionCreatePage(std::shared_ptr<Bank> bank,
     kindRow->addWidget(m_kind, 1);
     layout->addLayout(kindRow);
 
-    auto *dateRow = new QHBoxLayout;
-    dateRow->setSpacing(8);
-    dateRow->addWidget(plainLabel(QStringLiteral("تاریخ : "), theme.fontOf(15, 500), body));
-    m_dateLabel = plainLabel(QString(), theme.fontOf(15), body);
-    m_dateLabel->setObjectName(QStringLiteral("bankDate"));
-    dateRow->addWidget(m_dateLabel, 1);
-    m_dateButton = new TextButton(QStringLiteral("تغییر تاریخ"), body);
-    dateRow->addWidget(m_dateButton);
-    layout->addLayout(dateRow);
-
-    auto *timeRow = new QHBoxLayout;
-    timeRow->setSpacing(8);
-    timeRow->addWidget(plainLabel(QStringLiteral("ساعت : "), theme.fontOf(15, 500), body));
-    m_timeLabel = plainLabel(QString(), theme.fontOf(15), body);
-    m_timeLabel->setObjectName(QStringLiteral("bankTime"));
-    timeRow->addWidget(m_timeLabel, 1);
-    m_timeButton = new TextButton(QStringLiteral("تغییر ساعت"), body);
-    timeRow->addWidget(m_timeButton);
-    layout->addLayout(timeRow);
+    DateTimeFieldSetup when;
+    when.dateLabelName = QStringLiteral("bankDate");
+    when.timeLabelName = QStringLiteral("bankTime");
+    when.dateCaption = QStringLiteral("تاریخ : ");
+    when.timeCaption = QStringLiteral("ساعت : ");
+    when.captionApart = true;
+    when.paddedTime = false;
+    m_when = new DateTimeField(QDateTime::currentDateTime(), body, when);
+    layout->addWidget(m_when);
 
     m_image = new ImageAttachmentField(QStringLiteral("تصویر ضمیمه"), true, body);
     m_image->setObjectName(QStringLiteral("bankImage"));
@@ -138,15 +111,18 @@ BankTransactionCreatePage::BankTransactionCreatePage(std::shared_ptr<Bank> bank,
     outer->addWidget(bottom);
 
     connect(m_kind, &QComboBox::currentTextChanged, this, [this](const QString &kind) { m_paymentKind = kind; });
-    connect(m_dateButton, &QPushButton::clicked, this, &BankTransactionCreatePage::changeDate);
-    connect(m_timeButton, &QPushButton::clicked, this, &BankTransactionCreatePage::changeTime);
     connect(m_image, &ImageAttachmentField::imagePicked, this, [this](const QString &file) { m_imageFile = file; });
     connect(m_image, &ImageAttachmentField::imageRemoved, this, [this] { m_imageFile.reset(); });
+    m_guard.watch(m_submit);
+    m_guard.watch(m_when);
+    connect(&m_guard, &SubmitGuard::busyChanged, this, [this](bool busy) {
+        m_submit->setVisible(!busy);
+        m_spinner->setVisible(busy);
+    });
     connect(m_submit, &QPushButton::clicked, this, &BankTransactionCreatePage::submit);
     connect(m_amount->lineEdit(), &QLineEdit::returnPressed, this, &BankTransactionCreatePage::submit);
     if (m_controller)
         m_controller->listen(this, [this](const BankController::StatePtr &state) { onState(state); });
-    showDateTime();
 }
 
 BankTransactionCreatePage::~BankTransactionCreatePage() = default;
@@ -156,50 +132,49 @@ void BankTransactionCreatePage::showEvent(QShowEvent *event) {
     qCInfo(appLog) << "bank transaction form shown";
 }
 
-void BankTransactionCreatePage::showDateTime() {
-    m_dateLabel->setText(formatJalaliDate(m_dateTime));
-    m_timeLabel->setText(banktexts::formTimeText(m_dateTime.time()));
+QLabel *BankTransactionCreatePage::dateLabel() const {
+    return m_when->dateLabel();
+}
+
+QLabel *BankTransactionCreatePage::timeLabel() const {
+    return m_when->timeLabel();
+}
+
+QPushButton *BankTransactionCreatePage::dateButton() const {
+    return m_when->dateButton();
+}
+
+QPushButton *BankTransactionCreatePage::timeButton() const {
+    return m_when->timeButton();
+}
+
+QDateTime BankTransactionCreatePage::chosenDateTime() const {
+    return m_when->dateTime();
 }
 
 void BankTransactionCreatePage::changeDate() {
-    if (m_busy)
-        return;
-    const JalaliDate today = JalaliDate::today();
-    QPointer<BankTransactionCreatePage> self(this);
-    showJalaliDatePickerSheet(this, today, today.year, [self](std::optional<JalaliDate> picked) {
-        if (!self || !picked)
-            return;
-        self->m_dateTime = bankinput::withPickedDay(self->m_dateTime, *picked);
-        self->showDateTime();
-    });
+    if (!m_guard.isBusy())
+        m_when->pickDate();
 }
 
 void BankTransactionCreatePage::changeTime() {
-    if (m_busy)
-        return;
-    QPointer<BankTransactionCreatePage> self(this);
-    showTimePickerSheet(this, QTime(m_dateTime.time().hour(), m_dateTime.time().minute()),
-                        [self](std::optional<QTime> picked) {
-                            if (!self)
-                                return;
-                            self->m_dateTime = bankinput::withPickedTime(self->m_dateTime, picked);
-                            self->showDateTime();
-                        });
+    if (!m_guard.isBusy())
+        m_when->pickTime();
 }
 
 void BankTransactionCreatePage::submit() {
-    if (m_busy || !m_controller)
+    // Nothing more is sent (by a click or Enter) until its answer comes.
+    if (!m_controller || !m_guard.begin())
         return;
-    // Nothing more is sent until the controller answers.
-    m_busy = true;
-    m_controller->add<BankTransactionAddEvent>(m_bank->id, m_amount->text(), m_direction, m_paymentKind,
-                                               m_description->text(), m_dateTime, m_imageFile);
+    m_controller->add<BankTransactionAddEvent>(m_bankId, m_amount->text(), m_direction, m_paymentKind,
+                                               m_description->text(), m_when->dateTime(), m_imageFile);
 }
 
 void BankTransactionCreatePage::onState(const BankController::StatePtr &state) {
-    m_busy = stateAs<BankLoadingState>(state) != nullptr;
-    m_submit->setVisible(!m_busy);
-    m_spinner->setVisible(m_busy);
+    // Only the answers to its add free the guard: the page's record loads
+    // and deletions answering on the same controller do not.
+    if (stateAs<BankTransactionInvalidState>(state) || stateAs<BankTransactionAddedState>(state))
+        m_guard.end();
     if (!isShown())
         return;
 

@@ -4,6 +4,7 @@
 #include "core/storage/ImageStore.h"
 #include "ui/AppTheme.h"
 #include "ui/ElidedLabel.h"
+#include "ui/FormLabels.h"
 #include "ui/Icons.h"
 #include "ui/QuestionDialogs.h"
 #include "ui/RoundedPanel.h"
@@ -23,21 +24,6 @@ constexpr int closeSign = 62469;   // close a sheet
 constexpr int deleteSign = 62660;  // delete
 constexpr char16_t calendarGlyph = 0xe935;
 constexpr int imageSide = 120;
-
-QLabel *plainLabel(const QString &text, const QFont &font, QWidget *parent = nullptr) {
-    auto *label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
-    return label;
-}
-
-QFrame *divider() {
-    auto *line = new QFrame;
-    line->setFrameShape(QFrame::HLine);
-    line->setFixedHeight(1);
-    line->setStyleSheet(QStringLiteral("background: %1; border: none;").arg(appTheme().outlineVariant.name()));
-    return line;
-}
 
 QToolButton *headerButton(int sign, const QString &toolTip) {
     auto *button = new QToolButton;
@@ -79,7 +65,7 @@ BankTransactionDetailSheet::BankTransactionDetailSheet(QWidget *context, const Q
     close->setObjectName(QStringLiteral("detailClose"));
     bandRow->addWidget(close);
     m_title = plainLabel(QStringLiteral("جزئیات  ") + banktexts::bankTransactionTitle(r.ioType, bankName),
-                         theme.fontOf(16, 700));
+                         theme.fontOf(16, 700), nullptr);
     m_title->setObjectName(QStringLiteral("detailTitle"));
     m_title->setAlignment(Qt::AlignCenter);
     QPalette white = m_title->palette();
@@ -91,13 +77,13 @@ BankTransactionDetailSheet::BankTransactionDetailSheet(QWidget *context, const Q
     bandRow->addWidget(m_delete);
     layout->addWidget(band);
 
-    auto *amount = plainLabel(banktexts::groupedMagnitude(r.cost) + QStringLiteral(" ریال"), theme.fontOf(22, 700));
+    auto *amount = plainLabel(banktexts::groupedMagnitude(r.cost) + QStringLiteral(" ریال"), theme.fontOf(22, 700), nullptr);
     amount->setObjectName(QStringLiteral("detailAmount"));
     amount->setAlignment(Qt::AlignCenter);
     layout->addWidget(amount);
 
     m_party = plainLabel(banktexts::bankTransactionPartyLine(r.ioType, r.accountPartyName, r.accountPartyBookName),
-                         theme.fontOf(15, 500));
+                         theme.fontOf(15, 500), nullptr);
     m_party->setObjectName(QStringLiteral("detailParty"));
     m_party->setAlignment(Qt::AlignCenter);
     m_party->setWordWrap(true);
@@ -118,18 +104,18 @@ BankTransactionDetailSheet::BankTransactionDetailSheet(QWidget *context, const Q
     calendar->setPixmap(materialPixmap(calendarGlyph, 20, theme.onSurfaceVariant));
     dateRow->addWidget(calendar);
     auto *date = plainLabel(r.dateText.value_or(QString()) + QStringLiteral(" - ساعت ") + r.timeText.value_or(QString()),
-                            theme.fontOf(14));
+                            theme.fontOf(14), nullptr);
     date->setObjectName(QStringLiteral("detailDate"));
     dateRow->addWidget(date, 1);
     block->addLayout(dateRow);
-    block->addWidget(divider());
+    block->addWidget(divider(nullptr));
 
     m_kind = plainLabel(QStringLiteral("نوع ") + banktexts::directionWord(r.ioType) + QStringLiteral(" : ") +
                             banktexts::paymentKindOrOther(r.type),
-                        theme.fontOf(14));
+                        theme.fontOf(14), nullptr);
     m_kind->setObjectName(QStringLiteral("detailKind"));
     block->addWidget(m_kind);
-    block->addWidget(divider());
+    block->addWidget(divider(nullptr));
 
     auto *description = new ElidedLabel;
     description->setTextFormat(Qt::PlainText);
@@ -137,9 +123,9 @@ BankTransactionDetailSheet::BankTransactionDetailSheet(QWidget *context, const Q
     description->setText(QStringLiteral("توضیحات : ") + r.description.value_or(QString()));
     description->setObjectName(QStringLiteral("detailDescription"));
     block->addWidget(description);
-    block->addWidget(divider());
+    block->addWidget(divider(nullptr));
 
-    block->addWidget(plainLabel(QStringLiteral("تصویر ضمیمه "), theme.fontOf(14)));
+    block->addWidget(plainLabel(QStringLiteral("تصویر ضمیمه "), theme.fontOf(14), nullptr));
     if (r.imageId) {
         m_image = new QLabel;
         m_image->setObjectName(QStringLiteral("detailImage"));

@@ -2,21 +2,13 @@
 
 #include "banks/BankTexts.h"
 #include "ui/AppTheme.h"
+#include "ui/FormLabels.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
-
-namespace {
-QLabel *plainLabel(const QString &text, const QFont &font, QWidget *parent) {
-    auto *label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
-    return label;
-}
-}  // namespace
 
 LiquidityCard::LiquidityCard(const QString &caption, QWidget *parent) : QWidget(parent) {
     const AppTheme &theme = appTheme();

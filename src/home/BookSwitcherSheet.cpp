@@ -33,8 +33,12 @@ QFrame *thinDivider(QWidget *parent) {
 
 BookSwitcherSheet::BookSwitcherSheet(QWidget *context, std::shared_ptr<User> user, int screenHeight,
                                      std::shared_ptr<LedgerController> ledger, std::shared_ptr<BookController> books)
-    : BottomSheet(context), m_user(user ? std::move(user) : std::make_shared<User>()), m_ledger(std::move(ledger)),
-      m_books(std::move(books)) {
+    : BottomSheet(context), m_ledger(std::move(ledger)), m_books(std::move(books)) {
+    // The ledger's current record (the given one only without a ledger).
+    std::shared_ptr<User> shown = m_ledger && m_ledger->user() ? m_ledger->user() : std::move(user);
+    if (!shown)
+        shown = std::make_shared<User>();
+    m_shownUser = shown;
     setObjectName(QStringLiteral("bookSwitcherSheet"));
     auto *body = new QWidget;
     auto *layout = new QVBoxLayout(body);
@@ -54,9 +58,9 @@ BookSwitcherSheet::BookSwitcherSheet(QWidget *context, std::shared_ptr<User> use
     auto *rowLayout = new QVBoxLayout(rows);
     rowLayout->setContentsMargins(0, 0, 0, 0);
     rowLayout->setSpacing(0);
-    const std::shared_ptr<const Book> current = m_user->activeBook;
+    const std::shared_ptr<const Book> current = shown->activeBook;
     int index = 0;
-    for (const std::shared_ptr<Book> &book : m_user->bookList) {
+    for (const std::shared_ptr<Book> &book : shown->bookList) {
         if (!book)
             continue;
         if (index > 0)
@@ -90,6 +94,14 @@ BookSwitcherSheet::BookSwitcherSheet(QWidget *context, std::shared_ptr<User> use
 
     if (m_books)
         m_books->listen(this, [this](const BookController::StatePtr &state) { onBookState(state); });
+    if (m_ledger) {
+        // A refresh or a logout replaced the record the rows were drawn
+        // from: the sheet closes (a deletion on its way keeps it open).
+        m_ledger->listen(this, [this](const LedgerController::StatePtr &) {
+            if (!m_deleting && !isClosing() && m_ledger->user() != m_shownUser.lock())
+                close();
+        });
+    }
 }
 
 BookSwitcherSheet::~BookSwitcherSheet() = default;
@@ -160,5 +172,5 @@ void BookSwitcherSheet::onBookState(const BookController::StatePtr &state) {
     close();
     showMySnackbar({QStringLiteral("دفتر با موفقیت حذف شد"), shell ? shell : this, MySnackbarType::success});
     if (m_ledger)
-        m_ledger->add<LedgerBookDeletedEvent>(m_user, deleted->result.value());
+        m_ledger->add<LedgerBookDeletedEvent>(deleted->result.value());
 }

@@ -23,7 +23,8 @@ class BookSwitcherSheet : public BottomSheet {
     Q_OBJECT
 public:
     // `context` is the home shell; `screenHeight` the window's height when
-    // the sheet opens.
+    // the sheet opens. The rows are the ledger's current record's books;
+    // `user` is used only without a ledger.
     BookSwitcherSheet(QWidget *context, std::shared_ptr<User> user, int screenHeight,
                       std::shared_ptr<LedgerController> ledger, std::shared_ptr<BookController> books);
     ~BookSwitcherSheet() override;
@@ -42,7 +43,8 @@ private:
     void deleteBook(const std::shared_ptr<Book> &book);
     void onBookState(const std::shared_ptr<const struct BookState> &state);
 
-    std::shared_ptr<User> m_user;
+    // The record the rows were drawn from (not kept alive by the sheet).
+    std::weak_ptr<User> m_shownUser;
     std::shared_ptr<LedgerController> m_ledger;
     std::shared_ptr<BookController> m_books;
     QWidget *m_card;

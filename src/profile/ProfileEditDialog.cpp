@@ -20,11 +20,11 @@ QString ProfileEditDialog::rewriteCardNumber(const QString &typed) {
     return text;
 }
 
-ProfileEditDialog::ProfileEditDialog(QWidget *context, std::shared_ptr<User> user,
-                                     std::shared_ptr<ProfileController> controller,
+ProfileEditDialog::ProfileEditDialog(QWidget *context, std::shared_ptr<ProfileController> controller,
                                      std::shared_ptr<LedgerController> ledger)
-    : BottomSheet(context), m_user(user ? std::move(user) : std::make_shared<User>()),
-      m_controller(std::move(controller)), m_ledger(std::move(ledger)) {
+    : BottomSheet(context), m_controller(std::move(controller)), m_ledger(std::move(ledger)) {
+    const std::shared_ptr<User> current = m_ledger ? m_ledger->user() : nullptr;
+    const User shown = current ? *current : User();
     const AppTheme &theme = appTheme();
     setObjectName(QStringLiteral("profileEditDialog"));
     auto *body = new QWidget;
@@ -53,7 +53,7 @@ ProfileEditDialog::ProfileEditDialog(QWidget *context, std::shared_ptr<User> use
     m_name = new OutlinedTextField(QStringLiteral("نام و نام خانوادگی"), QString(), fields);
     m_name->setObjectName(QStringLiteral("profileName"));
     m_name->setMaxLength(33);
-    m_name->setText(m_user->name);
+    m_name->setText(shown.name);
     fieldLayout->addWidget(m_name);
 
     m_cardNumber = new OutlinedTextField(QStringLiteral("شماره کارت بانکی"),
@@ -61,14 +61,14 @@ ProfileEditDialog::ProfileEditDialog(QWidget *context, std::shared_ptr<User> use
     m_cardNumber->setObjectName(QStringLiteral("profileCardNumber"));
     m_cardNumber->setMaxLength(16);
     m_cardNumber->lineEdit()->setInputMethodHints(Qt::ImhDialableCharactersOnly);
-    m_cardNumber->setText(toPersianDigits(m_user->cardNumber.value_or(QString())));
+    m_cardNumber->setText(toPersianDigits(shown.cardNumber.value_or(QString())));
     fieldLayout->addWidget(m_cardNumber);
 
     m_cardHolder =
         new OutlinedTextField(QStringLiteral("نام صاحب حساب"), QStringLiteral("نام صاحب حساب (اختیاری)"), fields);
     m_cardHolder->setObjectName(QStringLiteral("profileCardHolder"));
     m_cardHolder->setMaxLength(33);
-    m_cardHolder->setText(m_user->cardHolder.value_or(QString()));
+    m_cardHolder->setText(shown.cardHolder.value_or(QString()));
     fieldLayout->addWidget(m_cardHolder);
 
     // The card number is shown in Persian digits without points, however it
@@ -94,17 +94,24 @@ ProfileEditDialog::ProfileEditDialog(QWidget *context, std::shared_ptr<User> use
     fieldLayout->addWidget(m_spinner, 0, Qt::AlignHCenter);
     setBody(body);
 
-    connect(m_submit, &QPushButton::clicked, this, [this] {
-        // Nothing more is sent (by the mouse or by Enter in the name field,
-        // which clicks the button) until the controller answers.
-        m_submit->setEnabled(false);
-        m_controller->add<ProfileEditEvent>(m_name->text(), m_cardNumber->text(), m_cardHolder->text());
+    m_guard.watch(m_submit);
+    connect(&m_guard, &SubmitGuard::busyChanged, this, [this](bool busy) {
+        m_submit->setVisible(!busy);
+        m_spinner->setVisible(busy);
     });
-    connect(m_name->lineEdit(), &QLineEdit::returnPressed, m_submit, &QPushButton::click);
+    connect(m_submit, &QPushButton::clicked, this, &ProfileEditDialog::submit);
+    connect(m_name->lineEdit(), &QLineEdit::returnPressed, this, &ProfileEditDialog::submit);
     m_controller->listen(this, [this](const ProfileController::StatePtr &state) { onState(state); });
 }
 
 ProfileEditDialog::~ProfileEditDialog() = default;
+
+void ProfileEditDialog::submit() {
+    // Nothing more is sent (by the mouse or by Enter) until its answer comes.
+    if (isClosing() || !m_guard.begin())
+        return;
+    m_controller->add<ProfileEditEvent>(m_name->text(), m_cardNumber->text(), m_cardHolder->text());
+}
 
 bool ProfileEditDialog::show() {
     if (!open())
@@ -116,10 +123,9 @@ bool ProfileEditDialog::show() {
 void ProfileEditDialog::onState(const ProfileController::StatePtr &state) {
     if (isClosing())
         return;
-    const bool loading = stateAs<ProfileLoadingState>(state) != nullptr;
-    m_submit->setVisible(!loading);
-    m_submit->setEnabled(!loading);
-    m_spinner->setVisible(loading);
+    // Only the answers to an edit free the guard (not a logout's states).
+    if (stateAs<ProfileInvalidState>(state) || stateAs<ProfileEditedState>(state))
+        m_guard.end();
 
     if (stateAs<ProfileInvalidState>(state)) {
         showMySnackbar({ProfileController::emptyNameMessage(), this, MySnackbarType::error});
@@ -135,6 +141,6 @@ void ProfileEditDialog::onState(const ProfileController::StatePtr &state) {
         close();
         showMySnackbar({QStringLiteral("با موفقیت ویرایش شد"), page ? page : this, MySnackbarType::success});
         if (m_ledger)
-            m_ledger->add<LedgerProfileUpdatedEvent>(edited->result.value(), m_user);
+            m_ledger->add<LedgerProfileUpdatedEvent>(edited->result.value());
     }
 }

@@ -2,6 +2,7 @@
 
 #include "profile/ProfileController.h"
 #include "ui/BottomSheet.h"
+#include "ui/SubmitGuard.h"
 
 #include <memory>
 
@@ -9,16 +10,17 @@ class LedgerController;
 class OutlinedTextField;
 class QPushButton;
 class CircularProgress;
-struct User;
 
 // The sheet that edits the user's name and bank card: name, card number
 // (rewritten in Persian digits as it is typed, "." dropped) and card
-// holder, and "ثبت". A saved change is passed on to the ledger, which
-// copies it into the user record and the preferences.
+// holder, and "ثبت". The fields start from the ledger's current user
+// record; a saved change is passed on to the ledger, which copies it into
+// the current record and the preferences. Busy from the press until the
+// answer to its own request.
 class ProfileEditDialog : public BottomSheet {
     Q_OBJECT
 public:
-    ProfileEditDialog(QWidget *context, std::shared_ptr<User> user, std::shared_ptr<ProfileController> controller,
+    ProfileEditDialog(QWidget *context, std::shared_ptr<ProfileController> controller,
                       std::shared_ptr<LedgerController> ledger);
     ~ProfileEditDialog() override;
 
@@ -30,6 +32,7 @@ public:
     OutlinedTextField *cardHolderField() const { return m_cardHolder; }
     QPushButton *submitButton() const { return m_submit; }
     CircularProgress *spinner() const { return m_spinner; }
+    const SubmitGuard &guard() const { return m_guard; }
 
     // What the card number field shows for a typed text: Persian digits,
     // every "." removed.
@@ -37,9 +40,10 @@ public:
 
 private:
     void onState(const ProfileController::StatePtr &state);
+    void submit();
 
-    std::shared_ptr<User> m_user;
     std::shared_ptr<ProfileController> m_controller;
+    SubmitGuard m_guard;
     std::shared_ptr<LedgerController> m_ledger;
     OutlinedTextField *m_name;
     OutlinedTextField *m_cardNumber;

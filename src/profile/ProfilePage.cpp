@@ -1,6 +1,7 @@
 #include "profile/ProfilePage.h"
 
 #include "ui/AppTheme.h"
+#include "ui/FormLabels.h"
 #include "core/CommonMessages.h"
 #include "core/format/NumberFormat.h"
 #include "core/format/PersianDigits.h"
@@ -75,14 +76,6 @@ RaisedButton *iconButton(char16_t glyph, const QString &text, QWidget *parent) {
     layout->addWidget(label);
     layout->addStretch(1);
     return button;
-}
-
-QFrame *divider(QWidget *parent) {
-    auto *line = new QFrame(parent);
-    line->setFrameShape(QFrame::HLine);
-    line->setFixedHeight(1);
-    line->setStyleSheet(QStringLiteral("background: %1; border: none;").arg(appTheme().outlineVariant.name()));
-    return line;
 }
 
 }  // namespace
@@ -200,7 +193,7 @@ void ProfilePage::refreshGauge() {
 }
 
 ProfileEditDialog *ProfilePage::openEditDialog() {
-    auto *dialog = new ProfileEditDialog(this, user(), m_controller, ledger());
+    auto *dialog = new ProfileEditDialog(this, m_controller, ledger());
     return dialog->show() ? dialog : nullptr;
 }
 

@@ -1,6 +1,7 @@
 #include "profile/SettingsPage.h"
 
 #include "ui/AppTheme.h"
+#include "ui/FormLabels.h"
 #include "ui/Icons.h"
 #include "ui/RoundedPanel.h"
 #include "ui/ToggleSwitch.h"
@@ -32,14 +33,6 @@ QWidget *switchRow(const QString &title, ToggleSwitch **toggle, QWidget *parent)
     QObject::connect(*toggle, &ToggleSwitch::toggleRequested, row, [](bool) {});
     layout->addWidget(*toggle);
     return row;
-}
-
-QFrame *divider(QWidget *parent) {
-    auto *line = new QFrame(parent);
-    line->setFrameShape(QFrame::HLine);
-    line->setFixedHeight(1);
-    line->setStyleSheet(QStringLiteral("background: %1; border: none;").arg(appTheme().outlineVariant.name()));
-    return line;
 }
 
 QWidget *swatch(QWidget *parent) {

@@ -60,13 +60,14 @@ void LoginPage::handleBack() {
 
 void LoginPage::submit() {
     // While the request runs the form sends nothing more.
-    if (m_submit->isBusy())
+    if (!m_submit->guard().begin())
         return;
     m_controller->add<AuthLoginEvent>(m_phone->text(), m_password->text());
 }
 
 void LoginPage::onState(const std::shared_ptr<const AuthState> &state) {
-    m_submit->setBusy(stateAs<AuthLoadingState>(state) != nullptr);
+    if (stateAs<AuthInvalidState>(state) || stateAs<AuthLoggedInState>(state))
+        m_submit->guard().end();
     if (!isShown())
         return;
     if (const auto *invalid = stateAs<AuthInvalidState>(state)) {

@@ -111,14 +111,19 @@ void PhoneVerificationPage::handleBack() {
     // The back action leaves the page where it is.
 }
 
+bool PhoneVerificationPage::isVerifying() const {
+    return m_submit->isBusy();
+}
+
 bool PhoneVerificationPage::isResendOffered() const {
     return m_countdownArea->currentWidget() == m_resendOffer;
 }
 
 void PhoneVerificationPage::verify(const QString &code) {
-    if (m_verifying || !isShown())
+    // One verification at a time: busy until its own answer (a resend or
+    // the countdown answering meanwhile does not free it).
+    if (!isShown() || !m_submit->guard().begin())
         return;
-    m_verifying = true;
     m_controller->add<AuthVerifyCodeEvent>(m_phoneNumber, code);
 }
 
@@ -156,7 +161,6 @@ void PhoneVerificationPage::dropCountdown() {
 }
 
 void PhoneVerificationPage::onState(const std::shared_ptr<const AuthState> &state) {
-    m_submit->setBusy(stateAs<AuthLoadingState>(state) != nullptr);
     // A countdown on screen keeps running; after the resend offer, any new
     // state brings a full countdown back.
     if (stateAs<AuthResendAllowedState>(state))
@@ -166,7 +170,7 @@ void PhoneVerificationPage::onState(const std::shared_ptr<const AuthState> &stat
 
     const auto *verified = stateAs<AuthCodeVerifiedState>(state);
     if (verified)
-        m_verifying = false;
+        m_submit->guard().end();
     if (!isShown())
         return;
     if (verified) {

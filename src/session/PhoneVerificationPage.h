@@ -44,7 +44,7 @@ public:
     TextButton *resendButton() const { return m_resend; }
     bool isResendOffered() const;
     // True from sending a verification until its answer.
-    bool isVerifying() const { return m_verifying; }
+    bool isVerifying() const;
 
 private:
     void onState(const std::shared_ptr<const AuthState> &state);
@@ -64,5 +64,4 @@ private:
     QWidget *m_resendOffer;
     TextButton *m_resend;
     QPointer<CircularCountdown> m_countdown;
-    bool m_verifying = false;
 };

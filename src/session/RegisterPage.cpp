@@ -75,14 +75,15 @@ void RegisterPage::handleBack() {
 
 void RegisterPage::submit() {
     // While the request runs the form sends nothing more.
-    if (m_submit->isBusy())
+    if (!m_submit->guard().begin())
         return;
     m_submittedPhone = m_phone->text();
     m_controller->add<AuthSignupEvent>(m_name->text(), m_phone->text(), m_password->text(), m_repeated->text());
 }
 
 void RegisterPage::onState(const std::shared_ptr<const AuthState> &state) {
-    m_submit->setBusy(stateAs<AuthLoadingState>(state) != nullptr);
+    if (stateAs<AuthInvalidState>(state) || stateAs<AuthSignedUpState>(state))
+        m_submit->guard().end();
     if (!isShown())
         return;
     if (const auto *invalid = stateAs<AuthInvalidState>(state)) {

@@ -16,16 +16,15 @@ SubmitArea::SubmitArea(const QString &text, QWidget *parent)
     m_stack->setCurrentWidget(m_button);
     setFixedHeight(std::max(m_button->minimumHeight(), m_spinner->sizeHint().height()));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    m_guard.watch(m_button);
+    connect(&m_guard, &SubmitGuard::busyChanged, this, &SubmitArea::showBusy);
     connect(m_button, &QPushButton::clicked, this, [this] {
-        // One press sends once: the button stays off until the form's state
-        // changes (setBusy).
         holdFocus();
-        m_button->setEnabled(false);
         Q_EMIT submitted();
     });
 }
 
-void SubmitArea::setBusy(bool busy) {
+void SubmitArea::showBusy(bool busy) {
     // The button is off while the request runs. Had it the keyboard, the
     // area keeps it (a hidden or disabled button would hand it to the next
     // widget of the page, where Enter could leave the page) and gives it
@@ -33,11 +32,9 @@ void SubmitArea::setBusy(bool busy) {
     if (busy) {
         holdFocus();
         m_stack->setCurrentWidget(m_spinner);
-        m_button->setEnabled(false);
     } else {
         const bool hadFocus = hasFocus();
         m_stack->setCurrentWidget(m_button);
-        m_button->setEnabled(true);
         if (hadFocus)
             m_button->setFocus(Qt::OtherFocusReason);
     }
@@ -46,8 +43,4 @@ void SubmitArea::setBusy(bool busy) {
 void SubmitArea::holdFocus() {
     if (m_button->hasFocus())
         setFocus(Qt::OtherFocusReason);
-}
-
-bool SubmitArea::isBusy() const {
-    return m_stack->currentWidget() == m_spinner;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/SubmitGuard.h"
+
 #include <QWidget>
 
 class CircularProgress;
@@ -7,7 +9,11 @@ class QStackedLayout;
 class RaisedButton;
 
 // The submit place of a sign-in form: a filled button, or a spinner in its
-// place while the form's request runs.
+// place while the form's request runs. It holds the form's submit guard:
+// the form takes it at the press (guard().begin(), before it queues its
+// event; Enter and the button go through the same press) and gives it back
+// with the answer to its own request (guard().end()); states of other
+// requests on the same controller leave it taken.
 class SubmitArea : public QWidget {
     Q_OBJECT
 public:
@@ -16,10 +22,10 @@ public:
     RaisedButton *button() const { return m_button; }
     CircularProgress *spinner() const { return m_spinner; }
 
-    // Shows the spinner (true) or the button (false). The keyboard focus of
-    // the button stays in the area while the spinner shows.
-    void setBusy(bool busy);
-    bool isBusy() const;
+    SubmitGuard &guard() { return m_guard; }
+    // While the guard is taken the spinner shows in place of the button.
+    // The keyboard focus of the button stays in the area meanwhile.
+    bool isBusy() const { return m_guard.isBusy(); }
 
 Q_SIGNALS:
     // The button was pressed.
@@ -28,8 +34,10 @@ Q_SIGNALS:
 private:
     // Takes the keyboard from the button before it is hidden or disabled.
     void holdFocus();
+    void showBusy(bool busy);
 
     QStackedLayout *m_stack;
     RaisedButton *m_button;
     CircularProgress *m_spinner;
+    SubmitGuard m_guard;
 };

@@ -43,10 +43,12 @@ private Q_SLOTS:
         QTest::newRow("white space") << QStringLiteral("  \t") << 0 << qint64(0);
         QTest::newRow("Persian digits with separators") << QStringLiteral("۱,۲۵۰,۰۰۰") << 1 << qint64(1'250'000);
         QTest::newRow("Arabic-Indic digits") << QStringLiteral("٣٠٠") << 1 << qint64(300);
-        QTest::newRow("negative opening balance") << QStringLiteral("-۵۰۰") << 1 << qint64(-500);
+        QTest::newRow("a sign is refused") << QStringLiteral("-۵۰۰") << 2 << qint64(0);
         QTest::newRow("zero") << QStringLiteral("۰") << 1 << qint64(0);
         QTest::newRow("letters") << QStringLiteral("abc") << 2 << qint64(0);
         QTest::newRow("a fraction") << QStringLiteral("12.5") << 2 << qint64(0);
+        QTest::newRow("a point is refused, never dropped") << QStringLiteral("3000000.5") << 2 << qint64(0);
+        QTest::newRow("a Persian decimal sign") << QStringLiteral("۳۰۰٫۵") << 2 << qint64(0);
         QTest::newRow("a lone sign") << QStringLiteral("-") << 2 << qint64(0);
         QTest::newRow("beyond 64 bits") << QStringLiteral("99999999999999999999") << 2 << qint64(0);
     }
@@ -70,6 +72,7 @@ private Q_SLOTS:
         QTest::newRow("zero") << QStringLiteral("۰") << qint64(0) << QStringLiteral("مبلغ معتبر نیست");
         QTest::newRow("letters") << QStringLiteral("ده") << qint64(0) << QStringLiteral("مبلغ معتبر نیست");
         QTest::newRow("negative") << QStringLiteral("-۱۰") << qint64(0) << QStringLiteral("مبلغ معتبر نیست");
+        QTest::newRow("a fraction") << QStringLiteral("1200.5") << qint64(0) << QStringLiteral("مبلغ معتبر نیست");
         QTest::newRow("grouped") << QStringLiteral("۵۰,۰۰۰") << qint64(50'000) << QString();
         QTest::newRow("Latin digits") << QStringLiteral("1200") << qint64(1'200) << QString();
     }
@@ -168,39 +171,6 @@ private Q_SLOTS:
         QFETCH(QString, word);
         QCOMPARE(banktexts::groupedMagnitude(balance), amount);
         QCOMPARE(banktexts::liquidityWord(balance), word);
-    }
-
-    void formTime() {
-        // Five past nine: minute first, each one Persian digit.
-        QCOMPARE(banktexts::formTimeText(QTime(9, 5)), QStringLiteral("۵ : ۹"));
-        QCOMPARE(banktexts::formTimeText(QTime(23, 40)), QStringLiteral("۴۰ : ۲۳"));
-    }
-
-    void pickedDayAndTime() {
-        const QDateTime chosen(QDate(2024, 3, 20), QTime(14, 35, 42, 123));
-        // A picked day keeps hour and minute and drops the seconds.
-        const QDateTime day = bankinput::withPickedDay(chosen, JalaliDate{1403, 1, 10});
-        QCOMPARE(day, QDateTime(QDate(2024, 3, 29), QTime(14, 35)));
-        QCOMPARE(bankinput::withPickedDay(chosen, JalaliDate{1403, 13, 1}), chosen);
-        // A picked time keeps the day; a dismissed sheet keeps the time but
-        // not its seconds.
-        QCOMPARE(bankinput::withPickedTime(chosen, QTime(9, 5)), QDateTime(QDate(2024, 3, 20), QTime(9, 5)));
-        QCOMPARE(bankinput::withPickedTime(chosen, std::nullopt), QDateTime(QDate(2024, 3, 20), QTime(14, 35)));
-    }
-
-    void regroupTyped_data() {
-        QTest::addColumn<QString>("typed");
-        QTest::addColumn<bool>("dropDots");
-        QTest::addColumn<QString>("shown");
-        QTest::newRow("Latin digits") << QStringLiteral("1250000") << true << QStringLiteral("۱,۲۵۰,۰۰۰");
-        QTest::newRow("a typed point goes from a balance") << QStringLiteral("12.5") << true << QStringLiteral("۱۲۵");
-        QTest::newRow("a regrouped text stays") << QStringLiteral("۱,۲۳۴") << false << QStringLiteral("۱,۲۳۴");
-    }
-    void regroupTyped() {
-        QFETCH(QString, typed);
-        QFETCH(bool, dropDots);
-        QFETCH(QString, shown);
-        QCOMPARE(bankinput::regroupTyped(typed, dropDots), shown);
     }
 
     void newestFirstWithUndatedLast() {

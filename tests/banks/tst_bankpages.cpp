@@ -22,6 +22,7 @@
 #include "ui/OutlinedTextField.h"
 
 #include <QComboBox>
+#include <QPointer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTextDocument>
@@ -164,10 +165,16 @@ private Q_SLOTS:
         auto *page = ui->top<BankCreatePage>();
         QVERIFY(page);
 
-        // A typed balance regroups at once; a typed point goes.
+        // A typed balance regroups at once; a typed point stays and is
+        // refused, never dropped.
         typeText(page->balanceField()->lineEdit(), QStringLiteral("25000.5"));
-        QCOMPARE(page->balanceField()->text(), QStringLiteral("۲۵۰,۰۰۵"));
+        QCOMPARE(page->balanceField()->text(), QStringLiteral("۲۵,۰۰۰.۵"));
         typeText(page->nameField()->lineEdit(), QStringLiteral("صندوق"));
+        QTest::mouseClick(page->submitButton(), Qt::LeftButton);
+        QVERIFY(ui->waitForBanner(QStringLiteral("مبلغ معتبر نیست")));
+        QVERIFY(env->server().requestsTo(QStringLiteral("POST"), QStringLiteral("bank")).isEmpty());
+        page->balanceField()->setText(QStringLiteral("250005"));
+        QTRY_VERIFY(page->submitButton()->isEnabled());
         QTest::mouseClick(page->submitButton(), Qt::LeftButton);
         QVERIFY(ui->waitForBanner(QStringLiteral("حساب جدید با موفقیت ثبت شد")));
         QVERIFY(ledger.waitFor<LedgerBankAddedState>());
@@ -433,6 +440,63 @@ private Q_SLOTS:
             QCOMPARE(home->user()->bankList.front(), bank);
             QCOMPARE(page->appBar()->title(), name);
             QCOMPARE(bank->balance, qint64(700));
+        }
+    }
+
+    // The list, its total and an open account page follow every ledger
+    // change: a refresh that brings another balance or drops the account,
+    // a logout.
+    void viewsFollowTheLedger_data() {
+        QTest::addColumn<int>("change");  // 0 refresh with a new balance, 1 refresh without the account, 2 logout
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<QString>("total");
+        QTest::addColumn<bool>("pageOpen");
+        QTest::newRow("refresh, new balance") << 0 << 2 << QStringLiteral("۹۰۰") << true;
+        QTest::newRow("refresh, account gone") << 1 << 1 << QStringLiteral("۳۰۰") << false;
+        QTest::newRow("logout") << 2 << 0 << QStringLiteral("۰") << false;
+    }
+    void viewsFollowTheLedger() {
+        QFETCH(int, change);
+        QFETCH(int, rows);
+        QFETCH(QString, total);
+        QFETCH(bool, pageOpen);
+        const QString id = addBank(QStringLiteral("ملت"), 700);
+        addBank(QStringLiteral("صندوق"), 300);
+        HomePage *home = ui->openHome();
+        BankListPage *list = bankTab(home);
+        QCOMPARE(list->rowCount(), 2);
+        int row = list->model()->bankAt(0)->id == id ? 0 : 1;
+        QPointer<BankPage> page = openBankPage(list, row);
+        QVERIFY(page);
+        StateRecorder<LedgerController> ledger(home->ledger());
+        QList<QJsonObject> &banks = env->server().state().banks;
+        for (qsizetype i = 0; i < banks.size(); ++i) {
+            if (banks[i].value(QLatin1String("id")).toString() != id)
+                continue;
+            if (change == 0)
+                banks[i].insert(QStringLiteral("balance"), QJsonValue(qint64(600)));
+            else if (change == 1)
+                banks.removeAt(i);
+            break;
+        }
+        if (change == 2)
+            home->ledger()->add<LedgerLogoutEvent>();
+        else
+            home->ledger()->add<LedgerRefreshEvent>();
+        if (change == 2)
+            QVERIFY(ledger.waitFor<LedgerLoggedOutState>());
+        else
+            QVERIFY(ledger.waitFor<LedgerRefreshedState>());
+        QTRY_COMPARE(list->rowCount(), rows);
+        QCOMPARE(list->totalText(), total);
+        if (pageOpen) {
+            QVERIFY(page);
+            QTRY_COMPARE(page->balanceCard()->amountText(), QStringLiteral("۶۰۰"));
+            // The page reads the new record's account object.
+            QVERIFY(page->bank());
+            QCOMPARE(findById(home->user()->bankList, id), page->bank());
+        } else {
+            QTRY_VERIFY(!page || !page->isShown());
         }
     }
 

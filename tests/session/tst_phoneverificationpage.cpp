@@ -216,10 +216,11 @@ private Q_SLOTS:
         QTRY_VERIFY(page->submitArea()->isBusy());
         QVERIFY(page->isVerifying());
 
-        // The countdown ends meanwhile: the button comes back.
+        // The countdown ends meanwhile: the button stays busy until the
+        // verification's own answer.
         time.advance(90000);
         QTRY_VERIFY(page->isResendOffered());
-        QVERIFY(!page->submitArea()->isBusy());
+        QVERIFY(page->submitArea()->isBusy());
         QTest::mouseClick(page->submitArea()->button(), Qt::LeftButton);
         // A fourth digit typed again does not send either.
         QTest::keyClick(page->codeField(), Qt::Key_Backspace);

@@ -1,0 +1,248 @@
+// Every form of the bank, profile and sign-in screens pressed twice (Enter,
+// then a click before the event loop turns) against a slow stand-in server,
+// with another request of a shared controller answering in between and
+// further presses after that answer: exactly one request of the form
+// reaches the server.
+
+#include "support/PageWindow.h"
+#include "support/ShellWindow.h"
+
+#include "banks/BankCreatePage.h"
+#include "banks/BankEditSheet.h"
+#include "banks/BankListModel.h"
+#include "banks/BankListPage.h"
+#include "banks/BankPage.h"
+#include "banks/BankTransactionCreatePage.h"
+#include "profile/ProfileEditDialog.h"
+#include "profile/ProfilePage.h"
+#include "session/AuthController.h"
+#include "session/CodeEntryField.h"
+#include "session/LoginPage.h"
+#include "session/PhoneVerificationPage.h"
+#include "session/RegisterPage.h"
+#include "session/SubmitArea.h"
+#include "support/TestEnvironment.h"
+#include "ui/MoneyField.h"
+#include "ui/OutlinedTextField.h"
+#include "ui/RaisedButton.h"
+#include "ui/TextButton.h"
+
+#include <QLineEdit>
+#include <functional>
+
+namespace {
+
+enum class Form { bankCreate, bankEdit, bankRecord, profileEdit, login, signUp, verification };
+
+const QString phone = QStringLiteral("09121234567");
+
+// One form, open and filled: where Enter goes, the button, the request it
+// sends, and what another request of its controller is (none when the form
+// has the controller to itself).
+struct OpenForm {
+    QPointer<QWidget> enterTarget;
+    QPointer<QAbstractButton> button;
+    QString verb;
+    QString path;
+    std::function<void()> sendOther;  // sends the other request
+    std::function<bool()> otherAnswered;
+};
+
+}  // namespace
+
+Q_DECLARE_METATYPE(Form)
+
+class BankFormsTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TestEnvironment> env;
+    DevUser *account = nullptr;
+
+    QString addBank(const QString &name) {
+        DevState &state = env->server().state();
+        const QString id = state.newId();
+        state.banks.append(QJsonObject{{QStringLiteral("id"), id},
+                                       {QStringLiteral("user"), account->id},
+                                       {QStringLiteral("name"), name},
+                                       {QStringLiteral("description"), QString()},
+                                       {QStringLiteral("balance"), QJsonValue(qint64(0))}});
+        return id;
+    }
+
+    static void press(const OpenForm &form) {
+        if (!form.enterTarget || !form.button)
+            return;
+        QTest::keyClick(form.enterTarget, Qt::Key_Return);
+        if (form.button->isEnabled())
+            QTest::mouseClick(form.button, Qt::LeftButton);
+    }
+
+    int sent(const OpenForm &form) const { return env->server().requestsTo(form.verb, form.path).size(); }
+
+    // A bank page's controller answers a record load meanwhile.
+    static void bankPageLoads(BankPage *page, OpenForm &form) {
+        const QString bankId = page->bankId();
+        auto controller = page->controller();
+        auto loads = std::make_shared<int>(0);
+        controller->listen(page, [loads](const BankController::StatePtr &state) {
+            if (stateAs<BankTransactionsLoadedState>(state))
+                ++*loads;
+        });
+        form.sendOther = [controller, bankId] { controller->add<BankTransactionsLoadEvent>(bankId); };
+        form.otherAnswered = [loads] { return *loads > 0; };
+    }
+
+private Q_SLOTS:
+    void init() { env = std::make_unique<TestEnvironment>(); }
+    void cleanup() {
+        PageWindow::settle();
+        env.reset();
+    }
+
+    void onePressSendsOnce_data() {
+        QTest::addColumn<Form>("form");
+        QTest::newRow("bank create") << Form::bankCreate;
+        QTest::newRow("bank edit") << Form::bankEdit;
+        QTest::newRow("bank record") << Form::bankRecord;
+        QTest::newRow("profile edit") << Form::profileEdit;
+        QTest::newRow("login") << Form::login;
+        QTest::newRow("sign-up") << Form::signUp;
+        QTest::newRow("verification") << Form::verification;
+    }
+    void onePressSendsOnce() {
+        QFETCH(Form, form);
+        std::unique_ptr<ShellWindow> shell;
+        std::unique_ptr<PageWindow> pages;
+        OpenForm open;
+
+        if (form == Form::login || form == Form::signUp || form == Form::verification) {
+            env->fillRegistry();
+            DevUser user;
+            user.name = QStringLiteral("کاربر");
+            user.phoneNumber = phone;
+            user.password = QStringLiteral("123456");
+            user.verified = form != Form::verification;
+            user.verifyCode = QStringLiteral("4821");
+            if (form != Form::signUp)
+                env->server().state().addUser(user);
+            pages = std::make_unique<PageWindow>();
+        } else {
+            account = &env->signIn();
+            env->addBook(account->id, QStringLiteral("فروش"));
+            addBank(QStringLiteral("ملت"));
+            shell = std::make_unique<ShellWindow>();
+        }
+
+        switch (form) {
+        case Form::bankCreate: {
+            HomePage *home = shell->openHome();
+            home->openDestination(Destination::banks);
+            auto *list = qobject_cast<BankListPage *>(home->currentTabPage());
+            QVERIFY(list);
+            list->openCreatePage();
+            auto *page = shell->top<BankCreatePage>();
+            QVERIFY(page);
+            typeText(page->nameField()->lineEdit(), QStringLiteral("صندوق"));
+            typeText(page->balanceField()->lineEdit(), QStringLiteral("1000"));
+            open = {page->nameField()->lineEdit(), page->submitButton(), QStringLiteral("POST"), QStringLiteral("bank")};
+            break;
+        }
+        case Form::bankEdit:
+        case Form::bankRecord: {
+            HomePage *home = shell->openHome();
+            home->openDestination(Destination::banks);
+            auto *list = qobject_cast<BankListPage *>(home->currentTabPage());
+            QVERIFY(list);
+            list->openBank(list->model()->bankAt(0));
+            auto *page = shell->top<BankPage>();
+            QVERIFY(page);
+            QTRY_VERIFY(stateAs<BankTransactionsLoadedState>(page->controller()->state()));
+            if (form == Form::bankEdit) {
+                page->openEditSheet();
+                BankEditSheet *sheet = page->editSheet();
+                QVERIFY(sheet);
+                sheet->nameField()->setText(QStringLiteral("ملت جاری"));
+                open = {sheet->nameField()->lineEdit(), sheet->saveButton(), QStringLiteral("PATCH"),
+                        QStringLiteral("bank")};
+            } else {
+                page->openForm(BankTransactionType::income);
+                auto *record = shell->top<BankTransactionCreatePage>();
+                QVERIFY(record);
+                typeText(record->amountField()->lineEdit(), QStringLiteral("5000"));
+                open = {record->amountField()->lineEdit(), record->submitButton(), QStringLiteral("POST"),
+                        QStringLiteral("bank/transaction")};
+            }
+            bankPageLoads(page, open);
+            break;
+        }
+        case Form::profileEdit: {
+            HomePage *home = shell->openHome();
+            home->openDestination(Destination::profile);
+            auto *page = qobject_cast<ProfilePage *>(home->currentTabPage());
+            QVERIFY(page);
+            ProfileEditDialog *sheet = page->openEditDialog();
+            QVERIFY(sheet);
+            sheet->nameField()->setText(QStringLiteral("نام تازه"));
+            open = {sheet->nameField()->lineEdit(), sheet->submitButton(), QStringLiteral("PATCH"),
+                    QStringLiteral("user")};
+            break;
+        }
+        case Form::login: {
+            auto *page = pages->open(new LoginPage);
+            typeText(page->phoneField()->lineEdit(), phone);
+            typeText(page->passwordField()->lineEdit(), QStringLiteral("123456"));
+            open = {page->passwordField()->lineEdit(), page->submitArea()->button(), QStringLiteral("POST"),
+                    QStringLiteral("users/login")};
+            break;
+        }
+        case Form::signUp: {
+            auto *page = pages->open(new RegisterPage);
+            typeText(page->nameField()->lineEdit(), QStringLiteral("کاربر تازه"));
+            typeText(page->phoneField()->lineEdit(), phone);
+            typeText(page->passwordField()->lineEdit(), QStringLiteral("123456"));
+            typeText(page->repeatedPasswordField()->lineEdit(), QStringLiteral("123456"));
+            open = {page->repeatedPasswordField()->lineEdit(), page->submitArea()->button(), QStringLiteral("POST"),
+                    QStringLiteral("users/signup")};
+            break;
+        }
+        case Form::verification: {
+            auto *page = pages->open(new PhoneVerificationPage(phone));
+            // Three digits: the fourth (the first press) completes the code.
+            typeText(page->codeField(), QStringLiteral("111"));
+            open = {page->codeField(), page->submitArea()->button(), QStringLiteral("POST"),
+                    QStringLiteral("users/verifyCode")};
+            auto controller = page->controller();
+            open.sendOther = [controller] { controller->add<AuthResendCodeEvent>(phone); };
+            open.otherAnswered = [controller] { return stateAs<AuthCodeResentState>(controller->state()) != nullptr; };
+            break;
+        }
+        }
+        QVERIFY(open.enterTarget && open.button);
+        const int before = sent(open);
+
+        env->server().setAnswerDelay(700);
+        if (form == Form::verification) {
+            typeText(open.enterTarget, QStringLiteral("1"));
+            QTest::mouseClick(open.button, Qt::LeftButton);
+        } else {
+            press(open);
+        }
+        QTRY_COMPARE(sent(open), before + 1);
+        if (open.sendOther) {
+            // Another request of the same controller answers while the
+            // form's own is out: the form stays busy.
+            env->server().setAnswerDelay(0);
+            open.sendOther();
+            QTRY_VERIFY(open.otherAnswered());
+            QVERIFY(open.button && open.enterTarget);
+            QVERIFY(!open.button->isEnabled());
+            press(open);
+        }
+        // Let the form's own answer come, then look again.
+        QTest::qWait(900);
+        QCOMPARE(sent(open), before + 1);
+    }
+};
+
+QTEST_MAIN(BankFormsTest)
+#include "tst_bankforms.moc"
