@@ -5,6 +5,8 @@
 // After every step each open view must show what a fresh load from the
 // server shows.
 
+#include "ui/MoneyField.h"
+#include "ui/LimitedTextEdit.h"
 #include "support/ShellWindow.h"
 #include "support/TestEnvironment.h"
 

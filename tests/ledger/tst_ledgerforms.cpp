@@ -117,7 +117,8 @@ private Q_SLOTS:
         QTest::mouseClick(page->receivedButton(), Qt::LeftButton);
         auto *add = window->top<TransactionAddPage>();
         QVERIFY(add);
-        typeText(add->amountField()->lineEdit(), QStringLiteral("25000"));
+        // The edit sheet is closing (it holds the keyboard until it is gone).
+        add->amountField()->setText(QStringLiteral("25000"));
         QTest::mouseClick(add->saveButton(), Qt::LeftButton);
         QVERIFY(QTest::qWaitFor([&] { return window->top<AccountPartyPage>() == page; }));
         QTRY_VERIFY(page->balanceAmount()->text().startsWith(QStringLiteral("۲۵,۰۰۰")));

@@ -2,6 +2,8 @@
 // sheets, report range and opening balance, against the stand-in server
 // where a request is involved.
 
+#include "ui/MoneyField.h"
+#include "ui/LimitedTextEdit.h"
 #include "core/format/NumberFormat.h"
 #include "ledger/NoteAddSheet.h"
 #include "ledger/NoteDetailSheet.h"

@@ -3,6 +3,8 @@
 // result, whatever the road), the edit page's rebuild with a deleted
 // commodity and an unchanged edit.
 
+#include "ui/MoneyField.h"
+#include "ui/LimitedTextEdit.h"
 #include "core/storage/Preferences.h"
 #include "home/data/LedgerStates.h"
 #include "ledger/AccountPartyPage.h"

@@ -337,8 +337,9 @@ private Q_SLOTS:
                                        << QStringLiteral("مقدار معتبر نیست") << QByteArray() << qint64(0);
         QTest::newRow("quantity exponent") << QStringLiteral("1e2") << QStringLiteral("100")
                                            << QStringLiteral("مقدار معتبر نیست") << QByteArray() << qint64(0);
-        QTest::newRow("price point dropped, whole quantity") << QStringLiteral("2") << QStringLiteral("12.5")
-                                                             << QString() << QByteArray("2") << qint64(125);
+        // A "." in a price is refused, never dropped (12.5 was sent as 125).
+        QTest::newRow("price with a point") << QStringLiteral("2") << QStringLiteral("12.5")
+                                            << QStringLiteral("مبلغ معتبر نیست") << QByteArray() << qint64(0);
         QTest::newRow("real quantity in persian") << QStringLiteral("۱.۵") << QStringLiteral("۱۰,۰۰۰") << QString()
                                                   << QByteArray("1.5") << qint64(10000);
         QTest::newRow("negative quantity") << QStringLiteral("-2") << QStringLiteral("100") << QString()

@@ -3,6 +3,8 @@
 // same controller has answered: exactly one request of the form reaches the
 // stand-in server, and the stock moves once.
 
+#include "ui/LimitedTextEdit.h"
+#include "warehouse/CommodityListModel.h"
 #include "support/ShellWindow.h"
 
 #include "core/records/User.h"

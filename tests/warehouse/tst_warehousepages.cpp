@@ -2,6 +2,8 @@
 // forms, in a shown window against the stand-in server: what they show,
 // what they send, and what reaches the ledger.
 
+#include "ui/MoneyField.h"
+#include "ui/LimitedTextEdit.h"
 #include "support/ShellWindow.h"
 
 #include "core/records/User.h"
