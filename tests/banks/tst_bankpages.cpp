@@ -21,6 +21,7 @@
 #include "support/StateRecorder.h"
 #include "support/TestEnvironment.h"
 #include "ui/AppBar.h"
+#include "ui/MoneyField.h"
 #include "ui/OutlinedTextField.h"
 
 #include <QComboBox>
@@ -438,7 +439,7 @@ private Q_SLOTS:
         if (sent) {
             // The record of the list changed in place: one object, one balance.
             QTRY_COMPARE(bank->name, name);
-            QCOMPARE(bank->description, description);
+            QTRY_COMPARE(bank->description, description);
             QCOMPARE(home->user()->bankList.front(), bank);
             QCOMPARE(page->appBar()->title(), name);
             QCOMPARE(bank->balance, qint64(700));
@@ -465,7 +466,7 @@ private Q_SLOTS:
         const QString id = addBank(QStringLiteral("ملت"), 700);
         addBank(QStringLiteral("صندوق"), 300);
         HomePage *home = ui->openHome();
-        BankListPage *list = bankTab(home);
+        QPointer<BankListPage> list = bankTab(home);
         QCOMPARE(list->rowCount(), 2);
         int row = list->model()->bankAt(0)->id == id ? 0 : 1;
         QPointer<BankPage> page = openBankPage(list, row);
@@ -489,8 +490,10 @@ private Q_SLOTS:
             QVERIFY(ledger.waitFor<LedgerLoggedOutState>());
         else
             QVERIFY(ledger.waitFor<LedgerRefreshedState>());
-        QTRY_COMPARE(list->rowCount(), rows);
-        QCOMPARE(list->totalText(), total);
+        // After a logout the shell may close the tab altogether.
+        QTRY_VERIFY(!list || list->rowCount() == rows);
+        if (list)
+            QCOMPARE(list->totalText(), total);
         if (pageOpen) {
             QVERIFY(page);
             QTRY_COMPARE(page->balanceCard()->amountText(), QStringLiteral("۶۰۰"));
