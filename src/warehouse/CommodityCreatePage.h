@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/Page.h"
+#include "ui/MoneyField.h"
 #include "ui/SubmitGuard.h"
 #include "warehouse/WarehouseController.h"
 
@@ -9,7 +10,6 @@
 
 class CircularProgress;
 class ImageAttachmentField;
-class MoneyField;
 class OutlinedTextField;
 class QCheckBox;
 class QPushButton;

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "ui/Page.h"
+#include "ui/LimitedTextEdit.h"
+#include "ui/MoneyField.h"
 #include "ui/SubmitGuard.h"
 #include "warehouse/WarehouseController.h"
 
@@ -10,8 +12,6 @@
 class CircularProgress;
 class ImageAttachmentField;
 class LedgerController;
-class LimitedTextEdit;
-class MoneyField;
 class OutlinedTextField;
 class QPushButton;
 

@@ -6,6 +6,7 @@
 #include "core/records/Enums.h"
 #include "core/records/InvoiceItem.h"
 #include "home/data/TransactionController.h"
+#include "ui/LimitedTextEdit.h"
 #include "ui/LoadingOverlay.h"
 #include "ui/ModalLayer.h"
 #include "ui/Page.h"
@@ -20,7 +21,6 @@
 class CircularProgress;
 class DateTimeField;
 class LedgerController;
-class LimitedTextEdit;
 class ImageAttachmentField;
 class InvoiceItemListModel;
 class QLabel;

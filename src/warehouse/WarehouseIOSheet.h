@@ -1,6 +1,8 @@
 #pragma once
 
 #include "ui/BottomSheet.h"
+#include "ui/LimitedTextEdit.h"
+#include "ui/MoneyField.h"
 #include "ui/SubmitGuard.h"
 #include "warehouse/WarehouseController.h"
 
@@ -8,8 +10,6 @@
 
 class CircularProgress;
 class LedgerController;
-class LimitedTextEdit;
-class MoneyField;
 class OutlinedTextField;
 class QPushButton;
 

@@ -18,6 +18,7 @@
 #include "ui/OutlinedTextField.h"
 #include "warehouse/CommodityCreatePage.h"
 #include "warehouse/CommodityEditPage.h"
+#include "warehouse/CommodityListModel.h"
 #include "warehouse/CommodityPage.h"
 #include "warehouse/InvoiceCreatePage.h"
 #include "warehouse/InvoiceEditPage.h"
