@@ -48,7 +48,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("verb");
         QTest::addColumn<QString>("path");
         QTest::newRow("note") << "note" << "POST" << "accountParty/note";
-        QTest::newRow("party edit") << "party edit" << "PUT" << "accountParty";
+        QTest::newRow("party edit") << "party edit" << "PATCH" << "accountParty";
         QTest::newRow("opening balance") << "opening balance" << "POST" << "book/transaction";
         QTest::newRow("money add") << "money add" << "POST" << "book/transaction";
     }
@@ -136,7 +136,7 @@ private Q_SLOTS:
         QTest::mouseClick(page->receivedButton(), Qt::LeftButton);
         auto *add = window->top<TransactionAddPage>();
         QVERIFY(add);
-        typeText(add->amountField()->lineEdit(), QStringLiteral("25000"));
+        add->amountField()->setText(QStringLiteral("25000"));
         QTest::mouseClick(add->saveButton(), Qt::LeftButton);
         QVERIFY(QTest::qWaitFor([&] { return window->top<AccountPartyPage>() == page; }));
         QTRY_COMPARE(int(data->ledger->user()->activeBook->bookTransactions.size()), 1);
