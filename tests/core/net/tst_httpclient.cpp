@@ -140,7 +140,7 @@ Outcome outcomeOf(ApiClient &client, ApiRequest request, QByteArray *body = null
 constexpr int shortStallMs = 700;
 constexpr qint64 smallBound = 64 * 1024;
 constexpr int shortDeadlineMs = 250;
-constexpr int uploadDeadlineMs = 750;
+constexpr int uploadDeadlineMs = 1500;
 const TransferLimits testLimits{shortStallMs, smallBound, shortDeadlineMs, uploadDeadlineMs};
 
 // Scripts "HTTP/1.1 200 OK" with a body of `size` bytes announced and the
@@ -166,6 +166,8 @@ private Q_SLOTS:
     void redirectWithinTheOriginIsFollowed();
     void stalledUserLoadIsASocketFailure();
     void imageDownloadStaysWithItsServer();
+    void headersCountTowardTheBound_data();
+    void headersCountTowardTheBound();
     void everyRequestHasADeadline_data();
     void everyRequestHasADeadline();
     void imageDownloadHasADeadline();
@@ -202,12 +204,6 @@ void HttpClientTest::hostileAnswers_data() {
         << "GET" << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 300000000\r\n\r\n{")
         << RawServer::Then::stall << Outcome::tooLarge;
     QTest::newRow("answer growing beyond the bound") << "GET" << growing << RawServer::Then::stall << Outcome::tooLarge;
-    QByteArray manyHeaders = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n";
-    for (int i = 0; i < 70; ++i)
-        manyHeaders += "X-Filler-" + QByteArray::number(i) + ": " + QByteArray(1000, 'h') + "\r\n";
-    QTest::newRow("headers beyond the bound")
-        << "GET" << manyHeaders + "Content-Length: 12\r\n\r\n{\"name\":\"x\"}" << RawServer::Then::stall
-        << Outcome::tooLarge;
     QTest::newRow("whole answer") << "GET" << okJson(R"({"name":"x"})") << RawServer::Then::stall << Outcome::answered;
 }
 
@@ -300,6 +296,30 @@ void HttpClientTest::imageDownloadStaysWithItsServer() {
     QVERIFY(!QFile::exists(QDir(env.documentsFolder()).filePath(QStringLiteral("img1.jpg"))));
 }
 
+// The bound holds the headers and the body together. (Qt reads headers a
+// byte at a time: the rows keep them small and the stall limit long.)
+void HttpClientTest::headersCountTowardTheBound_data() {
+    QTest::addColumn<qint64>("bound");
+    QTest::addColumn<Outcome>("expected");
+    QTest::newRow("headers and body within the bound") << qint64(16 * 1024) << Outcome::answered;
+    QTest::newRow("headers alone beyond the bound") << qint64(4 * 1024) << Outcome::tooLarge;
+    QTest::newRow("headers within it, the body beyond what is left") << qint64(6 * 1024) << Outcome::tooLarge;
+}
+
+void HttpClientTest::headersCountTowardTheBound() {
+    QFETCH(qint64, bound);
+    QFETCH(Outcome, expected);
+    QByteArray answer = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n";
+    for (int i = 0; i < 5; ++i)
+        answer += "X-Filler-" + QByteArray::number(i) + ": " + QByteArray(1000, 'h') + "\r\n";
+    const QByteArray body = "{\"name\":\"" + QByteArray(2000, 'x') + "\"}";
+    answer += "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;
+    RawServer api;
+    api.script({{answer, RawServer::Then::stall}});
+    auto client = std::make_shared<ApiClient>(api.base(), QStringLiteral("t"), TransferLimits{5000, bound, 10'000, 10'000});
+    QCOMPARE(outcomeOf(*client, ApiRequest::get(QStringLiteral("users"))), expected);
+}
+
 // An answer whose bytes keep coming, each before the stall time-out, still
 // ends at the request's deadline; a request that uploads a file has a
 // longer one.
@@ -309,7 +329,7 @@ void HttpClientTest::everyRequestHasADeadline_data() {
     QTest::addColumn<Outcome>("expected");
     QTest::newRow("a byte every 50 ms past the deadline") << false << 40 << Outcome::transportFailure;
     QTest::newRow("an upload's answer within its longer deadline") << true << 10 << Outcome::answered;
-    QTest::newRow("an upload's answer past its deadline") << true << 40 << Outcome::transportFailure;
+    QTest::newRow("an upload's answer past its deadline") << true << 60 << Outcome::transportFailure;
 }
 
 void HttpClientTest::everyRequestHasADeadline() {
