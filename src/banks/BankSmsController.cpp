@@ -4,6 +4,7 @@
 #include "banks/BankSmsParser.h"
 #include "core/AppLog.h"
 #include "core/ServiceRegistry.h"
+#include "core/format/PersianDigits.h"
 #include "core/records/BookTransaction.h"
 #include "core/storage/LocalRecordStore.h"
 #include "core/storage/Preferences.h"
@@ -26,6 +27,10 @@ BankSmsController::BankSmsController(std::shared_ptr<LocalRecordStore> records, 
     on<BankSmsRegisterEvent>(&BankSmsController::onRegister);
     on<BankSmsSearchEvent>(&BankSmsController::onSearch);
     on<BankSmsFilterEvent>(&BankSmsController::onFilter);
+}
+
+QString BankSmsController::unreadMessage(int count) {
+    return toPersianDigits(QString::number(count)) + QStringLiteral(" پیامک خوانده نشد");
 }
 
 QCoro::Task<> BankSmsController::onPageOpened(std::shared_ptr<const BankSmsPageOpenedEvent>) {
@@ -74,10 +79,18 @@ QCoro::Task<BankSmsList> BankSmsController::readAndParse() {
     if (!m_source)
         throw std::runtime_error("no SMS source");
     const QList<DeviceSms> messages = co_await readDeviceSms();
-    // The future is a named local: a temporary callable inside the awaited
-    // expression is destroyed twice by this compiler.
-    QFuture<BankSmsList> parsing = QtConcurrent::run(&parseBankSms, messages);
-    BankSmsList parsed = co_await parsing;
+    // In slices: the program's end waits for the global pool, so for one
+    // slice at most.
+    constexpr qsizetype slice = 20'000;
+    BankSmsList parsed;
+    for (qsizetype start = 0; start < messages.size(); start += slice) {
+        if (isClosed())
+            break;
+        // The future is a named local: a temporary callable inside the awaited
+        // expression is destroyed twice by this compiler.
+        QFuture<BankSmsList> parsing = QtConcurrent::run(&parseBankSms, messages.mid(start, slice));
+        parsed.append(co_await parsing);
+    }
     co_return parsed;
 }
 
@@ -97,8 +110,9 @@ QCoro::Task<> BankSmsController::onLoad(std::shared_ptr<const BankSmsLoadEvent>)
         emitNew<BankSmsLoadFailedState>(loadFailedMessage());
         co_return;
     }
+    const int unread = m_source ? m_source->unreadCount() : 0;
     if (senders.isEmpty()) {
-        emitNew<BankSmsNumbersNeededState>(std::move(parsed));
+        emitNew<BankSmsNumbersNeededState>(std::move(parsed), unread);
         co_return;
     }
     BankSmsList kept = keepChosenSenders(parsed, senders);
@@ -108,7 +122,7 @@ QCoro::Task<> BankSmsController::onLoad(std::shared_ptr<const BankSmsLoadEvent>)
     } catch (const std::exception &) {
         qCWarning(appLog) << "reading the registered SMS records failed";
     }
-    emitNew<BankSmsLoadedState>(std::move(kept));
+    emitNew<BankSmsLoadedState>(std::move(kept), unread);
 }
 
 void BankSmsController::onNumbersSave(std::shared_ptr<const BankSmsNumbersSaveEvent> event) {

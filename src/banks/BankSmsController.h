@@ -23,6 +23,8 @@ public:
 
     static QString loadFailedMessage() { return QStringLiteral("خواندن پیامک ها ممکن نشد"); }
     static QString registerFailedMessage() { return QStringLiteral("ثبت پیامک در این دستگاه ممکن نشد"); }
+    // "۲ پیامک خوانده نشد"
+    static QString unreadMessage(int count);
 
 private:
     QCoro::Task<> onPageOpened(std::shared_ptr<const BankSmsPageOpenedEvent> event);

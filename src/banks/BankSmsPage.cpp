@@ -215,6 +215,8 @@ void BankSmsPage::onState(const BankSmsController::StatePtr &state) {
         else
             m_controller->add<BankSmsLoadEvent>();
     }
+    if (const auto *items = stateAs<BankSmsItemsState>(state); items && items->unreadCount > 0)
+        showMySnackbar({BankSmsController::unreadMessage(items->unreadCount), this, MySnackbarType::error});
     if (const auto *needed = stateAs<BankSmsNumbersNeededState>(state)) {
         auto *sheet = new BankSmsNumbersSheet(this, needed->items);
         connect(sheet, &BankSmsNumbersSheet::confirmed, this, [this](const BankSmsList &selected) {

@@ -17,8 +17,11 @@ struct BankSmsPermissionPermanentlyDeniedState : BankSmsState {};
 struct BankSmsLoadingState : BankSmsState {};
 
 struct BankSmsItemsState : BankSmsState {
-    explicit BankSmsItemsState(BankSmsList items) : items(std::move(items)) {}
+    explicit BankSmsItemsState(BankSmsList items, int unreadCount = 0)
+        : items(std::move(items)), unreadCount(unreadCount) {}
     BankSmsList items;
+    // Device messages that could not be read, left out of a load.
+    int unreadCount;
 };
 
 // No sender is chosen yet: every parsed record, for the senders sheet.

@@ -5,7 +5,8 @@
 #include <QDateTime>
 #include <QString>
 #include <functional>
-#include <mutex>
+#include <stdexcept>
+#include <stop_token>
 
 class QIODevice;
 
@@ -15,12 +16,48 @@ struct BackupSms {
     DeviceSms sms;
 };
 
+// What a backup holds: the messages that read whole, and how many <sms>
+// elements could not be read (a character that is not allowed, a broken
+// or cut-off element, one beyond the bounds below); those are left out.
+struct SmsBackupContents {
+    QList<BackupSms> messages;
+    int unreadCount = 0;
+};
+
+// The bounds of one message: a larger <sms> element, or one with more
+// attributes, is not read (and counted).
+inline constexpr qsizetype maximumSmsElementBytes = 1024 * 1024;
+inline constexpr int maximumSmsAttributes = 256;
+// A larger backup is refused.
+inline constexpr qint64 maximumBackupSize = 512LL * 1024 * 1024;
+
+// Thrown when a read was stopped through its stop token.
+class SmsBackupCancelled : public std::runtime_error {
+public:
+    SmsBackupCancelled() : std::runtime_error("reading the SMS backup was stopped") {}
+};
+
 // Reads the XML backup that phone backup tools export:
 //   <smses><sms address="…" date="…" type="1|2|3" body="…"/>…</smses>
 // type 1 is the inbox, 2 sent, 3 a draft; other types are left out. Each
-// message gets a stable id made from its sender, date and body. Throws
-// std::runtime_error when the file is not such a backup.
-QList<BackupSms> readSmsBackup(QIODevice &device);
+// message gets a stable id made from its sender, date and body.
+//
+// The file is hostile until read: it is read in pieces, once, in time
+// linear in its size, and only the messages are kept. A document with a
+// DTD or any other declaration is refused before anything in it is read as
+// an entity; only the five predefined entities and character references
+// are understood (a surrogate pair written as two references reads as its
+// character). UTF-8 (also with a byte order mark), UTF-16 with a byte order
+// mark, and encodings a declaration names are read.
+//
+// Throws std::runtime_error when the file is no such backup, is larger than
+// maximumBackupSize, or has a declaration; SmsBackupCancelled when `stop`
+// was requested.
+SmsBackupContents readSmsBackup(QIODevice &device, std::stop_token stop = {});
+
+// Reads the backup at `path`: a regular file only (a pipe or a device is
+// refused without waiting for it), as readSmsBackup.
+SmsBackupContents readSmsBackupFile(const QString &path, std::stop_token stop = {});
 
 // The stable, non-zero, positive id of a backed-up message.
 qint64 stableSmsId(const QString &sender, const QString &date, const QString &body);
@@ -36,7 +73,11 @@ public:
 
     QCoro::Task<SmsPermissionStatus> permissionStatus() override;
     QCoro::Task<std::optional<SmsPermissionStatus>> requestPermission() override;
+    // Reads on a thread of its own (see core/BackgroundWork.h): the program
+    // never waits for it when it ends.
     QCoro::Task<QList<DeviceSms>> readMessages(DeviceSmsKind kind) override;
+    // How many messages of the file last read could not be read.
+    int unreadCount() const override;
     void openSettings() override;
 
     // The file in use; empty before one was chosen.
@@ -51,7 +92,7 @@ private:
         QString path;
         QDateTime modified;
         qint64 size = -1;
-        std::shared_ptr<const QList<BackupSms>> messages;
+        std::shared_ptr<const SmsBackupContents> contents;
     };
     std::shared_ptr<Cache> m_cache = std::make_shared<Cache>();
 };

@@ -20,6 +20,9 @@ public:
     // The messages of one kind, in the order the source keeps them. Throws
     // std::runtime_error when they cannot be read.
     virtual QCoro::Task<QList<DeviceSms>> readMessages(DeviceSmsKind kind) = 0;
+    // How many messages the last read could not read and left out (they
+    // are in no kind's answer); 0 for a source that reads every message.
+    virtual int unreadCount() const { return 0; }
     // Opens the place where the user gives the permission again.
     virtual void openSettings() = 0;
 };

@@ -10,30 +10,87 @@ struct Property {
     QByteArray value;               // raw, still encoded
 };
 
+// A logical line as it grows: whether its name part (up to the first ':'
+// outside double quotes) says QUOTED-PRINTABLE. Each byte is looked at once,
+// however many pieces the line is joined from.
+class LogicalLine {
+public:
+    bool isNull() const { return m_text.isNull(); }
+    const QByteArray &text() const { return m_text; }
+    void start(QByteArrayView piece) {
+        m_text = QByteArray(piece.data(), piece.size());
+        if (m_text.isNull())
+            m_text = QByteArray("");
+        m_scanned = 0;
+        m_quoted = false;
+        m_nameEnd = -1;
+        m_quotedPrintable = false;
+        scan();
+    }
+    void append(QByteArrayView piece) {
+        m_text.append(piece.data(), piece.size());
+        scan();
+    }
+    // Ends in a soft break: the '=' is taken off and the next line joins.
+    bool takeSoftBreak() {
+        if (!m_quotedPrintable || !m_text.endsWith('='))
+            return false;
+        m_text.chop(1);
+        m_scanned = std::min(m_scanned, m_text.size());
+        return true;
+    }
+
+private:
+    void scan() {
+        for (; m_nameEnd < 0 && m_scanned < m_text.size(); ++m_scanned) {
+            const char c = m_text[m_scanned];
+            if (c == '"') {
+                m_quoted = !m_quoted;
+            } else if (c == ':' && !m_quoted) {
+                m_nameEnd = m_scanned;
+                m_quotedPrintable = m_text.first(m_nameEnd).toUpper().contains("QUOTED-PRINTABLE");
+            }
+        }
+    }
+
+    QByteArray m_text;
+    qsizetype m_scanned = 0;
+    bool m_quoted = false;
+    qsizetype m_nameEnd = -1;
+    bool m_quotedPrintable = false;
+};
+
 // The logical lines of the file: folded lines joined, and quoted-printable
-// soft breaks ("=" at a line's end) joined too.
-QList<QByteArray> logicalLines(const QByteArray &data) {
+// soft breaks ("=" at a line's end) joined too. Stops early when `stop` is
+// requested.
+QList<QByteArray> logicalLines(const QByteArray &data, const std::stop_token &stop) {
     QList<QByteArray> lines;
-    QByteArray current;
+    LogicalLine current;
     bool softBreak = false;
-    for (QByteArray line : data.split('\n')) {
+    qsizetype at = 0;
+    for (qsizetype count = 0; at <= data.size(); ++count) {
+        if (count % 4096 == 0 && stop.stop_requested())
+            return lines;
+        qsizetype end = data.indexOf('\n', at);
+        if (end < 0)
+            end = data.size();
+        QByteArrayView line(data.constData() + at, end - at);
+        at = end + 1;
         if (line.endsWith('\r'))
             line.chop(1);
         if (softBreak) {
-            current += line;
+            current.append(line);
         } else if (!line.isEmpty() && (line.front() == ' ' || line.front() == '\t') && !current.isNull()) {
-            current += line.mid(1);
+            current.append(line.sliced(1));
         } else {
             if (!current.isNull())
-                lines.append(current);
-            current = line;
+                lines.append(current.text());
+            current.start(line);
         }
-        softBreak = current.endsWith('=') && current.toUpper().contains("QUOTED-PRINTABLE");
-        if (softBreak)
-            current.chop(1);
+        softBreak = current.takeSoftBreak();
     }
     if (!current.isNull())
-        lines.append(current);
+        lines.append(current.text());
     return lines;
 }
 
@@ -149,13 +206,16 @@ QString nameFromParts(const QString &value) {
 
 }  // namespace
 
-QList<DeviceContact> parseVCards(const QByteArray &data) {
+QList<DeviceContact> parseVCards(const QByteArray &data, std::stop_token stop) {
     QList<DeviceContact> contacts;
     bool inCard = false;
     DeviceContact card;
     QString structuredName;
     bool hasFullName = false;
-    for (const QByteArray &line : logicalLines(data)) {
+    qsizetype count = 0;
+    for (const QByteArray &line : logicalLines(data, stop)) {
+        if (++count % 4096 == 0 && stop.stop_requested())
+            return contacts;
         const Property property = splitProperty(line);
         if (property.name.isEmpty())
             continue;

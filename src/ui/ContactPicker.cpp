@@ -1,10 +1,14 @@
 #include "ui/ContactPicker.h"
 
+#include "core/BackgroundWork.h"
+#include "platform/PickedFile.h"
 #include "ui/ContactPickerSheet.h"
+#include "ui/LoadingOverlay.h"
 #include "ui/MySnackbar.h"
 
 #include <QFile>
 #include <QFileDialog>
+#include <QFutureWatcher>
 #include <QPointer>
 #include <QStandardPaths>
 
@@ -27,14 +31,25 @@ PickedContactHandler guarded(QWidget *context, PickedContactHandler onPicked) {
     };
 }
 
-void chooseFromFile(QWidget *context, const QString &path, const PickedContactHandler &answer) {
-    QFile file(path);
-    if (file.size() > maxContactFileSize || !file.open(QIODevice::ReadOnly)) {
+// The contacts of the file; none when it cannot be read.
+std::optional<QList<DeviceContact>> readContactFile(const QString &path, std::stop_token stop) {
+    QFile file;
+    if (!openPickedFile(file, path, maxContactFileSize))
+        return std::nullopt;
+    const QByteArray data = file.read(maxContactFileSize);
+    if (file.error() != QFileDevice::NoError)
+        return std::nullopt;
+    return parseVCards(data, std::move(stop));
+}
+
+void answerWithContacts(QWidget *context, const std::optional<QList<DeviceContact>> &read,
+                        const PickedContactHandler &answer) {
+    if (!read) {
         showMySnackbar({QStringLiteral("فایل مخاطبین خوانده نشد"), context, MySnackbarType::error});
         answer(std::nullopt);
         return;
     }
-    const QList<DeviceContact> contacts = parseVCards(file.read(maxContactFileSize));
+    const QList<DeviceContact> &contacts = *read;
     if (contacts.isEmpty()) {
         showMySnackbar({QStringLiteral("در این فایل مخاطبی پیدا نشد"), context, MySnackbarType::error});
         answer(std::nullopt);
@@ -50,6 +65,33 @@ void chooseFromFile(QWidget *context, const QString &path, const PickedContactHa
 }
 
 }  // namespace
+
+void pickContactFromFile(QWidget *context, const QString &path, PickedContactHandler onPicked) {
+    if (!context)
+        return;
+    PickedContactHandler answer = guarded(context, std::move(onPicked));
+    using Read = std::optional<QList<DeviceContact>>;
+    // Read and parsed on a thread of its own; the window shows its busy
+    // overlay meanwhile. The watcher goes with the context, and with it the
+    // answer.
+    auto loading = std::make_shared<LoadingOverlay>();
+    showLoading(*loading, context);
+    auto *watcher = new QFutureWatcher<Read>(context);
+    QPointer<QWidget> guard(context);
+    QObject::connect(watcher, &QFutureWatcherBase::finished, watcher, [watcher, guard, loading, answer] {
+        hideLoading(*loading);
+        watcher->deleteLater();
+        Read read;
+        try {
+            read = watcher->result();
+        } catch (const std::exception &) {
+            read.reset();
+        }
+        if (guard)
+            answerWithContacts(guard, read, answer);
+    });
+    watcher->setFuture(runInBackground([path](std::stop_token stop) { return readContactFile(path, std::move(stop)); }));
+}
 
 void setContactPicker(ContactPickerFunction picker) {
     pickerOverride() = std::move(picker);
@@ -75,7 +117,7 @@ void pickContact(QWidget *context, PickedContactHandler onPicked) {
     QObject::connect(dialog, &QFileDialog::fileSelected, dialog, [guard, answer, chosen](const QString &path) {
         *chosen = true;
         if (guard)
-            chooseFromFile(guard, path, answer);
+            pickContactFromFile(guard, path, answer);
     });
     QObject::connect(dialog, &QFileDialog::finished, dialog, [answer, chosen](int) {
         if (!*chosen)

@@ -17,6 +17,11 @@ using PickedContactHandler = std::function<void(const std::optional<DeviceContac
 // `context` is destroyed.
 void pickContact(QWidget *context, PickedContactHandler onPicked);
 
+// The second step of the picker: reads the vCard file at `path` (off the UI
+// thread, a regular file of at most maxContactFileSize bytes) while the
+// window shows its busy overlay, then answers as pickContact does.
+void pickContactFromFile(QWidget *context, const QString &path, PickedContactHandler onPicked);
+
 // Tests replace the picker by a function of their own (an empty function
 // puts the file picker back).
 using ContactPickerFunction = std::function<void(QWidget *context, PickedContactHandler onPicked)>;

@@ -1,6 +1,7 @@
 #include "ui/ImagePicker.h"
 
 #include "core/AppLog.h"
+#include "core/storage/ImageFile.h"
 #include "ui/CameraCaptureLayer.h"
 #include "ui/MySnackbar.h"
 
@@ -94,6 +95,11 @@ std::optional<QString> saveAsPickedJpeg(const QImage &image, int quality) {
     }
     if (image.isNull())
         return std::nullopt;
+    // No side beyond what the program sends (a camera's picture may be larger).
+    const QImage bounded = image.width() > largestImageSide || image.height() > largestImageSide
+                               ? image.scaled(largestImageSide, largestImageSide, Qt::KeepAspectRatio,
+                                              Qt::SmoothTransformation)
+                               : image;
     const QString folder = pickedImagesFolder();
     if (folder.isEmpty())
         return std::nullopt;
@@ -105,13 +111,13 @@ std::optional<QString> saveAsPickedJpeg(const QImage &image, int quality) {
     QImageWriter writer(&file, "jpeg");
     writer.setQuality(quality);
     // JPEG has no alpha: transparent parts become white, not black.
-    QImage opaque = image;
-    if (image.hasAlphaChannel()) {
-        opaque = QImage(image.size(), QImage::Format_RGB32);
-        opaque.setDevicePixelRatio(image.devicePixelRatio());
+    QImage opaque = bounded;
+    if (bounded.hasAlphaChannel()) {
+        opaque = QImage(bounded.size(), QImage::Format_RGB32);
+        opaque.setDevicePixelRatio(bounded.devicePixelRatio());
         opaque.fill(Qt::white);
         QPainter painter(&opaque);
-        painter.drawImage(0, 0, image);
+        painter.drawImage(0, 0, bounded);
     }
     if (!writer.write(opaque) || !file.commit())
         return std::nullopt;
@@ -124,9 +130,7 @@ std::optional<QString> recompressImageFile(const QString &path, int quality) {
         qCWarning(appLog) << "image quality out of range:" << quality;
         return std::nullopt;
     }
-    QImageReader reader(path);
-    reader.setAutoTransform(true);
-    const QImage image = reader.read();
+    const QImage image = readImageWithin(path);
     if (image.isNull())
         return std::nullopt;
     return saveAsPickedJpeg(image, quality);

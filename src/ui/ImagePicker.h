@@ -34,13 +34,15 @@ void setImageSourcePicker(ImageSourcePicker picker);
 // True when the machine has a camera.
 bool hasCamera();
 
-// Writes `image` as a new JPEG file at `quality` in the folder of picked
+// Writes `image` (scaled down to largestImageSide, see
+// core/storage/ImageFile.h) as a new JPEG file at `quality` in the folder of picked
 // images (private to the user, under a name nobody can guess, removed when
 // the program ends); returns its path. None for a null image, a quality outside 0 to
 // 100 (refused), or a write failure.
 std::optional<QString> saveAsPickedJpeg(const QImage &image, int quality = pickedImageQuality);
-// Reads an image file (turned upright by its orientation tag) and writes it
-// as a new JPEG as above.
+// Reads an image file (turned upright by its orientation tag, and scaled
+// down while it is read, so a photo of any size is taken) and writes it as
+// a new JPEG as above.
 std::optional<QString> recompressImageFile(const QString &path, int quality = pickedImageQuality);
 
 // The file dialog's filter: the image formats this machine can read.

@@ -1,9 +1,9 @@
 #include "ui/ImagePreviewDialog.h"
 
+#include "core/storage/ImageFile.h"
 #include "ui/AppTheme.h"
 #include "ui/Icons.h"
 
-#include <QImageReader>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -87,9 +87,7 @@ private:
 }  // namespace
 
 ImagePreviewDialog *ImagePreviewDialog::show(QWidget *context, const QString &file) {
-    QImageReader reader(file);
-    reader.setAutoTransform(true);
-    QImage image = reader.read();
+    QImage image = readImageWithin(file);
     if (image.isNull())
         return nullptr;
     auto *dialog = new ImagePreviewDialog(context, std::move(image));

@@ -1,12 +1,12 @@
 #include "ui/ServerImageCache.h"
 
 #include "core/AppLog.h"
+#include "core/storage/ImageFile.h"
 
 #include <QCoreApplication>
 #include <QCoro/QCoroFuture>
 #include <QDateTime>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QtConcurrent/QtConcurrentRun>
 
 namespace {
@@ -15,9 +15,7 @@ constexpr qint64 retryAfterMs = 30'000;
 constexpr int budgetKilobytes = 64 * 1024;
 
 QImage decode(const QString &path) {
-    QImageReader reader(path);
-    reader.setAutoTransform(true);
-    return reader.read();
+    return readImageWithin(path);
 }
 
 int costOf(const QImage &image) {

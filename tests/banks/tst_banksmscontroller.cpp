@@ -143,6 +143,44 @@ private slots:
         QCOMPARE(states.last<BankSmsLoadFailedState>()->message, BankSmsController::loadFailedMessage());
     }
 
+    // Messages the source could not read are counted in the load's state,
+    // with or without chosen senders.
+    void unreadMessagesAreCounted_data() {
+        QTest::addColumn<bool>("sendersChosen");
+        QTest::newRow("senders chosen") << true;
+        QTest::newRow("no sender yet") << false;
+    }
+    void unreadMessagesAreCounted() {
+        QFETCH(bool, sendersChosen);
+        m_source->messages[DeviceSmsKind::inbox] = {deposit(1, "a", 10)};
+        m_source->unread = 2;
+        if (sendersChosen)
+            saveSelectedNumbers({QStringLiteral("a")});
+        StateRecorder<BankSmsController> states(m_controller);
+        m_controller->add<BankSmsLoadEvent>();
+        QVERIFY(states.waitFor<BankSmsItemsState>());
+        const auto *loaded = states.last<BankSmsItemsState>();
+        QCOMPARE(loaded->items.size(), 1);
+        QCOMPARE(loaded->unreadCount, 2);
+        QCOMPARE(BankSmsController::unreadMessage(2), QStringLiteral("۲ پیامک خوانده نشد"));
+    }
+
+    // The parse runs in slices of 20,000 messages; none is lost or moved at
+    // their edges.
+    void largeLoadsKeepEveryRecordInOrder() {
+        QList<DeviceSms> messages(40'002, DeviceSms{0, QStringLiteral("x"), QStringLiteral("سلام")});
+        for (const int index : {0, 19'999, 20'000, 40'001})
+            messages[index] = deposit(index + 1, QStringLiteral("a"), index);
+        m_source->messages[DeviceSmsKind::inbox] = messages;
+        StateRecorder<BankSmsController> states(m_controller);
+        m_controller->add<BankSmsLoadEvent>();
+        QVERIFY(states.waitFor<BankSmsNumbersNeededState>());
+        QStringList amounts;
+        for (const auto &item : states.last<BankSmsNumbersNeededState>()->items)
+            amounts << item->amountText;
+        QCOMPARE(amounts, QStringList({"0", "19999", "20000", "40001"}));
+    }
+
     void savingSendersLoadsAgain() {
         m_source->messages[DeviceSmsKind::inbox] = {deposit(1, "a", 10), deposit(2, "b", 20)};
         auto chosen = std::make_shared<BankSms>();

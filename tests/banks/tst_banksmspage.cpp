@@ -207,6 +207,15 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return m_window->openLayers().isEmpty(); }));
     }
 
+    void unreadMessagesAreToldAndTheRestListed() {
+        saveSelectedNumbers({QStringLiteral("bank")});
+        m_source->status = SmsPermissionStatus::granted;
+        m_source->unread = 2;
+        openPage();
+        QVERIFY(m_window->waitForBanner(QStringLiteral("۲ پیامک خوانده نشد")));
+        QVERIFY(waitForList(3));
+    }
+
     void deniedPermissionAsksAgainLater() {
         openPage();
         m_source->answer = SmsPermissionStatus::denied;

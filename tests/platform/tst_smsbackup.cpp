@@ -1,15 +1,61 @@
+// SMS backups as phone backup tools export them, and hostile ones: a DTD
+// that expands, elements too large or with too many attributes, characters
+// that do not read, a file cut off, a pipe instead of a file, and a read
+// still running when the program ends.
+
+#include "core/BackgroundWork.h"
+#include "core/storage/Preferences.h"
 #include "platform/SmsBackupSource.h"
+#include "support/Await.h"
+#include "support/TestEnvironment.h"
 
 #include <QBuffer>
+#include <QStringEncoder>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
+
+#include <sys/stat.h>
 
 namespace {
 
-QList<BackupSms> read(const QByteArray &xml) {
+SmsBackupContents readBackup(const QByteArray &xml) {
     QBuffer buffer;
     buffer.setData(xml);
     buffer.open(QIODevice::ReadOnly);
     return readSmsBackup(buffer);
+}
+
+QByteArray sms(const QByteArray &body, int date = 1) {
+    return "<sms protocol=\"0\" address=\"+98700\" date=\"" + QByteArray::number(date) + "\" type=\"1\" body=\"" +
+           body + "\" read=\"1\" />\n";
+}
+
+QByteArray backup(const QByteArray &inner) {
+    return "<?xml version='1.0' encoding='UTF-8' standalone='yes' ?>\n<smses count=\"1\">\n" + inner + "</smses>\n";
+}
+
+QStringList bodies(const SmsBackupContents &contents) {
+    QStringList texts;
+    for (const BackupSms &message : contents.messages)
+        texts.append(message.sms.body.value_or(QStringLiteral("<none>")));
+    return texts;
+}
+
+// `count` messages whose bodies are their numbers.
+QByteArray numbered(int count) {
+    QByteArray inner;
+    for (int index = 0; index < count; ++index)
+        inner += sms(QByteArray::number(index), index);
+    return backup(inner);
+}
+
+QString writeFile(const QTemporaryDir &dir, const QByteArray &bytes) {
+    const QString path = dir.filePath(QStringLiteral("backup.xml"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        return {};
+    return path;
 }
 
 }  // namespace
@@ -19,16 +65,18 @@ class SmsBackupTest : public QObject {
 
 private slots:
     void readsTheKindsItKnows() {
-        const QList<BackupSms> messages = read("<?xml version='1.0' encoding='UTF-8' standalone='yes' ?>\n"
-                                                 "<smses count='4'>\n"
-                                                 "<sms protocol='0' address='+98700' date='1700000000000' type='1' "
-                                                 "body='واریز &#10;مبلغ : 1,000' read='1' />\n"
-                                                 "<sms address='bank' date='1700000000001' type='2' body='sent' />\n"
-                                                 "<sms address='x' date='1' type='5' body='outbox, left out' />\n"
-                                                 "<sms date='2' type='3' />\n"
-                                                 "<mms address='y' date='3'><parts/></mms>\n"
-                                                 "</smses>");
+        const SmsBackupContents contents = readBackup("<?xml version='1.0' encoding='UTF-8' standalone='yes' ?>\n"
+                                                "<smses count='4'>\n"
+                                                "<sms protocol='0' address='+98700' date='1700000000000' type='1' "
+                                                "body='واریز &#10;مبلغ : 1,000' read='1' />\n"
+                                                "<sms address='bank' date='1700000000001' type='2' body='sent' />\n"
+                                                "<sms address='x' date='1' type='5' body='outbox, left out' />\n"
+                                                "<sms date='2' type='3' />\n"
+                                                "<mms address='y' date='3'><parts/></mms>\n"
+                                                "</smses>");
+        const QList<BackupSms> &messages = contents.messages;
         QCOMPARE(messages.size(), 3);
+        QCOMPARE(contents.unreadCount, 0);
         QCOMPARE(messages[0].kind, DeviceSmsKind::inbox);
         QCOMPARE(messages[0].sms.sender, std::optional<QString>(QStringLiteral("+98700")));
         QCOMPARE(messages[0].sms.body, std::optional<QString>(QStringLiteral("واریز \nمبلغ : 1,000")));
@@ -38,6 +86,14 @@ private slots:
         QVERIFY(!messages[2].sms.body);
         for (const BackupSms &message : messages)
             QVERIFY(message.sms.id && *message.sms.id > 0);
+        // The id is made of the sender, the date and the body as read, so a
+        // message keeps the id it had (and its registration) from one read
+        // to the next.
+        QCOMPARE(*messages[0].sms.id, stableSmsId(QStringLiteral("+98700"), QStringLiteral("1700000000000"),
+                                                  QStringLiteral("واریز \nمبلغ : 1,000")));
+        QCOMPARE(*messages[1].sms.id, stableSmsId(QStringLiteral("bank"), QStringLiteral("1700000000001"),
+                                                  QStringLiteral("sent")));
+        QCOMPARE(*messages[2].sms.id, stableSmsId(QString(), QStringLiteral("2"), QString()));
     }
 
     void idsAreStableAndTellMessagesApart() {
@@ -51,16 +107,234 @@ private slots:
                 stableSmsId(QStringLiteral("a"), QStringLiteral("1"), QStringLiteral("body")));
     }
 
+    // A DTD or an entity declaration refuses the document before anything
+    // is expanded; so does anything that is no backup.
     void refusesWhatIsNotABackup_data() {
         QTest::addColumn<QByteArray>("xml");
         QTest::newRow("empty") << QByteArray();
         QTest::newRow("another root") << QByteArray("<calls><call/></calls>");
-        QTest::newRow("broken") << QByteArray("<smses><sms address=\"a\" type=\"1\"");
+        QTest::newRow("root cut off") << QByteArray("<smses cou");
         QTest::newRow("not xml") << QByteArray("hello");
+        QTest::newRow("text before the root") << QByteArray("x<smses></smses>");
+        QTest::newRow("unknown encoding")
+            << QByteArray("<?xml version='1.0' encoding='no-such-thing'?><smses></smses>");
+
+        // Ten levels of ten references each: 10^10 expansions of "lol".
+        QByteArray laughs = "<?xml version='1.0'?>\n<!DOCTYPE smses [\n<!ENTITY l0 \"lol\">\n";
+        for (int level = 1; level <= 10; ++level) {
+            laughs += "<!ENTITY l" + QByteArray::number(level) + " \"";
+            for (int index = 0; index < 10; ++index)
+                laughs += "&l" + QByteArray::number(level - 1) + ";";
+            laughs += "\">\n";
+        }
+        laughs += "]>\n<smses>" + sms("&l10;") + "</smses>";
+        QTest::newRow("nested entities") << laughs;
+        // One entity of 4,000 characters referenced 20,000 times (79 KB).
+        QTest::newRow("one entity referenced often")
+            << "<!DOCTYPE smses [<!ENTITY a \"" + QByteArray(4000, 'a') + "\">]><smses>" +
+                   sms(QByteArray("&a;").repeated(20000)) + "</smses>";
+        QTest::newRow("a DTD without entities") << QByteArray("<!DOCTYPE smses><smses>") + sms("x") + "</smses>";
+        QTest::newRow("an external DTD")
+            << QByteArray("<!DOCTYPE smses SYSTEM \"file:///etc/passwd\"><smses>") + sms("x") + "</smses>";
+        QTest::newRow("an entity declared inside the root")
+            << QByteArray("<smses><!ENTITY a \"x\">") + sms("&a;") + "</smses>";
     }
     void refusesWhatIsNotABackup() {
         QFETCH(QByteArray, xml);
-        QVERIFY_THROWS_EXCEPTION(std::runtime_error, read(xml));
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, readBackup(xml));
+    }
+
+    // Every message that reads whole is kept; the others are counted.
+    void keepsWhatReads_data() {
+        QTest::addColumn<QByteArray>("xml");
+        QTest::addColumn<QStringList>("bodies");
+        QTest::addColumn<int>("unread");
+
+        QTest::newRow("an emoji as a surrogate pair of references")
+            << backup(sms("hi &#55357;&#56832; &#x1F600;")) << QStringList{QStringLiteral("hi 😀 😀")} << 0;
+        QTest::newRow("a lone surrogate") << backup(sms("a") + sms("&#55357; x") + sms("&#56832;") + sms("b"))
+                                          << QStringList{"a", "b"} << 2;
+        QTest::newRow("a reference to a control character")
+            << backup(sms("a") + sms("1&#1;2,000") + sms("b")) << QStringList{"a", "b"} << 1;
+        QTest::newRow("one invalid UTF-8 byte")
+            << backup(sms("a") + sms("مبلغ \xff 1") + sms("b")) << QStringList{"a", "b"} << 1;
+        QTest::newRow("an invalid byte at a value's end") << backup(sms("a\xd9") + sms("b")) << QStringList{"b"} << 1;
+        QTest::newRow("an undefined entity") << backup(sms("a") + sms("&nbsp;") + sms("b")) << QStringList{"a", "b"}
+                                             << 1;
+        QTest::newRow("a bare ampersand and a bare <")
+            << backup(sms("a & b") + sms("a < b") + sms("c")) << QStringList{"c"} << 2;
+        QTest::newRow("the same attribute twice")
+            << backup("<sms type=\"1\" body=\"x\" body=\"y\" />" + sms("b")) << QStringList{"b"} << 1;
+        QTest::newRow("a tag broken off by the next")
+            << backup("<sms type=\"1\" body=\"x\"\n" + sms("b")) << QStringList{"b"} << 1;
+        QTest::newRow("white space in values as XML reads it")
+            << backup(sms("a\r\nb\tc&#13;&#10;d")) << QStringList{"a b c\r\nd"} << 0;
+        QTest::newRow("comments, CDATA and instructions are skipped")
+            << backup("<!-- <sms type=\"1\" body=\"no\"/> -->" + sms("a") + "<mms><![CDATA[<sms type='1' body='no'/>]]>"
+                      "</mms><?pi <sms?>" + sms("b"))
+            << QStringList{"a", "b"} << 0;
+        QTest::newRow("a stray end tag loses nothing after it")
+            << backup(sms("a") + "</parts>" + sms("b")) << QStringList{"a", "b"} << 0;
+        QTest::newRow("nothing after the root's end")
+            << backup(sms("a")) + sms("b") << QStringList{"a"} << 0;
+        QTest::newRow("a message with content") << backup("<sms type='1' body='a'><x/></sms>" + sms("b"))
+                                                << QStringList{"a", "b"} << 0;
+        QTest::newRow("a byte order mark") << "\xEF\xBB\xBF" + backup(sms("a")) << QStringList{"a"} << 0;
+        QTest::newRow("a value that starts with U+FEFF keeps it")
+            << backup(sms("\xEF\xBB\xBF" "a")) << QStringList{QStringLiteral("\uFEFFa")} << 0;
+
+        // One <sms> with 100,000 attributes (1.1 MB), then a good one.
+        QByteArray many = "<sms type=\"1\" body=\"x\"";
+        for (int index = 0; index < 100'000; ++index)
+            many += " a" + QByteArray::number(index) + "=\"\"";
+        QTest::newRow("100,000 attributes") << backup(many + " />\n" + sms("b")) << QStringList{"b"} << 1;
+        QTest::newRow("an element larger than the bound")
+            << backup(sms(QByteArray(maximumSmsElementBytes + 10, 'x')) + sms("b")) << QStringList{"b"} << 1;
+        QTest::newRow("a large element of another kind is skipped")
+            << backup(sms("a") + "<mms><part data=\"" + QByteArray(3 * 1024 * 1024, 'Q') + "\"/></mms>" + sms("b"))
+            << QStringList{"a", "b"} << 0;
+    }
+    void keepsWhatReads() {
+        QFETCH(QByteArray, xml);
+        QFETCH(QStringList, bodies);
+        QFETCH(int, unread);
+        const SmsBackupContents contents = readBackup(xml);
+        QCOMPARE(::bodies(contents), bodies);
+        QCOMPARE(contents.unreadCount, unread);
+    }
+
+    // A file cut anywhere keeps every message before the cut; the one it
+    // cuts is counted.
+    void fileCutOffKeepsTheWholeMessages_data() {
+        QTest::addColumn<int>("cut");
+        QTest::addColumn<int>("read");
+        QTest::addColumn<int>("unread");
+        const QByteArray whole = numbered(2000);
+        const qsizetype half = whole.indexOf("<sms", whole.size() / 2);
+        const int before = int(whole.left(half).count("<sms "));
+        QVERIFY(before > 900);
+        QTest::newRow("in half, inside a message") << int(half + 40) << before << 1;
+        QTest::newRow("inside the name of a message") << int(half + 3) << before << 1;
+        QTest::newRow("between messages") << int(half) << before << 0;
+        QTest::newRow("before the root's end") << int(whole.indexOf("</smses>")) << 2000 << 0;
+    }
+    void fileCutOffKeepsTheWholeMessages() {
+        QFETCH(int, cut);
+        QFETCH(int, read);
+        QFETCH(int, unread);
+        const SmsBackupContents contents = readBackup(numbered(2000).left(cut));
+        QCOMPARE(contents.messages.size(), read);
+        QCOMPARE(contents.unreadCount, unread);
+        QCOMPARE(contents.messages.last().sms.body, std::optional<QString>(QString::number(read - 1)));
+    }
+
+    void readsOtherEncodings_data() {
+        QTest::addColumn<QByteArray>("xml");
+        QStringEncoder utf16(QStringEncoder::Utf16LE, QStringEncoder::Flag::WriteBom);
+        QTest::newRow("UTF-16 with a byte order mark")
+            << QByteArray(utf16(QString::fromUtf8(backup(sms("مبلغ 😀")).replace("UTF-8", "UTF-16"))));
+        QStringEncoder arabic("windows-1256");
+        QTest::newRow("windows-1256, declared")
+            << "<?xml version='1.0' encoding='windows-1256'?><smses>" +
+                   QByteArray(arabic(QString::fromUtf8(sms("مبلغ &#x1F600;")))) + "</smses>";
+    }
+    void readsOtherEncodings() {
+        QFETCH(QByteArray, xml);
+        QCOMPARE(bodies(readBackup(xml)), QStringList{QStringLiteral("مبلغ 😀")});
+    }
+
+    // Only a regular file is read: a named pipe (no writer), a folder or a
+    // device gets the read failure at once.
+    void onlyRegularFilesAreRead_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("named pipe") << "pipe";
+        QTest::newRow("folder") << "folder";
+        QTest::newRow("device") << "device";
+        QTest::newRow("missing") << "missing";
+    }
+    void onlyRegularFilesAreRead() {
+        QFETCH(QString, kind);
+        TestEnvironment env;
+        env.fillRegistry();
+        QTemporaryDir dir;
+        QString path = dir.filePath(QStringLiteral("backup.xml"));
+        if (kind == QLatin1String("pipe"))
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        else if (kind == QLatin1String("folder"))
+            path = dir.path();
+        else if (kind == QLatin1String("device"))
+            path = QStringLiteral("/dev/zero");
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, readSmsBackupFile(path));
+
+        preferences().setText(QStringLiteral("smsBackupFile"), path);
+        SmsBackupSource source({});
+        QCOMPARE(awaitTask(source.permissionStatus()), SmsPermissionStatus::denied);
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, awaitTask(source.readMessages(DeviceSmsKind::inbox)));
+    }
+
+    // The source reads a file once for its three kinds and tells how many
+    // messages it could not read.
+    void sourceReadsOnceAndCountsTheUnread() {
+        TestEnvironment env;
+        env.fillRegistry();
+        QTemporaryDir dir;
+        const QString path = writeFile(dir, backup(sms("a") + sms("&#1;") + "<sms type='2' body='s'/>"));
+        QVERIFY(!path.isEmpty());
+        preferences().setText(QStringLiteral("smsBackupFile"), path);
+        SmsBackupSource source({});
+        QCOMPARE(source.unreadCount(), 0);
+        QCOMPARE(awaitTask(source.readMessages(DeviceSmsKind::inbox)).size(), 1);
+        QCOMPARE(awaitTask(source.readMessages(DeviceSmsKind::sent)).size(), 1);
+        QCOMPARE(awaitTask(source.readMessages(DeviceSmsKind::draft)).size(), 0);
+        QCOMPARE(source.unreadCount(), 1);
+    }
+
+    // The read runs on a thread of its own, never on the global pool that
+    // the application's end waits for, and stops when asked: at the
+    // application's end, or through stopBackgroundWork().
+    void readStopsAndNeverHoldsTheEnd_data() {
+        QTest::addColumn<bool>("byQuit");
+        QTest::newRow("stopBackgroundWork") << false;
+        QTest::newRow("the application quits") << true;
+    }
+    void readStopsAndNeverHoldsTheEnd() {
+        QFETCH(bool, byQuit);
+        TestEnvironment env;
+        env.fillRegistry();
+        QTemporaryDir dir;
+        // A root, then a comment over 400 MB of (sparse) zeros.
+        const QString path = dir.filePath(QStringLiteral("large.xml"));
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("<smses><!--");
+            QVERIFY(file.resize(400LL * 1024 * 1024));
+        }
+        preferences().setText(QStringLiteral("smsBackupFile"), path);
+        SmsBackupSource source({});
+
+        std::exception_ptr failure;
+        bool ended = false;
+        auto reading = [&]() -> QCoro::Task<> {
+            try {
+                co_await source.readMessages(DeviceSmsKind::inbox);
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            ended = true;
+        };
+        reading();
+        QCOMPARE(runningBackgroundWork(), 1);
+        QCOMPARE(QThreadPool::globalInstance()->activeThreadCount(), 0);
+        if (byQuit) {
+            QTimer::singleShot(0, QCoreApplication::instance(), &QCoreApplication::quit);
+            QCoreApplication::exec();  // ends with aboutToQuit
+        } else {
+            stopBackgroundWork();
+        }
+        QVERIFY(QTest::qWaitFor([&] { return ended; }));
+        QVERIFY_THROWS_EXCEPTION(SmsBackupCancelled, std::rethrow_exception(failure));
+        QVERIFY(QTest::qWaitFor([] { return runningBackgroundWork() == 0; }));
     }
 };
 

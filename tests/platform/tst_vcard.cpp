@@ -35,6 +35,16 @@ private Q_SLOTS:
         QTest::newRow("no name at all") << QByteArray("BEGIN:VCARD\nTEL:0912\nEND:VCARD\n") << QStringList{QString()}
                                         << QStringList{QStringLiteral("0912")};
         QTest::newRow("not a vCard") << QByteArray("name,phone\nSara,0912\n") << QStringList{} << QStringList{};
+        // Each soft break joins the next line; the whole 480 KB value is one
+        // line, read once (every break re-read the joined line before).
+        QTest::newRow("480 KB of quoted-printable soft breaks")
+            << "BEGIN:VCARD\nFN;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:" + QByteArray("=D9=86=\n").repeated(60'000) +
+                   "\nTEL:1\nEND:VCARD\n"
+            << QStringList{QStringLiteral("ن").repeated(60'000)} << QStringList{QStringLiteral("1")};
+        // Only the name part of a line says whether its value is quoted-printable.
+        QTest::newRow("QUOTED-PRINTABLE in a value breaks nothing")
+            << QByteArray("BEGIN:VCARD\nFN:QUOTED-PRINTABLE=\nTEL:1\nEND:VCARD\n")
+            << QStringList{QStringLiteral("QUOTED-PRINTABLE=")} << QStringList{QStringLiteral("1")};
         QTest::newRow("a card cut short is dropped")
             << QByteArray("BEGIN:VCARD\nFN:A\nEND:VCARD\nBEGIN:VCARD\nFN:B\n") << QStringList{QStringLiteral("A")}
             << QStringList{QString()};
@@ -59,6 +69,14 @@ private Q_SLOTS:
             parseVCards("BEGIN:VCARD\nFN:x\nTEL:1\nTEL:2\nTEL;TYPE=WORK:3\nEND:VCARD\n");
         QCOMPARE(contacts.size(), 1);
         QCOMPARE(contacts.front().phoneNumbers, (QStringList{"1", "2", "3"}));
+    }
+
+    void stopsWhenAsked() {
+        const QByteArray file = QByteArray("BEGIN:VCARD\nFN:x\nEND:VCARD\n").repeated(10'000);
+        QCOMPARE(parseVCards(file).size(), 10'000);
+        std::stop_source stop;
+        stop.request_stop();
+        QVERIFY(parseVCards(file, stop.get_token()).size() < 10'000);
     }
 };
 

@@ -14,6 +14,7 @@ public:
     bool failReads = false;
     QList<DeviceSmsKind> reads;
     int settingsOpened = 0;
+    int unread = 0;
 
     QCoro::Task<SmsPermissionStatus> permissionStatus() override { co_return status; }
     QCoro::Task<std::optional<SmsPermissionStatus>> requestPermission() override { co_return answer; }
@@ -23,5 +24,6 @@ public:
             throw std::runtime_error("no inbox");
         co_return messages.value(kind);
     }
+    int unreadCount() const override { return unread; }
     void openSettings() override { ++settingsOpened; }
 };

@@ -5,6 +5,7 @@
 #include "UiFixture.h"
 
 #include "core/net/ApiClient.h"
+#include "core/storage/ImageFile.h"
 #include "core/storage/ImageStore.h"
 #include "core/storage/Preferences.h"
 #include "ui/ImagePicker.h"
@@ -20,6 +21,8 @@
 #include <QDir>
 #include <QFile>
 #include <QImageReader>
+#include <QImageWriter>
+#include <QTemporaryDir>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -71,6 +74,8 @@ private Q_SLOTS:
 
     void cacheDownloadsOnceAndReusesTheLocalCopy();
     void pickedImagesAreRecompressed();
+    void largePhotosAreTakenScaledDown_data();
+    void largePhotosAreTakenScaledDown();
     void pickedImagesArePrivate();
 
     void cancelledPickLeavesTheFieldAsItWas();
@@ -332,6 +337,41 @@ void ImageStoreTest::pickedImagesAreRecompressed() {
     // No alpha in a JPEG: the transparent parts are white, not black.
     QVERIFY(qGray(back.pixel(10, 10)) > 240);
     QFile::remove(*file);
+}
+
+// A photo beyond Qt's allocation limit for a decoded image is read scaled
+// down to the largest side the program sends, never refused. The limit is
+// lowered here to 16 MB, so a 9000 x 500 photo (18 MB decoded) stands for
+// one beyond the real 256 MB (8000 x 8000).
+void ImageStoreTest::largePhotosAreTakenScaledDown_data() {
+    QTest::addColumn<int>("turn");  // the orientation tag: 0 or 90 degrees
+    QTest::addColumn<QSize>("taken");
+    QTest::newRow("beyond the limit") << 0 << QSize(largestImageSide, 227);
+    QTest::newRow("beyond the limit, turned by its tag") << 90 << QSize(227, largestImageSide);
+}
+
+void ImageStoreTest::largePhotosAreTakenScaledDown() {
+    QFETCH(int, turn);
+    QFETCH(QSize, taken);
+    QTemporaryDir dir;
+    const QString photo = dir.filePath(QStringLiteral("photo.jpg"));
+    {
+        QImage image(9000, 500, QImage::Format_RGB32);
+        image.fill(QColor(200, 40, 40));
+        QImageWriter writer(photo, "jpeg");
+        if (turn)
+            writer.setTransformation(QImageIOHandler::TransformationRotate90);
+        QVERIFY(writer.write(image));
+    }
+    const int savedLimit = QImageReader::allocationLimit();
+    QImageReader::setAllocationLimit(16);
+    const std::optional<QString> picked = recompressImageFile(photo);
+    const QImage shown = readImageWithin(photo);
+    QImageReader::setAllocationLimit(savedLimit);
+    QVERIFY(picked);
+    QCOMPARE(QImageReader(*picked).size(), taken);
+    QCOMPARE(shown.size(), taken);
+    QFile::remove(*picked);
 }
 
 // Another user of the machine must neither read a picked image nor swap it

@@ -6,6 +6,8 @@
 #include "core/records/Book.h"
 #include "core/format/PersianDigits.h"
 #include "ui/BookSwitcherTile.h"
+#include "ui/ContactPicker.h"
+#include "ui/ContactPickerSheet.h"
 #include "ui/ElidedLabel.h"
 #include "ui/JalaliDatePicker.h"
 #include "ui/JalaliMonthGrid.h"
@@ -14,9 +16,12 @@
 #include "ui/TimeUnitSpinner.h"
 
 #include <QLabel>
+#include <QTemporaryDir>
 #include <QSignalSpy>
 #include <QToolButton>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 Q_DECLARE_METATYPE(JalaliDate)
 
@@ -55,6 +60,9 @@ private Q_SLOTS:
 
     void bookRowAsksForWhatWasTapped();
     void bookRowEndsALongNameInAnEllipsis();
+
+    void contactFileIsReadOffTheUiThread_data();
+    void contactFileIsReadOffTheUiThread();
 };
 
 void PickersTest::dateDialogOffersOnlyTheGivenYears_data() {
@@ -286,6 +294,62 @@ void PickersTest::bookRowEndsALongNameInAnEllipsis() {
     QVERIFY(row->rect().contains(row->editButton()->geometry()));
     QVERIFY(row->rect().contains(row->deleteButton()->geometry()));
     QVERIFY(!name->geometry().intersects(row->editButton()->geometry()));
+}
+
+// The picked vCard file is read and parsed on a thread of its own: the call
+// returns at once with the busy overlay shown, and the answer comes later.
+// A named pipe is refused without waiting for a writer.
+void PickersTest::contactFileIsReadOffTheUiThread_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("answer");  // the contact's name; "sheet" for the picker sheet
+    QTest::addColumn<QString>("banner");
+    const QByteArray one = "BEGIN:VCARD\nFN;ENCODING=QUOTED-PRINTABLE:=D8=B3=\n=D8=A7\nTEL:0912\nEND:VCARD\n";
+    QTest::newRow("one contact") << "file" << one << QStringLiteral("سا") << QString();
+    QTest::newRow("two contacts") << "file" << one + one << QStringLiteral("sheet") << QString();
+    QTest::newRow("no contact") << "file" << QByteArray("name,phone\n") << QString()
+                                << QStringLiteral("در این فایل مخاطبی پیدا نشد");
+    QTest::newRow("a named pipe") << "pipe" << QByteArray() << QString() << QStringLiteral("فایل مخاطبین خوانده نشد");
+}
+
+void PickersTest::contactFileIsReadOffTheUiThread() {
+    QFETCH(QString, kind);
+    QFETCH(QByteArray, file);
+    QFETCH(QString, answer);
+    QFETCH(QString, banner);
+    UiWindow ui;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("contacts.vcf"));
+    if (kind == QLatin1String("pipe")) {
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    } else {
+        QFile out(path);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(file);
+    }
+
+    int answers = 0;
+    std::optional<DeviceContact> picked;
+    pickContactFromFile(ui.page, path, [&](const std::optional<DeviceContact> &contact) {
+        ++answers;
+        picked = contact;
+    });
+    QCOMPARE(answers, 0);
+    QVERIFY(ui.openLayer(QStringLiteral("busyOverlay")));
+
+    if (answer == QLatin1String("sheet")) {
+        QVERIFY(QTest::qWaitFor([&] { return !ui.openLayers<ContactPickerSheet>().isEmpty(); }));
+        ui.openLayers<ContactPickerSheet>().first()->pickRow(1);
+        QVERIFY(QTest::qWaitFor([&] { return answers == 1; }));
+        QCOMPARE(picked->fullName, QStringLiteral("سا"));
+    } else {
+        QVERIFY(QTest::qWaitFor([&] { return answers == 1; }));
+        QCOMPARE(picked ? picked->fullName : QString(), answer);
+        if (!banner.isEmpty())
+            QVERIFY(ui.waitForBanner(banner));
+    }
+    QVERIFY(QTest::qWaitFor([&] { return !ui.openLayer(QStringLiteral("busyOverlay")); }));
+    QCOMPARE(answers, 1);
 }
 
 QTEST_MAIN(PickersTest)

@@ -11,6 +11,7 @@
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkRequest>
+#include <QTimer>
 
 #include <stdexcept>
 
@@ -102,6 +103,25 @@ struct ReplyDeleter {
 
 // Set on a reply that limitAnswerSize aborted.
 constexpr char tooLargeProperty[] = "nivaroAnswerTooLarge";
+// Set on a reply that limitTransferTime aborted.
+constexpr char deadlineProperty[] = "nivaroDeadlinePassed";
+
+// The bytes of an answer's headers as they came: "name: value" and a line end each.
+qint64 headerBytes(const QNetworkReply &reply) {
+    qint64 bytes = reply.attribute(QNetworkRequest::HttpReasonPhraseAttribute).toByteArray().size() + 16;
+    for (const QNetworkReply::RawHeaderPair &header : reply.rawHeaderPairs())
+        bytes += header.first.size() + header.second.size() + 4;
+    return bytes;
+}
+
+bool sendsAFile(const ApiRequest &request) {
+    if (!request.form)
+        return false;
+    for (const FormField &field : request.form->fields())
+        if (std::holds_alternative<FormField::File>(field.value))
+            return true;
+    return false;
+}
 
 // An error of the transfer itself rather than one Qt derives from an HTTP
 // status: the connection, a redirect, a time-out, a proxy, or a broken HTTP
@@ -129,17 +149,36 @@ void limitAnswerSize(QNetworkReply &reply, qint64 largestAnswer) {
         watched->setProperty(tooLargeProperty, true);
         watched->abort();
     };
-    QObject::connect(watched, &QNetworkReply::metaDataChanged, watched, [watched, largestAnswer, refuse] {
+    // The headers of the answer count toward the bound, so the body may be
+    // that much smaller.
+    auto headers = std::make_shared<qint64>(0);
+    QObject::connect(watched, &QNetworkReply::metaDataChanged, watched, [watched, largestAnswer, refuse, headers] {
+        *headers = headerBytes(*watched);
         bool known = false;
         const qint64 announced = watched->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
-        if (known && announced > largestAnswer)
+        if (*headers > largestAnswer || (known && announced > largestAnswer - *headers))
             refuse();
     });
     QObject::connect(watched, &QNetworkReply::downloadProgress, watched,
-                     [largestAnswer, refuse](qint64 received, qint64 total) {
-                         if (received > largestAnswer || total > largestAnswer)
+                     [largestAnswer, refuse, headers](qint64 received, qint64 total) {
+                         const qint64 room = largestAnswer - *headers;
+                         if (received > room || total > room)
                              refuse();
                      });
+}
+
+void limitTransferTime(QNetworkReply &reply, int deadlineMs) {
+    QNetworkReply *watched = &reply;
+    auto *deadline = new QTimer(watched);
+    deadline->setSingleShot(true);
+    QObject::connect(deadline, &QTimer::timeout, watched, [watched] {
+        if (watched->isFinished())
+            return;
+        watched->setProperty(deadlineProperty, true);
+        watched->abort();
+    });
+    QObject::connect(watched, &QNetworkReply::finished, deadline, &QTimer::stop);
+    deadline->start(deadlineMs);
 }
 
 ApiClient::ApiClient(QUrl baseUrl, const QString &token, TransferLimits limits)
@@ -185,6 +224,7 @@ QCoro::Task<ApiResponse> ApiClient::send(ApiRequest request) {
         reply.reset(m_network->sendCustomRequest(networkRequest, verbName(request.verb), body));
     }
     limitAnswerSize(*reply, m_limits.largestAnswer);
+    limitTransferTime(*reply, sendsAFile(request) ? m_limits.uploadDeadlineMs : m_limits.deadlineMs);
 
     co_await reply.get();
     co_return checkedResponse(*reply, QLatin1String(verbName(request.verb)) + u' ' + request.path);
@@ -196,6 +236,9 @@ ApiResponse checkedResponse(QNetworkReply &reply, const QString &what) {
                               << (statusAttribute.isValid() ? statusAttribute.toString() : reply.errorString());
     if (reply.property(tooLargeProperty).toBool())
         throw AnswerTooLarge();
+    if (reply.property(deadlineProperty).toBool())
+        throw HttpFailure(std::nullopt, {}, QNetworkReply::TimeoutError,
+                          QStringLiteral("the request did not end before its deadline"));
     if (!statusAttribute.isValid() || isTransportError(reply.error()))
         throw HttpFailure(std::nullopt, {}, reply.error(), reply.errorString());
     const int status = statusAttribute.toInt();

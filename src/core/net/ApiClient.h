@@ -52,8 +52,14 @@ public:
 struct TransferLimits {
     // A transfer that moves no byte for this long fails as a transport failure.
     int stallTimeoutMs = 60'000;
-    // Far above the largest real user record; answers are read into memory whole.
+    // Far above the largest real user record; answers (headers and body) are
+    // read into memory whole.
     qint64 largestAnswer = qint64(256) * 1024 * 1024;
+    // A request that has not ended this long after it was sent fails as a
+    // transport failure, however slowly its bytes keep coming.
+    int deadlineMs = 120'000;
+    // The same for a request that uploads a file (an image).
+    int uploadDeadlineMs = 300'000;
 };
 
 // Sets up a request of the program: a redirect is followed only to the same
@@ -62,9 +68,16 @@ struct TransferLimits {
 // fails after the limit's time.
 void prepareRequest(QNetworkRequest &request, const TransferLimits &limits);
 
-// Aborts the reply as soon as its answer is announced or grows beyond the
-// limit; checkedResponse then throws AnswerTooLarge.
+// Aborts the reply as soon as its answer (its headers and its body, as
+// announced or as received) grows beyond the limit; checkedResponse then
+// throws AnswerTooLarge.
 void limitAnswerSize(QNetworkReply &reply, qint64 largestAnswer);
+
+// Aborts the reply when it has not finished `deadlineMs` after this call;
+// checkedResponse then throws HttpFailure without an answer (a socket
+// failure). Qt's stall time-out restarts with every byte of the body; this
+// one does not.
+void limitTransferTime(QNetworkReply &reply, int deadlineMs);
 
 // The one HTTP client of the program. Its "Authorization" header is fixed
 // when it is built; a new client is built when the session changes.
@@ -93,7 +106,8 @@ private:
 // answer when the transfer failed (no connection, a refused redirect, a
 // stall or a break, whatever status came first), with the answer for a
 // status outside 2xx; AnswerTooLarge for an answer cut off by
-// limitAnswerSize. Logs `what` and the status, never a body or a header.
+// limitAnswerSize; HttpFailure without an answer for one cut off by
+// limitTransferTime. Logs `what` and the status, never a body or a header.
 ApiResponse checkedResponse(QNetworkReply &reply, const QString &what);
 
 // Builds the client for the configured base address and the token saved now.

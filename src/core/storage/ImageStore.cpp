@@ -2,6 +2,7 @@
 
 #include "core/net/ApiClient.h"
 #include "core/AppEnvironment.h"
+#include "core/storage/ImageFile.h"
 #include "core/storage/Preferences.h"
 
 #include <QCoreApplication>
@@ -29,8 +30,7 @@ bool isAsciiLetterOrDigit(QChar c) {
 }
 
 bool decodesAsImage(const QByteArray &bytes) {
-    QImage image;
-    return image.loadFromData(bytes) && !image.isNull();
+    return !readImageWithin(bytes).isNull();
 }
 
 // The one network manager of image downloads, owned by the application.
@@ -103,7 +103,8 @@ std::optional<QString> findLocalImage(const QString &imageId, const std::optiona
     return QDir(folder).filePath(imageId + type);
 }
 
-QCoro::Task<QString> downloadServerImage(QString imageId, std::optional<QString> imageType, bool isTransactionImage) {
+QCoro::Task<QString> downloadServerImage(QString imageId, std::optional<QString> imageType, bool isTransactionImage,
+                                         TransferLimits limits) {
     const std::optional<QUrl> url = imageUrl(imageFolderFor(isTransactionImage), imageId, imageType);
     const std::optional<QString> target = findLocalImage(imageId, imageType);
     if (!url)
@@ -112,11 +113,11 @@ QCoro::Task<QString> downloadServerImage(QString imageId, std::optional<QString>
         throw std::runtime_error("no documents folder");
 
     QNetworkRequest request(*url);
-    const TransferLimits limits;
     prepareRequest(request, limits);
     request.setRawHeader("Authorization", imageAuthorizationHeader());
     std::unique_ptr<QNetworkReply, ReplyDeleter> reply(imageNetwork()->get(request));
     limitAnswerSize(*reply, limits.largestAnswer);
+    limitTransferTime(*reply, limits.deadlineMs);
     co_await reply.get();
 
     const ApiResponse answer =

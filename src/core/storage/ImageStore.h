@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/net/ApiClient.h"
+
 #include <QByteArray>
 #include <QCoro/QCoroTask>
 #include <QString>
@@ -48,8 +50,10 @@ std::optional<QString> findLocalImage(const QString &imageId, const std::optiona
 // origin is a failure, so the token goes nowhere else. Throws on failure:
 // HttpFailure for an answer outside 2xx or no answer, AnswerTooLarge beyond
 // the size bound, std::invalid_argument for a refused id or type,
-// std::runtime_error when the file cannot be written.
-QCoro::Task<QString> downloadServerImage(QString imageId, std::optional<QString> imageType, bool isTransactionImage);
+// std::runtime_error when the file cannot be written. The transfer keeps
+// `limits` (its size bound and its deadline).
+QCoro::Task<QString> downloadServerImage(QString imageId, std::optional<QString> imageType, bool isTransactionImage,
+                                         TransferLimits limits = {});
 
 // Copies a picked image into the local image store under the id the server
 // gave it, keeping the picked file's extension. Returns the new file's path,

@@ -8,8 +8,14 @@ namespace {
 
 constexpr qsizetype maxNameBytes = 200;
 
+// Bidirectional controls would show the name in another order than it is
+// (a party named "invoice<U+202E>fdp.exe" would read as "invoiceexe.pdf").
+bool isBidiControl(char32_t c) {
+    return c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+}
+
 bool isRefused(char32_t c) {
-    return c == U'/' || c < 0x20 || (c >= 0x7f && c < 0xa0) || c == 0x2028 || c == 0x2029;
+    return c == U'/' || c < 0x20 || (c >= 0x7f && c < 0xa0) || c == 0x2028 || c == 0x2029 || isBidiControl(c);
 }
 
 }  // namespace

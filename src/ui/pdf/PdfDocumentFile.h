@@ -5,8 +5,9 @@
 
 // File names of the documents. A name comes from a party's name or a server
 // id, so it never leaves the documents folder: "/", NUL and other control
-// characters become "_", so do leading dots, the name is cut to at most 200
-// bytes of UTF-8, and an empty result takes `fallback`.
+// characters become "_", so do bidirectional controls (U+061C, U+200E,
+// U+200F, U+202A to U+202E, U+2066 to U+2069) and leading dots, the name is
+// cut to at most 200 bytes of UTF-8, and an empty result takes `fallback`.
 QString safeDocumentName(const QString &name, const QString &fallback);
 
 // "<folder>/<safe name>.pdf", checked to lie directly inside the folder.

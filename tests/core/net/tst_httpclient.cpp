@@ -1,6 +1,7 @@
 // The HTTP client against hostile answers from a raw loopback server of the
 // test's own: redirects to another host, transfers that stall or break after
-// a 2xx status, and answers larger than any real one. The token and a
+// a 2xx status, answers that trickle in past the request's deadline, and
+// answers (headers included) larger than any real one. The token and a
 // request body must never reach the second host.
 
 #include "core/AppEnvironment.h"
@@ -12,18 +13,24 @@
 #include "support/TestEnvironment.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QTcpServer>
+#include <QTemporaryDir>
+#include <QTimer>
 #include <QTcpSocket>
 #include <QTest>
 
 namespace {
 
 // A loopback server that answers each request head with the next of its
-// scripted answers (the last one repeats), then closes the connection or
-// keeps it open without another byte.
+// scripted answers (the last one repeats), then closes the connection, keeps
+// it open without another byte, or sends its trickle one byte every
+// trickleMs and closes.
+constexpr int trickleMs = 50;
+
 class RawServer : public QObject {
 public:
-    enum class Then { close, stall };
+    enum class Then { close, stall, trickle };
     struct Answer {
         QByteArray bytes;
         Then then = Then::close;
@@ -50,6 +57,7 @@ public:
     }
 
     void script(QList<Answer> answers) { m_answers = std::move(answers); }
+    void setTrickle(QByteArray bytes) { m_trickle = std::move(bytes); }
     quint16 port() const { return m_server.serverPort(); }
     QUrl base() const { return QUrl(QStringLiteral("http://127.0.0.1:%1/ac/").arg(port())); }
     int connections() const { return m_connections; }
@@ -65,10 +73,25 @@ private:
         socket->flush();
         if (next.then == Then::close)
             socket->disconnectFromHost();
+        if (next.then == Then::trickle) {
+            auto *timer = new QTimer(socket);
+            auto left = std::make_shared<QByteArray>(m_trickle);
+            connect(timer, &QTimer::timeout, socket, [socket, timer, left] {
+                if (left->isEmpty()) {
+                    timer->stop();
+                    socket->disconnectFromHost();
+                    return;
+                }
+                socket->write(left->left(1));
+                left->remove(0, 1);
+            });
+            timer->start(trickleMs);
+        }
     }
 
     QTcpServer m_server;
     QList<Answer> m_answers;
+    QByteArray m_trickle;
     QByteArray m_received;
     int m_connections = 0;
     int m_requests = 0;
@@ -116,6 +139,18 @@ Outcome outcomeOf(ApiClient &client, ApiRequest request, QByteArray *body = null
 
 constexpr int shortStallMs = 700;
 constexpr qint64 smallBound = 64 * 1024;
+constexpr int shortDeadlineMs = 250;
+constexpr int uploadDeadlineMs = 1500;
+const TransferLimits testLimits{shortStallMs, smallBound, shortDeadlineMs, uploadDeadlineMs};
+
+// Scripts "HTTP/1.1 200 OK" with a body of `size` bytes announced and the
+// first of them sent; the rest trickles.
+void scriptTrickle(RawServer &server, int size) {
+    server.script({{"HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " +
+                        QByteArray::number(size) + "\r\n\r\n\"",
+                    RawServer::Then::trickle}});
+    server.setTrickle(QByteArray(size - 2, 'x') + '"');
+}
 
 }  // namespace
 
@@ -131,6 +166,11 @@ private Q_SLOTS:
     void redirectWithinTheOriginIsFollowed();
     void stalledUserLoadIsASocketFailure();
     void imageDownloadStaysWithItsServer();
+    void headersCountTowardTheBound_data();
+    void headersCountTowardTheBound();
+    void everyRequestHasADeadline_data();
+    void everyRequestHasADeadline();
+    void imageDownloadHasADeadline();
 };
 
 void HttpClientTest::hostileAnswers_data() {
@@ -183,7 +223,7 @@ void HttpClientTest::hostileAnswers() {
     api.script({{answer, then}});
 
     auto client =
-        std::make_shared<ApiClient>(api.base(), QStringLiteral("secret-token"), TransferLimits{shortStallMs, smallBound});
+        std::make_shared<ApiClient>(api.base(), QStringLiteral("secret-token"), testLimits);
     ApiRequest request = verb == QLatin1String("POST")    ? ApiRequest::post(QStringLiteral("users/login"))
                          : verb == QLatin1String("PATCH") ? ApiRequest::patch(QStringLiteral("user"))
                                                           : ApiRequest::get(QStringLiteral("users"));
@@ -202,7 +242,7 @@ void HttpClientTest::redirectWithinTheOriginIsFollowed() {
     api.script({{redirect(307, api.base().resolved(QUrl(QStringLiteral("users/login2"))))},
                 {okJson(R"({"name":"x"})")}});
     auto client =
-        std::make_shared<ApiClient>(api.base(), QStringLiteral("secret-token"), TransferLimits{shortStallMs, smallBound});
+        std::make_shared<ApiClient>(api.base(), QStringLiteral("secret-token"), testLimits);
     QByteArray body;
     QCOMPARE(outcomeOf(*client,
                        ApiRequest::post(QStringLiteral("users/login"))
@@ -221,7 +261,7 @@ void HttpClientTest::stalledUserLoadIsASocketFailure() {
     RawServer api;
     api.script({{"HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 200\r\n\r\n{\"name\"",
                  RawServer::Then::stall}});
-    auto client = std::make_shared<ApiClient>(api.base(), QStringLiteral("t"), TransferLimits{shortStallMs, smallBound});
+    auto client = std::make_shared<ApiClient>(api.base(), QStringLiteral("t"), testLimits);
     RemoteCallOptions options;
     options.onSocketFailure = ServerException(QStringLiteral("socket"), 503);
     try {
@@ -253,6 +293,86 @@ void HttpClientTest::imageDownloadStaysWithItsServer() {
     QVERIFY(failed);
     QVERIFY(api.received().contains("Bearer secret-token"));
     QCOMPARE(other.connections(), 0);
+    QVERIFY(!QFile::exists(QDir(env.documentsFolder()).filePath(QStringLiteral("img1.jpg"))));
+}
+
+// The bound holds the headers and the body together. (Qt reads headers a
+// byte at a time: the rows keep them small and the stall limit long.)
+void HttpClientTest::headersCountTowardTheBound_data() {
+    QTest::addColumn<qint64>("bound");
+    QTest::addColumn<Outcome>("expected");
+    QTest::newRow("headers and body within the bound") << qint64(16 * 1024) << Outcome::answered;
+    QTest::newRow("headers alone beyond the bound") << qint64(4 * 1024) << Outcome::tooLarge;
+    QTest::newRow("headers within it, the body beyond what is left") << qint64(6 * 1024) << Outcome::tooLarge;
+}
+
+void HttpClientTest::headersCountTowardTheBound() {
+    QFETCH(qint64, bound);
+    QFETCH(Outcome, expected);
+    QByteArray answer = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n";
+    for (int i = 0; i < 5; ++i)
+        answer += "X-Filler-" + QByteArray::number(i) + ": " + QByteArray(1000, 'h') + "\r\n";
+    const QByteArray body = "{\"name\":\"" + QByteArray(2000, 'x') + "\"}";
+    answer += "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;
+    RawServer api;
+    api.script({{answer, RawServer::Then::stall}});
+    auto client = std::make_shared<ApiClient>(api.base(), QStringLiteral("t"), TransferLimits{5000, bound, 10'000, 10'000});
+    QCOMPARE(outcomeOf(*client, ApiRequest::get(QStringLiteral("users"))), expected);
+}
+
+// An answer whose bytes keep coming, each before the stall time-out, still
+// ends at the request's deadline; a request that uploads a file has a
+// longer one.
+void HttpClientTest::everyRequestHasADeadline_data() {
+    QTest::addColumn<bool>("upload");
+    QTest::addColumn<int>("bodySize");
+    QTest::addColumn<Outcome>("expected");
+    QTest::newRow("a byte every 50 ms past the deadline") << false << 40 << Outcome::transportFailure;
+    QTest::newRow("an upload's answer within its longer deadline") << true << 10 << Outcome::answered;
+    QTest::newRow("an upload's answer past its deadline") << true << 60 << Outcome::transportFailure;
+}
+
+void HttpClientTest::everyRequestHasADeadline() {
+    QFETCH(bool, upload);
+    QFETCH(int, bodySize);
+    QFETCH(Outcome, expected);
+    RawServer api;
+    scriptTrickle(api, bodySize);
+    QTemporaryDir dir;
+    const QString image = dir.filePath(QStringLiteral("a.jpg"));
+    {
+        QFile file(image);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("jpeg");
+    }
+    auto client = std::make_shared<ApiClient>(api.base(), QStringLiteral("t"), testLimits);
+    ApiRequest request = ApiRequest::get(QStringLiteral("users"));
+    if (upload)
+        request = ApiRequest::post(QStringLiteral("transaction")).withForm(MultipartForm().image(QStringLiteral("image"), image));
+    QElapsedTimer clock;
+    clock.start();
+    QCOMPARE(outcomeOf(*client, std::move(request)), expected);
+    // Ended by the deadline, not by the end of the trickle.
+    if (expected == Outcome::transportFailure)
+        QVERIFY(clock.elapsed() < bodySize * trickleMs - 500);
+}
+
+void HttpClientTest::imageDownloadHasADeadline() {
+    TestEnvironment env;
+    env.fillRegistry();
+    saveToken(QStringLiteral("secret-token"));
+    RawServer api;
+    scriptTrickle(api, 40);
+    const QUrl savedBase = appEnvironment().apiBaseUrl;
+    appEnvironment().apiBaseUrl = api.base();
+    bool failedWithoutAnswer = false;
+    try {
+        awaitTask(downloadServerImage(QStringLiteral("img1"), std::nullopt, true, testLimits));
+    } catch (const HttpFailure &failure) {
+        failedWithoutAnswer = !failure.hasResponse() && failure.isSocketFailure();
+    }
+    appEnvironment().apiBaseUrl = savedBase;
+    QVERIFY(failedWithoutAnswer);
     QVERIFY(!QFile::exists(QDir(env.documentsFolder()).filePath(QStringLiteral("img1.jpg"))));
 }
 

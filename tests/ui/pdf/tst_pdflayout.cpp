@@ -263,6 +263,14 @@ private slots:
         QTest::newRow("control") << QStringLiteral("a\nb\tc") + QChar(0) << QStringLiteral("a_b_c_");
         QTest::newRow("empty") << QString() << QStringLiteral("fallback");
         QTest::newRow("inner dot") << QStringLiteral("a.b") << QStringLiteral("a.b");
+        // A name shown reversed by a file manager: "invoiceexe.pdf".
+        QTest::newRow("right-to-left override") << QStringLiteral("invoice\u202Efdp.exe")
+                                                << QStringLiteral("invoice_fdp.exe");
+        QTest::newRow("every bidirectional control")
+            << QStringLiteral("a\u200Eb\u200Fc\u202Ad\u202Be\u202Cf\u202Dg\u2066h\u2067i\u2068j\u2069k\u061Cl")
+            << QStringLiteral("a_b_c_d_e_f_g_h_i_j_k_l");
+        // The zero-width non-joiner of Persian words stays.
+        QTest::newRow("zero-width non-joiner") << QStringLiteral("می\u200Cروم") << QStringLiteral("می\u200Cروم");
     }
     void safeNames() {
         QFETCH(QString, name);
