@@ -72,6 +72,12 @@ void setColor(cairo_t *cr, const QColor &color) {
     cairo_set_source_rgba(cr, color.redF(), color.greenF(), color.blueF(), color.alphaF());
 }
 
+// Qt places glyphs on a grid of 1/64 of a device unit (its fixed-point
+// type cuts the text's position to it), so the glyphs land where Qt drew them.
+qreal onQtGrid(qreal value) {
+    return qreal(qint64(value * 64)) / 64;
+}
+
 QPainterPath roundedPath(const QRectF &rect, const PdfRadii &radii) {
     QPainterPath path;
     if (radii.isZero()) {
@@ -266,8 +272,8 @@ private:
             std::vector<cairo_glyph_t> glyphs;
             glyphs.reserve(span.glyphs.size());
             for (const PdfGlyph &glyph : span.glyphs)
-                glyphs.push_back(cairo_glyph_t{glyph.index, origin.x() + glyph.position.x(),
-                                               origin.y() + glyph.position.y()});
+                glyphs.push_back(cairo_glyph_t{glyph.index, onQtGrid(origin.x() + glyph.position.x()),
+                                               onQtGrid(origin.y() + glyph.position.y())});
             std::vector<cairo_text_cluster_t> clusters;
             clusters.reserve(span.clusters.size());
             for (const PdfGlyphCluster &cluster : span.clusters)
