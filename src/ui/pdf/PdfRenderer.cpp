@@ -146,7 +146,8 @@ public:
         for (cairo_surface_t *image : std::as_const(m_images))
             cairo_surface_destroy(image);
         for (cairo_font_face_t *face : std::as_const(m_faces))
-            cairo_font_face_destroy(face);
+            if (face)
+                cairo_font_face_destroy(face);
         if (m_surface)
             cairo_surface_destroy(m_surface);
     }
@@ -267,7 +268,12 @@ private:
         setColor(m_cr, item.style.color);
         const QPointF origin = item.rect.topLeft();
         for (const PdfGlyphSpan &span : pdfGlyphSpans(line, item.text)) {
-            cairo_set_font_face(m_cr, fontFace(span.font));
+            cairo_font_face_t *face = fontFace(span.font);
+            if (!face) {
+                paintOutlines(span, origin);
+                continue;
+            }
+            cairo_set_font_face(m_cr, face);
             cairo_set_font_size(m_cr, span.font.pixelSize());
             std::vector<cairo_glyph_t> glyphs;
             glyphs.reserve(span.glyphs.size());
@@ -302,8 +308,25 @@ private:
         }
     }
 
+    // Glyphs of a font the PDF cannot embed, drawn as their outlines (they
+    // carry no text).
+    void paintOutlines(const PdfGlyphSpan &span, const QPointF &origin) {
+        for (const PdfGlyph &glyph : span.glyphs) {
+            const QPainterPath outline = span.font.pathForGlyph(glyph.index);
+            if (outline.isEmpty())
+                continue;
+            cairo_save(m_cr);
+            cairo_translate(m_cr, origin.x() + glyph.position.x(), origin.y() + glyph.position.y());
+            addPath(m_cr, outline);
+            cairo_set_fill_rule(m_cr, outline.fillRule() == Qt::WindingFill ? CAIRO_FILL_RULE_WINDING
+                                                                            : CAIRO_FILL_RULE_EVEN_ODD);
+            cairo_fill(m_cr);
+            cairo_restore(m_cr);
+        }
+    }
+
     // The cairo face of a font a glyph run uses, made once per document from
-    // the font's own tables.
+    // the font's own tables; none when the font has no outlines to embed.
     cairo_font_face_t *fontFace(const QRawFont &font) {
         const QString key = font.familyName() + QLatin1Char('\n') + font.styleName() + QLatin1Char('\n') +
                             QString::number(font.weight()) + QLatin1Char('\n') + QString::number(int(font.style()));
@@ -319,8 +342,10 @@ private:
             QMutexLocker lock(&m_library->mutex);
             if (owner->file.isEmpty() ||
                 FT_New_Memory_Face(m_library->library, reinterpret_cast<const FT_Byte *>(owner->file.constData()),
-                                   FT_Long(owner->file.size()), 0, &owner->face) != 0)
-                throw std::runtime_error("a document font cannot be read");
+                                   FT_Long(owner->file.size()), 0, &owner->face) != 0) {
+                m_faces.insert(key, nullptr);
+                return nullptr;
+            }
         }
         cairo_font_face_t *face = cairo_ft_font_face_create_for_ft_face(owner->face, FT_LOAD_NO_HINTING);
         if (cairo_font_face_set_user_data(face, &faceOwnerKey, owner.get(), releaseFace) != CAIRO_STATUS_SUCCESS) {

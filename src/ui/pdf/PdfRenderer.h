@@ -19,8 +19,9 @@ struct PdfDocumentInfo {
 // that carries a link. Each text item is written as its glyphs together with
 // the text they stand for (a ToUnicode map and, where a glyph stands for
 // other text than its first use, ActualText), in reading order, so the PDF's
-// text reads back as the text that was laid out. Throws std::runtime_error
-// when a font cannot be used or the PDF cannot be written.
+// text reads back as the text that was laid out. Glyphs of a font that has
+// no outlines to embed are drawn as shapes. Throws std::runtime_error when
+// the PDF cannot be written.
 //
 // Safe to run on any thread once the theme's fonts are registered: the PDF
 // surface, FreeType and font objects belong to the call.

@@ -9,6 +9,7 @@
 #include "ui/pdf/PdfLayout.h"
 
 #include <QFile>
+#include <QtConcurrent/QtConcurrentMap>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -109,6 +110,26 @@ private slots:
         const QString info = pdffixture::run(QStringLiteral("pdfinfo"), {dir.filePath(QStringLiteral("doc.pdf"))});
         QVERIFY2(info.contains(QStringLiteral("Title:           ") + expected + u'\n'), qPrintable(info));
         QVERIFY2(info.contains(QStringLiteral("Creator:         نیوارو\n")), qPrintable(info));
+    }
+
+    // Documents written at the same time on worker threads (as the program
+    // does) each come out whole: no font or PDF object is shared between
+    // them.
+    void documentsWrittenAtOnce() {
+        QTemporaryDir dir;
+        const PdfMultiPage page = document(placesOf(QStringLiteral("علی‌اکبر رضایی، Invoice 42")));
+        const PdfDocumentModel model = layoutPdfDocument(page);
+        const QList<int> jobs{0, 1, 2, 3, 4, 5};
+        const QList<bool> readBack = QtConcurrent::blockingMapped(jobs, [&](int n) {
+            const PdfFileResult result =
+                writePdfDocument(page, dir.path(), QStringLiteral("doc%1").arg(n), QString());
+            QFile file(result.isSuccess() ? result.value() : QString());
+            if (!file.open(QIODevice::ReadOnly))
+                return false;
+            const std::vector<QStringList> read = pdftext::itemsAsRead(model, file.readAll());
+            return read.size() == 1 && read.front() == pdffixture::texts(model.pages.front());
+        });
+        QCOMPARE(readBack, QList<bool>(jobs.size(), true));
     }
 
     // Many pages of one table: every page and every object stays where the
