@@ -179,8 +179,13 @@ public:
     }
 
     QByteArray finish() {
+        // A failed drawing call leaves cairo in an error state that ignores
+        // everything after it: such a document is not written.
+        const cairo_status_t drawing = cairo_status(m_cr);
         cairo_destroy(m_cr);
         m_cr = nullptr;
+        if (drawing != CAIRO_STATUS_SUCCESS)
+            throw std::runtime_error(std::string("the PDF cannot be drawn: ") + cairo_status_to_string(drawing));
         cairo_surface_finish(m_surface);
         const cairo_status_t status = cairo_surface_status(m_surface);
         if (status != CAIRO_STATUS_SUCCESS)
