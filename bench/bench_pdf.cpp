@@ -1,7 +1,7 @@
 // Time of writing the two PDF documents, from the data record to the file on
 // disk (layout, painting, atomic write), as the background worker does it:
-// a party statement of 1,000 rows and an invoice of 100 lines. Run from a
-// release build:
+// a party statement of 1,000 rows and an invoice of 100 lines, and the size of
+// the statement's file. Run from a release build:
 //   cmake -S . -B build-rel -G Ninja -DCMAKE_BUILD_TYPE=Release -DNIVARO_BUILD_TESTS=OFF
 //   ninja -C build-rel bench_pdf && QT_QPA_PLATFORM=offscreen build-rel/bench/bench_pdf [folder]
 // With a folder, the written documents are kept there to look at.
@@ -12,8 +12,10 @@
 #include "ui/pdf/PdfFooter.h"
 #include "warehouse/InvoicePdf.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -114,6 +116,11 @@ int main(int argc, char **argv) {
     bool ok = true;
     const double statementMs = medianMs(11, [&] { ok = renderPartyStatementPdf(statementData).isSuccess() && ok; });
     std::printf("party statement, 1,000 rows\nfigure: median_ms=%.1f goal_ms=1000\n", statementMs);
+    // The written size: within 1.5 times the 206,424 bytes of the statement
+    // Qt's PDF writer wrote (39 pages).
+    const qint64 statementBytes = QFileInfo(QDir(folder).filePath(statementData.partyName + ".pdf")).size();
+    std::printf("party statement file, 1,000 rows\nfigure: bytes=%lld goal_bytes=309636\n",
+                static_cast<long long>(statementBytes));
 
     const InvoicePdfData invoiceData = invoice(folder);
     const double invoiceMs = medianMs(21, [&] { ok = renderInvoicePdf(invoiceData).isSuccess() && ok; });

@@ -250,9 +250,12 @@ PdfBlocks partyStatementFooter(const PartyStatementPdfData &data, int pageNumber
 PdfMultiPage partyStatementDocument(const PartyStatementPdfData &data) {
     auto figures = std::make_shared<const PartyStatementFigures>(
         partyStatementFigures(data.partyName, data.transactions));
-    return createPdfMultiPage([&data, figures] { return partyStatementBody(data, *figures); },
-                              [&data](int page, int count) { return partyStatementFooter(data, page, count); },
-                              data.theme);
+    PdfMultiPage document =
+        createPdfMultiPage([&data, figures] { return partyStatementBody(data, *figures); },
+                           [&data](int page, int count) { return partyStatementFooter(data, page, count); },
+                           data.theme);
+    document.title = QStringLiteral("صورتحساب ") + data.partyName;
+    return document;
 }
 
 PdfFileResult renderPartyStatementPdf(const PartyStatementPdfData &data) {

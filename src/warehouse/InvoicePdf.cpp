@@ -252,9 +252,14 @@ PdfBlocks invoicePdfFooter(const InvoicePdfData &data, int pageNumber, int pageC
 }
 
 PdfMultiPage invoicePdfDocument(const InvoicePdfData &data) {
-    return createPdfMultiPage([&data] { return invoicePdfBody(data); },
-                              [&data](int page, int count) { return invoicePdfFooter(data, page, count); },
-                              data.theme);
+    PdfMultiPage document =
+        createPdfMultiPage([&data] { return invoicePdfBody(data); },
+                           [&data](int page, int count) { return invoicePdfFooter(data, page, count); },
+                           data.theme);
+    // The invoice's name, as the save dialog offers it.
+    document.title = data.partyName.trimmed().isEmpty() ? QStringLiteral("فاکتور")
+                                                        : QStringLiteral("فاکتور ") + data.partyName;
+    return document;
 }
 
 PdfFileResult renderInvoicePdf(const InvoicePdfData &data) {

@@ -7,10 +7,12 @@
 #include "ledger/PartyStatementPdf.h"
 #include "support/Await.h"
 #include "support/PdfFixture.h"
+#include "support/PdfText.h"
 #include "support/TestEnvironment.h"
 #include "ui/pdf/PdfLayout.h"
 
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -242,6 +244,48 @@ private slots:
             QCOMPARE(texts.last(), QStringLiteral("صفحه %1 از %2")
                                        .arg(toPersianDigits(QString::number(n)), toPersianDigits(QString::number(count))));
         }
+    }
+
+    // The written statement reads back item by item as it was laid out, with
+    // Persian, Latin and mixed names and descriptions, digits of both sets
+    // and negative balances; its title is the statement's name.
+    void writtenTextReadsBack_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("description");
+        QTest::newRow("Persian with ZWNJ, yeh and keheh")
+            << QStringLiteral("علی‌اکبر یکتا") << QStringLiteral("بابت خرید کیک و شیرینی می‌باشد");
+        QTest::newRow("Latin") << QStringLiteral("Ali Rezaei") << QStringLiteral("Invoice 42, paid in cash");
+        QTest::newRow("mixed") << QStringLiteral("فروشگاه Nivaro شعبه ۲")
+                               << QStringLiteral("سفارش 1403-17 از Digikala (۳ قلم کالا)");
+    }
+    void writtenTextReadsBack() {
+        QFETCH(QString, name);
+        QFETCH(QString, description);
+        // Debts beyond the credits: the running balance goes below zero.
+        PartyStatementPdfData data = statementData({transaction('i', 1200, 12, true, description),
+                                                    transaction('o', 2500, 11, false, description),
+                                                    transaction('o', 700, 10)},
+                                                   QStringLiteral("6037991234567890"), name);
+        data.partyName = name;
+        QTemporaryDir dir;
+        data.documentsFolder = dir.path();
+        const PdfFileResult written = renderPartyStatementPdf(data);
+        QVERIFY(written.isSuccess());
+        QFile file(written.value());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray pdf = file.readAll();
+
+        const PdfDocumentModel model = layoutPdfDocument(partyStatementDocument(data));
+        const QStringList laidOut = pdffixture::texts(model.pages.front());
+        QVERIFY(laidOut.contains(QStringLiteral("-۳,۲۰۰")));
+        QVERIFY(laidOut.contains(name + QStringLiteral(" بدهکار است.")));
+        const std::vector<QStringList> read = pdftext::itemsAsRead(model, pdf);
+        QCOMPARE(read.size(), model.pages.size());
+        for (size_t p = 0; p < model.pages.size(); ++p)
+            QCOMPARE(read[p], pdffixture::texts(model.pages[p]));
+        QVERIFY(pdf.contains("/Lang (fa)"));
+        const QString info = pdffixture::run(QStringLiteral("pdfinfo"), {written.value()});
+        QVERIFY2(info.contains(QStringLiteral("Title:           صورتحساب ") + name + u'\n'), qPrintable(info));
     }
 
     // Through the registry and the background worker into the documents

@@ -6,11 +6,13 @@
 #include "core/storage/Preferences.h"
 #include "support/Await.h"
 #include "support/PdfFixture.h"
+#include "support/PdfText.h"
 #include "support/TestEnvironment.h"
 #include "ui/pdf/PdfLayout.h"
 #include "warehouse/InvoicePdf.h"
 
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -224,6 +226,54 @@ private slots:
         // A long name is cut to one line.
         const QStringList texts = pdffixture::allTexts(model);
         QVERIFY(std::any_of(texts.begin(), texts.end(), [](const QString &t) { return t.endsWith(QChar(0x2026)); }));
+    }
+
+    // The written invoice reads back item by item as it was laid out, with
+    // Persian, Latin and mixed parties and commodities, digits of both sets
+    // and a negative remaining balance; its title is the invoice's name.
+    void writtenTextReadsBack_data() {
+        QTest::addColumn<QString>("party");
+        QTest::addColumn<QString>("commodity");
+        QTest::addColumn<QString>("unit");
+        QTest::newRow("Persian with ZWNJ, yeh and keheh")
+            << QStringLiteral("مهدی‌زاده") << QStringLiteral("کیک یزدی") << QStringLiteral("بسته");
+        QTest::newRow("Latin") << QStringLiteral("Sara Ahmadi") << QStringLiteral("USB cable") << QStringLiteral("pcs");
+        QTest::newRow("mixed") << QStringLiteral("شرکت Pars ۲") << QStringLiteral("لامپ LED مدل 12W")
+                               << QStringLiteral("عدد");
+    }
+    void writtenTextReadsBack() {
+        QFETCH(QString, party);
+        QFETCH(QString, commodity);
+        QFETCH(QString, unit);
+        InvoicePdfLine first = line(commodity, 2.5, 1200);
+        first.unit = unit;
+        InvoicePdfData data = invoiceData({first, line(QStringLiteral("کالای دوم"), 3, 1000)});
+        data.partyName = party;
+        data.buyer = party;
+        data.partyStatus = AccountPartyStatus::debtor;
+        data.partyNetAmount = 90'000;
+        data.includeBalance = true;
+        data.direction = BookTransActionType::outcome;
+        data.footnote = QStringLiteral("با تشکر از خرید شما");
+        data.cardNumber = QStringLiteral("6037991234567890");
+        data.cardHolder = party;
+        QTemporaryDir dir;
+        data.documentsFolder = dir.path();
+        const PdfFileResult written = renderInvoicePdf(data);
+        QVERIFY(written.isSuccess());
+        QFile file(written.value());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray pdf = file.readAll();
+
+        const PdfDocumentModel model = layoutPdfDocument(invoicePdfDocument(data));
+        QVERIFY(pdffixture::texts(model.pages.front()).contains(QStringLiteral("-۱۵۰,۰۰۰")));
+        const std::vector<QStringList> read = pdftext::itemsAsRead(model, pdf);
+        QCOMPARE(read.size(), model.pages.size());
+        for (size_t p = 0; p < model.pages.size(); ++p)
+            QCOMPARE(read[p], pdffixture::texts(model.pages[p]));
+        QVERIFY(pdf.contains("/Lang (fa)"));
+        const QString info = pdffixture::run(QStringLiteral("pdfinfo"), {written.value()});
+        QVERIFY2(info.contains(QStringLiteral("Title:           فاکتور ") + party + u'\n'), qPrintable(info));
     }
 
     // Through the registry, the preferences and the worker into the documents

@@ -15,6 +15,10 @@ QString pdfWriteFailedMessage() {
     return QStringLiteral("ذخیره فایل PDF ممکن نشد");
 }
 
+PdfDocumentInfo pdfDocumentInfo(const QString &title) {
+    return PdfDocumentInfo{title, QStringLiteral("نیوارو"), QStringLiteral("fa")};
+}
+
 PdfFileResult writePdfDocument(const PdfMultiPage &document, const QString &folder, const QString &fileName,
                                const QString &fallbackName) {
     try {
@@ -22,7 +26,8 @@ PdfFileResult writePdfDocument(const PdfMultiPage &document, const QString &fold
         if (path.isEmpty())
             return PdfFileResult::failure(pdfWriteFailedMessage());
         const PdfDocumentModel model = layoutPdfDocument(document);
-        const QByteArray bytes = renderPdfDocument(model, document.theme, QFileInfo(path).completeBaseName());
+        const QString title = document.title.isEmpty() ? QFileInfo(path).completeBaseName() : document.title;
+        const QByteArray bytes = renderPdfDocument(model, document.theme, pdfDocumentInfo(title));
         if (bytes.isEmpty() || !writeFileAtomically(path, bytes))
             return PdfFileResult::failure(pdfWriteFailedMessage());
         return PdfFileResult::success(path);

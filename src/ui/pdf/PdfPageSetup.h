@@ -32,9 +32,11 @@ PdfTheme pdfThemeFromFonts(const PdfFonts &fonts);
 // returns the blocks of the whole document; the footer builder is called for
 // each page with its number (from 1) and the page count, and its blocks sit at
 // the foot of the page. The layout fails when the document would need more
-// pages than the limit.
+// pages than the limit. The title is the document's name in its metadata
+// (empty: the file's name).
 struct PdfMultiPage {
     QSizeF pageSize{595.2756, 841.8898};
+    QString title;
     qreal margin = 12;
     int pageLimit = 200;
     PdfTheme theme;

@@ -1,0 +1,294 @@
+#include "ui/pdf/PdfFinishing.h"
+
+#include <QHash>
+#include <QRegularExpression>
+#include <QtEndian>
+#include <algorithm>
+#include <optional>
+#include <vector>
+
+namespace {
+
+struct Edit {
+    qsizetype at = 0;
+    qsizetype length = 0;
+    QByteArray text;
+};
+
+// The classic cross-reference table cairo writes: where it starts and the
+// offset of every object in use.
+struct CrossReference {
+    qsizetype start = -1;
+    QHash<int, qsizetype> objects;
+};
+
+CrossReference readCrossReference(const QByteArray &pdf) {
+    CrossReference table;
+    const qsizetype startxref = pdf.lastIndexOf("startxref");
+    if (startxref < 0)
+        return table;
+    bool ok = false;
+    const qsizetype start = pdf.mid(startxref + 9, 24).trimmed().split('\n').value(0).trimmed().toLongLong(&ok);
+    if (!ok || start < 0 || start >= pdf.size() || !pdf.mid(start, 4).startsWith("xref"))
+        return table;
+    qsizetype pos = pdf.indexOf('\n', start) + 1;
+    while (pos > 0 && pos < pdf.size() && !pdf.mid(pos, 7).startsWith("trailer")) {
+        const qsizetype lineEnd = pdf.indexOf('\n', pos);
+        if (lineEnd < 0)
+            return {};
+        const QList<QByteArray> header = pdf.mid(pos, lineEnd - pos).trimmed().split(' ');
+        const int first = header.value(0).toInt();
+        const int count = header.value(1).toInt();
+        pos = lineEnd + 1;
+        for (int n = 0; n < count; ++n, pos += 20) {
+            if (pos + 20 > pdf.size())
+                return {};
+            if (pdf.at(pos + 17) == 'n')
+                table.objects.insert(first + n, pdf.mid(pos, 10).toLongLong());
+        }
+    }
+    table.start = start;
+    return table;
+}
+
+// Applies the edits (none overlapping) and moves every offset of the
+// cross-reference table, and the table's own, by what was inserted before it.
+QByteArray applyEdits(const QByteArray &pdf, const CrossReference &table, std::vector<Edit> edits) {
+    if (edits.empty() || table.start < 0)
+        return pdf;
+    std::sort(edits.begin(), edits.end(), [](const Edit &a, const Edit &b) { return a.at < b.at; });
+    const auto moved = [&](qsizetype offset) {
+        qsizetype shift = 0;
+        for (const Edit &edit : edits)
+            if (edit.at < offset)
+                shift += edit.text.size() - edit.length;
+        return offset + shift;
+    };
+    QByteArray out;
+    out.reserve(pdf.size() + 1024);
+    qsizetype from = 0;
+    for (const Edit &edit : edits) {
+        out.append(pdf.constData() + from, edit.at - from);
+        out.append(edit.text);
+        from = edit.at + edit.length;
+    }
+    out.append(pdf.constData() + from, pdf.size() - from);
+
+    const qsizetype newStart = moved(table.start);
+    qsizetype pos = out.indexOf('\n', newStart) + 1;
+    while (pos > 0 && pos < out.size() && !out.mid(pos, 7).startsWith("trailer")) {
+        const qsizetype lineEnd = out.indexOf('\n', pos);
+        const int count = out.mid(pos, lineEnd - pos).trimmed().split(' ').value(1).toInt();
+        pos = lineEnd + 1;
+        for (int n = 0; n < count; ++n, pos += 20) {
+            if (out.at(pos + 17) != 'n')
+                continue;
+            const qsizetype offset = out.mid(pos, 10).toLongLong();
+            out.replace(pos, 10, QByteArray::number(moved(offset)).rightJustified(10, '0'));
+        }
+    }
+    const qsizetype startxref = out.lastIndexOf("startxref");
+    const qsizetype numberEnd = out.indexOf("%%EOF", startxref);
+    if (startxref >= 0 && numberEnd > startxref)
+        out.replace(startxref, numberEnd - startxref, "startxref\n" + QByteArray::number(newStart) + '\n');
+    return out;
+}
+
+QByteArray objectText(const QByteArray &pdf, const CrossReference &table, int number) {
+    const qsizetype at = table.objects.value(number, -1);
+    if (at < 0)
+        return {};
+    const qsizetype end = pdf.indexOf("endobj", at);
+    return end < 0 ? QByteArray() : pdf.mid(at, end - at);
+}
+
+int reference(const QByteArray &object, const char *key) {
+    const QRegularExpression pattern(QLatin1String(key) + QStringLiteral("\\s+(\\d+)\\s+0\\s+R"));
+    const QRegularExpressionMatch match = pattern.match(QString::fromLatin1(object));
+    return match.hasMatch() ? match.captured(1).toInt() : -1;
+}
+
+// The font file of a font descriptor's /FontFile2 stream, inflated.
+QByteArray embeddedFontFile(const QByteArray &pdf, const CrossReference &table, int descriptor) {
+    const int fileObject = reference(objectText(pdf, table, descriptor), "/FontFile2");
+    const QByteArray object = objectText(pdf, table, fileObject);
+    const qsizetype dataStart = object.indexOf("stream\n");
+    const qsizetype dataEnd = object.lastIndexOf("endstream");
+    const QRegularExpressionMatch length =
+        QRegularExpression(QStringLiteral("/Length1\\s+(\\d+)")).match(QString::fromLatin1(object.left(dataStart)));
+    if (dataStart < 0 || dataEnd < dataStart || !length.hasMatch())
+        return {};
+    QByteArray data = object.mid(dataStart + 7, dataEnd - dataStart - 7);
+    if (!object.left(dataStart).contains("/FlateDecode"))
+        return data;
+    const quint32 size = length.captured(1).toUInt();
+    char header[4];
+    qToBigEndian(size, header);
+    data.prepend(header, 4);
+    return qUncompress(data);
+}
+
+// What a reader needs of a TrueType font to know its glyph advances, and to
+// find the glyph of a character.
+class TrueTypeMetrics {
+public:
+    explicit TrueTypeMetrics(QByteArray file) : m_file(std::move(file)) {
+        if (m_file.size() < 12)
+            return;
+        const int count = u16(4);
+        for (int i = 0; i < count; ++i) {
+            const int entry = 12 + 16 * i;
+            if (entry + 16 > m_file.size())
+                return;
+            m_tables.insert(m_file.mid(entry, 4), {qsizetype(u32(entry + 8)), qsizetype(u32(entry + 12))});
+        }
+        const auto head = m_tables.value("head");
+        const auto hhea = m_tables.value("hhea");
+        const auto hmtx = m_tables.value("hmtx");
+        if (head.second < 54 || hhea.second < 36 || !inFile(head) || !inFile(hhea) || !inFile(hmtx))
+            return;
+        m_unitsPerEm = u16(head.first + 18);
+        const int metrics = u16(hhea.first + 34);
+        for (int i = 0; i < metrics && 4 * qsizetype(i) + 4 <= hmtx.second; ++i)
+            m_advances.push_back(u16(hmtx.first + 4 * i));
+    }
+
+    bool isValid() const { return m_unitsPerEm > 0 && !m_advances.empty(); }
+
+    // The advance in thousandths of the em, as a PDF width.
+    double width(int glyph) const {
+        const int advance = m_advances[size_t(std::clamp(glyph, 0, int(m_advances.size()) - 1))];
+        return double(advance) * 1000.0 / double(m_unitsPerEm);
+    }
+
+    // The glyph of a character by the (3,1) character map (format 4).
+    std::optional<int> glyphOf(quint16 character) const {
+        const auto cmap = m_tables.value("cmap");
+        if (!inFile(cmap) || cmap.second < 4)
+            return std::nullopt;
+        const int count = u16(cmap.first + 2);
+        for (int i = 0; i < count; ++i) {
+            const qsizetype record = cmap.first + 4 + 8 * i;
+            if (record + 8 > cmap.first + cmap.second)
+                break;
+            if (u16(record) != 3 || u16(record + 2) != 1)
+                continue;
+            const qsizetype sub = cmap.first + qsizetype(u32(record + 4));
+            if (sub + 14 > m_file.size() || u16(sub) != 4)
+                continue;
+            const int segments = u16(sub + 6) / 2;
+            const qsizetype ends = sub + 14;
+            const qsizetype starts = ends + 2 * segments + 2;
+            const qsizetype deltas = starts + 2 * segments;
+            const qsizetype ranges = deltas + 2 * segments;
+            if (ranges + 2 * segments > m_file.size())
+                continue;
+            for (int s = 0; s < segments; ++s) {
+                if (character > u16(ends + 2 * s) || character < u16(starts + 2 * s))
+                    continue;
+                const quint16 delta = u16(deltas + 2 * s);
+                const quint16 range = u16(ranges + 2 * s);
+                if (range == 0)
+                    return quint16(character + delta);
+                const qsizetype at = ranges + 2 * s + range + 2 * (character - u16(starts + 2 * s));
+                if (at + 2 > m_file.size())
+                    return std::nullopt;
+                const quint16 glyph = u16(at);
+                return glyph == 0 ? 0 : quint16(glyph + delta);
+            }
+        }
+        return std::nullopt;
+    }
+
+private:
+    bool inFile(const std::pair<qsizetype, qsizetype> &table) const {
+        return table.second > 0 && table.first >= 0 && table.first + table.second <= m_file.size();
+    }
+    quint16 u16(qsizetype at) const { return qFromBigEndian<quint16>(m_file.constData() + at); }
+    quint32 u32(qsizetype at) const { return qFromBigEndian<quint32>(m_file.constData() + at); }
+
+    QByteArray m_file;
+    QHash<QByteArray, std::pair<qsizetype, qsizetype>> m_tables;
+    int m_unitsPerEm = 0;
+    std::vector<int> m_advances;
+};
+
+QByteArray widthText(double width) {
+    QByteArray text = QByteArray::number(width, 'f', 4);
+    while (text.endsWith('0'))
+        text.chop(1);
+    if (text.endsWith('.'))
+        text.chop(1);
+    return text;
+}
+
+// The WinAnsi code of a simple font as a character (the codes 0x80 to 0x9f
+// are other characters, which keep their widths).
+std::optional<quint16> winAnsiCharacter(int code) {
+    if (code < 0x80 || code >= 0xa0)
+        return quint16(code);
+    return std::nullopt;
+}
+
+// "/W [0 [ w0 w1 ... ]]" of a CID font, each width exact.
+void exactCidWidths(const QByteArray &pdf, const CrossReference &table, qsizetype objectAt, const QByteArray &object,
+                    std::vector<Edit> &edits) {
+    const qsizetype list = object.indexOf("/W [0 [");
+    const qsizetype listEnd = object.indexOf("]]", list);
+    if (list < 0 || listEnd < 0)
+        return;
+    const TrueTypeMetrics metrics(embeddedFontFile(pdf, table, reference(object, "/FontDescriptor")));
+    if (!metrics.isValid())
+        return;
+    const qsizetype from = list + 7;
+    const int count = int(object.mid(from, listEnd - from).simplified().split(' ').size());
+    QByteArray widths;
+    for (int glyph = 0; glyph < count; ++glyph)
+        widths += ' ' + widthText(metrics.width(glyph));
+    edits.push_back(Edit{objectAt + from, listEnd - from, widths + ' '});
+}
+
+// "/Widths [ ... ]" of a simple TrueType font, each width exact.
+void exactSimpleWidths(const QByteArray &pdf, const CrossReference &table, qsizetype objectAt,
+                       const QByteArray &object, std::vector<Edit> &edits) {
+    const QRegularExpressionMatch first =
+        QRegularExpression(QStringLiteral("/FirstChar\\s+(\\d+)")).match(QString::fromLatin1(object));
+    const qsizetype list = object.indexOf("/Widths [");
+    const qsizetype listEnd = object.indexOf(']', list);
+    if (!first.hasMatch() || list < 0 || listEnd < 0)
+        return;
+    const TrueTypeMetrics metrics(embeddedFontFile(pdf, table, reference(object, "/FontDescriptor")));
+    if (!metrics.isValid())
+        return;
+    const qsizetype from = list + 9;
+    const QList<QByteArray> old = object.mid(from, listEnd - from).simplified().split(' ');
+    const int firstCode = first.captured(1).toInt();
+    QByteArray widths;
+    for (int i = 0; i < old.size(); ++i) {
+        const std::optional<quint16> character = winAnsiCharacter(firstCode + i);
+        const std::optional<int> glyph = character && old[i] != "0" ? metrics.glyphOf(*character) : std::nullopt;
+        widths += ' ' + (glyph && *glyph > 0 ? widthText(metrics.width(*glyph)) : old[i]);
+    }
+    edits.push_back(Edit{objectAt + from, listEnd - from, widths + ' '});
+}
+
+}  // namespace
+
+QByteArray finishCairoPdf(const QByteArray &pdf, const QByteArray &language) {
+    const CrossReference table = readCrossReference(pdf);
+    if (table.start < 0)
+        return pdf;
+    std::vector<Edit> edits;
+    for (auto it = table.objects.cbegin(); it != table.objects.cend(); ++it) {
+        const QByteArray object = objectText(pdf, table, it.key());
+        if (object.contains("/Subtype /CIDFontType2")) {
+            exactCidWidths(pdf, table, it.value(), object, edits);
+        } else if (object.contains("/Type /Font\n") && object.contains("/Subtype /TrueType")) {
+            exactSimpleWidths(pdf, table, it.value(), object, edits);
+        } else if (!language.isEmpty() && object.contains("<< /Type /Catalog\n")) {
+            const qsizetype at = object.indexOf("<< /Type /Catalog\n") + 18;
+            edits.push_back(Edit{it.value() + at, 0, "   /Lang (" + language + ")\n"});
+        }
+    }
+    return applyEdits(pdf, table, std::move(edits));
+}

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QByteArray>
+
+// The last touches on a PDF written by cairo's PDF surface:
+// - the glyph widths of the embedded fonts (/W, /Widths) exact: cairo writes
+//   them cut to whole thousandths of the em while it places the glyphs by
+//   their exact advances, so a reader drifts a little further from the
+//   intended glyph positions with every glyph of a text object;
+// - the document's language (/Lang) in its catalog, when given.
+// The cross-reference table follows the moved objects. Bytes it does not
+// understand come back unchanged.
+QByteArray finishCairoPdf(const QByteArray &pdf, const QByteArray &language);

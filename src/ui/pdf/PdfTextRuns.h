@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QByteArray>
+#include <QPointF>
+#include <QRawFont>
+#include <QString>
+#include <QTextLine>
+#include <vector>
+
+// The glyphs of a laid-out line with the text each group of them stands for,
+// ready for a PDF writer that keeps both (cairo_show_text_glyphs).
+
+struct PdfGlyph {
+    quint32 index = 0;
+    QPointF position;  // the glyph's origin on the baseline, in layout coordinates
+};
+
+// `glyphs` glyphs of a span stand for `bytes` bytes of its UTF-8 text.
+struct PdfGlyphCluster {
+    int bytes = 0;
+    int glyphs = 0;
+};
+
+// Glyphs of one font, in the order they are written, with their clusters in
+// the same order; `utf8` is the clusters' texts one after the other.
+struct PdfGlyphSpan {
+    QRawFont font;
+    QByteArray utf8;
+    std::vector<PdfGlyph> glyphs;
+    std::vector<PdfGlyphCluster> clusters;
+};
+
+// The glyphs Qt draws for the first line of a layout of `text`, exactly where
+// it draws them, grouped into clusters: the smallest groups of glyphs that
+// stand for whole characters (a letter and its marks, a ligature, a letter
+// with a zero-width joiner or non-joiner). Every character of the line belongs
+// to one cluster.
+//
+// The order is the reading order of the line, made for text extraction,
+// which reads glyphs left to right: the line's direction runs in logical
+// order; in a left-to-right run the clusters follow each other; in a
+// right-to-left run each word (a stretch of letters) is written left to right
+// as it is seen, the words and the characters between them (spaces,
+// punctuation) in logical order.
+std::vector<PdfGlyphSpan> pdfGlyphSpans(const QTextLine &line, const QString &text);

@@ -1,0 +1,158 @@
+// The text a written PDF document carries: every text item reads back from
+// the file as the text that was laid out, whatever its script, direction or
+// place (a paragraph, a table cell, a row, a link), and nothing reads as an
+// Arabic presentation form.
+
+#include "support/PdfFixture.h"
+#include "support/PdfText.h"
+#include "ui/pdf/PdfDocumentJob.h"
+#include "ui/pdf/PdfLayout.h"
+
+#include <QFile>
+#include <QtConcurrent/QtConcurrentMap>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+PdfMultiPage document(PdfBlocks body, const QString &title = {}) {
+    PdfMultiPage page = createPdfMultiPage([body] { return body; }, {}, pdffixture::theme());
+    page.title = title;
+    return page;
+}
+
+QByteArray written(const PdfMultiPage &page, QTemporaryDir &dir) {
+    const PdfFileResult result = writePdfDocument(page, dir.path(), QStringLiteral("doc"), QString());
+    if (!result.isSuccess())
+        return {};
+    QFile file(result.value());
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The body that shows a text in the places a document puts text.
+PdfBlocks placesOf(const QString &text) {
+    PdfBlocks body;
+    body.emplace_back(PdfText{text, PdfTextStyle{true, 18, Qt::black}, Qt::AlignHCenter});
+    PdfText leftToRight{text, PdfTextStyle{false, 12, Qt::darkBlue}, Qt::AlignLeft, Qt::LeftToRight};
+    body.emplace_back(leftToRight);
+    PdfRow row;
+    row.children.emplace_back(PdfText{QStringLiteral("نام:")});
+    row.children.emplace_back(PdfSpace{4});
+    row.children.emplace_back(PdfText{text, PdfTextStyle{true, 14, Qt::black}});
+    row.children.emplace_back(PdfFlexGap{});
+    PdfText link{text};
+    link.link = QUrl(QStringLiteral("https://nivaro.ir/"));
+    row.children.emplace_back(link);
+    body.emplace_back(std::move(row));
+    PdfTable table;
+    table.columns = {{Qt::AlignLeft, false, Qt::LeftToRight}, {Qt::AlignRight, true, Qt::RightToLeft}};
+    table.header = {QStringLiteral("مبلغ"), QStringLiteral("شرح")};
+    table.rows = {{QStringLiteral("-۲,۵۰۰"), text}, {text, QStringLiteral("ردیف دوم")}};
+    body.emplace_back(std::move(table));
+    return body;
+}
+
+bool hasPresentationForm(const QString &text) {
+    for (const char32_t c : text.toUcs4())
+        if ((c >= 0xFB50 && c <= 0xFDFF) || (c >= 0xFE70 && c <= 0xFEFF))
+            return true;
+    return false;
+}
+
+}  // namespace
+
+class PdfTextTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void itemsReadBackAsLaidOut_data() {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("Persian with ZWNJ, yeh and keheh") << QStringLiteral("علی‌اکبر رضایی کیک می‌خورد");
+        QTest::newRow("Latin") << QStringLiteral("Ali Rezaei, Café Nivaro");
+        QTest::newRow("Persian digits") << QStringLiteral("قسط ۳ از ۱۲ به مبلغ ۱,۲۵۰,۰۰۰ تومان");
+        QTest::newRow("Latin digits in Persian") << QStringLiteral("سفارش شماره 42 از فروشگاه 7 ثبت شد.");
+        QTest::newRow("Latin words in Persian") << QStringLiteral("خرید از Digikala (کد A-17) تمام شد");
+        QTest::newRow("minus before an amount") << QStringLiteral("مانده: -۲,۵۰۰ تومان");
+        QTest::newRow("ligatures and punctuation") << QStringLiteral("کالای «بالا»؛ لامپ، لاک و ...؟");
+        QTest::newRow("leading ZWNJ and trailing blank") << QStringLiteral("\u200Cپیچ و مهره ");
+    }
+    void itemsReadBackAsLaidOut() {
+        QFETCH(QString, text);
+        QTemporaryDir dir;
+        const PdfMultiPage page = document(placesOf(text));
+        const QByteArray pdf = written(page, dir);
+        QVERIFY(pdf.startsWith("%PDF"));
+        const PdfDocumentModel model = layoutPdfDocument(page);
+        const std::vector<QStringList> read = pdftext::itemsAsRead(model, pdf);
+        QCOMPARE(read.size(), model.pages.size());
+        for (size_t p = 0; p < model.pages.size(); ++p)
+            QCOMPARE(read[p], pdffixture::texts(model.pages[p]));
+
+        const QString raw = pdffixture::run(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), dir.filePath(QStringLiteral("doc.pdf")), QStringLiteral("-")});
+        QVERIFY2(!raw.trimmed().isEmpty(), "pdftotext (poppler-utils) reads no text");
+        QVERIFY2(!hasPresentationForm(raw), qPrintable(raw));
+    }
+
+    // The metadata: the title given (or the file's name), the program, Persian.
+    void metadata_data() {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("titled") << QStringLiteral("صورتحساب علی‌اکبر") << QStringLiteral("صورتحساب علی‌اکبر");
+        QTest::newRow("untitled") << QString() << QStringLiteral("doc");
+    }
+    void metadata() {
+        QFETCH(QString, title);
+        QFETCH(QString, expected);
+        QTemporaryDir dir;
+        const QByteArray pdf = written(document(placesOf(QStringLiteral("متن")), title), dir);
+        QVERIFY(pdf.contains("/Lang (fa)"));
+        QVERIFY(pdftext::crossReferenceIsExact(pdf));
+        const QString info = pdffixture::run(QStringLiteral("pdfinfo"), {dir.filePath(QStringLiteral("doc.pdf"))});
+        QVERIFY2(info.contains(QStringLiteral("Title:           ") + expected + u'\n'), qPrintable(info));
+        QVERIFY2(info.contains(QStringLiteral("Creator:         نیوارو\n")), qPrintable(info));
+    }
+
+    // Documents written at the same time on worker threads (as the program
+    // does) each come out whole: no font or PDF object is shared between
+    // them.
+    void documentsWrittenAtOnce() {
+        QTemporaryDir dir;
+        const PdfMultiPage page = document(placesOf(QStringLiteral("علی‌اکبر رضایی، Invoice 42")));
+        const PdfDocumentModel model = layoutPdfDocument(page);
+        const QList<int> jobs{0, 1, 2, 3, 4, 5};
+        const QList<bool> readBack = QtConcurrent::blockingMapped(jobs, [&](int n) {
+            const PdfFileResult result =
+                writePdfDocument(page, dir.path(), QStringLiteral("doc%1").arg(n), QString());
+            QFile file(result.isSuccess() ? result.value() : QString());
+            if (!file.open(QIODevice::ReadOnly))
+                return false;
+            const std::vector<QStringList> read = pdftext::itemsAsRead(model, file.readAll());
+            return read.size() == 1 && read.front() == pdffixture::texts(model.pages.front());
+        });
+        QCOMPARE(readBack, QList<bool>(jobs.size(), true));
+    }
+
+    // Many pages of one table: every page and every object stays where the
+    // cross-reference table says, and no text is lost.
+    void longDocumentStaysReadable() {
+        PdfTable table;
+        table.columns = {{Qt::AlignLeft, false, Qt::LeftToRight}, {Qt::AlignRight, true, Qt::RightToLeft}};
+        for (int i = 0; i < 120; ++i)
+            table.rows.push_back({QString::number(-i * 1000), QStringLiteral("ردیف شماره %1 از فهرست").arg(i)});
+        PdfBlocks body;
+        body.emplace_back(std::move(table));
+        QTemporaryDir dir;
+        const PdfMultiPage page = document(body);
+        const QByteArray pdf = written(page, dir);
+        const PdfDocumentModel model = layoutPdfDocument(page);
+        QVERIFY(model.pages.size() > 2);
+        QCOMPARE(pdffixture::pageCount(dir.filePath(QStringLiteral("doc.pdf"))), int(model.pages.size()));
+        QVERIFY(pdftext::crossReferenceIsExact(pdf));
+        const std::vector<QStringList> read = pdftext::itemsAsRead(model, pdf);
+        for (size_t p = 0; p < model.pages.size(); ++p)
+            QCOMPARE(read[p], pdffixture::texts(model.pages[p]));
+    }
+};
+
+QTEST_MAIN(PdfTextTest)
+#include "tst_pdftext.moc"
