@@ -2,6 +2,7 @@
 
 #include "app/AppWiring.h"
 #include "app/RegisterServices.h"
+#include "core/net/ApiClient.h"
 #include "core/AppEnvironment.h"
 #include "core/storage/LocalRecordStore.h"
 #include "core/storage/Preferences.h"
@@ -11,6 +12,7 @@
 #include "support/FakeNetworkProbe.h"
 
 #include <QDir>
+#include <QTest>
 
 TestEnvironment::TestEnvironment()
     : m_server(std::make_unique<DevServer>()),
@@ -32,6 +34,9 @@ TestEnvironment::TestEnvironment()
 }
 
 TestEnvironment::~TestEnvironment() {
+    // Requests a test left under way end first (with the stand-in server
+    // still there), so no request outlives the test and its process.
+    QTest::qWaitFor([] { return ApiClient::requestsUnderWay() == 0; }, 3000);
     if (serviceRegistry().has<LocalRecordStore>())
         awaitTask(serviceRegistry().get<LocalRecordStore>()->close());
     serviceRegistry().clear();

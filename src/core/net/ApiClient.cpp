@@ -8,11 +8,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHttpMultiPart>
+#include <QCoreApplication>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkRequest>
 #include <QTimer>
 
+#include <atomic>
 #include <stdexcept>
 
 HttpFailure::HttpFailure(std::optional<int> status, QByteArray body, QNetworkReply::NetworkError error,
@@ -185,9 +187,11 @@ ApiClient::ApiClient(QUrl baseUrl, const QString &token, TransferLimits limits)
     : m_baseUrl(std::move(baseUrl)),
       m_authorization(QByteArray("Bearer ") + token.toUtf8()),
       m_limits(limits),
-      m_network(std::make_unique<QNetworkAccessManager>()) {}
+      m_network(new QNetworkAccessManager(QCoreApplication::instance())) {}
 
-ApiClient::~ApiClient() = default;
+ApiClient::~ApiClient() {
+    delete m_network.data();
+}
 
 QUrl ApiClient::urlFor(const ApiRequest &request) const {
     QUrl url = m_baseUrl.resolved(QUrl(request.path));
@@ -203,8 +207,29 @@ QUrl ApiClient::urlFor(const ApiRequest &request) const {
     return url;
 }
 
+namespace {
+
+std::atomic<int> underWay{0};
+
+// Counts one request for as long as it is under way.
+struct UnderWay {
+    UnderWay() { ++underWay; }
+    ~UnderWay() { --underWay; }
+    UnderWay(const UnderWay &) = delete;
+    UnderWay &operator=(const UnderWay &) = delete;
+};
+
+}  // namespace
+
+int ApiClient::requestsUnderWay() {
+    return underWay.load();
+}
+
 QCoro::Task<ApiResponse> ApiClient::send(ApiRequest request) {
     auto keepAlive = shared_from_this();
+    const UnderWay counted;
+    if (!m_network)  // the application has ended
+        throw HttpFailure(std::nullopt, {}, QNetworkReply::OperationCanceledError, QStringLiteral("no network"));
 
     QNetworkRequest networkRequest(urlFor(request));
     prepareRequest(networkRequest, m_limits);

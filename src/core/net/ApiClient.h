@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QCoro/QCoroTask>
 #include <QNetworkReply>
+#include <QPointer>
 #include <QUrl>
 #include <exception>
 #include <memory>
@@ -86,6 +87,10 @@ public:
     ApiClient(QUrl baseUrl, const QString &token, TransferLimits limits = {});
     ~ApiClient();
 
+    // How many requests of any client are under way now (sent, not yet
+    // answered or failed).
+    static int requestsUnderWay();
+
     // Sends the request. Returns the response for a status in 200-299;
     // throws as checkedResponse says otherwise.
     QCoro::Task<ApiResponse> send(ApiRequest request);
@@ -98,7 +103,10 @@ private:
     QUrl m_baseUrl;
     QByteArray m_authorization;
     TransferLimits m_limits;
-    std::unique_ptr<QNetworkAccessManager> m_network;
+    // Owned by the client, and a child of the application: a client still
+    // held when the application ends (by a request that never finished)
+    // does not keep the network thread running past it.
+    QPointer<QNetworkAccessManager> m_network;
 };
 
 // The answer of a finished reply: its status and body for a status in
