@@ -6,6 +6,7 @@
 #include "ledger/TransactionDetailRules.h"
 #include "ledger/TransactionEditPage.h"
 #include "ui/AppTheme.h"
+#include "ui/FormLabels.h"
 #include "ui/BorderedCard.h"
 #include "ui/Icons.h"
 #include "ui/ImageAttachmentField.h"
@@ -25,19 +26,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QLabel *plainLabel(const QString &text, QWidget *parent) {
-    auto *label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
-
-QFrame *divider(QWidget *parent) {
-    auto *line = new QFrame(parent);
-    line->setFrameShape(QFrame::HLine);
-    line->setStyleSheet(QStringLiteral("color: %1;").arg(styleSheetColor(appTheme().outlineVariant)));
-    return line;
-}
 
 // The page a widget sits on, for the opener's navigation history.
 Page *pageOf(QWidget *widget) {
