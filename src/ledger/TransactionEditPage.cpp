@@ -2,6 +2,7 @@
 
 #include "core/CommonMessages.h"
 #include "ledger/TransactionDetailRules.h"
+#include "home/data/LedgerLookup.h"
 #include "home/data/TransactionRules.h"
 #include "ui/AppBar.h"
 #include "ui/AppTheme.h"
@@ -41,12 +42,21 @@ AccountPartyStatus statusOf(qint64 signedBalance) {
 
 TransactionEditPage::TransactionEditPage(std::shared_ptr<BookTransaction> transaction, std::shared_ptr<Book> book,
                                          std::shared_ptr<AccountParty> party,
-                                         std::shared_ptr<TransactionController> controller, QWidget *parent)
+                                         std::shared_ptr<TransactionController> controller,
+                                         std::shared_ptr<LedgerController> ledger, QWidget *parent)
     : Page(parent), m_transaction(transaction ? std::move(transaction) : std::make_shared<BookTransaction>()),
       m_book(book ? std::move(book) : std::make_shared<Book>()),
       m_party(party ? std::move(party) : std::make_shared<AccountParty>()), m_controller(std::move(controller)),
+      m_ledger(std::move(ledger)), m_transactionId(m_transaction->id), m_partyId(m_party->id), m_bookId(m_book->id),
       m_bankId(m_transaction->bank) {
     setObjectName(QStringLiteral("transactionEditPage"));
+    // The form opens with the current objects when the ledger holds them.
+    if (const auto current = this->transaction())
+        m_transaction = current;
+    if (const auto current = this->party())
+        m_party = current;
+    if (const auto current = this->book())
+        m_book = current;
     const AppTheme &theme = appTheme();
     const BookTransActionType direction = m_transaction->ioType;
     const bool outcome = direction == BookTransActionType::outcome;
@@ -152,6 +162,31 @@ TransactionEditPage::TransactionEditPage(std::shared_ptr<BookTransaction> transa
         m_controller->listen(this, [this](const TransactionController::StatePtr &state) { onState(state); });
         m_controller->add<TransactionBanksLoadEvent>();
     }
+    if (m_ledger)
+        m_ledger->listen(this, [this](const LedgerController::StatePtr &) { closeWhenGone(); });
+}
+
+std::shared_ptr<BookTransaction> TransactionEditPage::transaction() const {
+    return m_ledger ? ledgerlookup::transaction(m_ledger.get(), m_transactionId) : m_transaction;
+}
+
+std::shared_ptr<AccountParty> TransactionEditPage::party() const {
+    return m_ledger ? ledgerlookup::party(m_ledger.get(), m_partyId) : m_party;
+}
+
+std::shared_ptr<Book> TransactionEditPage::book() const {
+    return m_ledger ? ledgerlookup::currentBook(m_ledger.get(), m_bookId) : m_book;
+}
+
+bool TransactionEditPage::closeWhenGone() {
+    if (m_closing)
+        return true;
+    if (transaction() && party() && book())
+        return false;
+    m_closing = true;
+    if (Navigator *nav = navigator())
+        nav->popPage(this);
+    return true;
 }
 
 TransactionEditPage::~TransactionEditPage() = default;
@@ -184,13 +219,15 @@ void TransactionEditPage::save() {
             showMySnackbar({typedMoneyMessage(amount.status), this, MySnackbarType::error});
         return;
     }
-    if (!m_guard.begin())
+    // Nothing is sent for a transaction that is no longer in the current record.
+    if (closeWhenGone() || !m_guard.begin())
         return;
+    const auto current = transaction();
     auto event = std::make_shared<TransactionEditEvent>();
-    event->transactionId = m_transaction->id;
+    event->transactionId = m_transactionId;
     event->amountText = QString::number(amount.typed);
-    event->partyId = m_party->id;
-    event->direction = m_transaction->ioType;
+    event->partyId = m_partyId;
+    event->direction = current->ioType;
     event->bankId = m_bankId;
     event->description = m_description->text();
     event->date = dateTime();

@@ -3,6 +3,7 @@
 #include "core/records/AccountParty.h"
 #include "core/records/Book.h"
 #include "core/records/BookTransaction.h"
+#include "home/data/LedgerController.h"
 #include "home/data/TransactionController.h"
 #include "ui/Page.h"
 #include "ui/SubmitGuard.h"
@@ -24,7 +25,9 @@ class TextButton;
 // Changes a stored money transaction: amount, bank account, description,
 // date, time and image. Runs under the opener's TransactionController and
 // closes with the edited BookTransaction (std::shared_ptr<BookTransaction>
-// in the result) once the server accepted the change.
+// in the result) once the server accepted the change. With a ledger it keeps
+// ids: it sends for the current transaction, party and book, and closes when
+// one of them is gone (deleted, a refresh, a book switch, a logout).
 class TransactionEditPage : public Page {
     Q_OBJECT
 public:
@@ -33,7 +36,7 @@ public:
 
     TransactionEditPage(std::shared_ptr<BookTransaction> transaction, std::shared_ptr<Book> book,
                         std::shared_ptr<AccountParty> party, std::shared_ptr<TransactionController> controller,
-                        QWidget *parent = nullptr);
+                        std::shared_ptr<LedgerController> ledger = nullptr, QWidget *parent = nullptr);
     ~TransactionEditPage() override;
 
     MoneyField *amountField() const { return m_amount; }
@@ -59,11 +62,22 @@ public:
 private:
     void onState(const TransactionController::StatePtr &state);
     void showBusy(bool busy);
+    // The current objects (the opened ones when there is no ledger); null when gone.
+    std::shared_ptr<BookTransaction> transaction() const;
+    std::shared_ptr<AccountParty> party() const;
+    std::shared_ptr<Book> book() const;
+    // Closes the page when its transaction, party or book is gone.
+    bool closeWhenGone();
 
     std::shared_ptr<BookTransaction> m_transaction;
     std::shared_ptr<Book> m_book;
     std::shared_ptr<AccountParty> m_party;
     std::shared_ptr<TransactionController> m_controller;
+    std::shared_ptr<LedgerController> m_ledger;
+    QString m_transactionId;
+    QString m_partyId;
+    QString m_bookId;
+    bool m_closing = false;
     std::optional<QString> m_imageFile;
     std::optional<QString> m_bankId;
     // Busy from the press until the answer to this page's own edit.
