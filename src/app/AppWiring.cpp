@@ -21,8 +21,9 @@ void wireApp() {
     entries.tabPage = [](int pageIndex, const HomeTabContext &context, QWidget *parent) {
         return buildHomeTabPage(pageIndex, context, parent);
     };
-    entries.bookEditPage = [](std::shared_ptr<Book> book) -> TypedPage<std::shared_ptr<Book>> {
-        return new BookEditPage(std::move(book));
+    entries.bookEditPage = [](std::shared_ptr<Book> book,
+                              std::shared_ptr<LedgerController> ledger) -> TypedPage<std::shared_ptr<Book>> {
+        return new BookEditPage(std::move(book), std::move(ledger));
     };
     entries.loginPage = []() -> Page * { return new LoginPage; };
     entries.transactionAddPage = [](const TransactionDraft &draft) -> TypedPage<std::shared_ptr<BookTransaction>> {

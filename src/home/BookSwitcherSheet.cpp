@@ -125,7 +125,7 @@ void BookSwitcherSheet::editBook(const std::shared_ptr<Book> &book) {
     // when the page comes back.
     hide();
     QPointer<BookSwitcherSheet> sheet(this);
-    navigator->push(entryPoints().bookEditPage(book), nullptr,
+    navigator->push(entryPoints().bookEditPage(book, m_ledger), nullptr,
                     [sheet, ledger = m_ledger](const std::shared_ptr<Book> &edited) {
                         if (ledger)
                             ledger->add<LedgerBookEditedEvent>(edited);

@@ -18,6 +18,7 @@
 #include <memory>
 #include <optional>
 
+class LedgerController;
 class Page;
 class QWidget;
 class TransactionController;
@@ -60,8 +61,10 @@ struct InvoiceEditRequest {
 struct EntryPoints {
     // The home shell's tab pages.
     std::function<HomeTabPage *(int pageIndex, const HomeTabContext &context, QWidget *parent)> tabPage;
-    // The book switcher's edit page of a book; closes with the edited book.
-    std::function<TypedPage<std::shared_ptr<Book>>(std::shared_ptr<Book> book)> bookEditPage;
+    // The book switcher's edit page of a book (it follows the ledger's current
+    // record); closes with the edited book.
+    std::function<TypedPage<std::shared_ptr<Book>>(std::shared_ptr<Book> book, std::shared_ptr<LedgerController> ledger)>
+        bookEditPage;
     // The page the shell shows after a logout.
     std::function<Page *()> loginPage;
     // The add page of a money transaction; closes with the created one.

@@ -11,6 +11,7 @@
 #include "ledger/AccountPartyTile.h"
 #include "ledger/NeedBookDialog.h"
 #include "ui/AppTheme.h"
+#include "ui/FormLabels.h"
 #include "ui/CircularProgress.h"
 #include "ui/CoachMarkOverlay.h"
 #include "ui/ControllerBinding.h"
@@ -49,13 +50,6 @@ QString nothingFoundText() {
 
 QString loadFailedText() {
     return QStringLiteral("خطایی در دریافت لیست طرف\u200cحساب ها بوجوده آمده است.");
-}
-
-QLabel *plainLabel(const QString &text, const QFont &font, QWidget *parent) {
-    auto *label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
-    return label;
 }
 
 // The words of a tutorial target: white text 12 below the target.

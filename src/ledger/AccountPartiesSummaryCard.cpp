@@ -2,6 +2,7 @@
 
 #include "core/format/NumberFormat.h"
 #include "ui/AppTheme.h"
+#include "ui/FormLabels.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -16,15 +17,6 @@ namespace {
 const QColor green = argb(0xFF007F5F);
 const QColor red = argb(0xFFD70040);
 const QColor grey = argb(0xFF9E9E9E);
-
-QLabel *plainLabel(const QFont &font, QWidget *parent, const QColor &colour = QColor()) {
-    auto *label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
-    if (colour.isValid())
-        label->setStyleSheet(QStringLiteral("QLabel { color: %1; }").arg(colour.name()));
-    return label;
-}
 
 QString amountText(qint64 amount, std::optional<BookCurrency> currency, const QString &word) {
     if (!currency)
@@ -77,14 +69,14 @@ AccountPartiesSummaryCard::AccountPartiesSummaryCard(QWidget *parent) : QWidget(
     balanceLayout->setSpacing(4);
     auto *amountRow = new QHBoxLayout;
     amountRow->setSpacing(8);
-    amountRow->addWidget(plainLabel(theme.font(TextStyle::titleSmall), balance));
+    amountRow->addWidget(plainLabel(QString(), theme.font(TextStyle::titleSmall), balance));
     static_cast<QLabel *>(amountRow->itemAt(0)->widget())->setText(QStringLiteral("وضعیت :"));
-    m_amount = plainLabel(theme.fontOf(18, 700), balance);
+    m_amount = plainLabel(QString(), theme.fontOf(18, 700), balance);
     m_amount->setObjectName(QStringLiteral("summaryAmount"));
     amountRow->addWidget(m_amount);
     amountRow->addStretch(1);
     balanceLayout->addLayout(amountRow);
-    m_status = plainLabel(theme.fontOf(14, 600), balance);
+    m_status = plainLabel(QString(), theme.fontOf(14, 600), balance);
     m_status->setObjectName(QStringLiteral("summaryStatus"));
     balanceLayout->addWidget(m_status);
     m_stack->addWidget(balance);
@@ -96,10 +88,10 @@ AccountPartiesSummaryCard::AccountPartiesSummaryCard(QWidget *parent) : QWidget(
     splitLayout->setSpacing(6);
     auto row = [&](QLabel *&value, const QString &word, const QColor &colour) {
         auto *line = new QHBoxLayout;
-        value = plainLabel(theme.fontOf(16, 600), split);
+        value = plainLabel(QString(), theme.fontOf(16, 600), split);
         line->addWidget(value);
         line->addStretch(1);
-        QLabel *label = plainLabel(theme.fontOf(14, 700), split, colour);
+        QLabel *label = plainLabel(QString(), theme.fontOf(14, 700), split, colour);
         label->setText(word);
         line->addWidget(label);
         splitLayout->addLayout(line);

@@ -15,6 +15,7 @@
 #include "ledger/TransactionFilterChips.h"
 #include "ledger/TransactionFilterSheet.h"
 #include "home/data/TransactionRules.h"
+#include "ui/FormLabels.h"
 #include "ui/AppBar.h"
 #include "ui/AppTheme.h"
 #include "ui/CircularProgress.h"
@@ -44,12 +45,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QLabel *plainLabel(const QString &text, QWidget *parent) {
-    auto *label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
 
 // One action tile: a round navy badge glowing in the tile's colour with
 // its sign, and the label under it.

@@ -2,6 +2,7 @@
 
 #include "core/records/Book.h"
 #include "core/CommonMessages.h"
+#include "home/data/LedgerLookup.h"
 #include "ledger/CurrencyChoice.h"
 #include "ui/AppBar.h"
 #include "ui/CircularProgress.h"
@@ -16,10 +17,12 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
-BookEditPage::BookEditPage(std::shared_ptr<Book> book, QWidget *parent)
-    : Page(parent), m_book(book ? std::move(book) : std::make_shared<Book>()),
-      m_controller(makeController<BookController>()) {
+BookEditPage::BookEditPage(std::shared_ptr<Book> book, std::shared_ptr<LedgerController> ledger, QWidget *parent)
+    : Page(parent), m_book(book ? std::move(book) : std::make_shared<Book>()), m_ledger(std::move(ledger)),
+      m_bookId(m_book->id), m_controller(makeController<BookController>()) {
     setObjectName(QStringLiteral("bookEditPage"));
+    if (const auto current = this->book())
+        m_book = current;
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
@@ -76,15 +79,41 @@ BookEditPage::BookEditPage(std::shared_ptr<Book> book, QWidget *parent)
             nav->popPage(this);
     });
     bindController(this, m_controller, [this](const BookController::StatePtr &state) { onState(state); });
+    if (m_ledger)
+        m_ledger->listen(this, [this](const LedgerController::StatePtr &) { closeWhenGone(); });
+}
+
+std::shared_ptr<Book> BookEditPage::book() const {
+    if (!m_ledger)
+        return m_book;
+    const auto user = ledgerlookup::currentUser(m_ledger.get());
+    if (!user)
+        return nullptr;
+    for (const auto &held : user->bookList)
+        if (held && held->id == m_bookId)
+            return held;
+    return nullptr;
+}
+
+bool BookEditPage::closeWhenGone() {
+    if (m_closing)
+        return true;
+    if (book())
+        return false;
+    m_closing = true;
+    if (Navigator *nav = navigator())
+        nav->popPage(this);
+    return true;
 }
 
 BookEditPage::~BookEditPage() = default;
 
 void BookEditPage::submit() {
     // Nothing more is sent until the answer to this request.
-    if (!m_guard.begin())
+    // Nothing is sent for a book that is no longer in the current record.
+    if (closeWhenGone() || !m_guard.begin())
         return;
-    m_controller->add<BookEditEvent>(m_book, m_name->text(), m_description->text(), m_currency->currency());
+    m_controller->add<BookEditEvent>(book(), m_name->text(), m_description->text(), m_currency->currency());
 }
 
 void BookEditPage::onState(const BookController::StatePtr &state) {

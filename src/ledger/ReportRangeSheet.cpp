@@ -2,6 +2,7 @@
 
 #include "ledger/TransactionDetailRules.h"
 #include "ui/AppTheme.h"
+#include "ui/FormLabels.h"
 #include "ui/Chip.h"
 #include "ui/FlowLayout.h"
 #include "ui/Icons.h"
@@ -15,22 +16,6 @@
 #include <QLabel>
 #include <QPointer>
 #include <QVBoxLayout>
-
-namespace {
-
-QLabel *plainLabel(const QString &text, QWidget *parent) {
-    auto *label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
-
-QFrame *divider(QWidget *parent) {
-    auto *line = new QFrame(parent);
-    line->setFrameShape(QFrame::HLine);
-    return line;
-}
-
-}  // namespace
 
 ReportRangeSheet::ReportRangeSheet(QWidget *context, const QString &partyName, QDateTime defaultStart,
                                    QDateTime defaultEnd, OnReport onReport)

@@ -1,8 +1,6 @@
 #include "ledger/TransactionAddPage.h"
 
 #include "core/CommonMessages.h"
-#include "core/format/DateFormat.h"
-#include "core/format/JalaliDate.h"
 #include "core/format/NumberFormat.h"
 #include "core/format/PersianDigits.h"
 #include "core/records/BankPaymentTypes.h"
@@ -15,11 +13,12 @@
 #include "ui/ImageAttachmentField.h"
 #include "ui/MySnackbar.h"
 #include "ui/Navigator.h"
-#include "ui/OutlinedTextField.h"
+#include "ui/FormLabels.h"
+#include "ui/LimitedTextEdit.h"
+#include "ui/MoneyField.h"
 #include "ui/PartyStatusLook.h"
-#include "ui/PickerSheets.h"
+#include "ui/DateTimeField.h"
 #include "ui/RaisedButton.h"
-#include "ui/PickerRow.h"
 #include "ui/TextButton.h"
 #include "ui/ToggleSwitch.h"
 
@@ -27,9 +26,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QScrollArea>
-#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 namespace {
@@ -38,12 +35,6 @@ constexpr int descriptionLimit = 88;
 
 QString bankRowLabel(BookTransActionType direction) {
     return bankDirectionWords(direction) + QStringLiteral(" حساب");
-}
-
-QLabel *plainLabel(const QString &text, QWidget *parent) {
-    auto *label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    return label;
 }
 
 }  // namespace
@@ -56,8 +47,7 @@ QString transactionBalanceText(const AccountParty &party, const Book &book) {
 
 TransactionAddPage::TransactionAddPage(TransactionAddArgs args, std::shared_ptr<TransactionController> controller,
                                        QWidget *parent)
-    : Page(parent), m_args(std::move(args)), m_controller(std::move(controller)),
-      m_dateTime(QDateTime::currentDateTime()) {
+    : Page(parent), m_args(std::move(args)), m_controller(std::move(controller)) {
     setObjectName(QStringLiteral("transactionAddPage"));
     if (!m_args.party)
         m_args.party = std::make_shared<AccountParty>();
@@ -85,9 +75,8 @@ TransactionAddPage::TransactionAddPage(TransactionAddArgs args, std::shared_ptr<
     // Amount, with the book's currency word after the number.
     auto *amountRow = new QHBoxLayout();
     amountRow->setSpacing(8);
-    m_amount = new OutlinedTextField(QStringLiteral("مبلغ"), QString(), form);
+    m_amount = new MoneyField(m_args.book->bookCurrency, QStringLiteral("مبلغ"), QString(), form);
     m_amount->setObjectName(QStringLiteral("amount"));
-    m_amount->setMaxLength(18);
     m_amount->lineEdit()->setAlignment(Qt::AlignCenter);
     m_amount->lineEdit()->setInputMethodHints(Qt::ImhDigitsOnly);
     amountRow->addWidget(m_amount, 1);
@@ -133,12 +122,9 @@ TransactionAddPage::TransactionAddPage(TransactionAddArgs args, std::shared_ptr<
 
     // Description: three lines, at most 88 characters typed.
     layout->addWidget(plainLabel(QStringLiteral("شرح"), form));
-    m_description = new QPlainTextEdit(form);
+    m_description = new LimitedTextEdit(3, descriptionLimit, form);
     m_description->setObjectName(QStringLiteral("description"));
     m_description->setPlaceholderText(QStringLiteral("شرح (اختیاری)"));
-    m_description->setTabChangesFocus(true);
-    const int lineHeight = m_description->fontMetrics().lineSpacing();
-    m_description->setFixedHeight(lineHeight * 3 + 16);
     layout->addWidget(m_description);
 
     // The card with date, time, image and the notification switch.
@@ -146,14 +132,8 @@ TransactionAddPage::TransactionAddPage(TransactionAddArgs args, std::shared_ptr<
     auto *card = new QVBoxLayout(cardBody);
     card->setContentsMargins(12, 8, 12, 12);
     card->setSpacing(8);
-    const PickerRow dateRow =
-        addPickerRow(card, cardBody, QStringLiteral("dateLabel"), QStringLiteral("تغییر تاریخ"));
-    m_dateLabel = dateRow.label;
-    m_dateButton = dateRow.button;
-    const PickerRow timeRow =
-        addPickerRow(card, cardBody, QStringLiteral("timeLabel"), QStringLiteral("تغییر ساعت"));
-    m_timeLabel = timeRow.label;
-    m_timeButton = timeRow.button;
+    m_when = new DateTimeField(QDateTime::currentDateTime(), cardBody);
+    card->addWidget(m_when);
     m_image = new ImageAttachmentField(QStringLiteral("تصویر ضمیمه"), true, cardBody);
     card->addWidget(m_image, 0, Qt::AlignHCenter);
     auto *smsRow = new QHBoxLayout();
@@ -182,22 +162,15 @@ TransactionAddPage::TransactionAddPage(TransactionAddArgs args, std::shared_ptr<
     if (m_args.prefilledAmount && *m_args.prefilledAmount > 0) {
         const qint64 shown = m_args.book->bookCurrency == BookCurrency::toman ? tomanFromRial(*m_args.prefilledAmount)
                                                                               : *m_args.prefilledAmount;
-        const QSignalBlocker blocker(m_amount);
-        m_amount->setText(toPersianDigits(groupThousands(QString::number(shown))));
+        m_amount->setAmount(shown);
     }
-    if (m_args.prefilledDescription && !m_args.prefilledDescription->isEmpty()) {
-        const QSignalBlocker blocker(m_description);
-        m_description->setPlainText(*m_args.prefilledDescription);
-    }
-    m_lastDescription = m_description->toPlainText();
-    showDateTime();
+    if (m_args.prefilledDescription && !m_args.prefilledDescription->isEmpty())
+        m_description->setText(*m_args.prefilledDescription);
     // The amount takes the typing when the page opens, unless it came filled.
     if (!(m_args.prefilledAmount && *m_args.prefilledAmount > 0))
         setFocusProxy(m_amount);
 
-    connect(m_amount, &OutlinedTextField::textChanged, this, &TransactionAddPage::onAmountEdited);
     connect(m_amount->lineEdit(), &QLineEdit::returnPressed, this, &TransactionAddPage::save);
-    connect(m_description, &QPlainTextEdit::textChanged, this, &TransactionAddPage::onDescriptionEdited);
     connect(m_bankSwitch, &ToggleSwitch::toggleRequested, this, [this](bool on) {
         if (!m_guard.isBusy())
             m_controller->add<TransactionBankToggleEvent>(on, m_args.banks);
@@ -214,20 +187,6 @@ TransactionAddPage::TransactionAddPage(TransactionAddArgs args, std::shared_ptr<
         if (!m_guard.isBusy())
             m_controller->add<TransactionSmsCheckEvent>(m_args.party->phoneNumber);
     });
-    connect(m_dateButton, &QPushButton::clicked, this, [this] {
-        const JalaliDate today = JalaliDate::today();
-        showJalaliDatePickerSheet(this, today, today.year, [this](std::optional<JalaliDate> picked) {
-            if (picked)
-                applyPickedDate(picked->toDate());
-        });
-    });
-    connect(m_timeButton, &QPushButton::clicked, this, [this] {
-        showTimePickerSheet(this, QTime(m_dateTime.time().hour(), m_dateTime.time().minute()),
-                            [this](std::optional<QTime> picked) {
-                                if (picked)
-                                    applyPickedTime(*picked);
-                            });
-    });
     connect(m_image, &ImageAttachmentField::imagePicked, this, [this](const QString &file) { m_imageFile = file; });
     connect(m_image, &ImageAttachmentField::imageRemoved, this, [this] { m_imageFile.reset(); });
     m_guard.watch(m_save);
@@ -241,48 +200,14 @@ TransactionAddPage::TransactionAddPage(TransactionAddArgs args, std::shared_ptr<
 
 TransactionAddPage::~TransactionAddPage() = default;
 
-void TransactionAddPage::setDateTime(const QDateTime &dateTime) {
-    m_dateTime = dateTime;
-    showDateTime();
-}
-
-void TransactionAddPage::applyPickedDate(const QDate &date) {
-    if (!date.isValid())
-        return;
-    setDateTime(QDateTime(date, QTime(m_dateTime.time().hour(), m_dateTime.time().minute())));
-}
-
-void TransactionAddPage::applyPickedTime(const QTime &time) {
-    if (!time.isValid())
-        return;
-    setDateTime(QDateTime(m_dateTime.date(), QTime(time.hour(), time.minute())));
-}
-
-void TransactionAddPage::showDateTime() {
-    m_dateLabel->setText(QStringLiteral("تاریخ: ") + formatJalaliDate(m_dateTime));
-    m_timeLabel->setText(QStringLiteral("ساعت: ") + formatTime(m_dateTime));
-}
-
-void TransactionAddPage::onAmountEdited(const QString &text) {
-    const QString formatted = amountFieldText(text);
-    if (formatted == text)
-        return;
-    const QSignalBlocker blocker(m_amount);
-    m_amount->setText(formatted);
-    m_amount->lineEdit()->setCursorPosition(int(formatted.size()));
-}
-
-void TransactionAddPage::onDescriptionEdited() {
-    const QString text = m_description->toPlainText();
-    // The limit stops typing; a longer text given at opening stays whole.
-    if (text.size() > descriptionLimit && text.size() > m_lastDescription.size()) {
-        const QSignalBlocker blocker(m_description);
-        m_description->setPlainText(m_lastDescription);
-        m_description->moveCursor(QTextCursor::End);
-        return;
-    }
-    m_lastDescription = text;
-}
+QLabel *TransactionAddPage::dateLabel() const { return m_when->dateLabel(); }
+QLabel *TransactionAddPage::timeLabel() const { return m_when->timeLabel(); }
+TextButton *TransactionAddPage::dateButton() const { return m_when->dateButton(); }
+TextButton *TransactionAddPage::timeButton() const { return m_when->timeButton(); }
+QDateTime TransactionAddPage::dateTime() const { return m_when->dateTime(); }
+void TransactionAddPage::setDateTime(const QDateTime &dateTime) { m_when->setDateTime(dateTime); }
+void TransactionAddPage::applyPickedDate(const QDate &date) { m_when->applyPickedDate(date); }
+void TransactionAddPage::applyPickedTime(const QTime &time) { m_when->applyPickedTime(time); }
 
 void TransactionAddPage::hideBankChoice() {
     m_bankChoice->hide();
@@ -298,16 +223,25 @@ void TransactionAddPage::showBusy(bool busy) {
 }
 
 void TransactionAddPage::save() {
-    if (!m_controller || !m_guard.begin())
+    if (!m_controller || m_guard.isBusy())
+        return;
+    // The typed amount is read here: a refused one never reaches the controller.
+    const TypedMoney amount = m_amount->read();
+    if (!amount.isAmount()) {
+        if (isShown())
+            showMySnackbar({typedMoneyMessage(amount.status), this, MySnackbarType::error});
+        return;
+    }
+    if (!m_guard.begin())
         return;
     auto event = std::make_shared<TransactionAddEvent>();
-    event->amountText = m_amount->text();
+    event->amountText = QString::number(amount.typed);
     event->partyId = m_args.party->id;
     event->paymentKind = m_paymentKind;
     event->direction = m_args.direction;
     event->bankId = m_bankId;
-    event->description = m_description->toPlainText();
-    event->date = m_dateTime;
+    event->description = m_description->text();
+    event->date = m_when->dateTime();
     event->imageFile = m_imageFile;
     event->sendNotificationSms = m_notify;
     m_controller->add(std::move(event));

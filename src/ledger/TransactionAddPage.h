@@ -14,11 +14,13 @@
 
 class CircularProgress;
 class ImageAttachmentField;
-class OutlinedTextField;
+class DateTimeField;
+class LimitedTextEdit;
+class MoneyField;
 class QComboBox;
 class QLabel;
-class QPlainTextEdit;
 class QPushButton;
+class TextButton;
 class ToggleSwitch;
 
 // What the page is opened with.
@@ -47,23 +49,23 @@ public:
                        QWidget *parent = nullptr);
     ~TransactionAddPage() override;
 
-    OutlinedTextField *amountField() const { return m_amount; }
+    MoneyField *amountField() const { return m_amount; }
     QLabel *balanceLine() const { return m_balance; }
     ToggleSwitch *bankSwitch() const { return m_bankSwitch; }
     QWidget *bankChoice() const { return m_bankChoice; }
     QComboBox *bankCombo() const { return m_bankCombo; }
     QComboBox *paymentKindCombo() const { return m_kindCombo; }
-    QPlainTextEdit *descriptionField() const { return m_description; }
-    QLabel *dateLabel() const { return m_dateLabel; }
-    QLabel *timeLabel() const { return m_timeLabel; }
-    QPushButton *dateButton() const { return m_dateButton; }
-    QPushButton *timeButton() const { return m_timeButton; }
+    LimitedTextEdit *descriptionField() const { return m_description; }
+    QLabel *dateLabel() const;
+    QLabel *timeLabel() const;
+    TextButton *dateButton() const;
+    TextButton *timeButton() const;
     ImageAttachmentField *imageField() const { return m_image; }
     ToggleSwitch *smsSwitch() const { return m_smsSwitch; }
     QPushButton *saveButton() const { return m_save; }
     CircularProgress *spinner() const { return m_spinner; }
 
-    const QDateTime &dateTime() const { return m_dateTime; }
+    QDateTime dateTime() const;
     void setDateTime(const QDateTime &dateTime);
     // What the two pickers answer.
     void applyPickedDate(const QDate &date);
@@ -73,34 +75,26 @@ public:
 
 private:
     void onState(const TransactionController::StatePtr &state);
-    void onAmountEdited(const QString &text);
-    void onDescriptionEdited();
     void showBusy(bool busy);
-    void showDateTime();
     void hideBankChoice();
 
     TransactionAddArgs m_args;
     std::shared_ptr<TransactionController> m_controller;
-    QDateTime m_dateTime;
     std::optional<QString> m_imageFile;
     std::optional<QString> m_bankId;
     std::optional<QString> m_paymentKind;
     bool m_notify = false;
     // Busy from the press until the answer to this page's own add.
     SubmitGuard m_guard;
-    QString m_lastDescription;
 
-    OutlinedTextField *m_amount;
+    MoneyField *m_amount;
     QLabel *m_balance;
     ToggleSwitch *m_bankSwitch;
     QWidget *m_bankChoice;
     QComboBox *m_bankCombo;
     QComboBox *m_kindCombo;
-    QPlainTextEdit *m_description;
-    QLabel *m_dateLabel;
-    QLabel *m_timeLabel;
-    QPushButton *m_dateButton;
-    QPushButton *m_timeButton;
+    LimitedTextEdit *m_description;
+    DateTimeField *m_when;
     ImageAttachmentField *m_image;
     ToggleSwitch *m_smsSwitch;
     QPushButton *m_save;

@@ -3,9 +3,11 @@
 #include "core/format/NumberFormat.h"
 #include "core/storage/Preferences.h"
 #include "home/EntryPoints.h"
+#include "home/data/LedgerLookup.h"
 #include "ledger/TransactionDetailRules.h"
 #include "ledger/TransactionEditPage.h"
 #include "ui/AppTheme.h"
+#include "ui/FormLabels.h"
 #include "ui/BorderedCard.h"
 #include "ui/Icons.h"
 #include "ui/ImageAttachmentField.h"
@@ -26,19 +28,6 @@
 
 namespace {
 
-QLabel *plainLabel(const QString &text, QWidget *parent) {
-    auto *label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
-
-QFrame *divider(QWidget *parent) {
-    auto *line = new QFrame(parent);
-    line->setFrameShape(QFrame::HLine);
-    line->setStyleSheet(QStringLiteral("color: %1;").arg(styleSheetColor(appTheme().outlineVariant)));
-    return line;
-}
-
 // The page a widget sits on, for the opener's navigation history.
 Page *pageOf(QWidget *widget) {
     for (QWidget *w = widget; w; w = w->parentWidget())
@@ -58,6 +47,14 @@ TransactionDetailSheet::TransactionDetailSheet(QWidget *context, TransactionDeta
         m_args.transaction = std::make_shared<BookTransaction>();
     if (!m_args.user)
         m_args.user = std::make_shared<User>();
+    m_transactionId = m_args.transaction->id;
+    m_partyId = m_args.party->id;
+    if (const auto current = transaction())
+        m_args.transaction = current;
+    if (const auto current = party())
+        m_args.party = current;
+    if (const auto current = user())
+        m_args.user = current;
     const BookTransaction &transaction = *m_args.transaction;
     const BookCurrency currency =
         m_args.user->activeBook ? m_args.user->activeBook->bookCurrency : BookCurrency::rial;
@@ -180,47 +177,84 @@ TransactionDetailSheet::TransactionDetailSheet(QWidget *context, TransactionDeta
     connect(m_delete, &QToolButton::clicked, this, &TransactionDetailSheet::askDelete);
     connect(m_share, &QPushButton::clicked, this, &TransactionDetailSheet::share);
     connect(m_edit, &QPushButton::clicked, this, &TransactionDetailSheet::edit);
+    m_guard.watch(m_delete);
+    if (m_args.controller)
+        m_args.controller->listen(this, [this](const TransactionController::StatePtr &state) {
+            // Only the answer to this sheet's delete frees it.
+            if (stateAs<TransactionDeletedState>(state))
+                m_guard.end();
+        });
+    if (m_args.ledger)
+        m_args.ledger->listen(this, [this](const LedgerController::StatePtr &) { closeWhenGone(); });
+}
+
+std::shared_ptr<BookTransaction> TransactionDetailSheet::transaction() const {
+    return m_args.ledger ? ledgerlookup::transaction(m_args.ledger.get(), m_transactionId) : m_args.transaction;
+}
+
+std::shared_ptr<AccountParty> TransactionDetailSheet::party() const {
+    return m_args.ledger ? ledgerlookup::party(m_args.ledger.get(), m_partyId) : m_args.party;
+}
+
+std::shared_ptr<User> TransactionDetailSheet::user() const {
+    return m_args.ledger ? ledgerlookup::currentUser(m_args.ledger.get()) : m_args.user;
+}
+
+bool TransactionDetailSheet::closeWhenGone() {
+    if (isClosing())
+        return true;
+    if (transaction() && party() && user())
+        return false;
+    close();
+    return true;
 }
 
 void TransactionDetailSheet::askDelete() {
+    if (m_guard.isBusy() || closeWhenGone())
+        return;
     QPointer<TransactionDetailSheet> self(this);
-    showConfirmDialog(transactionDeleteQuestion(*m_args.transaction), this, QString(), [] {}, [self] {
-        if (self && self->isOpen() && self->m_args.controller)
-            self->m_args.controller->add<TransactionDeleteEvent>(self->m_args.transaction->id);
+    showConfirmDialog(transactionDeleteQuestion(*transaction()), this, QString(), [] {}, [self] {
+        // Busy from the confirm until the answer to this delete.
+        if (!self || !self->isOpen() || !self->m_args.controller || self->closeWhenGone() || !self->m_guard.begin())
+            return;
+        self->m_args.controller->add<TransactionDeleteEvent>(self->m_transactionId);
     });
 }
 
 void TransactionDetailSheet::share() {
-    if (!m_args.controller)
+    if (!m_args.controller || closeWhenGone())
         return;
+    const auto current = user();
     m_args.controller->add<TransactionShareEvent>(
-        m_args.transaction, m_args.user->wareHouse ? m_args.user->wareHouse->commodities : CommodityList{},
-        m_args.party);
+        transaction(), current->wareHouse ? current->wareHouse->commodities : CommodityList{}, party());
 }
 
 void TransactionDetailSheet::edit() {
+    if (closeWhenGone())
+        return;
     Page *opener = pageOf(context());
     Navigator *nav = opener ? opener->navigator() : nullptr;
+    const auto transaction = this->transaction();
+    const auto party = this->party();
+    const auto user = this->user();
     close();
     if (!nav)
         return;
-    const auto &transaction = m_args.transaction;
-    const BookCurrency currency =
-        m_args.user->activeBook ? m_args.user->activeBook->bookCurrency : BookCurrency::rial;
+    const BookCurrency currency = user->activeBook ? user->activeBook->bookCurrency : BookCurrency::rial;
     TypedPage<std::shared_ptr<BookTransaction>> page;
     if (transaction->isInvoice) {
         if (entryPoints().invoiceEditPage) {
             InvoiceEditRequest request;
             request.transaction = transaction;
-            request.commodities = m_args.user->wareHouse ? m_args.user->wareHouse->commodities : CommodityList{};
-            request.party = m_args.party;
+            request.commodities = user->wareHouse ? user->wareHouse->commodities : CommodityList{};
+            request.party = party;
             request.currency = currency;
             request.transactions = m_args.controller;
             request.ledger = m_args.ledger;
             page = entryPoints().invoiceEditPage(std::move(request));
         }
     } else {
-        page = new TransactionEditPage(transaction, m_args.user->activeBook, m_args.party, m_args.controller);
+        page = new TransactionEditPage(transaction, user->activeBook, party, m_args.controller, m_args.ledger);
     }
     if (!page)
         return;

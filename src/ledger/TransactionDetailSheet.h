@@ -8,6 +8,7 @@
 #include "home/data/LedgerController.h"
 #include "home/data/TransactionController.h"
 #include "ui/BottomSheet.h"
+#include "ui/SubmitGuard.h"
 
 #include <functional>
 #include <memory>
@@ -30,7 +31,9 @@ struct TransactionDetailArgs {
 };
 
 // One money transaction or invoice of a party: amount, party, invoice lines,
-// date, bank, description and image, with edit, share and delete.
+// date, bank, description and image, with edit, share and delete. It keeps
+// the ids of its transaction and party: share, edit and delete act on the
+// ledger's current objects, and the sheet closes when they are gone.
 class TransactionDetailSheet : public BottomSheet {
     Q_OBJECT
 public:
@@ -51,8 +54,20 @@ public:
     void share();
     void edit();
 
+    bool isDeleting() const { return m_guard.isBusy(); }
+
 private:
+    // The current objects (the opened ones when there is no ledger); null when gone.
+    std::shared_ptr<BookTransaction> transaction() const;
+    std::shared_ptr<AccountParty> party() const;
+    std::shared_ptr<User> user() const;
+    bool closeWhenGone();
+
     TransactionDetailArgs m_args;
+    QString m_transactionId;
+    QString m_partyId;
+    // Busy from the confirmed delete until the answer to it.
+    SubmitGuard m_guard;
     QLabel *m_title;
     QLabel *m_amount;
     QLabel *m_partyLine;

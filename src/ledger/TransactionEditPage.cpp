@@ -1,11 +1,8 @@
 #include "ledger/TransactionEditPage.h"
 
 #include "core/CommonMessages.h"
-#include "core/format/DateFormat.h"
-#include "core/format/JalaliDate.h"
-#include "core/format/NumberFormat.h"
-#include "core/format/PersianDigits.h"
 #include "ledger/TransactionDetailRules.h"
+#include "home/data/LedgerLookup.h"
 #include "home/data/TransactionRules.h"
 #include "ui/AppBar.h"
 #include "ui/AppTheme.h"
@@ -14,31 +11,24 @@
 #include "ui/ImageAttachmentField.h"
 #include "ui/MySnackbar.h"
 #include "ui/Navigator.h"
-#include "ui/OutlinedTextField.h"
+#include "ui/FormLabels.h"
+#include "ui/LimitedTextEdit.h"
+#include "ui/MoneyField.h"
 #include "ui/PartyStatusLook.h"
-#include "ui/PickerSheets.h"
-#include "ui/PickerRow.h"
+#include "ui/DateTimeField.h"
 #include "ui/TextButton.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 namespace {
 
 constexpr int descriptionLimit = 88;
-
-QLabel *plainLabel(const QString &text, QWidget *parent) {
-    auto *label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
 
 AccountPartyStatus statusOf(qint64 signedBalance) {
     if (signedBalance > 0)
@@ -52,12 +42,21 @@ AccountPartyStatus statusOf(qint64 signedBalance) {
 
 TransactionEditPage::TransactionEditPage(std::shared_ptr<BookTransaction> transaction, std::shared_ptr<Book> book,
                                          std::shared_ptr<AccountParty> party,
-                                         std::shared_ptr<TransactionController> controller, QWidget *parent)
+                                         std::shared_ptr<TransactionController> controller,
+                                         std::shared_ptr<LedgerController> ledger, QWidget *parent)
     : Page(parent), m_transaction(transaction ? std::move(transaction) : std::make_shared<BookTransaction>()),
       m_book(book ? std::move(book) : std::make_shared<Book>()),
       m_party(party ? std::move(party) : std::make_shared<AccountParty>()), m_controller(std::move(controller)),
-      m_dateTime(m_transaction->date), m_bankId(m_transaction->bank) {
+      m_ledger(std::move(ledger)), m_transactionId(m_transaction->id), m_partyId(m_party->id), m_bookId(m_book->id),
+      m_bankId(m_transaction->bank) {
     setObjectName(QStringLiteral("transactionEditPage"));
+    // The form opens with the current objects when the ledger holds them.
+    if (const auto current = this->transaction())
+        m_transaction = current;
+    if (const auto current = this->party())
+        m_party = current;
+    if (const auto current = this->book())
+        m_book = current;
     const AppTheme &theme = appTheme();
     const BookTransActionType direction = m_transaction->ioType;
     const bool outcome = direction == BookTransActionType::outcome;
@@ -80,7 +79,7 @@ TransactionEditPage::TransactionEditPage(std::shared_ptr<BookTransaction> transa
     outer->addWidget(scroll, 1);
 
     auto *amountRow = new QHBoxLayout();
-    m_amount = new OutlinedTextField(QStringLiteral("مبلغ"), QStringLiteral("مبلغ"), form);
+    m_amount = new MoneyField(m_book->bookCurrency, QStringLiteral("مبلغ"), QStringLiteral("مبلغ"), form);
     m_amount->setObjectName(QStringLiteral("amount"));
     m_amount->lineEdit()->setAlignment(Qt::AlignCenter);
     m_amount->lineEdit()->setInputMethodHints(Qt::ImhDigitsOnly);
@@ -111,25 +110,17 @@ TransactionEditPage::TransactionEditPage(std::shared_ptr<BookTransaction> transa
     layout->addWidget(m_bankChoice);
 
     layout->addWidget(plainLabel(QStringLiteral("شرح"), form));
-    m_description = new QPlainTextEdit(form);
+    m_description = new LimitedTextEdit(2, descriptionLimit, form);
     m_description->setObjectName(QStringLiteral("description"));
     m_description->setPlaceholderText(QStringLiteral("شرح (اختیاری)"));
-    m_description->setTabChangesFocus(true);
-    m_description->setFixedHeight(m_description->fontMetrics().lineSpacing() * 2 + 16);
     layout->addWidget(m_description);
 
     auto *cardBody = new QWidget(form);
     auto *card = new QVBoxLayout(cardBody);
     card->setContentsMargins(12, 8, 12, 12);
     card->setSpacing(8);
-    const PickerRow dateRow =
-        addPickerRow(card, cardBody, QStringLiteral("dateLabel"), QStringLiteral("تغییر تاریخ"));
-    m_dateLabel = dateRow.label;
-    m_dateButton = dateRow.button;
-    const PickerRow timeRow =
-        addPickerRow(card, cardBody, QStringLiteral("timeLabel"), QStringLiteral("تغییر ساعت"));
-    m_timeLabel = timeRow.label;
-    m_timeButton = timeRow.button;
+    m_when = new DateTimeField(m_transaction->date.value_or(QDateTime()), cardBody);
+    card->addWidget(m_when);
     m_image = new ImageAttachmentField(QStringLiteral("تصویر ضمیمه"), true, cardBody);
     m_image->setAttachedImage(m_transaction->imageId, m_transaction->imageType);
     card->addWidget(m_image, 0, Qt::AlignHCenter);
@@ -153,38 +144,13 @@ TransactionEditPage::TransactionEditPage(std::shared_ptr<BookTransaction> transa
 
     // Opening values: the amount in the book's currency, the description as
     // stored (a longer one than the typing limit stays whole).
-    {
-        const qint64 shown = m_book->bookCurrency == BookCurrency::toman ? m_transaction->costToman : m_transaction->cost;
-        const QSignalBlocker blocker(m_amount);
-        m_amount->setText(toPersianDigits(groupThousands(QString::number(shown))));
-    }
-    {
-        const QSignalBlocker blocker(m_description);
-        m_description->setPlainText(m_transaction->description.value_or(QString()));
-    }
-    m_lastDescription = m_description->toPlainText();
-    showDateTime();
+    m_amount->setAmount(m_book->bookCurrency == BookCurrency::toman ? m_transaction->costToman : m_transaction->cost);
+    m_description->setText(m_transaction->description.value_or(QString()));
 
-    connect(m_amount, &OutlinedTextField::textChanged, this, &TransactionEditPage::onAmountEdited);
     connect(m_amount->lineEdit(), &QLineEdit::returnPressed, this, &TransactionEditPage::save);
-    connect(m_description, &QPlainTextEdit::textChanged, this, &TransactionEditPage::onDescriptionEdited);
     connect(m_bankCombo, &QComboBox::activated, this, [this](int index) {
         if (index >= 0)
             m_bankId = m_bankCombo->itemData(index).toString();
-    });
-    connect(m_dateButton, &QPushButton::clicked, this, [this] {
-        const JalaliDate today = JalaliDate::today();
-        showJalaliDatePickerSheet(this, today, today.year, [this](std::optional<JalaliDate> picked) {
-            if (picked)
-                applyPickedDate(picked->toDate());
-        });
-    });
-    connect(m_timeButton, &QPushButton::clicked, this, [this] {
-        const QTime shown = m_dateTime ? m_dateTime->time() : QTime(0, 0);
-        showTimePickerSheet(this, QTime(shown.hour(), shown.minute()), [this](std::optional<QTime> picked) {
-            if (picked)
-                applyPickedTime(*picked);
-        });
     });
     connect(m_image, &ImageAttachmentField::imagePicked, this, [this](const QString &file) { m_imageFile = file; });
     connect(m_image, &ImageAttachmentField::imageRemoved, this, [this] { m_imageFile.reset(); });
@@ -196,56 +162,47 @@ TransactionEditPage::TransactionEditPage(std::shared_ptr<BookTransaction> transa
         m_controller->listen(this, [this](const TransactionController::StatePtr &state) { onState(state); });
         m_controller->add<TransactionBanksLoadEvent>();
     }
+    if (m_ledger)
+        m_ledger->listen(this, [this](const LedgerController::StatePtr &) { closeWhenGone(); });
+}
+
+std::shared_ptr<BookTransaction> TransactionEditPage::transaction() const {
+    return m_ledger ? ledgerlookup::transaction(m_ledger.get(), m_transactionId) : m_transaction;
+}
+
+std::shared_ptr<AccountParty> TransactionEditPage::party() const {
+    return m_ledger ? ledgerlookup::party(m_ledger.get(), m_partyId) : m_party;
+}
+
+std::shared_ptr<Book> TransactionEditPage::book() const {
+    return m_ledger ? ledgerlookup::currentBook(m_ledger.get(), m_bookId) : m_book;
+}
+
+bool TransactionEditPage::closeWhenGone() {
+    if (m_closing)
+        return true;
+    if (transaction() && party() && book())
+        return false;
+    m_closing = true;
+    if (Navigator *nav = navigator())
+        nav->popPage(this);
+    return true;
 }
 
 TransactionEditPage::~TransactionEditPage() = default;
 
-// A transaction without a date takes the picked day at 00:00, or today at
-// the picked time.
-void TransactionEditPage::applyPickedDate(const QDate &date) {
-    if (!date.isValid())
-        return;
-    const QTime time = m_dateTime ? m_dateTime->time() : QTime(0, 0);
-    m_dateTime = QDateTime(date, QTime(time.hour(), time.minute()));
-    showDateTime();
+QLabel *TransactionEditPage::dateLabel() const { return m_when->dateLabel(); }
+QLabel *TransactionEditPage::timeLabel() const { return m_when->timeLabel(); }
+TextButton *TransactionEditPage::dateButton() const { return m_when->dateButton(); }
+TextButton *TransactionEditPage::timeButton() const { return m_when->timeButton(); }
+
+std::optional<QDateTime> TransactionEditPage::dateTime() const {
+    const QDateTime held = m_when->dateTime();
+    return held.isValid() ? std::optional<QDateTime>(held) : std::nullopt;
 }
 
-void TransactionEditPage::applyPickedTime(const QTime &time) {
-    if (!time.isValid())
-        return;
-    const QDate day = m_dateTime ? m_dateTime->date() : QDate::currentDate();
-    m_dateTime = QDateTime(day, QTime(time.hour(), time.minute()));
-    showDateTime();
-}
-
-void TransactionEditPage::showDateTime() {
-    m_dateLabel->setText(QStringLiteral("تاریخ: ") + (m_dateTime ? formatJalaliDate(*m_dateTime) : QString()));
-    m_timeLabel->setText(QStringLiteral("ساعت: ") + (m_dateTime ? formatTime(*m_dateTime) : QString()));
-}
-
-void TransactionEditPage::onAmountEdited(const QString &text) {
-    QString formatted = amountFieldText(text);
-    // At most 18 characters typed.
-    if (formatted.size() > 18)
-        formatted = amountFieldText(text.left(text.size() - 1));
-    if (formatted == text)
-        return;
-    const QSignalBlocker blocker(m_amount);
-    m_amount->setText(formatted);
-    m_amount->lineEdit()->setCursorPosition(int(formatted.size()));
-}
-
-void TransactionEditPage::onDescriptionEdited() {
-    const QString text = m_description->toPlainText();
-    // The limit stops typing; a longer stored description stays whole.
-    if (text.size() > descriptionLimit && text.size() > m_lastDescription.size()) {
-        const QSignalBlocker blocker(m_description);
-        m_description->setPlainText(m_lastDescription);
-        m_description->moveCursor(QTextCursor::End);
-        return;
-    }
-    m_lastDescription = text;
-}
+void TransactionEditPage::applyPickedDate(const QDate &date) { m_when->applyPickedDate(date); }
+void TransactionEditPage::applyPickedTime(const QTime &time) { m_when->applyPickedTime(time); }
 
 void TransactionEditPage::showBusy(bool busy) {
     m_save->setVisible(!busy);
@@ -253,16 +210,27 @@ void TransactionEditPage::showBusy(bool busy) {
 }
 
 void TransactionEditPage::save() {
-    if (!m_controller || !m_guard.begin())
+    if (!m_controller || m_guard.isBusy())
         return;
+    // The typed amount is read here: a refused one never reaches the controller.
+    const TypedMoney amount = m_amount->read();
+    if (!amount.isAmount()) {
+        if (isShown())
+            showMySnackbar({typedMoneyMessage(amount.status), this, MySnackbarType::error});
+        return;
+    }
+    // Nothing is sent for a transaction that is no longer in the current record.
+    if (closeWhenGone() || !m_guard.begin())
+        return;
+    const auto current = transaction();
     auto event = std::make_shared<TransactionEditEvent>();
-    event->transactionId = m_transaction->id;
-    event->amountText = m_amount->text();
-    event->partyId = m_party->id;
-    event->direction = m_transaction->ioType;
+    event->transactionId = m_transactionId;
+    event->amountText = QString::number(amount.typed);
+    event->partyId = m_partyId;
+    event->direction = current->ioType;
     event->bankId = m_bankId;
-    event->description = m_description->toPlainText();
-    event->date = m_dateTime;
+    event->description = m_description->text();
+    event->date = dateTime();
     event->imageFile = m_imageFile;
     m_bankChoice->hide();
     m_controller->add(std::move(event));

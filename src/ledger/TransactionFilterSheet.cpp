@@ -1,6 +1,7 @@
 #include "ledger/TransactionFilterSheet.h"
 
 #include "ui/AppTheme.h"
+#include "ui/FormLabels.h"
 #include "ui/RaisedButton.h"
 #include "ui/RoundedPanel.h"
 
@@ -22,12 +23,6 @@ QPushButton *chip(const QString &text, QWidget *parent) {
                               .arg(styleSheetColor(theme.outline), styleSheetColor(theme.primaryContainer),
                                    styleSheetColor(theme.primary)));
     return button;
-}
-
-QLabel *plainLabel(const QString &text, QWidget *parent) {
-    auto *label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    return label;
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "ledger/TransactionAddPage.h"
 #include "ledger/PartyPageFixture.h"
 #include "ui/BottomSheet.h"
+#include "ui/MoneyField.h"
 #include "ui/OutlinedTextField.h"
 
 #include <QClipboard>

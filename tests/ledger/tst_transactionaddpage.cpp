@@ -9,7 +9,8 @@
 #include "ui/ImageAttachmentField.h"
 #include "ui/PartyStatusLook.h"
 #include "ui/AppTheme.h"
-#include "ui/OutlinedTextField.h"
+#include "ui/LimitedTextEdit.h"
+#include "ui/MoneyField.h"
 #include "ui/ToggleSwitch.h"
 
 #include <QComboBox>
@@ -73,7 +74,6 @@ private Q_SLOTS:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("shown");
         QTest::newRow("twenty-five thousand") << QStringLiteral("25000") << QStringLiteral("۲۵,۰۰۰");
-        QTest::newRow("decimal point") << QStringLiteral("12.5") << QStringLiteral("۱۲۵");
     }
     void amountFieldRegroupsAsTyped() {
         QFETCH(QString, typed);
@@ -82,6 +82,28 @@ private Q_SLOTS:
         QTRY_VERIFY(page->amountField()->lineEdit()->hasFocus());
         typeText(page->amountField()->lineEdit(), typed);
         QCOMPARE(page->amountField()->text(), shown);
+    }
+
+    // A refused amount is told and never posted; a typed "." stays visible.
+    void refusedAmounts_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("empty") << QString() << QStringLiteral("مبلغ را وارد کنید");
+        QTest::newRow("decimal point") << QStringLiteral("3000000.5") << QStringLiteral("مبلغ معتبر نیست");
+        QTest::newRow("point alone") << QStringLiteral(".") << QStringLiteral("مبلغ معتبر نیست");
+        QTest::newRow("zero") << QStringLiteral("0") << QStringLiteral("مبلغ معتبر نیست");
+    }
+    void refusedAmounts() {
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
+        TransactionAddPage *page = openPage();
+        QTRY_VERIFY(page->amountField()->lineEdit()->hasFocus());
+        typeText(page->amountField()->lineEdit(), typed);
+        QTest::keyClick(page->amountField()->lineEdit(), Qt::Key_Return);
+        QVERIFY(window->waitForBanner(message));
+        QCOMPARE(window->depth(), 2);
+        QVERIFY(page->saveButton()->isVisible());
+        QCOMPARE(data->requests("POST", "book/transaction"), 0);
     }
 
     void prefilledAmountInATomanBook() {
@@ -167,7 +189,7 @@ private Q_SLOTS:
     void aFailedSaveKeepsEverything() {
         TransactionAddPage *page = openPage();
         page->amountField()->setText(QStringLiteral("۱,۰۰۰"));
-        page->descriptionField()->setPlainText(QStringLiteral("شرح"));
+        page->descriptionField()->setText(QStringLiteral("شرح"));
         page->applyPickedDate(QDate(2024, 1, 2));
         QTest::mouseClick(page->bankSwitch(), Qt::LeftButton);
         QTRY_VERIFY(page->bankSwitch()->isChecked());
@@ -176,7 +198,7 @@ private Q_SLOTS:
         QVERIFY(window->waitForBanner(QStringLiteral("رد شد")));
         QCOMPARE(window->depth(), 2);
         QCOMPARE(page->amountField()->text(), QStringLiteral("۱,۰۰۰"));
-        QCOMPARE(page->descriptionField()->toPlainText(), QStringLiteral("شرح"));
+        QCOMPARE(page->descriptionField()->text(), QStringLiteral("شرح"));
         QCOMPARE(page->dateTime().date(), QDate(2024, 1, 2));
         QVERIFY(page->bankSwitch()->isChecked());
         QVERIFY(page->saveButton()->isVisible());

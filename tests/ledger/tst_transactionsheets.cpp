@@ -274,7 +274,7 @@ private Q_SLOTS:
         auto *page = new TransactionEditPage(stored, data->user->activeBook, data->party(), transactions);
         window->navigator()->push(page);
         QCOMPARE(page->amountField()->text(), QStringLiteral("۱۲,۵۰۰"));
-        QCOMPARE(page->descriptionField()->toPlainText().size(), 100);
+        QCOMPARE(page->descriptionField()->text().size(), 100);
         // The bank list arrives and shows the transaction's bank.
         QTRY_VERIFY(page->bankChoice()->isVisible());
         QCOMPARE(page->bankCombo()->currentData().toString(), data->bankId);

@@ -28,12 +28,6 @@ std::optional<qint64> readAmountText(const QString &text, bool multiplyByTen) {
     return value;
 }
 
-QString amountFieldText(const QString &typed) {
-    QString text = toPersianDigits(typed);
-    text.remove(QLatin1Char('.'));
-    return toPersianDigits(groupThousands(text));
-}
-
 QString transactionTitle(BookTransActionType direction, const QString &partyName) {
     const QString lead = direction == BookTransActionType::outcome ? QStringLiteral("پرداخت به  (")
                                                                    : QStringLiteral("دریافت از  (");

@@ -39,10 +39,6 @@ inline QString noPartyPhone() {
 // `multiplyByTen` (the amount of a toman book travels in Rial).
 std::optional<qint64> readAmountText(const QString &text, bool multiplyByTen);
 
-// The amount field's text after a change: the digits in Persian, grouped by
-// thousands; a typed "." is dropped and its digits stay.
-QString amountFieldText(const QString &typed);
-
 // "پرداخت به  (name)" for outcome, "دریافت از  (name)" for income.
 QString transactionTitle(BookTransActionType direction, const QString &partyName);
 

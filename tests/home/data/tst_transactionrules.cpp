@@ -54,20 +54,6 @@ private Q_SLOTS:
             QCOMPARE(amount.value_or(-1), expected);
     }
 
-    void amountField_data() {
-        QTest::addColumn<QString>("typed");
-        QTest::addColumn<QString>("shown");
-        QTest::newRow("twenty-five thousand") << QStringLiteral("25000") << QStringLiteral("۲۵,۰۰۰");
-        QTest::newRow("decimal point dropped") << QStringLiteral("12.5") << QStringLiteral("۱۲۵");
-        QTest::newRow("regrouped after an edit") << QStringLiteral("۱,۲۳۴5") << QStringLiteral("۱۲,۳۴۵");
-        QTest::newRow("empty") << QString() << QString();
-    }
-    void amountField() {
-        QFETCH(QString, typed);
-        QFETCH(QString, shown);
-        QCOMPARE(amountFieldText(typed), shown);
-    }
-
     void titleAndShareText() {
         QCOMPARE(transactionTitle(in, QStringLiteral("علی")), QStringLiteral("دریافت از  (علی)"));
         QCOMPARE(transactionTitle(out, QStringLiteral("علی")), QStringLiteral("پرداخت به  (علی)"));

@@ -1,0 +1,202 @@
+// More ledger forms pressed twice (Enter, then a click before the loop
+// turns) while the stand-in server answers slowly and, where the form shares
+// its controller, another request of that controller answers in between:
+// exactly one request of the form reaches the server. And the forms that keep
+// ids close when their record is gone from the ledger.
+
+#include "ledger/AccountPartiesController.h"
+#include "ledger/AccountPartiesPage.h"
+#include "ledger/AccountPartyNewSheet.h"
+#include "ledger/AccountPartyPage.h"
+#include "ledger/BookCreatePage.h"
+#include "ledger/BookEditPage.h"
+#include "ledger/PartyPageFixture.h"
+#include "ledger/TransactionDetailSheet.h"
+#include "ledger/TransactionEditPage.h"
+#include "core/storage/Preferences.h"
+#include "home/HomePage.h"
+#include "support/ShellWindow.h"
+#include "ui/MoneyField.h"
+#include "ui/OutlinedTextField.h"
+#include "ui/PlatformAlertDialog.h"
+
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QToolButton>
+#include <QTest>
+
+class LedgerForms2Test : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<PartyPageFixture> data;
+    std::unique_ptr<TestWindow> window;
+
+    static void pressEnter(QWidget *widget) { QTest::keyClick(widget, Qt::Key_Return); }
+
+    // The party page of the fixture's party, with its lists loaded.
+    AccountPartyPage *openPartyPage() {
+        auto *page = new AccountPartyPage(data->party(), data->ledger);
+        window->navigator()->push(page);
+        QTest::qWaitFor([&] { return !page->loading().isShown() && !page->isListSpinnerShown(); });
+        return page;
+    }
+
+    TransactionEditPage *openEditPage(AccountPartyPage *page) {
+        const auto stored = data->ledger->user()->activeBook->bookTransactions.front();
+        auto *edit = new TransactionEditPage(stored, data->ledger->user()->activeBook, page->party(),
+                                             page->transactionController(), data->ledger);
+        window->navigator()->push(edit);
+        return edit;
+    }
+
+private Q_SLOTS:
+    void init() {
+        data = std::make_unique<PartyPageFixture>();
+        window = std::make_unique<TestWindow>();
+    }
+    void cleanup() {
+        window.reset();
+        data.reset();
+    }
+
+    void pressedTwice_data() {
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<QString>("verb");
+        QTest::addColumn<QString>("path");
+        QTest::newRow("new party") << "new party" << "POST" << "accountParty";
+        QTest::newRow("money edit") << "money edit" << "PATCH" << "book/transaction";
+        QTest::newRow("book create") << "book create" << "POST" << "book";
+        QTest::newRow("book edit") << "book edit" << "PATCH" << "book";
+    }
+    void pressedTwice() {
+        QFETCH(QString, form);
+        QFETCH(QString, verb);
+        QFETCH(QString, path);
+        // The forms of the home shell run in it; the edit page under the party page.
+        std::unique_ptr<ShellWindow> ui;
+        HomePage *home = nullptr;
+        if (form != "money edit") {
+            window.reset();
+            ui = std::make_unique<ShellWindow>();
+            home = ui->openHome();
+            QVERIFY(home);
+        }
+
+        if (form == "new party") {
+            auto *list = qobject_cast<AccountPartiesPage *>(home->tabPage(0));
+            QVERIFY(list);
+            QTest::mouseClick(list->newPartyButton(), Qt::LeftButton);
+            QTRY_VERIFY(list->newPartySheet());
+            AccountPartyNewSheet *sheet = list->newPartySheet();
+            sheet->nameField()->setText(QStringLiteral("رضا"));
+            data->env->server().setAnswerDelay(400);
+            pressEnter(sheet->nameField()->lineEdit());
+            QTest::mouseClick(sheet->submitButton(), Qt::LeftButton);
+            // The list's transaction load answers on the same controller meanwhile.
+            list->controller()->add<AccountPartiesTransactionsLoadEvent>();
+            QTest::qWait(150);
+            if (sheet->isOpen()) {
+                pressEnter(sheet->nameField()->lineEdit());
+                QTest::mouseClick(sheet->submitButton(), Qt::LeftButton);
+            }
+        } else if (form == "money edit") {
+            data->addStoredTransaction(10'000, true);
+            data->reloadUser();
+            AccountPartyPage *page = openPartyPage();
+            TransactionEditPage *edit = openEditPage(page);
+            edit->amountField()->setText(QStringLiteral("20000"));
+            data->env->server().setAnswerDelay(400);
+            pressEnter(edit->amountField()->lineEdit());
+            QTest::mouseClick(edit->saveButton(), Qt::LeftButton);
+            // The party page's transaction load answers on the same controller meanwhile.
+            page->transactionController()->add<TransactionPartyLoadEvent>(data->partyId);
+            QTest::qWait(150);
+            edit->save();
+        } else if (form == "book create") {
+            home->openDestination(Destination::newBook);
+            auto *page = qobject_cast<BookCreatePage *>(home->currentTabPage());
+            QVERIFY(page);
+            page->nameField()->setText(QStringLiteral("خرید"));
+            data->env->server().setAnswerDelay(400);
+            pressEnter(page->nameField()->lineEdit());
+            QTest::mouseClick(page->createButton(), Qt::LeftButton);
+            QTest::qWait(150);
+            pressEnter(page->nameField()->lineEdit());
+        } else if (form == "book edit") {
+            auto *page = new BookEditPage(home->user()->bookList.front(), home->ledger());
+            ui->navigator()->push(page);
+            page->nameField()->setText(QStringLiteral("دفتر ۲"));
+            data->env->server().setAnswerDelay(400);
+            pressEnter(page->nameField()->lineEdit());
+            QTest::mouseClick(page->saveButton(), Qt::LeftButton);
+            QTest::qWait(150);
+            page->submit();
+        }
+        QTest::qWait(900);
+        QCOMPARE(data->requests(verb.toLatin1().constData(), path.toLatin1().constData()), 1);
+    }
+
+    // The edit page and the detail sheet keep the transaction's id: when the
+    // ledger no longer holds it they close and send nothing.
+    void closeWhenTheTransactionIsGone_data() {
+        QTest::addColumn<bool>("sheet");
+        QTest::newRow("edit page") << false;
+        QTest::newRow("detail sheet") << true;
+    }
+    void closeWhenTheTransactionIsGone() {
+        QFETCH(bool, sheet);
+        data->addStoredTransaction(10'000, true);
+        data->reloadUser();
+        AccountPartyPage *page = openPartyPage();
+        const auto stored = data->ledger->user()->activeBook->bookTransactions.front();
+        QPointer<TransactionEditPage> edit;
+        QPointer<TransactionDetailSheet> detail;
+        if (sheet) {
+            detail = openTransactionDetailSheet(page, {page->party(), stored, data->ledger->user(),
+                                                       page->transactionController(), data->ledger});
+            QVERIFY(detail);
+        } else {
+            edit = openEditPage(page);
+        }
+        data->ledger->add<LedgerTransactionDeletedEvent>(stored);
+        if (sheet)
+            QTRY_VERIFY(!detail || !detail->isOpen());
+        else
+            QTRY_VERIFY(window->top<AccountPartyPage>() == page);
+        QCOMPARE(data->requests("PATCH", "book/transaction"), 0);
+        QCOMPARE(data->requests("DELETE", "book/transaction"), 0);
+    }
+
+    // The detail sheet's delete is busy from the confirm until its own answer:
+    // the party page's transaction load answering in between does not free it.
+    void detailSheetDeletesOnce() {
+        data->addStoredTransaction(10'000, true);
+        data->reloadUser();
+        AccountPartyPage *page = openPartyPage();
+        const auto stored = data->ledger->user()->activeBook->bookTransactions.front();
+        auto *detail = openTransactionDetailSheet(page, {page->party(), stored, data->ledger->user(),
+                                                         page->transactionController(), data->ledger});
+        QVERIFY(detail);
+        data->env->server().setAnswerDelay(400);
+        QTest::mouseClick(detail->deleteButton(), Qt::LeftButton);
+        QTRY_VERIFY(window->openLayers<PlatformAlertDialog>().size() == 1);
+        QVERIFY(TestWindow::pressAction(window->openLayers<PlatformAlertDialog>().value(0), QStringLiteral("بله")));
+        QVERIFY(detail->isDeleting());
+        QVERIFY(!detail->deleteButton()->isEnabled());
+        page->transactionController()->add<TransactionPartyLoadEvent>(data->partyId);
+        QTest::qWait(150);
+        QVERIFY(detail->isDeleting());
+        // A second ask while busy: should a question open, it is confirmed.
+        detail->askDelete();
+        QTest::qWait(50);
+        for (PlatformAlertDialog *dialog : window->openLayers<PlatformAlertDialog>())
+            if (dialog->isOpen())
+                TestWindow::pressAction(dialog, QStringLiteral("بله"));
+        QTest::qWait(900);
+        QCOMPARE(data->requests("DELETE", "book/transaction"), 1);
+    }
+};
+
+QTEST_MAIN(LedgerForms2Test)
+#include "tst_ledgerforms2.moc"

@@ -1,0 +1,148 @@
+// Lists with an active search follow the ledger: the transactions tab, the
+// party list and the party page run their search again over the current
+// records on every ledger change, so a transaction deleted elsewhere leaves,
+// a new one that matches shows, and an edited party shows its new name and
+// opens the ledger's current object.
+
+#include "home/data/LedgerLookup.h"
+#include "ledger/AccountPartiesController.h"
+#include "ledger/AccountPartiesListModel.h"
+#include "ledger/AccountPartiesPage.h"
+#include "ledger/AccountPartyPage.h"
+#include "ledger/BookTransactionsModel.h"
+#include "ledger/PartyPageFixture.h"
+#include "ledger/PartyTransactionsModel.h"
+#include "ledger/TransactionsPage.h"
+#include "ui/SearchField.h"
+
+#include <QLineEdit>
+#include <QListView>
+#include <QTest>
+#include <QVBoxLayout>
+
+class LedgerLiveTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<PartyPageFixture> data;
+    std::unique_ptr<TestWindow> window;
+
+    template <typename Tab, typename Controller>
+    Tab *openTab() {
+        auto *host = new Page();
+        auto *layout = new QVBoxLayout(host);
+        HomeTabContext context{data->user, data->ledger};
+        auto *tab = new Tab(context, makeController<Controller>(), host);
+        layout->addWidget(tab);
+        window->open(host);
+        return tab;
+    }
+
+    std::shared_ptr<BookTransaction> storedWithCost(qint64 cost) const {
+        for (const auto &transaction : data->ledger->user()->activeBook->bookTransactions)
+            if (transaction && transaction->cost == cost)
+                return transaction;
+        return nullptr;
+    }
+
+    std::shared_ptr<BookTransaction> newTransaction(qint64 cost) const {
+        auto made = std::make_shared<BookTransaction>();
+        made->id = data->env->server().state().newId();
+        made->cost = cost;
+        made->costToman = cost / 10;
+        made->accountParty = data->partyId;
+        made->ioType = BookTransActionType::income;
+        made->date = QDateTime::currentDateTime();
+        return made;
+    }
+
+    // Two stored transactions that match the search "123" and one that does not.
+    void threeStored() {
+        data->addStoredTransaction(12'300, true);
+        data->addStoredTransaction(12'305, false);
+        data->addStoredTransaction(50'000, true);
+        data->reloadUser();
+    }
+
+    // What a ledger change does: "delete" drops the 12,300 one, "add" brings a
+    // matching 12,399 one and a 70,000 one that does not match.
+    void change(const QString &what) {
+        if (what == "delete") {
+            data->ledger->add<LedgerTransactionDeletedEvent>(storedWithCost(12'300));
+        } else {
+            data->ledger->add<LedgerTransactionAddedEvent>(newTransaction(12'399));
+            data->ledger->add<LedgerTransactionAddedEvent>(newTransaction(70'000));
+        }
+    }
+
+private Q_SLOTS:
+    void init() {
+        data = std::make_unique<PartyPageFixture>();
+        window = std::make_unique<TestWindow>();
+    }
+    void cleanup() {
+        window.reset();
+        data.reset();
+    }
+
+    void searchFollowsTheLedger_data() {
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<int>("rows");
+        QTest::newRow("transactions tab, deleted elsewhere") << "tab" << "delete" << 1;
+        QTest::newRow("transactions tab, added elsewhere") << "tab" << "add" << 3;
+        QTest::newRow("party page, deleted in the ledger") << "party page" << "delete" << 1;
+    }
+    void searchFollowsTheLedger() {
+        QFETCH(QString, list);
+        QFETCH(QString, what);
+        QFETCH(int, rows);
+        threeStored();
+        std::function<int()> shown;
+        if (list == "tab") {
+            auto *tab = openTab<TransactionsPage, TransactionController>();
+            QCOMPARE(tab->listModel()->rowCount(), 3);
+            tab->searchField()->setText(QStringLiteral("123"));
+            QTRY_COMPARE(tab->listModel()->rowCount(), 2);
+            shown = [tab] { return tab->listModel()->rowCount(); };
+        } else {
+            auto *page = new AccountPartyPage(data->party(), data->ledger);
+            window->navigator()->push(page);
+            QVERIFY(QTest::qWaitFor([&] { return !page->loading().isShown() && !page->isListSpinnerShown(); }));
+            QTRY_COMPARE(page->listModel()->rowCount(), 3);
+            page->searchField()->setText(QStringLiteral("123"));
+            QTRY_COMPARE(page->listModel()->rowCount(), 2);
+            shown = [page] { return page->listModel()->rowCount(); };
+        }
+        change(what);
+        QTRY_COMPARE(shown(), rows);
+        QTest::qWait(100);
+        QCOMPARE(shown(), rows);
+    }
+
+    // The party list searching for the new name: after the edit reaches the
+    // ledger the row shows, and it opens the ledger's current party.
+    void partyListSearchAfterAnEdit() {
+        auto *tab = openTab<AccountPartiesPage, AccountPartiesController>();
+        QTRY_COMPARE(tab->listModel()->rowCount(), 1);
+        tab->searchField()->setText(QStringLiteral("کریمی"));
+        QTRY_COMPARE(tab->listModel()->rowCount(), 0);
+
+        auto edited = std::make_shared<AccountParty>(*data->party());
+        edited->name = QStringLiteral("سارا کریمی");
+        data->ledger->add<LedgerAccountPartyEditedEvent>(edited);
+        QTRY_COMPARE(tab->listModel()->rowCount(), 1);
+        QCOMPARE(tab->listModel()->partyAt(0)->name, QStringLiteral("سارا کریمی"));
+        QVERIFY(tab->listModel()->index(0).data().toString().contains(QStringLiteral("سارا کریمی")));
+
+        const QModelIndex row = tab->listModel()->index(0);
+        QTest::mouseClick(tab->listView()->viewport(), Qt::LeftButton, {},
+                          tab->listView()->visualRect(row).center());
+        QTRY_VERIFY(window->top<AccountPartyPage>());
+        AccountPartyPage *opened = window->top<AccountPartyPage>();
+        QCOMPARE(opened->party(), ledgerlookup::party(data->ledger.get(), data->partyId));
+        QCOMPARE(opened->party()->name, QStringLiteral("سارا کریمی"));
+    }
+};
+
+QTEST_MAIN(LedgerLiveTest)
+#include "tst_ledgerlive.moc"
