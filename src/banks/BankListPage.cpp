@@ -94,7 +94,7 @@ QString BankListPage::totalText() const {
 
 void BankListPage::redraw() {
     const std::shared_ptr<User> &shown = user();
-    qCInfo(appLog) << "bank list drawn with" << (shown ? shown->bankList.size() : 0) << "accounts";
+    qCDebug(appLog) << "bank list drawn with" << (shown ? shown->bankList.size() : 0) << "accounts";
     m_model->setBanks(shown ? shown->bankList : BankList());
     m_total->setBalance(shown ? shown->bankBalanceSum : 0);
     const bool empty = m_model->rowCount() == 0;

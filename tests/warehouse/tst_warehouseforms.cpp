@@ -29,6 +29,7 @@
 
 #include <QJsonArray>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 
 namespace {
@@ -252,8 +253,14 @@ private Q_SLOTS:
             pressTwice(edit, button);
         }
         QVERIFY(QTest::qWaitFor(otherAnswered, 5000));
-        button->click();
-        QTest::keyClick(edit, Qt::Key_Return);
+        // Pressed again while its own request is still out (unless its
+        // answer came first and the form has closed).
+        const QPointer<QPushButton> stillButton(button);
+        const QPointer<QWidget> stillEdit(edit);
+        if (stillButton)
+            stillButton->click();
+        if (stillEdit)
+            QTest::keyClick(stillEdit, Qt::Key_Return);
         QTest::qWait(answerDelayMs * 3);
         server().setAnswerDelay(0);
         ui->settle();
