@@ -81,7 +81,11 @@ std::optional<qint64> InvoiceEditPage::countedCostRial() const {
 void InvoiceEditPage::sendSave() {
     auto event = std::make_shared<TransactionEditEvent>();
     event->transactionId = m_transactionId;
-    event->amountText = QString::number(total());
+    // Lines left as they were send the cost the invoice was read with.
+    const auto invoice = transaction();
+    const BookTransaction &read = invoice ? *invoice : *m_request.transaction;
+    const qint64 readCost = m_currency == BookCurrency::rial ? read.cost : read.costToman;
+    event->amountText = QString::number(m_itemsChanged ? total() : readCost);
     event->partyId = partyId();
     event->direction = m_setup.direction;
     event->items = m_items;

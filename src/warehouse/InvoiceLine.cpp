@@ -2,6 +2,7 @@
 
 #include "core/format/PersianDigits.h"
 #include "core/records/MoneyUnits.h"
+#include "core/records/StockArithmetic.h"
 
 #include <algorithm>
 #include <limits>
@@ -82,39 +83,6 @@ std::optional<qint64> readInvoicePrice(const QString &text) {
     return value;
 }
 
-std::optional<qint64> exactLineTotal(const TypedDecimal &quantity, qint64 price) {
-    if (price < 0 || quantity.negative)
-        return std::nullopt;
-    // Long multiplication of the quantity's digits by the price, from the
-    // last digit up; each step fits in 128 bits (9 x price + carry < 2^127).
-    // The product's digits are collected last digit first.
-    const auto factor = static_cast<unsigned __int128>(price);
-    QString reversed;
-    reversed.reserve(quantity.digits.size() + 20);
-    unsigned __int128 carry = 0;
-    for (qsizetype i = quantity.digits.size() - 1; i >= 0; --i) {
-        const unsigned __int128 step = factor * unsigned(quantity.digits.at(i).unicode() - u'0') + carry;
-        reversed.append(QChar(u'0' + char16_t(step % 10)));
-        carry = step / 10;
-    }
-    while (carry > 0) {
-        reversed.append(QChar(u'0' + char16_t(carry % 10)));
-        carry /= 10;
-    }
-    std::reverse(reversed.begin(), reversed.end());
-    const QString &product = reversed;
-    // Drop the fraction digits, then the leading zeros.
-    QStringView whole = QStringView(product).left(qMax<qsizetype>(0, product.size() - quantity.fractionDigits));
-    while (!whole.isEmpty() && whole.front() == QLatin1Char('0'))
-        whole = whole.mid(1);
-    if (whole.size() > 13)
-        return std::nullopt;
-    qint64 value = 0;
-    for (QChar c : whole)
-        value = value * 10 + (c.unicode() - u'0');
-    return value;
-}
-
 std::variant<InvoiceItem, QString> makeInvoiceLine(const QString &quantityText, const QString &priceText,
                                                    std::shared_ptr<const Commodity> commodity,
                                                    BookCurrency currency) {
@@ -136,13 +104,16 @@ std::variant<InvoiceItem, QString> makeInvoiceLine(const QString &quantityText, 
     const qint64 unitPrice = currency == BookCurrency::rial ? tomanFromRial(*price) : *price;
     if (unitPrice <= 0 || unitPrice > std::numeric_limits<qint64>::max() / 10)
         return invoiceMessages::lineInvalid();
-    const std::optional<qint64> lineTotal = exactLineTotal(*quantity, unitPrice);
+    // The total of the quantity as it is sent, so that the line reads back
+    // from the server with the same total.
+    const double sentQuantity = quantity->toDouble();
+    const std::optional<qint64> lineTotal = exactLineTotal(sentQuantity, unitPrice);
     if (!lineTotal || *lineTotal <= 0 || *lineTotal > maxInvoiceLineTotal)
         return invoiceMessages::lineInvalid();
 
     InvoiceItem item;
     item.commodity = std::move(commodity);
-    item.quantity = quantity->toDouble();
+    item.quantity = sentQuantity;
     item.unitPrice = unitPrice;
     item.unitPriceRial = rialFromToman(unitPrice);
     item.lineTotal = *lineTotal;

@@ -11,8 +11,8 @@
 #include <variant>
 
 // The arithmetic of one invoice line, from the texts typed into the item
-// sheet. Everything is exact: the quantity is read as a decimal, never as a
-// binary fraction, so 0.29 x 100 is 29 and not 28.
+// sheet. The total is exact (exactLineTotal, the one line-total function of
+// every road): 0.29 x 100 is 29 and not 28.
 
 // A decimal number read from a typed text: value = digits / 10^fractionDigits.
 struct TypedDecimal {
@@ -37,11 +37,6 @@ std::optional<TypedDecimal> readInvoiceQuantity(const QString &text);
 // A price: blanks around it are ignored; an optional sign and digits, no
 // fraction. None for anything else and for a number beyond qint64.
 std::optional<qint64> readInvoicePrice(const QString &text);
-
-// The whole number below quantity x price (fraction dropped, exact). None
-// when the product is 10^13 or more (lines have at most 13 digits).
-// Expects a quantity >= 0 and a price >= 0.
-std::optional<qint64> exactLineTotal(const TypedDecimal &quantity, qint64 price);
 
 // The largest line total an invoice accepts, in Toman (13 digits).
 constexpr qint64 maxInvoiceLineTotal = 9'999'999'999'999;

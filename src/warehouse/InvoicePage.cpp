@@ -289,6 +289,7 @@ void InvoicePage::onInvoiceState(const InvoiceController::StatePtr &state) {
             if (commodity && item.commodity && item.commodity->id == commodity->id)
                 return;
         m_items.push_back(added->item);
+        m_itemsChanged = true;
         if (commodity)
             takeFromAvailable(m_available, commodity->id);
         rebuildItems();
@@ -300,6 +301,7 @@ void InvoicePage::onInvoiceState(const InvoiceController::StatePtr &state) {
             return;
         const InvoiceItem item = *found;
         m_items.erase(found);
+        m_itemsChanged = true;
         if (returnsToPicker(item))
             returnToAvailable(m_available, item.commodity);
         rebuildItems();

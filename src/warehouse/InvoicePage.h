@@ -141,6 +141,8 @@ protected:
     std::shared_ptr<TransactionController> m_transactions;
     std::shared_ptr<InvoiceController> m_invoice;
     InvoiceItemList m_items;
+    // A line was added or removed since the page opened.
+    bool m_itemsChanged = false;
     CommodityList m_available;
     std::shared_ptr<LedgerController> m_ledger;
     QString m_partyId;

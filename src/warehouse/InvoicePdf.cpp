@@ -4,6 +4,7 @@
 #include "core/PdfFonts.h"
 #include "core/ServiceRegistry.h"
 #include "core/records/MoneyUnits.h"
+#include "core/records/StockArithmetic.h"
 #include "core/format/NumberFormat.h"
 #include "core/format/PersianDigits.h"
 #include "core/storage/Preferences.h"
@@ -166,16 +167,8 @@ std::optional<qint64> invoiceRemainingBalance(const InvoicePdfData &data, qint64
 }
 
 QString invoiceQuantityText(double quantity) {
-    QString digits;
-    if (std::isfinite(quantity) && quantity == std::trunc(quantity) && std::abs(quantity) < 1e15) {
-        digits = QString::number(qint64(quantity));
-    } else {
-        digits = QString::number(quantity, 'f', 6);
-        while (digits.endsWith(QLatin1Char('0')))
-            digits.chop(1);
-        if (digits.endsWith(QLatin1Char('.')))
-            digits.chop(1);
-    }
+    // Every decimal the quantity holds: 0.0000001 shows, not 0.
+    QString digits = quantityDecimalText(quantity);
     const bool negative = digits.startsWith(QLatin1Char('-'));
     if (negative)
         digits.remove(0, 1);

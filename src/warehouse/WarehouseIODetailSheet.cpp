@@ -142,8 +142,10 @@ WarehouseIODetailSheet::WarehouseIODetailSheet(QWidget *context, const QString &
     auto *nameLabel = plainLabel(commodityName, theme.fontOf(14, 700), commodityFrame);
     nameLabel->setWordWrap(true);
     commodityRow->addWidget(nameLabel, 1);
-    commodityRow->addWidget(plainLabel(QLatin1Char('(') + quantityShown(io.amount) + QLatin1Char(' ') +
-                                           io.unit.value_or(QString()) + QLatin1Char(')'), bodyFont, commodityFrame));
+    auto *quantity =
+        plainLabel(QLatin1Char('(') + warehouseIOQuantityText(io) + QLatin1Char(')'), bodyFont, commodityFrame);
+    quantity->setObjectName(QStringLiteral("movementQuantity"));
+    commodityRow->addWidget(quantity);
     commodityRow->addWidget(plainLabel(formatNumber(io.lineTotal), bodyFont, commodityFrame));
     commodityRow->addWidget(plainLabel(QStringLiteral("تومان"), bodyFont, commodityFrame));
     layout->addWidget(commodityFrame);

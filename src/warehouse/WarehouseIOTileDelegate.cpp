@@ -58,7 +58,7 @@ void WarehouseIOTileDelegate::paint(QPainter *painter, const QStyleOptionViewIte
 
     // The end: quantity and unit.
     const QFont bodyFont = theme.font(TextStyle::bodyMedium);
-    const QString quantity = quantityShown(movement->amount) + QLatin1Char(' ') + movement->unit.value_or(QString());
+    const QString quantity = warehouseIOQuantityText(*movement);
     painter->setFont(theme.font(TextStyle::bodyLarge));
     const int endWidth = std::min(painter->fontMetrics().horizontalAdvance(quantity) + 8, row.width() / 3);
     const QRect endRect(row.right() - padding - endWidth, row.top(), endWidth, row.height());

@@ -1,6 +1,7 @@
 #include "warehouse/WarehousePage.h"
 
 #include "core/format/NumberFormat.h"
+#include "core/records/StockArithmetic.h"
 #include "core/records/User.h"
 #include "core/records/WareHouse.h"
 #include "home/data/LedgerController.h"
@@ -14,6 +15,7 @@
 #include "warehouse/CommodityPage.h"
 #include "warehouse/CommodityTileDelegate.h"
 #include "warehouse/WarehouseInput.h"
+#include "warehouse/WarehouseTexts.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -142,7 +144,10 @@ void WarehousePage::onState(const WarehouseController::StatePtr &state) {
 void WarehousePage::redraw() {
     const auto stock = warehouse();
     const double value = stock ? stock->stockValue : 0.0;
-    m_value->setText(formatNumber(qint64(std::trunc(value))));
+    // A value beyond what the program counts shows as an error, never as a
+    // wrapped number.
+    const std::optional<qint64> whole = wholeStockValue(value);
+    m_value->setText(whole ? formatNumber(*whole) : stockValueOutOfRangeText());
 
     const CommodityList all = stock ? stock->commodities : CommodityList();
     const QString query = m_search->text();

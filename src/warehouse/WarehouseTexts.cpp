@@ -32,7 +32,7 @@ CommodityStockStatus commodityStockStatus(const Commodity &commodity) {
 }
 
 bool hasParty(const WarehouseIO &movement) {
-    return movement.accountPartyName.has_value();
+    return movement.invoiceLine || movement.accountPartyName.has_value();
 }
 
 QString warehouseIOTitle(const WarehouseIO &movement) {
@@ -78,4 +78,17 @@ void sortNewestFirst(WarehouseIOList &movements) {
 QString commodityDeleteQuestion(const QString &name) {
     return QStringLiteral("با حذف این کالا نام این کالا از تمامی فاکتور ها حذف خواهد شد. ") + QLatin1Char('\n') +
            QStringLiteral(" \"") + name + QStringLiteral("\" حذف شود؟");
+}
+
+QString stockValueOutOfRangeText() {
+    return QStringLiteral("خارج از محدوده");
+}
+
+QString warehouseIOQuantityText(const WarehouseIO &movement) {
+    // quantityShown leaves the sign to a colour or a word; a movement's
+    // direction is its colour, so a negative quantity keeps its minus.
+    const QString sign = movement.amount < 0 && quantityShown(movement.amount) != QStringLiteral("۰")
+                             ? QStringLiteral("-")
+                             : QString();
+    return sign + quantityShown(movement.amount) + QLatin1Char(' ') + movement.unit.value_or(QString());
 }

@@ -39,6 +39,10 @@ QString warehouseIOPartyLine(const WarehouseIO &movement);
 // The kind in the detail sheet's title: "فروش", "خروج", "خرید" or "ورود".
 QString warehouseIOKind(const WarehouseIO &movement);
 
+// A movement's quantity and unit as its tile and detail sheet show them,
+// with the minus of a negative quantity: "۲.۵ کیلو", "-۲ عدد".
+QString warehouseIOQuantityText(const WarehouseIO &movement);
+
 // Direction colours: green for an entry, red for an exit.
 QColor warehouseIOColor(WarehouseIOType type);
 
@@ -47,3 +51,6 @@ void sortNewestFirst(WarehouseIOList &movements);
 
 // The subject of the commodity delete question.
 QString commodityDeleteQuestion(const QString &name);
+
+// The warehouse's stock value when it is beyond what the program counts.
+QString stockValueOutOfRangeText();

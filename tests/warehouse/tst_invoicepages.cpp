@@ -498,16 +498,29 @@ private Q_SLOTS:
         QCOMPARE(page->totalLabel()->text(), QStringLiteral("۰ ریال"));
     }
 
-    // An edit that changes nothing sends the stored cost, also for a line
-    // whose binary product falls short (0.29 x 100).
+    // An edit that changes nothing shows the lines' totals as created and
+    // sends the stored cost, also for a line whose binary product falls short
+    // (0.29 x 100) or whose product has more than six decimals.
+    void unchangedEditKeepsCost_data() {
+        QTest::addColumn<double>("quantity");
+        QTest::addColumn<qint64>("price");
+        QTest::addColumn<qint64>("cost");
+        QTest::addColumn<QString>("total");
+        QTest::newRow("0.29 x 100") << 0.29 << qint64(100) << qint64(36290) << QStringLiteral("۳,۶۲۹ تومان");
+        QTest::newRow("eight decimals x 30") << 0.33333333 << qint64(30) << qint64(36090)
+                                             << QStringLiteral("۳,۶۰۹ تومان");
+    }
     void unchangedEditKeepsCost() {
+        QFETCH(double, quantity);
+        QFETCH(qint64, price);
+        QFETCH(qint64, cost);
         setUpBook(QStringLiteral("تومان"));
-        auto stored = storedInvoice({{commodityIds[1], 0.29, 100}, {commodityIds[0], 3, 1200}}, 36290);
+        auto stored = storedInvoice({{commodityIds[1], quantity, price}, {commodityIds[0], 3, 1200}}, cost);
         InvoiceEditPage *page = openEditPage(stored);
-        QCOMPARE(page->totalLabel()->text(), QStringLiteral("۳,۶۲۹ تومان"));
+        QTEST(page->totalLabel()->text(), "total");
         QTest::mouseClick(page->saveButton(), Qt::LeftButton);
         QVERIFY(waitForSavedDialog());
-        QCOMPARE(field(lastForm("PATCH"), "cost"), QStringLiteral("36290"));
+        QCOMPARE(field(lastForm("PATCH"), "cost"), QString::number(cost));
     }
 
     // From the party page: the saved invoice reaches the ledger exactly once

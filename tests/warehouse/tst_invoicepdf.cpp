@@ -205,6 +205,8 @@ private slots:
         QTest::newRow("fraction") << 1.5 << QStringLiteral("۱.۵");
         QTest::newRow("grouped") << 12345.25 << QStringLiteral("۱۲,۳۴۵.۲۵");
         QTest::newRow("binary noise") << 0.1 + 0.2 << QStringLiteral("۰.۳");
+        QTest::newRow("seven decimals") << 0.0000001 << QStringLiteral("۰.۰۰۰۰۰۰۱");
+        QTest::newRow("eight decimals") << 0.33333333 << QStringLiteral("۰.۳۳۳۳۳۳۳۳");
     }
     void quantities() {
         QFETCH(double, quantity);

@@ -289,6 +289,47 @@ private Q_SLOTS:
         QCOMPARE(page->model()->rowCount(), 1);
     }
 
+    // The detail sheet of a movement: a line of an invoice (even one held
+    // without its names) offers no delete; a negative quantity keeps its
+    // minus on the sheet and on its tile.
+    void movementDetailSheet_data() {
+        QTest::addColumn<double>("amount");
+        QTest::addColumn<bool>("invoiceLine");
+        QTest::addColumn<bool>("deletable");
+        QTest::addColumn<QString>("quantity");
+        QTest::newRow("manual entry") << 2.0 << false << true << QStringLiteral("۲ عدد");
+        QTest::newRow("negative manual entry") << -2.5 << false << true << QStringLiteral("-۲.۵ عدد");
+        QTest::newRow("invoice line without names") << 1.5 << true << false << QStringLiteral("۱.۵ عدد");
+    }
+    void movementDetailSheet() {
+        QFETCH(double, amount);
+        QFETCH(bool, invoiceLine);
+        QFETCH(QString, quantity);
+        auto movement = std::make_shared<WarehouseIO>();
+        movement->id = QStringLiteral("io1");
+        movement->commodity = QStringLiteral("c1");
+        movement->amount = amount;
+        movement->price = 100;
+        movement->unit = QStringLiteral("عدد");
+        movement->invoiceLine = invoiceLine;
+        QCOMPARE(warehouseIOQuantityText(*movement), quantity);
+        QWidget host;
+        host.resize(400, 800);
+        auto *sheet = new WarehouseIODetailSheet(&host, QStringLiteral("پیچ"), movement);
+        QTEST(sheet->deleteButton() != nullptr, "deletable");
+        auto *shown = sheet->findChild<QLabel *>(QStringLiteral("movementQuantity"));
+        QVERIFY(shown);
+        QCOMPARE(shown->text(), QLatin1Char('(') + quantity + QLatin1Char(')'));
+    }
+
+    // A stock value beyond what the program counts shows as an error on the
+    // warehouse tab, never as a wrapped number.
+    void stockValueOutOfRangeShowsAnError() {
+        storeCommodity(server(), account->id, {QStringLiteral("طلا"), 100000, 100000000000000});
+        auto *tab = warehouseTab(ui->openHome());
+        QTRY_COMPARE(tab->stockValueLabel()->text(), stockValueOutOfRangeText());
+    }
+
     void commodityDelete_data() {
         QTest::addColumn<bool>("fails");
         QTest::newRow("deleted") << false;

@@ -16,6 +16,8 @@ std::shared_ptr<BookTransaction> BookTransaction::fromJson(const QJsonObject &ob
     transaction->commodities =
         json::decodeEach(json::listOrEmpty(object, "commodities"_L1), &WarehouseIO::fromJson);
     transaction->isInvoice = !transaction->commodities.empty();
+    for (const auto &line : transaction->commodities)
+        line->invoiceLine = true;
     transaction->haveCommodity = json::flagOr(object, "haveCommodity"_L1, false);
     transaction->bank = json::optionalString(object, "bank"_L1);
     transaction->bankTransaction = json::optionalString(object, "bankTransaction"_L1);

@@ -12,7 +12,7 @@ std::shared_ptr<Commodity> Commodity::fromJson(const QJsonObject &object) {
     commodity->name = json::requireString(object, "name"_L1);
     commodity->unit = json::requireString(object, "unit"_L1);
     commodity->description = json::stringOr(object, "description"_L1, QString());
-    commodity->amount = roundStock(json::requireNumber(object, "amount"_L1));
+    commodity->amount = roundStock(json::requireQuantity(object, "amount"_L1));
     commodity->buyPrice = json::optionalAmount(object, "buyPrice"_L1, largestAmountToman);
     commodity->sellPrice = json::amountOr(object, "sellPrice"_L1, 0, largestAmountToman);
     commodity->buyPriceRial = rialFromToman(commodity->buyPrice.value_or(0));

@@ -131,6 +131,14 @@ double requireNumber(const QJsonObject &object, QLatin1String key) {
     return value.toDouble();
 }
 
+double requireQuantity(const QJsonObject &object, QLatin1String key) {
+    const double value = requireNumber(object, key);
+    // Written so that a value that is not a number fails too.
+    if (!(std::fabs(value) <= largestQuantity))
+        fail(key, "a quantity within range");
+    return value;
+}
+
 bool flagOr(const QJsonObject &object, QLatin1String key, bool fallback) {
     const QJsonValue value = object.value(key);
     if (isAbsent(value))

@@ -49,6 +49,10 @@ qint64 amountOr(const QJsonObject &object, QLatin1String key, qint64 fallback, q
 // Any JSON number, whole or real.
 double requireNumber(const QJsonObject &object, QLatin1String key);
 
+// A stock quantity: a number, whole or real, whose size is at most
+// largestQuantity. Anything larger is refused like a value of the wrong type.
+double requireQuantity(const QJsonObject &object, QLatin1String key);
+
 bool flagOr(const QJsonObject &object, QLatin1String key, bool fallback);
 
 QJsonObject requireObject(const QJsonObject &object, QLatin1String key);

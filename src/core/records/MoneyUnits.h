@@ -18,6 +18,11 @@ inline constexpr qint64 largestAmountRial = 1'000'000'000'000'000;
 // stay within it.
 inline constexpr qint64 largestAmountToman = largestAmountRial / 10;
 
+// The largest stock quantity the program takes, either sign: a trillion
+// units of any commodity. Decoders refuse a larger one (and one that is not
+// finite); the quantity stays far below 2^53 with its decimals.
+inline constexpr double largestQuantity = 1e12;
+
 // A sum or conversion of money that does not fit in 64 bits. Reported as a
 // failure; never wrapped into a wrong amount.
 class MoneyOverflow : public std::overflow_error {

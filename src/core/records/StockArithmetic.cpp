@@ -1,7 +1,11 @@
 #include "core/records/StockArithmetic.h"
 
+#include <QLocale>
+#include <QString>
+
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -32,21 +36,85 @@ double roundStock(double stock) {
     return rounded == 0 ? 0.0 : rounded;
 }
 
+namespace {
+
+bool inStockValueRange(double value) {
+    // Written so that NaN is out of range too.
+    return std::fabs(value) <= largestStockValue;
+}
+
+}  // namespace
+
 double stockValueTerm(double quantity, qint64 price) {
     const double product = quantity * double(price);
-    if (!std::isfinite(product))
-        return product;
+    if (!inStockValueRange(product))
+        return std::numeric_limits<double>::quiet_NaN();
     double scale = 1e6;
     while (scale > 1 && std::fabs(product) * scale >= exactIntegerLimit)
         scale /= 10;
     return std::round(product * scale) / scale;
 }
 
-qint64 truncatedLineTotal(double quantity, qint64 price) {
-    const double total = std::trunc(stockValueTerm(quantity, price));
-    if (std::isnan(total))
-        return 0;
-    // Far beyond any real stock; kept from overflowing the conversion.
-    constexpr double limit = 9.2e18;
-    return qint64(std::clamp(total, -limit, limit));
+QString quantityDecimalText(double quantity) {
+    if (!std::isfinite(quantity))
+        return QString();
+    const double tidy = QString::number(quantity, 'g', 15).toDouble();
+    return QString::number(tidy == 0 ? 0.0 : tidy, 'f', QLocale::FloatingPointShortest);
+}
+
+double addStockValue(double sum, double term) {
+    const double result = sum + term;
+    return inStockValueRange(sum) && inStockValueRange(term) && inStockValueRange(result)
+               ? result
+               : std::numeric_limits<double>::quiet_NaN();
+}
+
+std::optional<qint64> wholeStockValue(double value) {
+    if (!inStockValueRange(value))
+        return std::nullopt;
+    const double whole = std::trunc(value);
+    return whole == 0 ? qint64(0) : qint64(whole);
+}
+
+std::optional<qint64> exactLineTotal(double quantity, qint64 price) {
+    if (!std::isfinite(quantity))
+        return std::nullopt;
+    const QString text = quantityDecimalText(quantity);
+    const bool negative = (text.startsWith(QLatin1Char('-')) != (price < 0));
+    QString digits = text;
+    digits.remove(QLatin1Char('-'));
+    const qsizetype point = digits.indexOf(QLatin1Char('.'));
+    const qsizetype fractionDigits = point < 0 ? 0 : digits.size() - point - 1;
+    if (point >= 0)
+        digits.remove(point, 1);
+    // Long multiplication of the digits by the price's magnitude, last digit
+    // first; each step fits in 128 bits (9 x 2^63 + carry < 2^127).
+    const unsigned __int128 factor =
+        price < 0 ? static_cast<unsigned __int128>(-(price + 1)) + 1 : static_cast<unsigned __int128>(price);
+    QString reversed;
+    reversed.reserve(digits.size() + 20);
+    unsigned __int128 carry = 0;
+    for (qsizetype i = digits.size() - 1; i >= 0; --i) {
+        const unsigned __int128 step = factor * unsigned(digits.at(i).unicode() - u'0') + carry;
+        reversed.append(QChar(u'0' + char16_t(step % 10)));
+        carry = step / 10;
+    }
+    while (carry > 0) {
+        reversed.append(QChar(u'0' + char16_t(carry % 10)));
+        carry /= 10;
+    }
+    // The fraction's digits are the first ones of the reversed product.
+    QStringView whole = QStringView(reversed).mid(std::min(fractionDigits, reversed.size()));
+    while (!whole.isEmpty() && whole.back() == QLatin1Char('0'))
+        whole.chop(1);
+    if (whole.size() > 19)
+        return std::nullopt;
+    unsigned __int128 magnitude = 0;
+    for (qsizetype i = whole.size() - 1; i >= 0; --i)
+        magnitude = magnitude * 10 + unsigned(whole.at(i).unicode() - u'0');
+    constexpr auto largest = static_cast<unsigned __int128>(std::numeric_limits<qint64>::max());
+    if (magnitude > largest)
+        return std::nullopt;
+    const auto value = static_cast<qint64>(magnitude);
+    return negative ? -value : value;
 }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QString>
 #include <QtGlobal>
+
+#include <optional>
 
 // Arithmetic of stock quantities (which may have decimals) and Toman prices.
 
@@ -9,11 +12,37 @@
 // (0.125 gives 0.13, 1.005 - really 1.00499999... - gives 1.0).
 double roundStock(double stock);
 
+// The largest stock value, in Toman, either sign: its Rial copy and every
+// whole-number reading of it fit in 64 bits.
+inline constexpr double largestStockValue = 9e17;
+
 // quantity x price as the decimal product, free of the binary noise of the
 // floating-point product (100 x 0.29 is 29, not 28.999999999999996): the
 // product is rounded to six decimals, or to as many as a double holds. One
-// term of a warehouse's stock value.
+// term of a warehouse's stock value. Not a number (NaN) when the product is
+// beyond largestStockValue: the stock value is then out of range, and stays
+// so through every sum (addStockValue).
 double stockValueTerm(double quantity, qint64 price);
 
-// The whole Toman total of a line: stockValueTerm truncated toward zero.
-qint64 truncatedLineTotal(double quantity, qint64 price);
+// sum + term, checked: NaN when either is out of range or the result is
+// beyond largestStockValue. Never a wrapped or rounded-away amount.
+double addStockValue(double sum, double term);
+
+// The stock value as whole Toman (truncated toward zero), or none when it is
+// out of range: a value to show as an error, never as a number.
+std::optional<qint64> wholeStockValue(double value);
+
+// The decimal a quantity reads as, in plain Latin digits with every decimal
+// it holds: the nearest decimal of 15 significant digits (as many as a double
+// keeps from any typed or sent text), written in the fewest digits. 0.0000001
+// gives "0.0000001", 0.1 + 0.2 gives "0.3", 2.0 gives "2". Empty for a value
+// that is not finite.
+QString quantityDecimalText(double quantity);
+
+// The whole Toman total of an invoice line or stock movement: quantity x
+// price truncated toward zero, computed exactly on the decimal the quantity
+// reads as (quantityDecimalText, the digits the server and the typist wrote):
+// 0.33333333 x 30 is 9. The one line-total function of every road (create,
+// decode, edit, PDF). None when the quantity is not finite or the total does
+// not fit in 64 bits.
+std::optional<qint64> exactLineTotal(double quantity, qint64 price);

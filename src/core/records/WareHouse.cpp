@@ -12,7 +12,7 @@ std::shared_ptr<WareHouse> WareHouse::fromJson(const QJsonObject &object) {
         json::decodeEach(json::requireArray(object, "commodities"_L1), &Commodity::fromJson);
     for (const auto &commodity : wareHouse->commodities) {
         const qint64 price = commodity->buyPrice.value_or(commodity->sellPrice);
-        wareHouse->stockValue += stockValueTerm(commodity->amount, price);
+        wareHouse->stockValue = addStockValue(wareHouse->stockValue, stockValueTerm(commodity->amount, price));
     }
     return wareHouse;
 }

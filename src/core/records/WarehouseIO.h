@@ -28,6 +28,9 @@ struct WarehouseIO {
     std::optional<QString> imageType;
     std::optional<QString> description;
     WarehouseIOType type = WarehouseIOType::outcome;
+    // A line of an invoice (it changes only with its invoice): one read in an
+    // invoice, or named with a party or book.
+    bool invoiceLine = false;
 
     // Throws json::DecodeError when a required key is missing or mistyped.
     static std::shared_ptr<WarehouseIO> fromJson(const QJsonObject &object);

@@ -29,6 +29,19 @@ std::shared_ptr<Bank> bankOf(const User &user, const BookTransaction &transactio
 // Adds an invoice's lines to the stock: an in invoice re-values each
 // commodity's whole stock at the line's price, an out invoice takes the
 // lines away at the buy price.
+// Each line takes the party and book names a commodity's movement list
+// shows for an invoice line.
+void nameInvoiceLines(const BookTransaction &transaction, const AccountParty *party, const Book &book) {
+    for (const std::shared_ptr<WarehouseIO> &line : transaction.commodities) {
+        if (!line)
+            continue;
+        line->invoiceLine = true;
+        if (party)
+            line->accountPartyName = party->name;
+        line->bookName = book.name;
+    }
+}
+
 void applyInvoiceLines(WareHouse &warehouse, const BookTransaction &transaction) {
     for (const std::shared_ptr<WarehouseIO> &line : transaction.commodities) {
         if (!line)
@@ -39,9 +52,11 @@ void applyInvoiceLines(WareHouse &warehouse, const BookTransaction &transaction)
         const double oldValue = stockValueTerm(commodity->amount, buyPriceOf(*commodity));
         applyWarehouseIOToCommodity(*commodity, line);
         if (isIn(transaction.ioType))
-            warehouse.stockValue = warehouse.stockValue - oldValue + stockValueTerm(commodity->amount, line->price);
+            warehouse.stockValue = addStockValue(addStockValue(warehouse.stockValue, -oldValue),
+                stockValueTerm(commodity->amount, line->price));
         else
-            warehouse.stockValue -= stockValueTerm(line->amount, buyPriceOf(*commodity));
+            warehouse.stockValue = addStockValue(warehouse.stockValue,
+                -stockValueTerm(line->amount, buyPriceOf(*commodity)));
     }
 }
 
@@ -57,9 +72,9 @@ void revertInvoiceLines(WareHouse &warehouse, const BookTransaction &transaction
         applyWarehouseIOToCommodity(*commodity, line, true);
         const double value = stockValueTerm(line->amount, buyPriceOf(*commodity));
         if (isIn(transaction.ioType))
-            warehouse.stockValue -= value;
+            warehouse.stockValue = addStockValue(warehouse.stockValue, -value);
         else
-            warehouse.stockValue += value;
+            warehouse.stockValue = addStockValue(warehouse.stockValue, value);
     }
 }
 
@@ -270,6 +285,7 @@ void LedgerController::onTransactionAdded(std::shared_ptr<const LedgerTransactio
         applyTransactionToBank(*bank, *transaction);
         user->bankBalanceSum = addMoney(user->bankBalanceSum, signedCost(*transaction));
     }
+    nameInvoiceLines(*transaction, party.get(), book);
     if (user->wareHouse)
         applyInvoiceLines(*user->wareHouse, *transaction);
 
@@ -334,6 +350,7 @@ void LedgerController::onTransactionEdited(std::shared_ptr<const LedgerTransacti
     if (!stored->commodities.empty() && user->wareHouse) {
         WareHouse &warehouse = *user->wareHouse;
         revertInvoiceLines(warehouse, *stored);
+        nameInvoiceLines(*object, party.get(), book);
         for (const std::shared_ptr<WarehouseIO> &line : object->commodities) {
             if (!line)
                 continue;
@@ -343,10 +360,11 @@ void LedgerController::onTransactionEdited(std::shared_ptr<const LedgerTransacti
             const double oldValue = stockValueTerm(commodity->amount, buyPriceOf(*commodity));
             applyWarehouseIOToCommodity(*commodity, line);
             if (isIn(stored->ioType))
-                warehouse.stockValue =
-                    warehouse.stockValue - oldValue + stockValueTerm(commodity->amount, buyPriceOf(*commodity));
+                warehouse.stockValue = addStockValue(addStockValue(warehouse.stockValue, -oldValue),
+                    stockValueTerm(commodity->amount, buyPriceOf(*commodity)));
             else
-                warehouse.stockValue -= stockValueTerm(line->amount, buyPriceOf(*commodity));
+                warehouse.stockValue = addStockValue(warehouse.stockValue,
+                    -stockValueTerm(line->amount, buyPriceOf(*commodity)));
         }
     }
 
@@ -646,7 +664,8 @@ void LedgerController::onCommodityAdded(std::shared_ptr<const LedgerCommodityAdd
     if (!commodity || !warehouse || findById(warehouse->commodities, commodity->id))
         return;
     warehouse->commodities.insert(warehouse->commodities.begin(), commodity);
-    warehouse->stockValue += stockValueTerm(commodity->amount, buyPriceOf(*commodity));
+    warehouse->stockValue = addStockValue(warehouse->stockValue,
+        stockValueTerm(commodity->amount, buyPriceOf(*commodity)));
     emitNew<LedgerCommodityAddedState>(warehouse);
 }
 
@@ -683,7 +702,8 @@ void LedgerController::onCommodityDeleted(std::shared_ptr<const LedgerCommodityD
     if (!commodity)
         return;
     removeAllById(warehouse->commodities, commodity->id);
-    warehouse->stockValue -= stockValueTerm(commodity->amount, buyPriceOf(*commodity));
+    warehouse->stockValue = addStockValue(warehouse->stockValue,
+        -stockValueTerm(commodity->amount, buyPriceOf(*commodity)));
     emitNew<LedgerCommodityDeletedState>(warehouse);
 }
 
@@ -698,13 +718,13 @@ void LedgerController::onWarehouseIOAdded(std::shared_ptr<const LedgerWarehouseI
         double stock = commodity->amount;
         if (movement->type == WarehouseIOType::income) {
             // The whole stock is valued at the new price.
-            warehouse.stockValue -= stockValueTerm(stock, buyPrice);
+            warehouse.stockValue = addStockValue(warehouse.stockValue, -stockValueTerm(stock, buyPrice));
             stock += movement->amount;
-            warehouse.stockValue += stockValueTerm(stock, movement->price);
+            warehouse.stockValue = addStockValue(warehouse.stockValue, stockValueTerm(stock, movement->price));
             commodity->buyPrice = movement->price;
             commodity->buyPriceRial = rialFromToman(movement->price);
         } else {
-            warehouse.stockValue -= stockValueTerm(movement->amount, buyPrice);
+            warehouse.stockValue = addStockValue(warehouse.stockValue, -stockValueTerm(movement->amount, buyPrice));
             stock -= movement->amount;
             commodity->sellPrice = movement->price;
             commodity->sellPriceRial = rialFromToman(movement->price);
@@ -723,14 +743,16 @@ void LedgerController::onWarehouseIODeleted(std::shared_ptr<const LedgerWarehous
         return;
     if (const auto commodity = findById(warehouse->commodities, movement->commodity)) {
         if (movement->type == WarehouseIOType::income) {
-            warehouse->stockValue -= stockValueTerm(movement->amount, movement->price);
+            warehouse->stockValue = addStockValue(warehouse->stockValue,
+                -stockValueTerm(movement->amount, movement->price));
             commodity->amount -= movement->amount;
         } else {
             // An out movement took quantity x buy price from the stock value
             // when it was added (its own price is the sell price): the same
             // amount comes back, so adding and deleting it leaves the value
             // where it was.
-            warehouse->stockValue += stockValueTerm(movement->amount, buyPriceOf(*commodity));
+            warehouse->stockValue = addStockValue(warehouse->stockValue,
+                stockValueTerm(movement->amount, buyPriceOf(*commodity)));
             commodity->amount += movement->amount;
         }
         if (commodity->movements)

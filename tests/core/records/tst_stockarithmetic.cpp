@@ -1,9 +1,13 @@
 #include "core/records/StockArithmetic.h"
 
+#include <limits>
+#include <optional>
 #include <QTest>
 #include <cmath>
 #include <cstdio>
 #include <string>
+
+Q_DECLARE_METATYPE(std::optional<qint64>)
 
 // The fixed two-decimal text of the exact binary value, rounded half up on
 // the decimal digits: an independent reading of what roundStock must give.
@@ -86,12 +90,46 @@ private slots:
         QTest::newRow("zero quantity") << 0.0 << qint64(5000) << qint64(0);
         QTest::newRow("large price keeps its digits") << 0.29 << qint64(10000000000) << qint64(2900000000);
         QTest::newRow("larger still") << 1.1 << qint64(3000000000000) << qint64(3300000000000);
+        // Rounding the product to six decimals made this 10.
+        QTest::newRow("eight decimals x 30 is 9") << 0.33333333 << qint64(30) << qint64(9);
+        QTest::newRow("seven nines x 10 is 9") << 0.9999999 << qint64(10) << qint64(9);
+        QTest::newRow("tiny quantity") << 0.0000001 << qint64(30) << qint64(0);
+        QTest::newRow("largest price") << 1.0 << std::numeric_limits<qint64>::max()
+                                       << std::numeric_limits<qint64>::max();
     }
     void lineTotal() {
         QFETCH(double, quantity);
         QFETCH(qint64, price);
         QFETCH(qint64, expected);
-        QCOMPARE(truncatedLineTotal(quantity, price), expected);
+        QCOMPARE(exactLineTotal(quantity, price), std::optional<qint64>(expected));
+    }
+
+    void lineTotalOutOfRange_data() {
+        QTest::addColumn<double>("quantity");
+        QTest::addColumn<qint64>("price");
+        QTest::newRow("past 64 bits") << 2.0 << std::numeric_limits<qint64>::max();
+        QTest::newRow("huge quantity") << 1e300 << qint64(1);
+        QTest::newRow("infinite") << std::numeric_limits<double>::infinity() << qint64(1);
+        QTest::newRow("not a number") << std::numeric_limits<double>::quiet_NaN() << qint64(1);
+    }
+    void lineTotalOutOfRange() {
+        QFETCH(double, quantity);
+        QFETCH(qint64, price);
+        QCOMPARE(exactLineTotal(quantity, price), std::optional<qint64>());
+    }
+
+    void quantityDecimalText_data() {
+        QTest::addColumn<double>("quantity");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("one ten-millionth") << 0.0000001 << QStringLiteral("0.0000001");
+        QTest::newRow("eight decimals") << 0.33333333 << QStringLiteral("0.33333333");
+        QTest::newRow("binary noise") << 0.1 + 0.2 << QStringLiteral("0.3");
+        QTest::newRow("whole") << 2.0 << QStringLiteral("2");
+        QTest::newRow("negative") << -2.5 << QStringLiteral("-2.5");
+    }
+    void quantityDecimalText() {
+        QFETCH(double, quantity);
+        QTEST(::quantityDecimalText(quantity), "text");
     }
 
     void stockValueTerm_data() {
@@ -108,6 +146,28 @@ private slots:
         QFETCH(qint64, price);
         QFETCH(double, expected);
         QCOMPARE(::stockValueTerm(quantity, price), expected);
+    }
+
+    // Out of range is an answer of its own, through every sum, never a
+    // wrapped number.
+    void wholeStockValue_data() {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<std::optional<qint64>>("expected");
+        QTest::newRow("truncates") << 2462.46 << std::optional<qint64>(2462);
+        QTest::newRow("negative truncates toward zero") << -2462.46 << std::optional<qint64>(-2462);
+        QTest::newRow("at the bound") << largestStockValue << std::optional<qint64>(qint64(largestStockValue));
+        QTest::newRow("100,000 x 10^14") << ::stockValueTerm(100000, 100000000000000) << std::optional<qint64>();
+        QTest::newRow("debt beyond the bound") << ::stockValueTerm(-100000, 100000000000000)
+                                               << std::optional<qint64>();
+        QTest::newRow("sum past the bound") << addStockValue(largestStockValue, 1e17) << std::optional<qint64>();
+        QTest::newRow("out of range stays so")
+            << addStockValue(addStockValue(0, ::stockValueTerm(100000, 100000000000000)), -1e18)
+            << std::optional<qint64>();
+        QTest::newRow("infinite") << std::numeric_limits<double>::infinity() << std::optional<qint64>();
+    }
+    void wholeStockValue() {
+        QFETCH(double, value);
+        QTEST(::wholeStockValue(value), "expected");
     }
 };
 

@@ -1,3 +1,4 @@
+#include "core/records/StockArithmetic.h"
 #include "core/records/Bank.h"
 #include "core/records/BankTransaction.h"
 #include "core/records/Commodity.h"
@@ -75,6 +76,25 @@ private slots:
         QCOMPARE(wareHouse->commodities.size(), size_t(commodities.size()));
     }
 
+    // A stock value beyond what the program counts is out of range (an
+    // error on the warehouse tab), never a wrapped number.
+    void stockValueOutOfRange_data() {
+        QTest::addColumn<QJsonArray>("commodities");
+        QTest::newRow("100,000 units at 10^14 Toman")
+            << QJsonArray{with(with(commodityJson(), "amount", 100000), "buyPrice", 100000000000000.0)};
+        QTest::newRow("a sum past the bound")
+            << QJsonArray{with(with(commodityJson(), "amount", 9000), "buyPrice", 100000000000000.0),
+                          with(with(with(commodityJson(), "id", "c2"), "amount", 9000), "buyPrice",
+                               100000000000000.0)};
+        QTest::newRow("a debt past the bound")
+            << QJsonArray{with(with(commodityJson(), "amount", -100000), "buyPrice", 100000000000000.0)};
+    }
+    void stockValueOutOfRange() {
+        QFETCH(QJsonArray, commodities);
+        const auto wareHouse = WareHouse::fromJson(QJsonObject{{"id", "w1"}, {"commodities", commodities}});
+        QCOMPARE(wholeStockValue(wareHouse->stockValue), std::optional<qint64>());
+    }
+
     void wareHouseRefused_data() {
         QTest::addColumn<QJsonObject>("json");
         QTest::newRow("no commodities") << QJsonObject{{"id", "w1"}};
@@ -142,6 +162,8 @@ private slots:
         QTest::newRow("no amount") << "amount" << removed;
         QTest::newRow("null amount") << "amount" << null;
         QTest::newRow("amount as text") << "amount" << QJsonValue("2.5");
+        QTest::newRow("amount past the bound") << "amount" << QJsonValue(1e13);
+        QTest::newRow("amount past the bound below zero") << "amount" << QJsonValue(-1e13);
         QTest::newRow("buy price with a fraction") << "buyPrice" << QJsonValue(10.5);
         QTest::newRow("sell price with a fraction") << "sellPrice" << QJsonValue(10.5);
         QTest::newRow("sell price as text") << "sellPrice" << QJsonValue("1200");
@@ -178,6 +200,7 @@ private slots:
         QTest::newRow("half of 999") << QJsonValue(0.5) << qint64(999) << qint64(499) << qint64(9990);
         QTest::newRow("0.29 of 100") << QJsonValue(0.29) << qint64(100) << qint64(29) << qint64(1000);
         QTest::newRow("whole amount") << QJsonValue(2) << qint64(1500) << qint64(3000) << qint64(15000);
+        QTest::newRow("eight decimals of 30") << QJsonValue(0.33333333) << qint64(30) << qint64(9) << qint64(300);
     }
     void movementTotals() {
         QFETCH(QJsonValue, amount);
@@ -241,6 +264,7 @@ private slots:
         QTest::newRow("no commodity") << "commodity" << removed;
         QTest::newRow("no amount") << "amount" << removed;
         QTest::newRow("amount as text") << "amount" << QJsonValue("0.5");
+        QTest::newRow("amount past the bound") << "amount" << QJsonValue(1e13);
         QTest::newRow("no price") << "price" << removed;
         QTest::newRow("price with a fraction") << "price" << QJsonValue(99.5);
         QTest::newRow("no date") << "date" << removed;

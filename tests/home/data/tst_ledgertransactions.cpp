@@ -272,6 +272,11 @@ private Q_SLOTS:
         }
         QCOMPARE(c->movements->size(), size_t(2));
         QCOMPARE(c->movements->front(), invoiceLine);
+        // In the commodity's list the line reads as the invoice's: with the
+        // party and book names, never as a manual movement.
+        QCOMPARE(invoiceLine->accountPartyName, std::optional<QString>(QStringLiteral("طرف p1")));
+        QCOMPARE(invoiceLine->bookName, std::optional<QString>(u->activeBook->name));
+        QVERIFY(invoiceLine->invoiceLine);
     }
 
     // Sums that would leave 64 bits are refused, never wrapped: the record
@@ -527,6 +532,12 @@ private Q_SLOTS:
         send<LedgerTransactionEditedEvent>(ledger, u, stored, edited);
         QCOMPARE(u->wareHouse->commodities[1]->amount, c2Stock);
         QCOMPARE(u->wareHouse->stockValue, valueBefore + valueChange);
+        if (storedIsInvoice) {
+            const auto &editedLine = edited->commodities.front();
+            QCOMPARE(editedLine->accountPartyName, std::optional<QString>(QStringLiteral("طرف p1")));
+            QCOMPARE(editedLine->bookName, std::optional<QString>(u->activeBook->name));
+            QVERIFY(editedLine->invoiceLine);
+        }
     }
 
     // ---- Loaded lists ----
