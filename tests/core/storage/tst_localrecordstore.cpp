@@ -206,7 +206,8 @@ private slots:
             QVERIFY(writer.open());
             QVERIFY(writer.transaction());
             QSqlQuery insert(writer);
-            QVERIFY(insert.prepare(QStringLiteral("INSERT INTO RegisterdSMS (bookTransactionId, smsId) VALUES (?, ?)")));
+            QVERIFY(insert.prepare(
+                QStringLiteral("INSERT INTO RegisterdSMS (bookTransactionId, smsId) VALUES (?, ?)")));
             for (int i = 1; i < 300; ++i) {
                 insert.addBindValue(QStringLiteral("transaction-%1").arg(i));
                 insert.addBindValue(i);
