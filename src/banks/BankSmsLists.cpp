@@ -2,6 +2,9 @@
 
 #include "core/format/PersianDigits.h"
 
+#include <QHash>
+#include <QSet>
+
 #include <algorithm>
 
 BankSmsList keepChosenSenders(const BankSmsList &items, const QStringList &senders) {
@@ -14,28 +17,30 @@ BankSmsList keepChosenSenders(const BankSmsList &items, const QStringList &sende
 }
 
 void markStoredRegistrations(BankSmsList &items, const std::vector<RegisterdSMS> &stored) {
+    QSet<qint64> registered;
     for (const RegisterdSMS &record : stored) {
-        if (!record.smsId)
-            continue;
-        for (BankSmsPtr &sms : items) {
-            if (sms->smsId == *record.smsId) {
-                sms = markBankSmsRegistered(*sms);
-                break;
-            }
-        }
+        if (record.smsId)
+            registered.insert(*record.smsId);
+    }
+    if (registered.isEmpty())
+        return;
+    for (BankSmsPtr &sms : items) {
+        if (!sms->registered && registered.contains(sms->smsId))
+            sms = markBankSmsRegistered(*sms);
     }
 }
 
 void markRegisteredIn(qint64 smsId, std::initializer_list<BankSmsList *> lists) {
-    BankSmsPtr marked;
+    // Each record is copied once, so the lists keep sharing its copy.
+    QHash<const BankSms *, BankSmsPtr> marked;
     for (BankSmsList *list : lists) {
         for (BankSmsPtr &sms : *list) {
-            if (sms->smsId != smsId)
+            if (sms->smsId != smsId || sms->registered)
                 continue;
-            if (!marked)
-                marked = sms->registered ? sms : markBankSmsRegistered(*sms);
-            sms = marked;
-            break;
+            BankSmsPtr &copy = marked[sms.get()];
+            if (!copy)
+                copy = markBankSmsRegistered(*sms);
+            sms = copy;
         }
     }
 }

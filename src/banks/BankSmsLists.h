@@ -11,12 +11,13 @@
 // The records whose sender is one of `senders`, compared exactly, in order.
 BankSmsList keepChosenSenders(const BankSmsList &items, const QStringList &senders);
 
-// Marks, for each stored record in the store's order, the first record of
-// `items` with its SMS id (a stored record without one marks nothing).
+// Marks every record of `items` whose SMS id a stored record holds (a
+// message stored twice has one id: both copies are marked). A stored record
+// without an id marks nothing.
 void markStoredRegistrations(BankSmsList &items, const std::vector<RegisterdSMS> &stored);
 
-// Replaces, in each list, the first record with this SMS id by its
-// registered copy. The copy is made once, so the lists keep sharing it.
+// Replaces, in each list, every record with this SMS id by its registered
+// copy. Each copy is made once, so the lists keep sharing it.
 void markRegisteredIn(qint64 smsId, std::initializer_list<BankSmsList *> lists);
 
 // The records whose body holds the query as typed, or whose amount (without

@@ -56,8 +56,12 @@ BankSmsNumbersSheet::BankSmsNumbersSheet(QWidget *context, const BankSmsList &it
         auto *rowLayout = new QHBoxLayout(row);
         rowLayout->setContentsMargins(0, 8, 0, 8);
         rowLayout->setSpacing(10);
-        // Isolated, so a number such as "+98…" keeps its sign in front.
-        auto *box = new QCheckBox(QChar(0x2066) + sms->sender + QChar(0x2069));
+        // Isolated, so a number such as "+98…" keeps its sign in front; an
+        // "&" in the sender is doubled, as a check box reads one "&" as the
+        // mark of its shortcut key and hides it.
+        QString sender = sms->sender;
+        sender.replace(QLatin1Char('&'), QStringLiteral("&&"));
+        auto *box = new QCheckBox(QChar(0x2066) + sender + QChar(0x2069));
         box->setChecked(sms->selected);
         box->setFont(theme.fontOf(13, 600));
         connect(box, &QCheckBox::toggled, this, [this, index](bool on) { m_items[index]->selected = on; });

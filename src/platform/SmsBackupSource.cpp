@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -638,6 +639,10 @@ void BackupScanner::readMessage(bool empty) {
     }
     BackupSms message;
     message.kind = *kind;
+    bool dateReads = false;
+    const qint64 when = date->text.toLongLong(&dateReads);
+    if (dateReads)
+        message.date = when;
     message.sms.id = idOf(sender ? QByteArrayView(sender->utf8) : QByteArrayView(), date->utf8,
                           body ? QByteArrayView(body->utf8) : QByteArrayView());
     if (sender)
@@ -658,6 +663,14 @@ SmsBackupContents BackupScanner::finish() {
 }
 
 }  // namespace
+
+void sortNewestFirst(QList<BackupSms> &messages) {
+    std::stable_sort(messages.begin(), messages.end(), [](const BackupSms &a, const BackupSms &b) {
+        if (!a.date || !b.date)
+            return a.date.has_value() && !b.date.has_value();
+        return *a.date > *b.date;
+    });
+}
 
 qint64 stableSmsId(const QString &sender, const QString &date, const QString &body) {
     return idOf(sender.toUtf8(), date.toUtf8(), body.toUtf8());
@@ -765,8 +778,13 @@ QCoro::Task<QList<DeviceSms>> SmsBackupSource::readMessages(DeviceSmsKind kind) 
     } else {
         // The future is a named local: a temporary callable inside the
         // awaited expression is destroyed twice by this compiler.
-        QFuture<SmsBackupContents> reading =
-            runInBackground([path](std::stop_token stop) { return readSmsBackupFile(path, std::move(stop)); });
+        QFuture<SmsBackupContents> reading = runInBackground([path](std::stop_token stop) {
+            SmsBackupContents read = readSmsBackupFile(path, stop);
+            if (stop.stop_requested())
+                throw SmsBackupCancelled();
+            sortNewestFirst(read.messages);
+            return read;
+        });
         SmsBackupContents read = co_await reading;
         contents = std::make_shared<const SmsBackupContents>(std::move(read));
         cache->path = path;

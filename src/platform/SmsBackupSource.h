@@ -14,6 +14,9 @@ class QIODevice;
 struct BackupSms {
     DeviceSmsKind kind = DeviceSmsKind::inbox;
     DeviceSms sms;
+    // The message's date (milliseconds since the epoch), when it reads as a
+    // whole number.
+    std::optional<qint64> date;
 };
 
 // What a backup holds: the messages that read whole, and how many <sms>
@@ -40,7 +43,8 @@ public:
 // Reads the XML backup that phone backup tools export:
 //   <smses><sms address="…" date="…" type="1|2|3" body="…"/>…</smses>
 // type 1 is the inbox, 2 sent, 3 a draft; other types are left out. Each
-// message gets a stable id made from its sender, date and body.
+// message gets a stable id made from its sender, date and body (a message
+// stored twice gets one id). The messages stay in the file's order.
 //
 // The file is hostile until read: it is read in pieces, once, in time
 // linear in its size, and only the messages are kept. A document with a
@@ -59,6 +63,10 @@ SmsBackupContents readSmsBackup(QIODevice &device, std::stop_token stop = {});
 // refused without waiting for it), as readSmsBackup.
 SmsBackupContents readSmsBackupFile(const QString &path, std::stop_token stop = {});
 
+// Orders the messages newest first by date, stably; a message whose date
+// does not read goes after every dated one.
+void sortNewestFirst(QList<BackupSms> &messages);
+
 // The stable, non-zero, positive id of a backed-up message.
 qint64 stableSmsId(const QString &sender, const QString &date, const QString &body);
 
@@ -74,7 +82,9 @@ public:
     QCoro::Task<SmsPermissionStatus> permissionStatus() override;
     QCoro::Task<std::optional<SmsPermissionStatus>> requestPermission() override;
     // Reads on a thread of its own (see core/BackgroundWork.h): the program
-    // never waits for it when it ends.
+    // never waits for it when it ends. Newest first, as a phone gives them
+    // (a backup lists them oldest first): by date, those of one date in the
+    // file's order, those without a readable date last.
     QCoro::Task<QList<DeviceSms>> readMessages(DeviceSmsKind kind) override;
     // How many messages of the file last read could not be read.
     int unreadCount() const override;

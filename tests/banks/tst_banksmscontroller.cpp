@@ -122,8 +122,10 @@ private slots:
         QCOMPARE(items.size(), 3);
         QCOMPARE(items[0]->amountText, QStringLiteral("20"));
         QVERIFY(!items[0]->registered);
-        QVERIFY(items[1]->registered);   // the first record with the stored id
-        QVERIFY(!items[2]->registered);  // the same id again stays unmarked
+        // A message stored twice has one id: both copies are marked, so the
+        // same deposit cannot be registered again from its other copy.
+        QVERIFY(items[1]->registered);
+        QVERIFY(items[2]->registered);
     }
 
     void chosenSendersWithoutMessagesGiveAnEmptyList() {

@@ -10,6 +10,7 @@
 #include "core/storage/LocalRecordStore.h"
 #include "core/storage/Preferences.h"
 #include "home/EntryPoints.h"
+#include "platform/SmsBackupSource.h"
 #include "support/FakeSmsSource.h"
 #include "support/TestEnvironment.h"
 #include "support/TestWindow.h"
@@ -19,6 +20,9 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QCheckBox>
+#include <QFile>
+#include <QKeySequence>
+#include <QTemporaryDir>
 #include <QVBoxLayout>
 #include <any>
 
@@ -54,6 +58,20 @@ QStringList shownAmounts(const BankSmsPage &page) {
     return amounts;
 }
 
+// The text a button shows for its label: "&&" shows as "&", a single "&"
+// marks the next character as the shortcut key and is not shown.
+QString shownText(const QString &label) {
+    QString shown;
+    for (qsizetype at = 0; at < label.size(); ++at) {
+        if (label[at] == QLatin1Char('&') && at + 1 < label.size())
+            ++at;
+        else if (label[at] == QLatin1Char('&'))
+            continue;
+        shown += label[at];
+    }
+    return shown;
+}
+
 }  // namespace
 
 class BankSmsPageTest : public QObject {
@@ -67,9 +85,9 @@ private:
     BankSmsPage *m_page = nullptr;
     DraftPage *m_draftPage = nullptr;
 
-    BankSmsPage *openPage() {
-        auto controller =
-            makeController<BankSmsController>(serviceRegistry().get<LocalRecordStore>(), m_source);
+    BankSmsPage *openPage(std::shared_ptr<SmsSource> source = {}) {
+        auto controller = makeController<BankSmsController>(serviceRegistry().get<LocalRecordStore>(),
+                                                            source ? std::move(source) : m_source);
         m_page = new BankSmsPage(HomeTabContext{m_user, nullptr, false}, controller);
         m_window->open(new HostPage(m_page));
         return m_page;
@@ -132,6 +150,66 @@ private slots:
         QVERIFY(waitForList(3));
         QCOMPARE(shownAmounts(*m_page), QStringList({"1000", "250", "40"}));
         QCOMPARE(readSelectedNumbers(), QStringList({"bank"}));
+    }
+
+    // A sender shows as it is written in the senders sheet, "&" too, and
+    // gives its row no shortcut key.
+    void sendersShowAsWritten_data() {
+        QTest::addColumn<QString>("sender");
+        QTest::newRow("an ampersand inside") << QStringLiteral("R&D Bank");
+        QTest::newRow("two together") << QStringLiteral("A&&B");
+        QTest::newRow("at the end") << QStringLiteral("Bank&");
+        QTest::newRow("a number") << QStringLiteral("+98700");
+    }
+    void sendersShowAsWritten() {
+        QFETCH(QString, sender);
+        auto sms = std::make_shared<BankSms>();
+        sms->sender = sender;
+        sms->body = QStringLiteral("واریز");
+        auto *sheet = new BankSmsNumbersSheet(m_window->navigator(), {sms});
+        sheet->open();
+        QCOMPARE(sheet->checkBoxes().size(), 1);
+        const QString label = sheet->checkBoxes().first()->text();
+        QCOMPARE(shownText(label), QChar(0x2066) + sender + QChar(0x2069));
+        QVERIFY(QKeySequence::mnemonic(label).isEmpty());
+        sheet->close();
+    }
+
+    // A message a backup holds twice has one id: registering either copy
+    // marks both, here and after the next load, and the other copy is
+    // refused, so the deposit cannot become a second transaction.
+    void aMessageStoredTwiceIsRegisteredOnce() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("backup.xml"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        const QByteArray deposit = "<sms address='bank' date='1700000000000' type='1' "
+                                   "body='بانک ملت&#10;واریز&#10;مبلغ : 500' />\n";
+        file.write("<?xml version='1.0' encoding='UTF-8'?>\n<smses>\n" + deposit +
+                   "<sms address='bank' date='1600000000000' type='1' body='بانک ملت&#10;واریز&#10;مبلغ : 7' />\n" +
+                   deposit + "</smses>\n");
+        file.close();
+        preferences().setText(QStringLiteral("smsBackupFile"), path);
+        saveSelectedNumbers({QStringLiteral("bank")});
+        openPage(std::make_shared<SmsBackupSource>(std::function<QCoro::Task<QString>()>()));
+        QVERIFY(waitForList(3));
+        QCOMPARE(shownAmounts(*m_page), QStringList({"500", "500", "7"}));
+
+        m_page->registerSms(m_page->shownItems().at(1), m_user->activeBook->accountPartyList.front());
+        QVERIFY(QTest::qWaitFor([&] { return m_draftPage && m_window->top<DraftPage>() == m_draftPage; }));
+        auto transaction = std::make_shared<BookTransaction>();
+        transaction->id = QStringLiteral("tx-1");
+        m_window->navigator()->finish(m_draftPage, transaction);
+        QVERIFY(QTest::qWaitFor([&] { return shownAmounts(*m_page) == QStringList({"500*", "500*", "7"}); }));
+        m_draftPage = nullptr;
+        m_page->openSms(m_page->shownItems().first());
+        QVERIFY(m_window->waitForBanner(QStringLiteral("قبلا ثبت شده")));
+        QTest::qWait(50);
+        QVERIFY(!m_draftPage);
+        QCOMPARE(serviceRegistry().get<LocalRecordStore>()->findAll().size(), size_t(1));
+
+        m_page->controller()->add<BankSmsLoadEvent>();
+        QVERIFY(QTest::qWaitFor([&] { return shownAmounts(*m_page) == QStringList({"500*", "500*", "7"}); }));
     }
 
     void registeringFromASearchMarksEveryList() {

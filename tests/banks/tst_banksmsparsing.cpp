@@ -197,7 +197,9 @@ private slots:
         QCOMPARE(amounts(items), QStringList({"30", "", "5", "30x"}));  // the input is untouched
     }
 
-    void storedRegistrationsMarkTheFirstMatch() {
+    // A message stored twice has one id: every record with a stored id is
+    // marked, so neither copy can be registered again.
+    void storedRegistrationsMarkEveryCopy() {
         BankSmsList items = {sms("a", 5, "1", BankSmsIOType::income), sms("b", 5, "2", BankSmsIOType::income),
                              sms("c", 6, "3", BankSmsIOType::income)};
         const BankSmsPtr original = items[0];
@@ -207,19 +209,21 @@ private slots:
         markStoredRegistrations(items, {withoutSms, stored});
         QVERIFY(items[0]->registered);
         QVERIFY(!original->registered);  // a marked copy takes its place
-        QVERIFY(!items[1]->registered);
+        QVERIFY(items[1]->registered);
         QVERIFY(!items[2]->registered);
     }
 
     void registeredMarkReachesEveryList() {
         const BankSmsPtr shared = sms("a", 5, "1", BankSmsIOType::income);
-        BankSmsList all = {sms("z", 1, "9", BankSmsIOType::income), shared};
-        BankSmsList search = {shared};
+        const BankSmsPtr copy = sms("a", 5, "1", BankSmsIOType::income);  // the same message stored twice
+        BankSmsList all = {sms("z", 1, "9", BankSmsIOType::income), shared, copy};
+        BankSmsList search = {copy, shared};
         BankSmsList filtered;
         markRegisteredIn(5, {&all, &search, &filtered});
         QVERIFY(all[1]->registered);
-        QVERIFY(search[0]->registered);
-        QCOMPARE(all[1], search[0]);
+        QVERIFY(all[2]->registered);
+        QCOMPARE(all[1], search[1]);
+        QCOMPARE(all[2], search[0]);
         QVERIFY(!all[0]->registered);
     }
 

@@ -10,6 +10,7 @@
 #include "support/TestEnvironment.h"
 
 #include <QBuffer>
+#include <QSet>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
@@ -287,6 +288,49 @@ private slots:
         QCOMPARE(awaitTask(source.readMessages(DeviceSmsKind::sent)).size(), 1);
         QCOMPARE(awaitTask(source.readMessages(DeviceSmsKind::draft)).size(), 0);
         QCOMPARE(source.unreadCount(), 1);
+    }
+
+    // A backup lists each kind oldest first; the source hands it newest
+    // first as a phone does, by date: one date keeps the file's order, a
+    // date that does not read goes last. A message stored twice keeps one id.
+    void sourceHandsEachKindNewestFirst_data() {
+        QTest::addColumn<QByteArray>("xml");
+        QTest::addColumn<QStringList>("inbox");
+        QTest::newRow("oldest first, as a backup lists them")
+            << backup(sms("2023", 1672531200) + sms("2024", 1704067200) + sms("2025", 1735689600))
+            << QStringList{"2025", "2024", "2023"};
+        QTest::newRow("one date keeps the file's order")
+            << backup(sms("a", 5) + sms("b", 7) + sms("c", 5) + sms("d", 7)) << QStringList{"b", "d", "a", "c"};
+        QTest::newRow("a date that does not read goes last")
+            << backup("<sms address='x' date='soon' type='1' body='undated' />" + sms("old", 1) +
+                      "<sms address='x' type='1' body='no date' />" + sms("new", 9))
+            << QStringList{"new", "old", "undated", "no date"};
+        QTest::newRow("other kinds stay apart")
+            << backup(sms("a", 1) + "<sms address='x' date='5' type='2' body='sent' />" + sms("b", 2))
+            << QStringList{"b", "a"};
+        QTest::newRow("a message stored twice")
+            << backup(sms("copy", 3) + sms("other", 2) + sms("copy", 3)) << QStringList{"copy", "copy", "other"};
+    }
+    void sourceHandsEachKindNewestFirst() {
+        QFETCH(QByteArray, xml);
+        QFETCH(QStringList, inbox);
+        TestEnvironment env;
+        env.fillRegistry();
+        QTemporaryDir dir;
+        const QString path = writeFile(dir, xml);
+        QVERIFY(!path.isEmpty());
+        preferences().setText(QStringLiteral("smsBackupFile"), path);
+        SmsBackupSource source({});
+        const QList<DeviceSms> messages = awaitTask(source.readMessages(DeviceSmsKind::inbox));
+        QStringList texts;
+        QSet<qint64> ids;
+        for (const DeviceSms &message : messages) {
+            texts.append(message.body.value_or(QString()));
+            ids.insert(message.id.value_or(0));
+        }
+        QCOMPARE(texts, inbox);
+        QCOMPARE(ids.size(), QSet<QString>(inbox.begin(), inbox.end()).size());
+        QCOMPARE(awaitTask(source.readMessages(DeviceSmsKind::sent)).size(), xml.count("type='2'"));
     }
 
     // The read runs on a thread of its own, never on the global pool that

@@ -193,12 +193,32 @@ private slots:
     void unusableStoreIsMovedAside() {
         QFETCH(QString, kind);
         const QString path = m_store->filePath();
-        for (int i = 0; i < 300; ++i)
-            m_store->put(smsRecord(QStringLiteral("transaction-%1").arg(i), i));
+        m_store->put(smsRecord(QStringLiteral("transaction-0"), 0));
         awaitTask(m_store->close());
 
         std::optional<QSqlDatabase> holder;
         const QString holderName = QStringLiteral("test-holder");
+        if (kind == QLatin1String("truncated")) {
+            // A file of several pages, so the cut leaves a damaged store:
+            // its records written in one transaction.
+            QSqlDatabase writer = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("test-writer"));
+            writer.setDatabaseName(path);
+            QVERIFY(writer.open());
+            QVERIFY(writer.transaction());
+            QSqlQuery insert(writer);
+            QVERIFY(insert.prepare(
+                QStringLiteral("INSERT INTO RegisterdSMS (bookTransactionId, smsId) VALUES (?, ?)")));
+            for (int i = 1; i < 300; ++i) {
+                insert.addBindValue(QStringLiteral("transaction-%1").arg(i));
+                insert.addBindValue(i);
+                QVERIFY(insert.exec());
+            }
+            QVERIFY(writer.commit());
+            insert = QSqlQuery();
+            writer.close();
+            writer = QSqlDatabase();
+            QSqlDatabase::removeDatabase(QStringLiteral("test-writer"));
+        }
         if (kind == QLatin1String("garbage")) {
             QFile file(path);
             QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));

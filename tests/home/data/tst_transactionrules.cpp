@@ -6,6 +6,10 @@
 
 #include <QTest>
 
+// Declared before its first use in a test table: a later declaration is an
+// error once the table's template is instantiated first (a release build).
+Q_DECLARE_METATYPE(TransactionKinds)
+
 using namespace fixture;
 
 class TransactionRulesTest : public QObject {
@@ -140,8 +144,6 @@ private Q_SLOTS:
             QCOMPARE(idsOf(found.value_or(BookTransactionList{})), book);
     }
 };
-
-Q_DECLARE_METATYPE(TransactionKinds)
 
 QTEST_MAIN(TransactionRulesTest)
 #include "tst_transactionrules.moc"
