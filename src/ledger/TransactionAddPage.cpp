@@ -225,17 +225,11 @@ void TransactionAddPage::showBusy(bool busy) {
 void TransactionAddPage::save() {
     if (!m_controller || m_guard.isBusy())
         return;
-    // The typed amount is read here: a refused one never reaches the controller.
-    const TypedMoney amount = m_amount->read();
-    if (!amount.isAmount()) {
-        if (isShown())
-            showMySnackbar({typedMoneyMessage(amount.status), this, MySnackbarType::error});
-        return;
-    }
     if (!m_guard.begin())
         return;
     auto event = std::make_shared<TransactionAddEvent>();
-    event->amountText = QString::number(amount.typed);
+    // The controller reads it (a refused amount is its answer, with its message).
+    event->amountText = m_amount->text();
     event->partyId = m_args.party->id;
     event->paymentKind = m_paymentKind;
     event->direction = m_args.direction;

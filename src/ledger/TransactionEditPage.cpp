@@ -212,20 +212,14 @@ void TransactionEditPage::showBusy(bool busy) {
 void TransactionEditPage::save() {
     if (!m_controller || m_guard.isBusy())
         return;
-    // The typed amount is read here: a refused one never reaches the controller.
-    const TypedMoney amount = m_amount->read();
-    if (!amount.isAmount()) {
-        if (isShown())
-            showMySnackbar({typedMoneyMessage(amount.status), this, MySnackbarType::error});
-        return;
-    }
     // Nothing is sent for a transaction that is no longer in the current record.
     if (closeWhenGone() || !m_guard.begin())
         return;
     const auto current = transaction();
     auto event = std::make_shared<TransactionEditEvent>();
     event->transactionId = m_transactionId;
-    event->amountText = QString::number(amount.typed);
+    // The controller reads it (a refused amount is its answer, with its message).
+    event->amountText = m_amount->text();
     event->partyId = m_partyId;
     event->direction = current->ioType;
     event->bankId = m_bankId;

@@ -105,7 +105,7 @@ QDateTime DateTimeField::withPickedDate(const QDateTime &current, const QDate &d
         return current;
     if (!current.isValid())
         return QDateTime(day, QTime(0, 0));
-    // A copy keeps the time spec, its offset or zone.
+    // A copy keeps the time zone (Qt::TimeSpec, offset or zone).
     QDateTime result = current;
     result.setDate(day);
     result.setTime(minuteOf(current.time()));

@@ -32,10 +32,10 @@ struct DateTimeFieldSetup {
 // The date button opens the Jalali date sheet (starting at today, the years
 // up to the current one), the time button the time sheet (starting at the
 // held hour and minute, or now when none is held). The one pick rule:
-// - a picked day keeps the held hour and minute and the held time spec
+// - a picked day keeps the held hour and minute and the held time zone
 //   (UTC, an offset, a zone stay as they were), seconds 0; with no
 //   date-time held yet, the day at 00:00 local time;
-// - a picked time keeps the held day and time spec, seconds 0; with none
+// - a picked time keeps the held day and time zone, seconds 0; with none
 //   held, today at that time, local time;
 // - a dismissed sheet changes nothing.
 // dateTimeChanged is sent after every change of the held value.

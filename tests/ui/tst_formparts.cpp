@@ -241,8 +241,8 @@ private Q_SLOTS:
         QCOMPARE(edit->text(), QStringLiteral("abcx012345"));
     }
 
-    // Picking a day keeps the time (to the minute) and its spec; picking a
-    // time keeps the day and the spec.
+    // Picking a day keeps the time (to the minute) and its time zone;
+    // picking a time keeps the day and the time zone.
     void dateTimeFieldKeepsWhatIsNotPicked_data() {
         QTest::addColumn<QDateTime>("held");
         const QDate day(2024, 3, 10);

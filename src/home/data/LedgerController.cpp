@@ -103,24 +103,19 @@ void followSavedBook(User &user) {
     }
 }
 
-// Keeps the object already in `list` for every record of `loaded` that has
-// one there (its fields become the loaded ones), so pages holding it see the
-// new values; records new to the list are taken as loaded.
-template <typename Record>
-void keepObjects(std::vector<std::shared_ptr<Record>> &loaded, const std::vector<std::shared_ptr<Record>> &list) {
-    QHash<QString, std::shared_ptr<Record>> held;
-    held.reserve(qsizetype(list.size()));
-    for (const auto &record : list)
-        if (record && !held.contains(record->id))
-            held.insert(record->id, record);
+// Keeps the held object (`heldOf(id)`, null when none) for every record of
+// `loaded` that has one: its fields become the loaded ones, so pages holding
+// it see the new values; records new to the list are taken as loaded.
+template <typename Record, typename HeldOf>
+void keepObjects(std::vector<std::shared_ptr<Record>> &loaded, HeldOf heldOf) {
     for (auto &record : loaded) {
         if (!record)
             continue;
-        const auto found = held.constFind(record->id);
-        if (found == held.constEnd() || found->get() == record.get())
+        const std::shared_ptr<Record> held = heldOf(record->id);
+        if (!held || held.get() == record.get())
             continue;
-        **found = *record;
-        record = *found;
+        *held = *record;
+        record = held;
     }
 }
 
@@ -402,7 +397,8 @@ void LedgerController::onTransactionsLoaded(std::shared_ptr<const LedgerTransact
         return;
     Book &book = *user->activeBook;
     BookTransactionList loaded = event->transactions;
-    keepObjects(loaded, book.bookTransactions.records());
+    // The book's own id index finds the held transactions.
+    keepObjects(loaded, [&book](const QString &id) { return book.bookTransactions.find(id); });
     book.bookTransactions.assignOrdered(mergeNewestFirst(loaded, book.bookTransactions));
     emitNew<LedgerTransactionsLoadedState>(book.bookTransactions);
 }
@@ -413,7 +409,11 @@ void LedgerController::onAccountPartiesLoaded(std::shared_ptr<const LedgerAccoun
     AccountPartyList parties = event->parties;
     const auto user = recordFor(nullptr);
     if (user && user->activeBook) {
-        keepObjects(parties, user->activeBook->accountPartyList);
+        QHash<QString, std::shared_ptr<AccountParty>> held;
+        for (const auto &party : user->activeBook->accountPartyList)
+            if (party && !held.contains(party->id))
+                held.insert(party->id, party);
+        keepObjects(parties, [&held](const QString &id) { return held.value(id); });
         user->activeBook->accountPartyList = parties;
     }
     emitNew<LedgerAccountPartiesLoadedState>(std::move(parties));

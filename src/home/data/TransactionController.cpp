@@ -7,6 +7,7 @@
 #include "core/SmsCreditCounter.h"
 #include "core/format/DateFormat.h"
 #include "core/format/IsoDateText.h"
+#include "core/format/TypedMoney.h"
 #include "core/storage/ImageStore.h"
 #include "core/storage/LocalRecordStore.h"
 #include "core/storage/Preferences.h"
@@ -114,11 +115,14 @@ std::optional<qint64> TransactionController::checkedAmount(const QString &amount
         emitNew<TransactionInvalidState>(transactionmessages::amountMissing());
         return std::nullopt;
     }
-    // The repository sends a toman book's amount in Rial: it must fit then too.
-    const auto amount = readAmountText(amountText, readCurrency() == BookCurrency::toman);
-    if (!amount)
+    // Typed in the book's unit; the repository sends a toman book's amount
+    // in Rial, which the reader checks too.
+    const TypedMoney amount = readTypedMoney(amountText, readCurrency());
+    if (!amount.isAmount()) {
         emitNew<TransactionInvalidState>(transactionmessages::amountInvalid());
-    return amount;
+        return std::nullopt;
+    }
+    return amount.typed;
 }
 
 QCoro::Task<> TransactionController::onAdd(std::shared_ptr<const TransactionAddEvent> event) {

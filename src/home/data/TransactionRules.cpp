@@ -7,27 +7,6 @@
 
 #include <algorithm>
 
-std::optional<qint64> readAmountText(const QString &text, bool multiplyByTen) {
-    QString digits = toLatinDigits(text).trimmed();
-    digits.remove(QLatin1Char(','));
-    if (digits.isEmpty())
-        return std::nullopt;
-    // The largest amount the program takes, in the unit it is typed in.
-    const qint64 limit = multiplyByTen ? largestAmountToman : largestAmountRial;
-    qint64 value = 0;
-    for (const QChar c : digits) {
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return std::nullopt;
-        const int digit = c.unicode() - '0';
-        if (value > (limit - digit) / 10)
-            return std::nullopt;
-        value = value * 10 + digit;
-    }
-    if (value == 0)
-        return std::nullopt;
-    return value;
-}
-
 QString transactionTitle(BookTransActionType direction, const QString &partyName) {
     const QString lead = direction == BookTransActionType::outcome ? QStringLiteral("پرداخت به  (")
                                                                    : QStringLiteral("دریافت از  (");

@@ -32,13 +32,6 @@ inline QString noPartyPhone() {
 }
 }  // namespace transactionmessages
 
-// An amount as typed: digits only (Persian, Arabic-Indic or Latin), with
-// any "," between them and blanks around them. None for an empty text, a
-// sign, a letter, a fraction, 0, or a number above the largest amount the
-// program takes (largestAmountRial), once multiplied by 10 when
-// `multiplyByTen` (the amount of a toman book travels in Rial).
-std::optional<qint64> readAmountText(const QString &text, bool multiplyByTen);
-
 // "پرداخت به  (name)" for outcome, "دریافت از  (name)" for income.
 QString transactionTitle(BookTransActionType direction, const QString &partyName);
 

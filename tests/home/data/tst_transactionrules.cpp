@@ -2,6 +2,7 @@
 // the share text, the kind filter with the sorts, and the two searches.
 
 #include "home/data/TransactionRules.h"
+#include "core/format/TypedMoney.h"
 #include "support/LedgerFixture.h"
 
 #include <QTest>
@@ -51,11 +52,11 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(bool, toman);
         QFETCH(qint64, expected);
-        const auto amount = readAmountText(text, toman);
+        const TypedMoney amount = readTypedMoney(text, toman ? BookCurrency::toman : BookCurrency::rial);
         if (expected == 0)
-            QVERIFY(!amount);
+            QVERIFY(!amount.isAmount());
         else
-            QCOMPARE(amount.value_or(-1), expected);
+            QCOMPARE(amount.isAmount() ? amount.typed : -1, expected);
     }
 
     void titleAndShareText() {
