@@ -3,6 +3,7 @@
 #include "app/HomeTabPages.h"
 #include "app/RegisterServices.h"
 #include "core/AppEnvironment.h"
+#include "core/ServiceRegistry.h"
 #include "core/records/User.h"
 #include "home/EntryPoints.h"
 #include "home/data/TransactionController.h"
@@ -12,6 +13,7 @@
 #include "platform/SmsBackupSource.h"
 #include "session/LoginPage.h"
 #include "ui/SmsBackupFileDialog.h"
+#include "warehouse/CommodityCreatePage.h"
 #include "warehouse/InvoiceCreatePage.h"
 #include "warehouse/InvoiceEditPage.h"
 #include "warehouse/InvoicePdf.h"
@@ -43,6 +45,14 @@ void wireApp() {
     };
     entries.invoiceEditPage = [](InvoiceEditRequest request) -> TypedPage<std::shared_ptr<BookTransaction>> {
         return new InvoiceEditPage(std::move(request));
+    };
+    entries.commodityCreatePage = []() -> TypedPage<std::shared_ptr<Commodity>> {
+        // The warehouse tab's controller when the registry holds one, so
+        // the tab hears of the new commodity too.
+        ServiceRegistry &registry = serviceRegistry();
+        auto controller = registry.has<WarehouseController>() ? registry.get<WarehouseController>()
+                                                              : makeController<WarehouseController>();
+        return new CommodityCreatePage(std::move(controller));
     };
     // Sharing a saved invoice writes it without card number, balance or
     // footnote.

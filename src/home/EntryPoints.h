@@ -72,6 +72,9 @@ struct EntryPoints {
     // The invoice pages; each closes with the saved invoice.
     std::function<TypedPage<std::shared_ptr<BookTransaction>>(InvoiceCreateRequest request)> invoiceCreatePage;
     std::function<TypedPage<std::shared_ptr<BookTransaction>>(InvoiceEditRequest request)> invoiceEditPage;
+    // The new-commodity page under the app's warehouse controller; closes
+    // with the created commodity.
+    std::function<TypedPage<std::shared_ptr<Commodity>>()> commodityCreatePage;
     // Writes a saved invoice's PDF; answers the file's path or the message
     // to show.
     InvoicePdfBuilder invoicePdf;

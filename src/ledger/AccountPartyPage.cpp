@@ -44,6 +44,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 // One action tile: a round navy badge glowing in the tile's colour with
@@ -230,11 +232,14 @@ AccountPartyPage::AccountPartyPage(std::shared_ptr<AccountParty> party, std::sha
         segments->addWidget(button, 1);
     }
     // The chosen segment's thumb: blue on the amounts, amber on the notes.
-    const QString segmentStyle = QStringLiteral("QPushButton { border: none; border-radius: 10px; background: %1; }"
-                                                "QPushButton:checked { background: %2; color: white; }");
-    m_segmentTransactions->setStyleSheet(
-        segmentStyle.arg(styleSheetColor(theme.navigationBar), styleSheetColor(argb(0xFF2196F3))));
-    m_segmentNotes->setStyleSheet(segmentStyle.arg(styleSheetColor(theme.navigationBar), styleSheetColor(argb(0xFFFFB703))));
+    // The other segment's label is dark (the application's button text is light).
+    const QString segmentStyle =
+        QStringLiteral("QPushButton { border: none; border-radius: 10px; background: %1; color: %3; }"
+                       "QPushButton:checked { background: %2; color: white; }");
+    m_segmentTransactions->setStyleSheet(segmentStyle.arg(styleSheetColor(theme.navigationBar),
+                                                          styleSheetColor(argb(0xFF2196F3)), styleSheetColor(theme.text)));
+    m_segmentNotes->setStyleSheet(segmentStyle.arg(styleSheetColor(theme.navigationBar), styleSheetColor(argb(0xFFFFB703)),
+                                                   styleSheetColor(theme.text)));
     m_segmentTransactions->setChecked(true);
     m_segmentBar->hide();
     layout->addWidget(m_segmentBar);
@@ -580,14 +585,44 @@ void AccountPartyPage::offerPdf(const QString &file, const QString &name) {
 }
 
 void AccountPartyPage::showNoCommodityDialog(BookTransActionType direction) {
-    Q_UNUSED(direction);
     auto *dialog = new PlatformAlertDialog(this);
+    dialog->setObjectName(QStringLiteral("noCommodityDialog"));
     dialog->setTitleIcon(materialPixmap(0xe88e, 44, appTheme().systemBlue));
     dialog->setMessage(QStringLiteral("برای ثبت خرید و فروش کالا \n ابتدا کالا را به انبار اضافه کنید."),
                        appTheme().fontOf(14, 500));
-    // The commodity form comes with the warehouse.
-    dialog->addAction(QStringLiteral("خواندم"), AlertActionRole::defaultAction, [] {});
+    QPointer<AccountPartyPage> self(this);
+    dialog->addAction(QStringLiteral("خواندم"), AlertActionRole::defaultAction, [self, direction] {
+        if (self)
+            self->openCommodityCreatePage(direction);
+    });
     dialog->open();
+}
+
+void AccountPartyPage::openCommodityCreatePage(BookTransActionType direction) {
+    Navigator *nav = navigator();
+    const auto &createPage = entryPoints().commodityCreatePage;
+    if (!nav || !createPage || !isShown())
+        return;
+    const TypedPage<std::shared_ptr<Commodity>> page = createPage();
+    if (!page)
+        return;
+    QPointer<AccountPartyPage> self(this);
+    nav->push(page, nullptr, [self, direction, ledger = m_ledger](const std::shared_ptr<Commodity> &created) {
+        // The ledger hears of the new commodity even when this page is gone
+        // by then (it ignores a page closed without one).
+        if (ledger)
+            ledger->add<LedgerCommodityAddedEvent>(created);
+        if (!created || !self || !self->isShown())
+            return;
+        // The ledger takes the commodity on a later turn: the request holds
+        // it already, so the invoice page opens.
+        CommodityList commodities =
+            self->shownUser().wareHouse ? self->shownUser().wareHouse->commodities : CommodityList{};
+        if (std::none_of(commodities.begin(), commodities.end(),
+                         [&](const auto &c) { return c && c->id == created->id; }))
+            commodities.insert(commodities.begin(), created);
+        self->m_partyController->add<AccountPartyInvoiceRequestEvent>(std::move(commodities), direction);
+    });
 }
 
 void AccountPartyPage::onTransactionState(const TransactionController::StatePtr &state) {

@@ -87,6 +87,10 @@ public:
     void openTransaction(int row);
     // The new-invoice page (a warehouse page, reached through its hook).
     void openInvoicePage(BookTransActionType direction);
+    // What "خواندم" of the no-commodity dialog does: the new-commodity page
+    // (an entry point); when it closes with a commodity, the ledger hears of
+    // it and the invoice page of `direction` follows.
+    void openCommodityCreatePage(BookTransActionType direction);
     void askDelete();
     // Remembers a sheet the page opened (detail, report range, edit), so
     // that a later answer closes that sheet only, and only while it is open.

@@ -1,7 +1,8 @@
 // The party page against the stand-in server: its start (no request when
 // the book holds the party's transactions), its list messages, the tiles'
 // messages, a failure that must not leave the busy overlay up, receiving
-// money through the add page, and deleting the party.
+// money through the add page, the no-commodity dialog leading on to the
+// commodity and invoice pages, and deleting the party.
 
 #include "ledger/AccountPartyPage.h"
 #include "ledger/PartyTransactionsModel.h"
@@ -10,6 +11,10 @@
 #include "ui/BottomSheet.h"
 #include "ui/MoneyField.h"
 #include "ui/OutlinedTextField.h"
+#include "warehouse/CommodityCreatePage.h"
+#include "warehouse/InvoiceCreatePage.h"
+#include "warehouse/InvoicePageRules.h"
+#include "ui/AppBar.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -166,6 +171,52 @@ private Q_SLOTS:
         QTest::qWait(100);
         QVERIFY(page->transactions().empty());
         QCOMPARE(data->requests("POST", "book/transaction"), 0);
+    }
+
+    // With an empty warehouse a goods button shows the no-commodity dialog;
+    // "خواندم" opens the commodity form. A commodity made there reaches the
+    // ledger and the invoice page of the button follows; backing out of the
+    // form opens nothing.
+    void noCommodityLeadsToTheInvoice_data() {
+        QTest::addColumn<bool>("sale");
+        QTest::addColumn<bool>("create");
+        QTest::newRow("sale, commodity made") << true << true;
+        QTest::newRow("purchase, commodity made") << false << true;
+        QTest::newRow("form left") << true << false;
+    }
+    void noCommodityLeadsToTheInvoice() {
+        QFETCH(bool, sale);
+        QFETCH(bool, create);
+        window->open(new Page());
+        AccountPartyPage *page = openPage();
+        QVERIFY(QTest::qWaitFor([&] { return !page->isListSpinnerShown(); }));
+        QTest::mouseClick(sale ? page->soldButton() : page->boughtButton(), Qt::LeftButton);
+        PlatformAlertDialog *dialog = nullptr;
+        QTRY_VERIFY((dialog = window->openLayer<PlatformAlertDialog>(QStringLiteral("noCommodityDialog"))));
+        QVERIFY(TestWindow::pressAction(dialog, QStringLiteral("خواندم")));
+        CommodityCreatePage *form = nullptr;
+        QTRY_VERIFY((form = window->top<CommodityCreatePage>()));
+        if (!create) {
+            window->navigator()->pop();
+            QTRY_COMPARE(window->top<AccountPartyPage>(), page);
+            TestWindow::settle();
+            QCOMPARE(window->top<AccountPartyPage>(), page);
+            QVERIFY(data->user->wareHouse->commodities.empty());
+            return;
+        }
+        typeText(form->nameField()->lineEdit(), QStringLiteral("پیچ"));
+        typeText(form->unitField()->lineEdit(), QStringLiteral("عدد"));
+        typeText(form->sellPriceField()->lineEdit(), QStringLiteral("1200"));
+        form->submit();
+        InvoiceCreatePage *invoice = nullptr;
+        QTRY_VERIFY((invoice = window->top<InvoiceCreatePage>()));
+        QCOMPARE(data->user->wareHouse->commodities.size(), size_t(1));
+        QCOMPARE(data->user->wareHouse->commodities.front()->name, QStringLiteral("پیچ"));
+        QCOMPARE(invoice->available().size(), size_t(1));
+        QVERIFY(invoice->findChild<AppBar *>());
+        QCOMPARE(invoice->findChild<AppBar *>()->title(),
+                 invoiceTitle(sale ? BookTransActionType::outcome : BookTransActionType::income,
+                              QStringLiteral("سارا")));
     }
 
     void deleteTheParty() {
