@@ -82,16 +82,20 @@ InvoiceLineTexts invoiceLineTexts(const WarehouseIO &line, const CommodityList &
     InvoiceLineTexts texts;
     const auto commodity = findById(commodities, line.commodity);
     texts.name = commodity ? commodity->name : QStringLiteral("کالا حذف شده");
-    const auto grouped = [](double value) {
-        QString text = plainDecimalText(value);
-        const bool negative = text.startsWith(QLatin1Char('-'));
-        if (negative)
-            text.remove(0, 1);
-        return toPersianDigits((negative ? QStringLiteral("-") : QString()) + groupThousands(text));
-    };
-    texts.amount = grouped(line.amount) + QLatin1Char(' ') + line.unit.value_or(QString());
-    const qint64 price = currency == BookCurrency::toman ? line.price : line.priceRial;
-    texts.total = grouped(stockValueTerm(line.amount, price)) + QLatin1Char(' ') + currencyWord(currency);
+    // The quantity with every decimal it holds, as the invoice pages show it.
+    QString quantity = quantityDecimalText(line.amount);
+    const bool negative = quantity.startsWith(QLatin1Char('-'));
+    if (negative)
+        quantity.remove(0, 1);
+    texts.amount = toPersianDigits((negative ? QStringLiteral("-") : QString()) + groupThousands(quantity)) +
+                   QLatin1Char(' ') + line.unit.value_or(QString());
+    // The line's whole Toman total as every other road computes it, in the
+    // book's unit; one that cannot be counted shows as such.
+    std::optional<qint64> total = exactLineTotal(line.amount, line.price);
+    qint64 rial = 0;
+    if (total && currency == BookCurrency::rial)
+        total = __builtin_mul_overflow(*total, qint64(10), &rial) ? std::nullopt : std::optional<qint64>(rial);
+    texts.total = (total ? formatNumber(*total) : QStringLiteral("نامعتبر")) + QLatin1Char(' ') + currencyWord(currency);
     return texts;
 }
 

@@ -152,18 +152,21 @@ TransactionDetailSheet::TransactionDetailSheet(QWidget *context, TransactionDeta
         image->setObjectName(QStringLiteral("image"));
         image->setAttachedImage(transaction.imageId, transaction.imageType);
         image->setFixedSize(120, 120);
-        image->removeButton()->hide();
-        // Shown only: the picture is changed on the edit page.
-        image->setAttribute(Qt::WA_TransparentForMouseEvents);
+        // Shown only (the picture is changed on the edit page); a tap
+        // shows it larger.
+        image->setPreviewOnly(QSize(256, 256));
+        m_image = image;
         card->addWidget(image, 0, Qt::AlignHCenter);
     }
     content->addWidget(new BorderedCard(cardBody, QMargins(0, 0, 0, 0), body));
 
     auto *buttons = new QHBoxLayout();
     buttons->setSpacing(12);
-    m_edit = new QPushButton(QIcon(materialPixmap(0xe3c9, 20, theme.text)), QStringLiteral("ویرایش"), body);
+    // The signs in the buttons' label colour (light on the theme's navy).
+    const QColor sign = theme.raisedButtonForeground;
+    m_edit = new QPushButton(QIcon(materialPixmap(0xe3c9, 20, sign)), QStringLiteral("ویرایش"), body);
     m_edit->setObjectName(QStringLiteral("editButton"));
-    m_share = new QPushButton(QIcon(materialPixmap(0xe80d, 20, theme.text)), QStringLiteral("اشتراک گذاری"), body);
+    m_share = new QPushButton(QIcon(materialPixmap(0xe80d, 20, sign)), QStringLiteral("اشتراک گذاری"), body);
     m_share->setObjectName(QStringLiteral("shareButton"));
     for (QPushButton *button : {m_edit, m_share})
         button->setMinimumHeight(44);

@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 
+class ImageAttachmentField;
 class Page;
 class QLabel;
 class QListWidget;
@@ -46,6 +47,7 @@ public:
     QLabel *bankLine() const { return m_bankLine; }  // null without a bank
     QLabel *descriptionLine() const { return m_description; }
     QListWidget *lineList() const { return m_lines; }  // null for money
+    ImageAttachmentField *imageField() const { return m_image; }  // null without an image
     QToolButton *deleteButton() const { return m_delete; }
     QPushButton *editButton() const { return m_edit; }
     QPushButton *shareButton() const { return m_share; }
@@ -75,6 +77,7 @@ private:
     QLabel *m_bankLine = nullptr;
     QLabel *m_description;
     QListWidget *m_lines = nullptr;
+    ImageAttachmentField *m_image = nullptr;
     QToolButton *m_delete;
     QPushButton *m_edit;
     QPushButton *m_share;

@@ -83,14 +83,19 @@ void ImageAttachmentField::setAttachedImage(const std::optional<QString> &imageI
 
 void ImageAttachmentField::setStoredImageRemovable(bool removable) {
     m_storedRemovable = removable;
-    m_remove->setVisible(hasFile() && (m_storedRemovable || !m_fileIsStored));
+    m_remove->setVisible(hasFile() && (m_storedRemovable || !m_fileIsStored) && !isPreviewOnly());
+}
+
+void ImageAttachmentField::setPreviewOnly(QSize previewSize) {
+    m_previewSize = previewSize;
+    m_remove->setVisible(hasFile() && !isPreviewOnly());
 }
 
 void ImageAttachmentField::setFile(const QString &file, bool isStored) {
     m_file = file;
     m_fileIsStored = isStored && !file.isEmpty();
     m_thumbnail = file.isEmpty() ? QPixmap() : thumbnailOf(file, QSize(std::max(width(), 240), imageMaxHeight));
-    m_remove->setVisible(!file.isEmpty() && (m_storedRemovable || !m_fileIsStored));
+    m_remove->setVisible(!file.isEmpty() && (m_storedRemovable || !m_fileIsStored) && !isPreviewOnly());
     updateGeometry();
     layoutRemoveButton();
     update();
@@ -108,6 +113,11 @@ void ImageAttachmentField::removeImage() {
 void ImageAttachmentField::pickAttachmentImage() {
     if (m_picking)
         return;
+    if (isPreviewOnly()) {
+        if (hasFile())
+            ImagePreviewDialog::show(this, m_file, m_previewSize);
+        return;
+    }
     if (hasFile()) {
         // A shown image opens its preview; nothing else changes.
         ImagePreviewDialog::show(this, m_file);

@@ -43,6 +43,10 @@ public:
     // it may not, no remove button is shown on it, and removing a picked
     // image shows the stored one again.
     void setStoredImageRemovable(bool removable);
+    // Shown only (a record's detail sheet): a tap previews the shown image
+    // at `previewSize`, cropped to fill it; nothing is picked or removed.
+    void setPreviewOnly(QSize previewSize);
+    bool isPreviewOnly() const { return m_previewSize.isValid(); }
     // True while the image shown is the record's stored one, not a pick.
     bool showsStoredImage() const { return hasFile() && m_fileIsStored; }
     std::optional<QString> imageType() const { return m_imageType; }
@@ -94,4 +98,5 @@ private:
     bool m_storedRemovable = true;
     bool m_fileIsStored = false;
     bool m_picking = false;
+    QSize m_previewSize;  // valid: shown only
 };

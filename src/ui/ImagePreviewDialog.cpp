@@ -34,9 +34,11 @@ public:
     }
 
     QToolButton *closeButton() const { return m_close; }
+    QSize shownSize() const { return imageBox().size(); }
 
     QSize sizeHint() const override {
-        return m_image.size() + QSize(beyondRight + 24, beyondBottom + 24);
+        // The room imageBox() keeps around the picture.
+        return m_image.size() + QSize(24 + beyondRight + 24, 24 + beyondBottom + 24);
     }
 
 protected:
@@ -87,9 +89,20 @@ private:
 }  // namespace
 
 ImagePreviewDialog *ImagePreviewDialog::show(QWidget *context, const QString &file) {
+    return show(context, file, QSize());
+}
+
+ImagePreviewDialog *ImagePreviewDialog::show(QWidget *context, const QString &file, QSize shownSize) {
     QImage image = readImageWithin(file);
     if (image.isNull())
         return nullptr;
+    if (shownSize.isValid() && !shownSize.isEmpty()) {
+        // Scaled to cover the size, then cut to it around the centre.
+        const QImage covering = image.scaled(shownSize, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+        QRect crop(QPoint(0, 0), shownSize);
+        crop.moveCenter(covering.rect().center());
+        image = covering.copy(crop);
+    }
     auto *dialog = new ImagePreviewDialog(context, std::move(image));
     return dialog->open() ? dialog : nullptr;
 }
@@ -99,6 +112,11 @@ ImagePreviewDialog::ImagePreviewDialog(QWidget *context, QImage image) : ModalLa
     setBarrierColor(appTheme().sheetBarrier);
     setEdgeMargin(0);
     auto *box = new PreviewBox(std::move(image), this);
+    m_box = box;
     connect(box->closeButton(), &QToolButton::clicked, this, &ModalLayer::close);
     setContent(box);
+}
+
+QSize ImagePreviewDialog::shownImageSize() const {
+    return m_box ? static_cast<const PreviewBox *>(m_box)->shownSize() : QSize();
 }

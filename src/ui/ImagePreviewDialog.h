@@ -14,7 +14,14 @@ public:
     // Reads and decodes the file first; returns the open dialog, or null
     // when the file is not a readable image.
     static ImagePreviewDialog *show(QWidget *context, const QString &file);
+    // The same with the picture at `shownSize` logical pixels, cropped to
+    // fill it (a record's detail sheet shows its image so).
+    static ImagePreviewDialog *show(QWidget *context, const QString &file, QSize shownSize);
+    // The logical size the picture is shown at.
+    QSize shownImageSize() const;
 
 private:
     ImagePreviewDialog(QWidget *context, QImage image);
+
+    QWidget *m_box = nullptr;
 };

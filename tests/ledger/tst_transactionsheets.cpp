@@ -14,12 +14,15 @@
 #include "ledger/TransactionDetailSheet.h"
 #include "ledger/TransactionEditPage.h"
 #include "ui/Chip.h"
+#include "ui/ImageAttachmentField.h"
+#include "ui/ImagePreviewDialog.h"
 #include "ui/OutlinedTextField.h"
 #include "ui/PlatformAlertDialog.h"
 
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QPointer>
 #include <QJsonArray>
 #include <QLabel>
@@ -171,8 +174,13 @@ private Q_SLOTS:
         // 0.29 x 100 is 28.999999999999996 in binary; the line shows 29.
         QTest::newRow("no binary noise") << true << "c1" << 0.29 << qint64(100) << QStringLiteral("قند")
                                          << QStringLiteral("۰.۲۹ عدد") << QStringLiteral("۲۹ تومان");
-        QTest::newRow("fraction kept") << true << "c1" << 1.5 << qint64(1001) << QStringLiteral("قند")
-                                       << QStringLiteral("۱.۵ عدد") << QStringLiteral("۱,۵۰۱.۵ تومان");
+        // The whole Toman total of every other road (create, decode, edit,
+        // PDF): truncated, and in a rial book ten times that.
+        QTest::newRow("toman total truncated") << true << "c1" << 1.5 << qint64(1001) << QStringLiteral("قند")
+                                               << QStringLiteral("۱.۵ عدد") << QStringLiteral("۱,۵۰۱ تومان");
+        QTest::newRow("rial total of the toman total") << false << "c1" << 0.33333333 << qint64(30)
+                                                       << QStringLiteral("قند") << QStringLiteral("۰.۳۳۳۳۳۳۳۳ عدد")
+                                                       << QStringLiteral("۹۰ ریال");
     }
     void invoiceLines() {
         QFETCH(bool, toman);
@@ -213,6 +221,32 @@ private Q_SLOTS:
         auto *money = openTransactionDetailSheet(host, {data->party(), transactionOf(BookTransActionType::income, false),
                                                         data->user, transactions, data->ledger});
         QVERIFY(money && !money->lineList() && !money->bankLine());
+    }
+
+    // The attached image is shown only; a tap opens it at 256 x 256, and
+    // its close button closes that.
+    void detailSheetImageOpensThePreview() {
+        QImage picture(400, 300, QImage::Format_RGB32);
+        picture.fill(Qt::darkCyan);
+        QVERIFY(picture.save(QDir(data->env->documentsFolder()).filePath(QStringLiteral("img1.jpg")), "JPEG"));
+        auto t = transactionOf(BookTransActionType::income, false);
+        t->imageId = QStringLiteral("img1");
+        Page *host = openHost();
+        auto *sheet = openTransactionDetailSheet(host, {data->party(), t, data->user, transactions, data->ledger});
+        QVERIFY(sheet && sheet->imageField());
+        QTRY_VERIFY(sheet->imageField()->hasFile());
+        QVERIFY(!sheet->imageField()->removeButton()->isVisible());
+        QTest::mouseClick(sheet->imageField(), Qt::LeftButton);
+        ImagePreviewDialog *preview = nullptr;
+        QTRY_VERIFY((preview = window->openLayer<ImagePreviewDialog>(QStringLiteral("imagePreview"))));
+        QCOMPARE(preview->shownImageSize(), QSize(256, 256));
+        // Nothing else opened (no image source question).
+        QVERIFY(!window->openLayer(QStringLiteral("imageSourceSheet")));
+        auto *close = preview->findChild<QToolButton *>(QStringLiteral("closePreview"));
+        QVERIFY(close);
+        QTest::mouseClick(close, Qt::LeftButton);
+        QTRY_VERIFY(!window->openLayer<ImagePreviewDialog>(QStringLiteral("imagePreview")));
+        QVERIFY(sheet->isOpen());
     }
 
     void detailSheetDeleteAsksFirst() {
@@ -359,6 +393,9 @@ private Q_SLOTS:
         QVERIFY(sheet->open());
         QTest::mouseClick(sheet->saveButton(), Qt::LeftButton);
         QVERIFY(window->waitForBanner(QStringLiteral("متن یادداشت را وارد کنید")));
+        // Two lines high.
+        const int line = sheet->textField()->fontMetrics().lineSpacing();
+        QVERIFY(sheet->textField()->height() >= 2 * line && sheet->textField()->height() < 3 * line + 16);
         typeText(sheet->textField(), QString(90, QLatin1Char('a')));
         QCOMPARE(sheet->textField()->text().size(), 88);
         QTest::mouseClick(sheet->saveButton(), Qt::LeftButton);

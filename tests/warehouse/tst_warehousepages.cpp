@@ -28,6 +28,9 @@
 #include "WarehouseFixture.h"
 
 #include <QCheckBox>
+#include <QImage>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -406,6 +409,47 @@ private Q_SLOTS:
         QTRY_COMPARE(shownNames(tab), QStringList{QStringLiteral("پارچه")});
     }
 
+    // The ticked opening-stock box shows its tick: light pixels on its
+    // filled indicator (none while it is clear).
+    void openingStockBoxShowsItsTick_data() {
+        QTest::addColumn<bool>("ticked");
+        QTest::newRow("ticked") << true;
+        QTest::newRow("clear") << false;
+    }
+    void openingStockBoxShowsItsTick() {
+        QFETCH(bool, ticked);
+        auto *home = ui->openHome();
+        warehouseTab(home)->openCreatePage();
+        auto *page = ui->top<CommodityCreatePage>();
+        QVERIFY(page);
+        typeText(page->nameField()->lineEdit(), QStringLiteral("پارچه"));
+        typeText(page->unitField()->lineEdit(), QStringLiteral("متر"));
+        page->setInitialStock(ticked);
+        QTRY_COMPARE(page->initialStockBox()->isChecked(), ticked);
+        QCheckBox *box = page->initialStockBox();
+        QStyleOptionButton option;
+        option.initFrom(box);
+        const QRect indicator = box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box);
+        QVERIFY(!indicator.isEmpty());
+        const QImage image = box->grab().toImage();
+        const QColor teal(0x2A, 0x9D, 0x8F);
+        int light = 0;
+        int filled = 0;
+        for (int y = indicator.top() + 4; y <= indicator.bottom() - 4; ++y)
+            for (int x = indicator.left() + 4; x <= indicator.right() - 4; ++x) {
+                const QColor c = image.pixelColor(x, y);
+                light += c.lightness() > 200 ? 1 : 0;
+                filled += std::abs(c.red() - teal.red()) + std::abs(c.green() - teal.green()) +
+                                      std::abs(c.blue() - teal.blue()) < 40 ? 1 : 0;
+            }
+        if (ticked) {
+            QVERIFY2(filled > 0, "the ticked box is filled");
+            QVERIFY2(light > 4, "and shows its tick");
+        } else {
+            QCOMPARE(filled, 0);
+        }
+    }
+
     void createPageLeftWithoutResult() {
         auto *home = ui->openHome();
         auto *tab = warehouseTab(home);
@@ -417,6 +461,46 @@ private Q_SLOTS:
         // The event without a commodity changes nothing.
         QCOMPARE(ledger.countOf<LedgerCommodityAddedState>(), 0);
         QVERIFY(home->user()->wareHouse->commodities.empty());
+    }
+
+    // The description of the stock sheet and of the commodity edit page is
+    // two lines high and takes a line break; a paste longer than its limit
+    // is cut to the limit.
+    void descriptionsTakeTwoLines_data() {
+        QTest::addColumn<bool>("stockSheet");
+        QTest::newRow("stock sheet") << true;
+        QTest::newRow("commodity edit page") << false;
+    }
+    void descriptionsTakeTwoLines() {
+        QFETCH(bool, stockSheet);
+        storeCommodity(server(), account->id, {QStringLiteral("پیچ"), 3, 100, 1500, QStringLiteral("عدد")});
+        auto *home = ui->openHome();
+        auto *page = openCommodity(warehouseTab(home), 0);
+        QVERIFY(page);
+        LimitedTextEdit *description = nullptr;
+        if (stockSheet) {
+            page->openIOSheet(WarehouseIOType::income);
+            auto *sheet = waitForLayer<WarehouseIOSheet>(QStringLiteral("warehouseIOSheet"));
+            QVERIFY(sheet);
+            description = sheet->descriptionField();
+        } else {
+            page->openEditPage();
+            auto *edit = ui->top<CommodityEditPage>();
+            QVERIFY(edit);
+            description = edit->descriptionField();
+        }
+        QVERIFY(description && description->isVisible());
+        const int line = description->fontMetrics().lineSpacing();
+        QVERIFY2(description->height() >= 2 * line && description->height() < 3 * line + 16,
+                 qPrintable(QString::number(description->height())));
+        description->setFocus();
+        typeText(description, QStringLiteral("یک"));
+        QTest::keyClick(description, Qt::Key_Return);
+        typeText(description, QStringLiteral("دو"));
+        QCOMPARE(description->text(), QStringLiteral("یک\nدو"));
+        description->setText(QString());
+        description->insertPlainText(QString(description->limit() + 20, QLatin1Char('x')));
+        QCOMPARE(description->text().size(), description->limit());
     }
 
     void editPage_data() {
