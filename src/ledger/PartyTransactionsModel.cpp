@@ -96,7 +96,7 @@ void TransactionTileDelegate::paint(QPainter *painter, const QStyleOptionViewIte
                                  : QRect(row.right() - amountWidth, row.top(), amountWidth, row.height());
     painter->setFont(amountFont);
     painter->setPen(amountColour);
-    painter->drawText(amountRect, Qt::AlignVCenter | Qt::AlignLeading | Qt::TextSingleLine, amount);
+    painter->drawText(amountRect, Qt::AlignVCenter | Qt::AlignHCenter | Qt::TextSingleLine, amount);
 
     // Title and date between them; the title is cut to the room left.
     const int gap = 12;
@@ -113,7 +113,9 @@ void TransactionTileDelegate::paint(QPainter *painter, const QStyleOptionViewIte
     const int titleHeight = titleMetrics.height();
     const int subtitleHeight = QFontMetrics(subtitleFont).height();
     const int top = textRect.center().y() - (titleHeight + subtitleHeight) / 2;
-    const Qt::Alignment start = Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft);
+    // Beside the sign: the side is given absolutely, as the rectangles are
+    // (a painter in a right-to-left widget mirrors a plain AlignRight).
+    const Qt::Alignment start = Qt::AlignVCenter | Qt::AlignAbsolute | (rtl ? Qt::AlignRight : Qt::AlignLeft);
     painter->setFont(titleFont);
     painter->setPen(theme.text);
     painter->drawText(QRect(textRect.left(), top, textRect.width(), titleHeight), start, title);

@@ -66,9 +66,12 @@ void TransactionFilterChips::rebuild() {
         button->setIcon(materialIcon(0xe5cd, theme.onSurfaceVariant));  // close
         button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         button->setCursor(Qt::PointingHandCursor);
+        // The label's colour is given: the application's button text is the
+        // light one of the raised buttons.
         button->setStyleSheet(QStringLiteral("QToolButton { border: 1px solid %1; border-radius: 8px; padding: 4px 8px;"
-                                             " background: %2; }")
-                                  .arg(styleSheetColor(theme.outlineVariant), styleSheetColor(theme.surface)));
+                                             " background: %2; color: %3; }")
+                                  .arg(styleSheetColor(theme.outlineVariant), styleSheetColor(theme.surface),
+                                       styleSheetColor(theme.onSurface)));
         connect(button, &QToolButton::clicked, this, [this, i] { removeChip(i); });
         m_layout->addWidget(button);
     }

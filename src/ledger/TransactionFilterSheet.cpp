@@ -1,6 +1,7 @@
 #include "ledger/TransactionFilterSheet.h"
 
 #include "ui/AppTheme.h"
+#include "ui/FlowLayout.h"
 #include "ui/FormLabels.h"
 #include "ui/RaisedButton.h"
 #include "ui/RoundedPanel.h"
@@ -17,11 +18,13 @@ QPushButton *chip(const QString &text, QWidget *parent) {
     button->setCheckable(true);
     button->setCursor(Qt::PointingHandCursor);
     const AppTheme &theme = appTheme();
+    // The label's colour is given: the application's button text is the
+    // light one of the raised buttons.
     button->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid %1; border-radius: 8px; padding: 6px 10px;"
-                                         " background: transparent; }"
+                                         " background: transparent; color: %4; }"
                                          "QPushButton:checked { background: %2; border-color: %3; }")
                               .arg(styleSheetColor(theme.outline), styleSheetColor(theme.primaryContainer),
-                                   styleSheetColor(theme.primary)));
+                                   styleSheetColor(theme.primary), styleSheetColor(theme.onSurface)));
     return button;
 }
 
@@ -52,13 +55,15 @@ TransactionFilterSheet::TransactionFilterSheet(QWidget *context, ListSortType so
     content->setContentsMargins(16, 0, 16, 0);
     content->setSpacing(10);
     content->addWidget(plainLabel(QStringLiteral("نمایش : "), body));
-    auto *kindRow = new QHBoxLayout();
-    kindRow->setSpacing(8);
+    // The chips wrap onto a second row where the sheet is narrow.
+    auto *kindBox = new QWidget(body);
+    auto *kindRow = new FlowLayout(kindBox, 8, 8);
+    kindRow->setContentsMargins(0, 0, 0, 0);
     const QStringList kindNames{QStringLiteral("پرداختی"), QStringLiteral("دریافتی"), QStringLiteral("فاکتور خرید"),
                                 QStringLiteral("فاکتور فروش")};
     bool *flags[] = {&m_kinds.paid, &m_kinds.received, &m_kinds.purchaseInvoice, &m_kinds.saleInvoice};
     for (int i = 0; i < 4; ++i) {
-        QPushButton *button = chip(kindNames[i], body);
+        QPushButton *button = chip(kindNames[i], kindBox);
         bool *flag = flags[i];
         connect(button, &QPushButton::clicked, this, [this, flag] {
             *flag = !*flag;
@@ -67,18 +72,18 @@ TransactionFilterSheet::TransactionFilterSheet(QWidget *context, ListSortType so
         m_kindChips << button;
         kindRow->addWidget(button);
     }
-    kindRow->addStretch(1);
-    content->addLayout(kindRow);
+    content->addWidget(kindBox);
 
     auto *divider = new QFrame(body);
     divider->setFrameShape(QFrame::HLine);
     content->addWidget(divider);
     content->addWidget(plainLabel(QStringLiteral("مرتب سازی براساس : "), body));
-    auto *sortRow = new QHBoxLayout();
-    sortRow->setSpacing(8);
+    auto *sortBox = new QWidget(body);
+    auto *sortRow = new FlowLayout(sortBox, 8, 8);
+    sortRow->setContentsMargins(0, 0, 0, 0);
     for (ListSortType choice : {ListSortType::newest, ListSortType::oldest, ListSortType::lowestCost,
                                 ListSortType::highestCost}) {
-        QPushButton *button = chip(sortTitle(choice), body);
+        QPushButton *button = chip(sortTitle(choice), sortBox);
         connect(button, &QPushButton::clicked, this, [this, choice] {
             m_sort = choice;
             showChoice();
@@ -86,8 +91,7 @@ TransactionFilterSheet::TransactionFilterSheet(QWidget *context, ListSortType so
         m_sortChips.append({choice, button});
         sortRow->addWidget(button);
     }
-    sortRow->addStretch(1);
-    content->addLayout(sortRow);
+    content->addWidget(sortBox);
 
     m_confirm = new RaisedButton(QStringLiteral("تایید"), body);
     m_confirm->setMinimumHeight(44);

@@ -1,6 +1,7 @@
 // The amounts tab against the stand-in server: opening from the book or by
 // a load, the filter sheet and its chips, a row without its party, a delete
-// after a ledger refresh, a refresh with the server down, and a book switch.
+// after a ledger refresh, a refresh with the server down, and a book switch;
+// where a row paints its texts, and the chips' text colours.
 
 #include "core/records/User.h"
 #include "home/data/LedgerEvents.h"
@@ -9,15 +10,41 @@
 #include "ledger/TransactionDetailSheet.h"
 #include "ledger/TransactionFilterChips.h"
 #include "ledger/TransactionFilterSheet.h"
+#include "ledger/PartyTransactionsModel.h"
 #include "ledger/TransactionsPage.h"
+#include "ui/AppTheme.h"
 #include "ui/PlatformAlertDialog.h"
 #include "ui/SearchField.h"
 
+#include <QImage>
+#include <cmath>
 #include <QListView>
+#include <QPainter>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+namespace {
+
+// The WCAG contrast ratio of two opaque colours (1 to 21).
+double contrast(const QColor &a, const QColor &b) {
+    const auto luminance = [](const QColor &c) {
+        const auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    };
+    const double la = luminance(a) + 0.05;
+    const double lb = luminance(b) + 0.05;
+    return la > lb ? la / lb : lb / la;
+}
+
+// The text colour a button paints its label with, once styled.
+QColor labelColour(QWidget *button) {
+    button->ensurePolished();
+    return button->palette().color(QPalette::ButtonText);
+}
+
+}  // namespace
 
 class TransactionsPageTest : public QObject {
     Q_OBJECT
@@ -103,6 +130,82 @@ private Q_SLOTS:
         page->searchField()->setText(QStringLiteral("سارا"));
         QTRY_VERIFY(page->filterChips()->isHidden());
         QCOMPARE(page->listModel()->rowCount(), 3);
+    }
+
+    // A row's title and date sit beside its sign at the start of the row,
+    // the amount at its end, in either direction: the grey text pixels
+    // begin right after the sign.
+    void rowTextBesideTheSign_data() {
+        QTest::addColumn<bool>("rtl");
+        QTest::newRow("right to left") << true;
+        QTest::newRow("left to right") << false;
+    }
+    void rowTextBesideTheSign() {
+        QFETCH(bool, rtl);
+        auto t = std::make_shared<BookTransaction>();
+        t->id = QStringLiteral("t1");
+        t->ioType = BookTransActionType::income;
+        t->cost = 5000;
+        t->dateText = QStringLiteral("۵ فروردین");
+        PartyTransactionsModel model;
+        model.setTransactions({t}, BookCurrency::rial, {});
+        TransactionTileDelegate delegate;
+        const QSize size(420, 64);
+        QImage image(size, QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        {
+            QPainter painter(&image);
+            painter.setLayoutDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
+            QStyleOptionViewItem option;
+            option.rect = QRect(QPoint(0, 0), size);
+            option.direction = rtl ? Qt::RightToLeft : Qt::LeftToRight;
+            delegate.paint(&painter, option, model.index(0));
+        }
+        // The title and date are dark grey; the sign and the amount green.
+        int first = size.width();
+        int last = -1;
+        for (int y = 0; y < size.height() - 1; ++y)
+            for (int x = 0; x < size.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                if (c.value() < 160 && c.saturation() < 40) {
+                    first = std::min(first, x);
+                    last = std::max(last, x);
+                }
+            }
+        QVERIFY(last >= 0);
+        // Padding 16, sign 30, gap 12: the text starts 58 from the row's start.
+        const int textStart = rtl ? size.width() - 1 - last : first;
+        QVERIFY2(textStart >= 56 && textStart <= 66, qPrintable(QString::number(textStart)));
+    }
+
+    // The filter sheet's chips (chosen or not) and the active-filter chips
+    // write their labels in a colour that reads on their background.
+    void chipsHaveReadableText() {
+        data->addStoredTransaction(10'000, true);
+        data->reloadUser();
+        TransactionsPage *page = openPage();
+        const AppTheme &theme = appTheme();
+        auto *sheet = qobject_cast<TransactionFilterSheet *>(page->openFilterSheet());
+        QVERIFY(sheet);
+        QList<QPushButton *> chips;
+        for (int i = 0; i < 4; ++i)
+            chips << sheet->kindChip(i);
+        for (ListSortType sort : {ListSortType::newest, ListSortType::oldest, ListSortType::lowestCost,
+                                  ListSortType::highestCost})
+            chips << sheet->sortChip(sort);
+        for (QPushButton *chip : chips) {
+            QVERIFY(chip);
+            const QColor text = labelColour(chip);
+            QVERIFY2(contrast(text, theme.sheetSurface) >= 4.5, qPrintable(chip->text()));
+            QVERIFY2(contrast(text, theme.primaryContainer) >= 4.5, qPrintable(chip->text()));
+        }
+        QTest::mouseClick(sheet->kindChip(0), Qt::LeftButton);
+        QTest::mouseClick(sheet->confirmButton(), Qt::LeftButton);
+        QTRY_VERIFY(page->filterChips()->isVisible());
+        const auto shown = page->filterChips()->findChildren<QToolButton *>();
+        QVERIFY(!shown.isEmpty());
+        for (QToolButton *chip : shown)
+            QVERIFY2(contrast(labelColour(chip), theme.surface) >= 4.5, qPrintable(chip->text()));
     }
 
     void rowWithoutItsPartyOpensNothing() {
