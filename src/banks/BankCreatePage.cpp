@@ -79,6 +79,7 @@ BankCreatePage::BankCreatePage(QWidget *parent) : Page(parent), m_controller(mak
     for (OutlinedTextField *field : {m_name, static_cast<OutlinedTextField *>(m_balance), m_description})
         connect(field->lineEdit(), &QLineEdit::returnPressed, this, &BankCreatePage::submit);
     bindController(this, m_controller, [this](const BankController::StatePtr &state) { onState(state); });
+    setFocusOnShow(m_name->lineEdit());
 }
 
 BankCreatePage::~BankCreatePage() = default;
@@ -86,7 +87,6 @@ BankCreatePage::~BankCreatePage() = default;
 void BankCreatePage::showEvent(QShowEvent *event) {
     Page::showEvent(event);
     qCInfo(appLog) << "bank create page shown";
-    m_name->lineEdit()->setFocus(Qt::OtherFocusReason);
 }
 
 void BankCreatePage::submit() {

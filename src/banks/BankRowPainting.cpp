@@ -8,6 +8,22 @@
 
 namespace bankrows {
 
+QString partyAndDateLine(const QString &party, const QString &date, const QFont &font, int width) {
+    if (party.isEmpty() || date.isEmpty())
+        return party + date;
+    const QFontMetrics metrics(font);
+    const QString separator = QStringLiteral("  ");
+    const QString whole = party + separator + date;
+    if (metrics.horizontalAdvance(whole) <= width)
+        return whole;
+    const int room = width - metrics.horizontalAdvance(separator + date);
+    const QString shown = room > 0 ? metrics.elidedText(party, Qt::ElideRight, room) : QString();
+    // Nothing of the party fits: the date alone (cut when it must be).
+    if (shown.isEmpty())
+        return date;
+    return shown + separator + date;
+}
+
 int drawLine(QPainter *painter, const QRect &rect, const QString &text, const QFont &font, const QColor &color,
              Qt::LayoutDirection direction, bool atStart) {
     const QFontMetrics metrics(font);

@@ -22,6 +22,12 @@ int drawLine(QPainter *painter, const QRect &rect, const QString &text, const QF
 int drawNumberAtEnd(QPainter *painter, const QRect &rect, const QString &number, const QFont &font,
                     const QColor &color, Qt::LayoutDirection direction);
 
+// The line under a bank record's title: the party text, two blanks and the
+// date. The party text is cut with an ellipsis so that the line fits in
+// `width` with the date whole; only a date wider than the room alone is
+// cut itself.
+QString partyAndDateLine(const QString &party, const QString &date, const QFont &font, int width);
+
 // The thin divider under a row, indented by `indent` on both sides.
 void drawDivider(QPainter *painter, const QRect &rowRect, int indent);
 

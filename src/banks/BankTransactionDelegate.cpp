@@ -58,12 +58,11 @@ void BankTransactionDelegate::paint(QPainter *painter, const QStyleOptionViewIte
     subtitleRect.setBottom(textRect.bottom() - 6);
     bankrows::drawLine(painter, titleRect, banktexts::tileTitle(*record), theme.fontOf(15, 600), theme.text,
                        direction, true);
-    QString subtitle = banktexts::tilePartyText(*record);
-    const QString date = record->dateText.value_or(QString());
-    if (!subtitle.isEmpty() && !date.isEmpty())
-        subtitle += QStringLiteral("  ");
-    subtitle += date;
-    bankrows::drawLine(painter, subtitleRect, subtitle, theme.fontOf(12), theme.onSurfaceVariant, direction, true);
+    const QFont subtitleFont = theme.fontOf(12);
+    const QString subtitle = bankrows::partyAndDateLine(banktexts::tilePartyText(*record),
+                                                        record->dateText.value_or(QString()), subtitleFont,
+                                                        subtitleRect.width());
+    bankrows::drawLine(painter, subtitleRect, subtitle, subtitleFont, theme.onSurfaceVariant, direction, true);
 
     if (index.row() + 1 < model->rowCount())
         bankrows::drawDivider(painter, option.rect, 8);

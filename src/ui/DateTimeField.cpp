@@ -9,11 +9,38 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include <stdexcept>
 
 namespace {
+
+// A value label laid out in the widget's direction whatever its text: QLabel
+// takes the direction of a plain text from its first letter, so a text of
+// digits alone ("۵۱ : ۱۲") would read left to right in a right-to-left form.
+class DirectedLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+
+protected:
+    void paintEvent(QPaintEvent *) override {
+        QPainter painter(this);
+        const Qt::LayoutDirection direction = layoutDirection();
+        const int flags = int(QStyle::visualAlignment(direction, alignment())) | Qt::TextSingleLine |
+                          (direction == Qt::RightToLeft ? Qt::TextForceRightToLeft : Qt::TextForceLeftToRight);
+        style()->drawItemText(&painter, contentsRect(), flags, palette(), isEnabled(), text(), foregroundRole());
+    }
+};
+
+QLabel *valueLabel(QWidget *parent, const QFont *font = nullptr) {
+    auto *label = new DirectedLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    if (font)
+        label->setFont(*font);
+    return label;
+}
 
 // One row: [caption] value button.
 QLabel *addRow(QVBoxLayout *layout, QWidget *parent, const DateTimeFieldSetup &setup, const QString &caption,
@@ -24,9 +51,10 @@ QLabel *addRow(QVBoxLayout *layout, QWidget *parent, const DateTimeFieldSetup &s
     if (setup.captionApart) {
         const AppTheme &theme = appTheme();
         row->addWidget(plainLabel(caption, theme.fontOf(15, 500), parent));
-        value = plainLabel(QString(), theme.fontOf(15), parent);
+        const QFont font = theme.fontOf(15);
+        value = valueLabel(parent, &font);
     } else {
-        value = plainLabel(QString(), parent);
+        value = valueLabel(parent);
     }
     value->setObjectName(name);
     row->addWidget(value, 1);

@@ -96,7 +96,13 @@ void Navigator::showTop() {
     if (!page)
         return;
     m_stack->setCurrentWidget(page);
-    page->setFocus(Qt::OtherFocusReason);
+    // The page takes the keyboard, or the field it names for that (a
+    // form's first field).
+    QWidget *field = page->focusOnShow();
+    if (field && page->isAncestorOf(field) && field->isEnabled())
+        field->setFocus(Qt::OtherFocusReason);
+    else
+        page->setFocus(Qt::OtherFocusReason);
     Q_EMIT topChanged(page);
 }
 

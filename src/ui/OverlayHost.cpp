@@ -6,6 +6,16 @@
 
 namespace {
 const char hostProperty[] = "nivaroOverlayHost";
+
+// Gives the keyboard back to a layer: to the field of it that last had the
+// focus (a sheet's name field), else to the layer itself.
+void focusLayer(QWidget *layer) {
+    QWidget *last = layer->focusWidget();
+    if (last && layer->isAncestorOf(last) && last->isVisible() && last->isEnabled())
+        last->setFocus(Qt::PopupFocusReason);
+    else
+        layer->setFocus(Qt::PopupFocusReason);
+}
 }
 
 OverlayHost::OverlayHost(QWidget *window) : QObject(window), m_window(window) {
@@ -74,7 +84,7 @@ void OverlayHost::forget(QObject *layer) {
     if (!wasModal)
         return;
     if (QWidget *top = topModalLayer()) {
-        top->setFocus(Qt::PopupFocusReason);
+        focusLayer(top);
     } else {
         if (m_filtering) {
             qApp->removeEventFilter(this);
@@ -157,11 +167,11 @@ bool OverlayHost::eventFilter(QObject *watched, QEvent *event) {
             return true;
         break;
     case QEvent::FocusIn:
-        // Focus that lands beneath the barrier goes back to the barrier.
+        // Focus that lands beneath the barrier goes back to the layer (to
+        // its field that had it last).
         if (isUnderTopModal(watched)) {
             if (QWidget *top = topModalLayer())
-                QMetaObject::invokeMethod(top, [top] { top->setFocus(Qt::PopupFocusReason); },
-                                          Qt::QueuedConnection);
+                QMetaObject::invokeMethod(top, [top] { focusLayer(top); }, Qt::QueuedConnection);
         }
         break;
     default:

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 #include <any>
 
@@ -22,6 +23,11 @@ public:
     // (without a result) when it is not the only one.
     virtual void handleBack();
 
+    // The field that takes the keyboard whenever the navigator shows this
+    // page (none: the page itself takes it).
+    void setFocusOnShow(QWidget *field) { m_focusOnShow = field; }
+    QWidget *focusOnShow() const { return m_focusOnShow; }
+
     // The page that holds `widget` (the widget itself or one of its
     // parents), or none.
     static Page *of(const QWidget *widget);
@@ -35,4 +41,5 @@ private:
     friend class Navigator;
     Navigator *m_navigator = nullptr;
     bool m_inHistory = false;
+    QPointer<QWidget> m_focusOnShow;
 };

@@ -11,6 +11,7 @@
 #include "banks/BankListModel.h"
 #include "banks/BankListPage.h"
 #include "banks/BankPage.h"
+#include "banks/BankRowPainting.h"
 #include "banks/BankTransactionCreatePage.h"
 #include "banks/BankTransactionDetailSheet.h"
 #include "banks/BankTransactionModel.h"
@@ -21,9 +22,11 @@
 #include "support/StateRecorder.h"
 #include "support/TestEnvironment.h"
 #include "ui/AppBar.h"
+#include "ui/AppTheme.h"
 #include "ui/MoneyField.h"
 #include "ui/OutlinedTextField.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QPointer>
 #include <QLabel>
@@ -187,6 +190,49 @@ private Q_SLOTS:
         QCOMPARE(home->user()->bankBalanceSum, qint64(250'005));
         QTRY_COMPARE(list->model()->rowCount(), 1);
         QCOMPARE(list->totalCard()->amountText(), QStringLiteral("۲۵۰,۰۰۵"));
+    }
+
+    // A record's line under its title: a long party text is cut so that
+    // the date always shows whole.
+    void partyLineKeepsTheDate_data() {
+        QTest::addColumn<QString>("party");
+        QTest::addColumn<int>("width");  // -1: the width of the whole line
+        QTest::addColumn<bool>("partyWhole");
+        QTest::addColumn<bool>("partyShown");
+        const QString longParty = QStringLiteral("پرداخت به ") + QStringLiteral("فروشگاه بزرگ لوازم خانگی ").repeated(4) +
+                                  QStringLiteral("(دفتر فروش)");
+        QTest::newRow("fits") << QStringLiteral("پرداخت به علی (دفتر)") << -1 << true << true;
+        QTest::newRow("long party, narrow row") << longParty << 220 << false << true;
+        QTest::newRow("long party, wide row") << longParty << 330 << false << true;
+        QTest::newRow("no party") << QString() << 220 << false << false;
+    }
+    void partyLineKeepsTheDate() {
+        QFETCH(QString, party);
+        QFETCH(int, width);
+        QFETCH(bool, partyWhole);
+        QFETCH(bool, partyShown);
+        const QString date = QStringLiteral("۲۵ اسفند ۱۴۰۲");
+        const QFont font = appTheme().fontOf(12);
+        const QFontMetrics metrics(font);
+        if (width < 0)
+            width = metrics.horizontalAdvance(party + QStringLiteral("  ") + date);
+        const QString line = bankrows::partyAndDateLine(party, date, font, width);
+        QVERIFY2(line.endsWith(date), qPrintable(line));
+        QVERIFY(metrics.horizontalAdvance(line) <= width);
+        QCOMPARE(line.startsWith(party), partyWhole || party.isEmpty());
+        QCOMPARE(line.size() > date.size(), partyShown);
+        if (partyShown && !partyWhole)
+            QVERIFY(line.contains(QChar(0x2026)));
+    }
+
+    // The new-account page takes typing at once: its name field has the focus.
+    void createPageFocusesTheName() {
+        BankListPage *list = bankTab(ui->openHome());
+        list->openCreatePage();
+        auto *page = ui->top<BankCreatePage>();
+        QVERIFY(page);
+        TestWindow::settle();
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(page->nameField()->lineEdit()));
     }
 
     void createRefusals_data() {

@@ -7,6 +7,7 @@
 #include "core/storage/Preferences.h"
 #include "ledger/BookCreatePage.h"
 #include "ledger/BookEditPage.h"
+#include "ledger/AccountPartyNewSheet.h"
 #include "ledger/CurrencyChoice.h"
 #include "home/data/LedgerController.h"
 #include "home/BookSwitcherSheet.h"
@@ -16,6 +17,7 @@
 #include "ui/BookSwitcherTile.h"
 #include "ui/OutlinedTextField.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -111,6 +113,20 @@ private Q_SLOTS:
         QCOMPARE(page->currencyChoice()->currency(), rial ? BookCurrency::rial : BookCurrency::toman);
         QCOMPARE(preferences().text(QStringLiteral("currency")), word);
         QCOMPARE(home->title(), QStringLiteral("دفتر نو"));
+    }
+
+    // After a book is made, the new-party sheet that opens takes typing at
+    // once: its name field has the focus.
+    void newPartySheetAfterANewBookHasTheFocus() {
+        HomePage *home = homeWithBooks({QStringLiteral("فروش")});
+        BookCreatePage *page = newBookTab(home);
+        page->nameField()->setText(QStringLiteral("دفتر نو"));
+        QTest::mouseClick(page->createButton(), Qt::LeftButton);
+        QVERIFY(ui->waitForBanner(QStringLiteral("دفتر با موفقیت ساخته شد")));
+        AccountPartyNewSheet *sheet = nullptr;
+        QTRY_VERIFY((sheet = ui->openLayer<AccountPartyNewSheet>(QStringLiteral("accountPartyNewSheet"))));
+        TestWindow::settle();
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(sheet->nameField()->lineEdit()));
     }
 
     // A busy page sends nothing more: neither a second Enter before the

@@ -16,6 +16,7 @@
 #include "ui/TypingLimit.h"
 
 #include <QClipboard>
+#include <QImage>
 #include <QFrame>
 #include <QMimeData>
 #include <QLabel>
@@ -277,6 +278,36 @@ private Q_SLOTS:
         field->applyPickedTime(QTime());
         QCOMPARE(field->dateTime(), now);
         QCOMPARE(changed.size(), 2);
+    }
+
+    // The bank form's time value alone (minute, " : ", hour) is laid out
+    // right to left like the form, so 12:51 reads "12 : 51" on the screen,
+    // the hour on the left: it paints as the same text after a
+    // right-to-left mark does in a plain label.
+    void timeValueReadsHourOnTheLeft_data() {
+        QTest::addColumn<QTime>("time");
+        QTest::newRow("12:51") << QTime(12, 51);
+        QTest::newRow("9:05") << QTime(9, 5);
+    }
+    void timeValueReadsHourOnTheLeft() {
+        QFETCH(QTime, time);
+        DateTimeFieldSetup setup;
+        setup.captionApart = true;
+        setup.paddedTime = false;
+        auto *field = new DateTimeField(QDateTime(QDate(2024, 3, 10), time), page, setup);
+        field->show();
+        QLabel *value = field->timeLabel();
+        QCOMPARE(value->text(), formatTimeUnpadded(time));
+        QCOMPARE(value->layoutDirection(), Qt::RightToLeft);
+        auto *reference = new QLabel(page);
+        reference->setTextFormat(Qt::PlainText);
+        reference->setFont(value->font());
+        reference->setText(QChar(0x200F) + value->text());
+        reference->resize(value->size());
+        const QImage shown = value->grab().toImage();
+        const QImage expected = reference->grab().toImage();
+        QCOMPARE(shown.size(), expected.size());
+        QVERIFY(shown == expected);
     }
 
     // Without a held date-time: a day at 00:00, or today at the time.
