@@ -3,6 +3,7 @@
 #include "core/BackgroundWork.h"
 #include "platform/PickedFile.h"
 #include "ui/ContactPickerSheet.h"
+#include "ui/FileDialogPlacement.h"
 #include "ui/LoadingOverlay.h"
 #include "ui/MySnackbar.h"
 
@@ -106,8 +107,10 @@ void pickContact(QWidget *context, PickedContactHandler onPicked) {
         return;
     }
     auto *dialog = new QFileDialog(context->window(), QStringLiteral("انتخاب فایل مخاطبین"),
-                                   QStandardPaths::writableLocation(QStandardPaths::HomeLocation),
+                                   existingStartFolder({QStandardPaths::DownloadLocation, QStandardPaths::DocumentsLocation,
+                                                        QStandardPaths::HomeLocation}),
                                    QStringLiteral("مخاطبین (*.vcf *.vcard)"));
+    placeFileDialog(dialog, context);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setFileMode(QFileDialog::ExistingFile);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);

@@ -3,6 +3,7 @@
 #include "core/AppLog.h"
 #include "core/storage/ImageFile.h"
 #include "ui/CameraCaptureLayer.h"
+#include "ui/FileDialogPlacement.h"
 #include "ui/MySnackbar.h"
 
 #include <QDir>
@@ -47,8 +48,9 @@ PickedImageHandler guarded(QWidget *context, PickedImageHandler onPicked) {
 
 void pickFromGallery(QWidget *context, PickedImageHandler onPicked) {
     auto *dialog = new QFileDialog(context->window(), QStringLiteral("انتخاب از گالری"),
-                                   QStandardPaths::writableLocation(QStandardPaths::PicturesLocation),
+                                   existingStartFolder({QStandardPaths::PicturesLocation, QStandardPaths::HomeLocation}),
                                    galleryFileFilter());
+    placeFileDialog(dialog, context);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setFileMode(QFileDialog::ExistingFile);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
@@ -75,7 +77,22 @@ void setImageSourcePicker(ImageSourcePicker picker) {
     pickerOverride() = std::move(picker);
 }
 
+namespace {
+
+std::optional<bool> &cameraPresence() {
+    static std::optional<bool> present;
+    return present;
+}
+
+}  // namespace
+
+void setCameraPresence(std::optional<bool> present) {
+    cameraPresence() = present;
+}
+
 bool hasCamera() {
+    if (const std::optional<bool> &present = cameraPresence())
+        return *present;
     return !QMediaDevices::videoInputs().isEmpty();
 }
 

@@ -31,8 +31,10 @@ void pickImageFromSource(QWidget *context, ImageSource source, PickedImageHandle
 using ImageSourcePicker = std::function<void(QWidget *context, ImageSource source, PickedImageHandler onPicked)>;
 void setImageSourcePicker(ImageSourcePicker picker);
 
-// True when the machine has a camera.
+// True when the machine has a camera (QMediaDevices::videoInputs).
 bool hasCamera();
+// Tests say whether there is a camera (none: the machine is asked again).
+void setCameraPresence(std::optional<bool> present);
 
 // Writes `image` (scaled down to largestImageSide, see
 // core/storage/ImageFile.h) as a new JPEG file at `quality` in the folder of picked

@@ -32,6 +32,7 @@ TapArea *sourceRow(QWidget *parent, int codePoint, const QString &text, const QS
 }  // namespace
 
 PlatformAlertDialog *ImageSourceSheet::ask(QWidget *context, AnswerHandler onAnswer) {
+    const bool offerCamera = hasCamera();
     const AppTheme &theme = appTheme();
     auto *dialog = new PlatformAlertDialog(context);
     dialog->setObjectName(QStringLiteral("imageSourceSheet"));
@@ -51,16 +52,18 @@ PlatformAlertDialog *ImageSourceSheet::ask(QWidget *context, AnswerHandler onAns
     auto *layout = new QVBoxLayout(rows);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(12);
-    TapArea *camera = sourceRow(rows, 62453, QStringLiteral("باز کردن دوربین"), QStringLiteral("cameraRow"));
+    if (offerCamera) {
+        TapArea *camera = sourceRow(rows, 62453, QStringLiteral("باز کردن دوربین"), QStringLiteral("cameraRow"));
+        layout->addWidget(camera);
+        QObject::connect(camera, &TapArea::tapped, dialog, [dialog, give] {
+            dialog->close();
+            give(ImageSource::camera);
+        });
+    }
     TapArea *gallery = sourceRow(rows, 63335, QStringLiteral("انتخاب از گالری"), QStringLiteral("galleryRow"));
-    layout->addWidget(camera);
     layout->addWidget(gallery);
     dialog->setContentWidget(rows, 14);
 
-    QObject::connect(camera, &TapArea::tapped, dialog, [dialog, give] {
-        dialog->close();
-        give(ImageSource::camera);
-    });
     QObject::connect(gallery, &TapArea::tapped, dialog, [dialog, give] {
         dialog->close();
         give(ImageSource::gallery);

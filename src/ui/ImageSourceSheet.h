@@ -10,8 +10,9 @@ class PlatformAlertDialog;
 
 // Asks where a new image comes from: a platform-style dialog titled
 // "انتخاب تصویر" with two rows, "باز کردن دوربین" (camera) and
-// "انتخاب از گالری" (gallery), and the action "انصراف". The answer is the
-// chosen source, or none for "انصراف", a tap outside or the back action.
+// "انتخاب از گالری" (gallery), and the action "انصراف"; the camera row only
+// where the machine has a camera. The answer is the chosen source, or none
+// for "انصراف", a tap outside or the back action.
 // `onAnswer` runs once, never after `context` is gone.
 class ImageSourceSheet {
 public:

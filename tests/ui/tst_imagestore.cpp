@@ -80,6 +80,8 @@ private Q_SLOTS:
 
     void cancelledPickLeavesTheFieldAsItWas();
     void pickedImageIsShownAndReported();
+    void cameraIsOfferedOnlyWhereThereIsOne_data();
+    void cameraIsOfferedOnlyWhereThereIsOne();
     void shownImageOpensThePreviewAndCanBeRemoved();
 
 private:
@@ -451,7 +453,9 @@ void ImageStoreTest::pickedImageIsShownAndReported() {
         asked = source;
         done(file);
     });
+    setCameraPresence(true);
     field->pickAttachmentImage();
+    setCameraPresence(std::nullopt);
     auto *sheet = ui.window->findChild<PlatformAlertDialog *>(QStringLiteral("imageSourceSheet"));
     QVERIFY(sheet);
     QTest::mouseClick(sheet->findChild<TapArea *>(QStringLiteral("cameraRow")), Qt::LeftButton);
@@ -461,6 +465,28 @@ void ImageStoreTest::pickedImageIsShownAndReported() {
     QCOMPARE(picked.size(), 1);
     QCOMPARE(picked.first().first().toString(), *file);
     QFile::remove(*file);
+}
+
+void ImageStoreTest::cameraIsOfferedOnlyWhereThereIsOne_data() {
+    QTest::addColumn<bool>("camera");
+    QTest::newRow("a camera") << true;
+    QTest::newRow("no camera") << false;
+}
+
+// The source question has the camera row only on a machine with a camera;
+// the gallery row always.
+void ImageStoreTest::cameraIsOfferedOnlyWhereThereIsOne() {
+    QFETCH(bool, camera);
+    UiWindow ui;
+    auto *field = new ImageAttachmentField(QStringLiteral("تصویر ضمیمه"), true, ui.page);
+    field->show();
+    setCameraPresence(camera);
+    field->pickAttachmentImage();
+    setCameraPresence(std::nullopt);
+    auto *sheet = ui.window->findChild<PlatformAlertDialog *>(QStringLiteral("imageSourceSheet"));
+    QVERIFY(sheet && sheet->isOpen());
+    QCOMPARE(sheet->findChild<TapArea *>(QStringLiteral("cameraRow")) != nullptr, camera);
+    QVERIFY(sheet->findChild<TapArea *>(QStringLiteral("galleryRow")));
 }
 
 void ImageStoreTest::shownImageOpensThePreviewAndCanBeRemoved() {

@@ -1,5 +1,6 @@
 #include "ui/pdf/PdfSaveDialog.h"
 
+#include "ui/FileDialogPlacement.h"
 #include "ui/pdf/PdfDocumentFile.h"
 
 #include <QDir>
@@ -42,10 +43,9 @@ void savePdfFile(QWidget *context, const QString &file, const QString &name, Pdf
         finish(chooserOverride()(suggested));
         return;
     }
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (folder.isEmpty())
-        folder = QDir::homePath();
+    const QString folder = existingStartFolder({QStandardPaths::DocumentsLocation, QStandardPaths::HomeLocation});
     auto *dialog = new QFileDialog(context ? context->window() : nullptr, QStringLiteral("ذخیره فایل PDF"), folder);
+    placeFileDialog(dialog, context);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setFileMode(QFileDialog::AnyFile);
