@@ -1,10 +1,12 @@
 #include "ui/AppTheme.h"
 
 #include "core/storage/BundledAssets.h"
+#include "ui/IconButtonStyle.h"
 
 #include <QApplication>
 #include <QFontDatabase>
 #include <QPalette>
+#include <QStyleFactory>
 
 #include <algorithm>
 #include <cmath>
@@ -126,6 +128,13 @@ void loadBundledFonts() {
 void applyAppTheme(QApplication &application, const AppTheme &theme) {
     loadBundledFonts();
     currentTheme() = theme;
+    // Once, before the palette and the style sheet: the platform's style
+    // with icon buttons that keep icon and label together. (The buttons the
+    // style sheet draws keep them together by their "text-align: center".)
+    if (!application.property("nivaroIconButtonStyle").toBool()) {
+        application.setProperty("nivaroIconButtonStyle", true);
+        application.setStyle(new IconButtonStyle(QStyleFactory::create(application.style()->name())));
+    }
 
     QPalette palette = application.palette();
     palette.setColor(QPalette::Window, theme.pageBackground);
@@ -150,12 +159,12 @@ void applyAppTheme(QApplication &application, const AppTheme &theme) {
             "QLineEdit:focus, QTextEdit:focus, QPlainTextEdit:focus { border: 2px solid %3; }"
             "QPushButton[buttonKind=\"raised\"] {"
             " background: %4; color: %5; border: none; border-radius: %6px;"
-            " padding: 10px 16px; font-size: %7px; font-weight: 700; }"
+            " padding: 10px 16px; font-size: %7px; font-weight: 700; text-align: center; }"
             "QPushButton[buttonKind=\"raised\"]:disabled { background: %8; }"
             "QPushButton[buttonKind=\"raised\"]:pressed { background: %9; }"
             "QPushButton[buttonKind=\"text\"] {"
             " background: transparent; color: %3; border: none; border-radius: %6px;"
-            " padding: 8px 12px; font-size: %10px; font-weight: 700; }"
+            " padding: 8px 12px; font-size: %10px; font-weight: 700; text-align: center; }"
             "QPushButton[buttonKind=\"text\"]:pressed { background: %11; }"
             "QPushButton[buttonKind=\"text\"]:disabled { color: rgba(12,12,12,97); }"
             // Thin scroll bars without arrows, as on a phone (the palette's

@@ -3,6 +3,7 @@
 #include "ui/AppBar.h"
 #include "ui/AppTheme.h"
 #include "ui/CircularProgress.h"
+#include "ui/Icons.h"
 #include "ui/ImageAttachmentField.h"
 #include "ui/MoneyField.h"
 #include "ui/MySnackbar.h"
@@ -14,7 +15,9 @@
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QPainter>
 #include <QScrollArea>
+#include <QStyleOptionButton>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
@@ -33,6 +36,28 @@ MoneyField *priceField(const QString &label, const QString &hint, const QString 
     result->setSuffix(QStringLiteral("تومان"));
     return result;
 }
+
+// The opening-stock box: its styled indicator is a filled square when
+// ticked, with the tick drawn over it in white.
+class TickBox : public QCheckBox {
+public:
+    using QCheckBox::QCheckBox;
+
+protected:
+    void paintEvent(QPaintEvent *event) override {
+        QCheckBox::paintEvent(event);
+        if (!isChecked())
+            return;
+        QStyleOptionButton option;
+        initStyleOption(&option);
+        const QRect box = style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, this);
+        QPainter painter(this);
+        const int side = std::max(1, std::min(box.width(), box.height()) - 4);
+        QRect tick(0, 0, side, side);
+        tick.moveCenter(box.center());
+        painter.drawPixmap(tick, materialPixmap(0xe5ca, side, Qt::white));
+    }
+};
 
 }  // namespace
 
@@ -74,7 +99,7 @@ CommodityCreatePage::CommodityCreatePage(std::shared_ptr<WarehouseController> co
         priceField(QStringLiteral("قیمت فروش"), QStringLiteral("قیمت فروش(اختیاری)"), QStringLiteral("sellPrice"), body);
     layout->addWidget(m_sellPrice);
 
-    m_initialStock = new QCheckBox(QStringLiteral("از این کالا در انبار دارم"), body);
+    m_initialStock = new TickBox(QStringLiteral("از این کالا در انبار دارم"), body);
     m_initialStock->setObjectName(QStringLiteral("initialStock"));
     m_initialStock->setFont(theme.font(TextStyle::bodyLarge));
     m_initialStock->setCursor(Qt::PointingHandCursor);
