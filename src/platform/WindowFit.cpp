@@ -119,7 +119,10 @@ bool WindowFit::eventFilter(QObject *watched, QEvent *event) {
         m_settleTimer.start();  // the frame is known only later
         break;
     case QEvent::Move:
-        frameChanged();
+        // A window moved (by the user or the window manager) partly off
+        // the free area goes back into it once it is still.
+        if (!frameChanged() && !m_programMove && m_window->isVisible())
+            m_settleTimer.start();
         break;
     case QEvent::Resize:
         onResized(static_cast<QResizeEvent *>(event)->oldSize());
@@ -187,14 +190,27 @@ void WindowFit::settle() {
 }
 
 void WindowFit::keepOnScreen() {
-    if (!m_screen)
+    if (!m_screen || !isNormal(m_window->windowState()))
         return;
     const QRect available = m_screen->availableGeometry();
-    const QRect frame = m_window->frameGeometry();
-    if (available.contains(frame) || frame.width() > available.width() || frame.height() > available.height())
+    QRect frame = m_window->frameGeometry();
+    if (windowsetup::placeWithin(frame, available).size() != frame.size()) {
+        // Larger than the free area (limits set before the frame was
+        // known): the largest size of the ratio that fits.
+        applyLimits();
+        const QSize size = m_window->size();
+        const QSize fitting = size.expandedTo(m_limits.minimum).boundedTo(m_limits.maximum) == size
+                                  ? size
+                                  : windowsetup::constrainUserResize(size, size, m_limits, m_ratio);
+        if (fitting != size)
+            resizeAsProgram(fitting);
+        m_normalSize = m_window->size();
+        frame = m_window->frameGeometry();
+    }
+    const QRect placed = windowsetup::placeWithin(frame, available);
+    if (placed.topLeft() == frame.topLeft())
         return;
-    QPoint topLeft = frame.topLeft();
-    topLeft.setX(std::clamp(topLeft.x(), available.left(), available.right() + 1 - frame.width()));
-    topLeft.setY(std::clamp(topLeft.y(), available.top(), available.bottom() + 1 - frame.height()));
-    m_window->move(topLeft);
+    m_programMove = true;
+    m_window->move(placed.topLeft());
+    m_programMove = false;
 }

@@ -20,8 +20,8 @@ class X11SizeHints;
 //   manager that ignores them) the size is corrected once a drag has
 //   ended, with the side the user changed more leading;
 // - a window that was maximised or made full screen returns to the size it
-//   had before, and a window pushed off the screen's free area by a resize
-//   is moved back into it.
+//   had before, and a window pushed off the screen's free area by a move or
+//   a resize is moved back into it (placeWithin) once it is still.
 class WindowFit : public QObject {
     Q_OBJECT
 public:
@@ -73,5 +73,6 @@ private:
     bool m_restoreAfterMaximise = false;
     bool m_userResize = false;  // a resize not made by the program awaits its settling
     bool m_programResize = false;
+    bool m_programMove = false;
     X11SizeHints *m_x11Hints = nullptr;
 };

@@ -57,6 +57,15 @@ QSize constrainUserResize(QSize requested, QSize before, const Limits &limits, d
     return ratioSizeOfHeight(std::clamp(height, lowest, highest), ratio);
 }
 
+QRect placeWithin(const QRect &frame, const QRect &area) {
+    if (!frame.isValid() || !area.isValid())
+        return frame;
+    QRect placed(frame.topLeft(), frame.size().boundedTo(area.size()));
+    placed.moveLeft(std::clamp(placed.left(), area.left(), area.right() + 1 - placed.width()));
+    placed.moveTop(std::clamp(placed.top(), area.top(), area.bottom() + 1 - placed.height()));
+    return placed;
+}
+
 void setTitle(QWidget *window, const QString &title) {
     window->setWindowTitle(title);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QRect>
 #include <QSize>
 
 class QWidget;
@@ -35,6 +36,12 @@ QSize smallestWithRatio(const Limits &limits, double ratio = aspectRatio);
 // user changed more decides, the other follows it by the ratio, within the
 // limits.
 QSize constrainUserResize(QSize requested, QSize before, const Limits &limits, double ratio = aspectRatio);
+
+// Where a window's frame goes so that it lies within `area` (the free area
+// of its screen): moved in by the least distance; a side longer than the
+// area's is cut to the area's, from its top or left edge (so the title bar
+// stays within reach). A frame inside the area stays as it is.
+QRect placeWithin(const QRect &frame, const QRect &area);
 
 void setTitle(QWidget *window, const QString &title);
 // Centres the window on the screen under the mouse pointer (the primary

@@ -101,6 +101,61 @@ private Q_SLOTS:
         QVERIFY(windowsetup::keepsRatio(result));
     }
 
+    void placeWithinTheFreeArea_data() {
+        QTest::addColumn<QRect>("frame");
+        QTest::addColumn<QRect>("area");
+        QTest::addColumn<QRect>("placed");
+        const QRect screen(0, 0, 1280, 1024);
+        QTest::newRow("inside stays") << QRect(100, 10, 559, 1014) << screen << QRect(100, 10, 559, 1014);
+        QTest::newRow("corner drag left the bottom off") << QRect(200, 106, 559, 1015) << screen
+                                                         << QRect(200, 9, 559, 1015);
+        QTest::newRow("off to the left and above") << QRect(-40, -30, 400, 800) << screen << QRect(0, 0, 400, 800);
+        QTest::newRow("off to the right") << QRect(1000, 100, 400, 800) << screen << QRect(880, 100, 400, 800);
+        QTest::newRow("a panel at the top") << QRect(0, 0, 400, 800) << QRect(0, 30, 1280, 994)
+                                            << QRect(0, 30, 400, 800);
+        QTest::newRow("taller than the area: cut from its top") << QRect(50, 200, 600, 1100) << screen
+                                                                << QRect(50, 0, 600, 1024);
+        QTest::newRow("second screen") << QRect(1900, 50, 400, 700) << QRect(1280, 0, 800, 600)
+                                       << QRect(1680, 0, 400, 600);
+    }
+    void placeWithinTheFreeArea() {
+        QFETCH(QRect, frame);
+        QFETCH(QRect, area);
+        QFETCH(QRect, placed);
+        const QRect result = windowsetup::placeWithin(frame, area);
+        QCOMPARE(result, placed);
+        QVERIFY(area.contains(result));
+    }
+
+    // After a move or a resize by the user (or the window manager) that
+    // leaves part of the window outside the free area, it goes back in.
+    void windowGoesBackIntoTheFreeArea_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QPoint>("position");
+        QTest::newRow("moved down") << QSize(375, 812) << QPoint(300, 500);
+        QTest::newRow("moved left and up") << QSize(375, 812) << QPoint(-100, -50);
+        QTest::newRow("corner drag: 557 x 990 at y 106") << QSize(557, 990) << QPoint(400, 106);
+    }
+    void windowGoesBackIntoTheFreeArea() {
+        QFETCH(QSize, size);
+        QFETCH(QPoint, position);
+        QScreen *large = screenOfHeight(1024);
+        auto window = startWindow(large);
+        QTest::qWait(WindowFit::settleMs + 100);
+        const bool resized = window->size() != size;
+        if (resized)
+            window->resize(size);
+        window->move(position);
+        QTRY_VERIFY(large->availableGeometry().contains(window->frameGeometry()));
+        QTest::qWait(WindowFit::settleMs + 100);
+        QVERIFY(large->availableGeometry().contains(window->frameGeometry()));
+        // A move keeps the size; a resize ends at the ratio.
+        if (resized)
+            QVERIFY(windowsetup::keepsRatio(window->size()));
+        else
+            QCOMPARE(window->size(), size);
+    }
+
     void x11HintsCarryTheAspect() {
         X11SizeHints::Fields qtWrote{};
         qtWrote[0] = (1u << 4) | (1u << 5);  // minimum and maximum size
