@@ -5,6 +5,7 @@
 #include <QTextBoundaryFinder>
 #include <algorithm>
 #include <numeric>
+#include <optional>
 
 namespace {
 
@@ -56,6 +57,103 @@ struct Cluster {
     bool wordPart = false;
     qreal left = 0;
 };
+
+// How far, in parts of the font size, text extraction tools let the glyphs
+// of one word lie from each other: a glyph that starts within `duplicate` of
+// the start of the glyph before it is taken for that glyph drawn again (for a
+// bold look), and one that starts more than `gap` right of the end of the
+// glyph before it, or more than `overlap` left of it, starts a new word.
+constexpr qreal duplicate = 0.1;
+constexpr qreal gap = 0.1;
+constexpr qreal overlap = 0.2;
+constexpr qreal margin = 0.03;
+
+// A glyph of a font that draws nothing and is a little narrower than a
+// space (a thin space's, or another blank's), with the width it has in the
+// font, found once per font.
+struct FillerGlyph {
+    quint32 index = 0;
+    qreal advance = 0;  // in parts of the font size
+};
+
+class FillerGlyphs {
+public:
+    std::optional<FillerGlyph> of(const QRawFont &font) {
+        for (const auto &[known, glyph] : m_found)
+            if (known == font)
+                return glyph;
+        m_found.emplace_back(font, find(font));
+        return m_found.back().second;
+    }
+
+private:
+    static std::optional<FillerGlyph> find(const QRawFont &font) {
+        const qreal size = font.pixelSize();
+        if (size <= 0)
+            return std::nullopt;
+        for (const char16_t c : {u'\u2009', u'\u2006', u'\u2005', u'\u200A', u'\u2008', u'\u2004'}) {
+            const QList<quint32> indexes = font.glyphIndexesForString(QString(QChar(c)));
+            if (indexes.size() != 1 || indexes.front() == 0 || !font.pathForGlyph(indexes.front()).isEmpty())
+                continue;
+            const QList<QPointF> advances = font.advancesForGlyphIndexes(indexes, QRawFont::UseDesignMetrics);
+            const qreal advance = advances.isEmpty() ? 0 : advances.front().x() / size;
+            if (advance >= duplicate + margin && advance <= overlap + gap - margin)
+                return FillerGlyph{indexes.front(), advance};
+        }
+        return std::nullopt;
+    }
+
+    std::vector<std::pair<QRawFont, std::optional<FillerGlyph>>> m_found;
+};
+
+// A glyph that stands for two characters of a right-to-left word (a
+// ligature such as lam-alef) is written as standing for the second of them,
+// followed by a glyph that draws nothing and stands for the first, so that
+// every glyph written stands for one character: readers that reverse a
+// right-to-left word glyph by glyph then read both in their order, where the
+// text of one glyph standing for both would come out reversed ("ال" for
+// "لا").
+//
+// The blank glyph starts a little inside the ligature's right end, where the
+// first character is drawn, and its width reaches a little past it, so that
+// it keeps clear of the limits above both from the ligature and from the
+// glyph that follows at the ligature's end. A ligature too narrow for that,
+// or one of more than two characters, keeps its text whole. Returns false
+// (nothing written) in those cases and when the font has no blank glyph of a
+// fitting width.
+bool writeOneCharacterEach(std::vector<PdfGlyphSpan> &spans, const QRawFont &font, const LineGlyph &glyph,
+                           QStringView text, FillerGlyphs &fillers) {
+    const QList<uint> characters = text.toUcs4();
+    if (characters.size() != 2)
+        return false;
+    const std::optional<FillerGlyph> filler = fillers.of(font);
+    if (!filler)
+        return false;
+    const qreal size = font.pixelSize();
+    const QList<QPointF> advances = font.advancesForGlyphIndexes({glyph.index}, QRawFont::UseDesignMetrics);
+    const qreal advance = advances.isEmpty() ? 0 : advances.front().x() / size;
+    // How far inside the ligature's end the blank starts: from the ligature,
+    // neither a new word nor a duplicate; from the blank's end to the next
+    // glyph, neither a gap nor an overlap, and that glyph no duplicate of it.
+    const qreal least = std::max({duplicate, filler->advance - overlap}) + margin;
+    const qreal most = std::min({overlap, filler->advance + gap, advance - duplicate}) - margin;
+    if (least > most)
+        return false;
+    const qreal inset = (least + most) / 2;
+    if (spans.empty() || !(spans.back().font == font))
+        spans.push_back(PdfGlyphSpan{font, {}, {}, {}});
+    PdfGlyphSpan &span = spans.back();
+    const auto add = [&](char32_t character, quint32 index, const QPointF &position) {
+        const QByteArray utf8 = QString::fromUcs4(&character, 1).toUtf8();
+        span.utf8.append(utf8);
+        span.glyphs.push_back(PdfGlyph{index, position});
+        span.clusters.push_back(PdfGlyphCluster{int(utf8.size()), 1});
+    };
+    // Left to right as seen: the second character's glyph first.
+    add(characters[1], glyph.index, glyph.position);
+    add(characters[0], filler->index, glyph.position + QPointF((advance - inset) * size, 0));
+    return true;
+}
 
 }  // namespace
 
@@ -195,8 +293,14 @@ std::vector<PdfGlyphSpan> pdfGlyphSpans(const QTextLine &line, const QString &te
     // Spans of one font. A cluster drawn in two fonts gives its text to its
     // first part; the rest stand for no text.
     std::vector<PdfGlyphSpan> spans;
+    FillerGlyphs fillers;
     for (const int c : order) {
         const Cluster &cluster = clusters[size_t(c)];
+        if (cluster.rightToLeft && cluster.wordPart && cluster.glyphs.size() == 1 &&
+            writeOneCharacterEach(spans, runs[glyphs[size_t(cluster.glyphs.front())].run].rawFont(),
+                                  glyphs[size_t(cluster.glyphs.front())],
+                                  QStringView(text).mid(cluster.start, cluster.end - cluster.start), fillers))
+            continue;
         QByteArray utf8 = text.mid(cluster.start, cluster.end - cluster.start).toUtf8();
         for (size_t k = 0; k < cluster.glyphs.size();) {
             const int run = glyphs[size_t(cluster.glyphs[k])].run;
