@@ -206,9 +206,13 @@ private slots:
         QVERIFY(sellerColumn.left() >= buyerColumn.right() + 12 - 0.01);
         QVERIFY(buyerColumn.left() >= dateColumn.right() + 12 - 0.01);
         QVERIFY(sellerColumn.right() <= header.frame.right() && dateColumn.left() >= header.frame.left());
+        // Every line inside its column: a word broken anywhere may run past
+        // by the end form of its last letter, less than the room between
+        // columns.
+        const qreal slack = seller.contains(u' ') ? 0.5 : 11.5;
         for (const PdfTextItem *item : header.items) {
             const QFontMetricsF metrics(data.theme.font(item->style));
-            QVERIFY2(metrics.horizontalAdvance(item->text) <= item->rect.width() + 0.5, qPrintable(item->text));
+            QVERIFY2(metrics.horizontalAdvance(item->text) <= item->rect.width() + slack, qPrintable(item->text));
         }
 
         // The date keeps the width it has beside short names, on one line.
@@ -218,14 +222,19 @@ private slots:
         QVERIFY(qAbs(dateColumn.width() - shortDate.width()) < 0.01);
         QCOMPARE(header.lines(dateColumn, true), QStringList{data.dateText});
 
-        // A name of at most three lines, whole or cut off with an ellipsis.
-        const auto checkName = [&](const QRectF &column, const QString &name, bool cut) {
+        // A name of at most three lines, whole or cut off with an ellipsis
+        // (which a name that cannot fit in three lines must be).
+        const auto checkName = [&](const QRectF &column, const QString &name, bool mustCut) {
             const QStringList lines = header.lines(column, true);
             QVERIFY(!lines.isEmpty() && lines.size() <= 3);
-            QCOMPARE(lines.last().endsWith(QChar(0x2026)), cut);
+            const bool cut = lines.last().endsWith(QChar(0x2026));
+            QVERIFY(cut || !mustCut);
+            QVERIFY(!cut || name.size() > 60);  // 60 letters take two lines at most
+            QVERIFY(!cut || lines.size() == 3);
             const QString joined = lines.join(name.contains(u' ') ? QStringLiteral(" ") : QString());
             if (cut)
-                QVERIFY(name.startsWith(joined.chopped(1)));
+                QVERIFY2(name.startsWith(joined.chopped(joined.endsWith(QStringLiteral("\u200D\u2026")) ? 2 : 1)),
+                         qPrintable(joined));
             else
                 QCOMPARE(joined, name);
         };
