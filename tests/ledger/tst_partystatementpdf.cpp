@@ -257,7 +257,7 @@ private slots:
         QTest::newRow("Latin") << QStringLiteral("Ali Rezaei") << QStringLiteral("Invoice 42, paid in cash");
         QTest::newRow("mixed") << QStringLiteral("فروشگاه Nivaro شعبه ۲")
                                << QStringLiteral("سفارش 1403-17 از Digikala (۳ قلم کالا)");
-        QTest::newRow("lam-alef") << QStringLiteral("کیان لاله") << QStringLiteral("بابت کالای بلا و لاک");
+        QTest::newRow("lam-alef") << QStringLiteral("عبدالله لاله‌زار") << QStringLiteral("بابت کالای بلا و لاک");
     }
     void writtenTextReadsBack() {
         QFETCH(QString, name);
@@ -284,7 +284,6 @@ private slots:
         QCOMPARE(read.size(), model.pages.size());
         for (size_t p = 0; p < model.pages.size(); ++p)
             QCOMPARE(read[p], pdffixture::texts(model.pages[p]));
-        QEXPECT_FAIL("Persian with ZWNJ, yeh and keheh", "poppler splits a word at its ZWNJ", Continue);
         const QStringList missing = pdftext::itemsMissingFromRawText(model, written.value());
         QVERIFY2(missing.isEmpty(), qPrintable(missing.join(u'\n')));
         QVERIFY(pdf.contains("/Lang (fa)"));

@@ -373,7 +373,7 @@ private slots:
         QTest::newRow("Latin") << QStringLiteral("Sara Ahmadi") << QStringLiteral("USB cable") << QStringLiteral("pcs");
         QTest::newRow("mixed") << QStringLiteral("شرکت Pars ۲") << QStringLiteral("لامپ LED مدل 12W")
                                << QStringLiteral("عدد");
-        QTest::newRow("lam-alef") << QStringLiteral("کیان لاله") << QStringLiteral("کالای بلا")
+        QTest::newRow("lam-alef") << QStringLiteral("عبدالله لاله‌زار") << QStringLiteral("کالای بلا")
                                   << QStringLiteral("لایه");
     }
     void writtenTextReadsBack() {
@@ -406,7 +406,6 @@ private slots:
         QCOMPARE(read.size(), model.pages.size());
         for (size_t p = 0; p < model.pages.size(); ++p)
             QCOMPARE(read[p], pdffixture::texts(model.pages[p]));
-        QEXPECT_FAIL("Persian with ZWNJ, yeh and keheh", "poppler splits a word at its ZWNJ", Continue);
         const QStringList missing = pdftext::itemsMissingFromRawText(model, written.value());
         QVERIFY2(missing.isEmpty(), qPrintable(missing.join(u'\n')));
         QVERIFY(pdf.contains("/Lang (fa)"));

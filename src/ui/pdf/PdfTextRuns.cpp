@@ -66,92 +66,201 @@ struct Cluster {
 constexpr qreal duplicate = 0.1;
 constexpr qreal gap = 0.1;
 constexpr qreal overlap = 0.2;
-constexpr qreal margin = 0.03;
+constexpr qreal margin = 0.02;  // kept from each limit (positions are exact to far less)
+
+qreal advanceOf(const QRawFont &font, quint32 index) {
+    const QList<QPointF> advances = font.advancesForGlyphIndexes({index}, QRawFont::UseDesignMetrics);
+    return advances.isEmpty() ? 0 : advances.front().x();
+}
+
+bool isJoiner(char32_t c) {
+    return c == 0x200C || c == 0x200D;
+}
 
 // A glyph of a font that draws nothing and is a little narrower than a
-// space (a thin space's, or another blank's), with the width it has in the
-// font, found once per font.
+// space, with its width in parts of the font size.
 struct FillerGlyph {
     quint32 index = 0;
-    qreal advance = 0;  // in parts of the font size
+    qreal advance = 0;
 };
 
+// The blank glyphs (a thin space's, a sixth of an em's, a quarter of an
+// em's, ...) that stand for a character drawn by another glyph: each always
+// for the same character (lam, the zero-width non-joiner, the joiner, heh:
+// the letters that lam-alef and the ligature of Allah draw), so a
+// reader of the font's character map alone reads each the same way
+// wherever it is used.
 class FillerGlyphs {
 public:
-    std::optional<FillerGlyph> of(const QRawFont &font) {
-        for (const auto &[known, glyph] : m_found)
-            if (known == font)
-                return glyph;
-        m_found.emplace_back(font, find(font));
-        return m_found.back().second;
+    std::optional<FillerGlyph> of(const QRawFont &font, char32_t character) {
+        const auto slot = std::find(std::begin(served), std::end(served), character);
+        if (slot == std::end(served))
+            return std::nullopt;
+        const std::vector<FillerGlyph> &pool = poolOf(font);
+        const auto at = size_t(slot - std::begin(served));
+        return at < pool.size() ? std::optional<FillerGlyph>(pool[at]) : std::nullopt;
     }
 
 private:
-    static std::optional<FillerGlyph> find(const QRawFont &font) {
+    static constexpr char32_t served[] = {0x0644, 0x200C, 0x200D, 0x0647};
+
+    const std::vector<FillerGlyph> &poolOf(const QRawFont &font) {
+        for (const auto &[known, pool] : m_pools)
+            if (known == font)
+                return pool;
+        std::vector<FillerGlyph> pool;
         const qreal size = font.pixelSize();
-        if (size <= 0)
-            return std::nullopt;
-        for (const char16_t c : {u'\u2009', u'\u2006', u'\u2005', u'\u200A', u'\u2008', u'\u2004'}) {
+        for (const char16_t c : {u'\u2009', u'\u2006', u'\u2005', u'\u2008', u'\u2004'}) {
             const QList<quint32> indexes = font.glyphIndexesForString(QString(QChar(c)));
-            if (indexes.size() != 1 || indexes.front() == 0 || !font.pathForGlyph(indexes.front()).isEmpty())
+            if (size <= 0 || indexes.size() != 1 || indexes.front() == 0 ||
+                !font.pathForGlyph(indexes.front()).isEmpty())
                 continue;
-            const QList<QPointF> advances = font.advancesForGlyphIndexes(indexes, QRawFont::UseDesignMetrics);
-            const qreal advance = advances.isEmpty() ? 0 : advances.front().x() / size;
-            if (advance >= duplicate + margin && advance <= overlap + gap - margin)
-                return FillerGlyph{indexes.front(), advance};
+            const qreal advance = advanceOf(font, indexes.front()) / size;
+            const bool known = std::any_of(pool.begin(), pool.end(),
+                                           [&](const FillerGlyph &f) { return f.index == indexes.front(); });
+            if (!known && advance >= duplicate + margin && advance <= overlap + gap - margin)
+                pool.push_back(FillerGlyph{indexes.front(), advance});
         }
-        return std::nullopt;
+        m_pools.emplace_back(font, std::move(pool));
+        return m_pools.back().second;
     }
 
-    std::vector<std::pair<QRawFont, std::optional<FillerGlyph>>> m_found;
+    std::vector<std::pair<QRawFont, std::vector<FillerGlyph>>> m_pools;
 };
 
-// A glyph that stands for two characters of a right-to-left word (a
-// ligature such as lam-alef) is written as standing for the second of them,
-// followed by a glyph that draws nothing and stands for the first, so that
-// every glyph written stands for one character: readers that reverse a
-// right-to-left word glyph by glyph then read both in their order, where the
-// text of one glyph standing for both would come out reversed ("ال" for
-// "لا").
-//
-// The blank glyph starts a little inside the ligature's right end, where the
-// first character is drawn, and its width reaches a little past it, so that
-// it keeps clear of the limits above both from the ligature and from the
-// glyph that follows at the ligature's end. A ligature too narrow for that,
-// or one of more than two characters, keeps its text whole. Returns false
-// (nothing written) in those cases and when the font has no blank glyph of a
-// fitting width.
-bool writeOneCharacterEach(std::vector<PdfGlyphSpan> &spans, const QRawFont &font, const LineGlyph &glyph,
-                           QStringView text, FillerGlyphs &fillers) {
+// The glyph written last, to place blank glyphs after it.
+struct WrittenGlyph {
+    QRawFont font;
+    quint32 index = 0;
+    QPointF position;
+};
+
+// A cluster of a right-to-left word drawn by one glyph that stands for more
+// than one character is written so that every glyph written stands for one
+// character: readers that reverse a right-to-left word glyph by glyph then
+// read them all in their order, where the text of one glyph standing for
+// several comes out reversed ("ال" for "لا", a zero-width non-joiner before
+// the letter it follows). Two cases, alone or together:
+//  - a two-letter ligature (lam-alef) stands for its second letter, and a
+//    blank glyph written after it, a little inside its right end where the
+//    first letter is drawn, stands for the first;
+//  - a joiner after the letter (drawn by an empty glyph of no width, which
+//    is left out) is a blank glyph written before the letter's glyph, a
+//    little inside the end of the glyph written before it.
+// The blank glyphs' places and widths keep clear of the limits above, from
+// the glyphs before and after them. Returns false (nothing written) when the
+// cluster is of another kind, or a blank glyph has no room.
+bool writeOneCharacterEach(std::vector<PdfGlyphSpan> &spans, const QRawFont &font,
+                           const std::vector<const LineGlyph *> &drawn, QStringView text, FillerGlyphs &fillers,
+                           const std::optional<WrittenGlyph> &previous) {
     const QList<uint> characters = text.toUcs4();
-    if (characters.size() != 2)
+    qsizetype coreSize = characters.size();
+    while (coreSize > 1 && isJoiner(characters[coreSize - 1]))
+        --coreSize;
+    const qsizetype joiners = characters.size() - coreSize;
+    if (joiners > 1 || (coreSize > 2 && joiners > 0) || characters.size() < 2)
         return false;
-    const std::optional<FillerGlyph> filler = fillers.of(font);
-    if (!filler)
+    // One glyph that draws, the rest empty (a joiner's, which the layout
+    // gives no width).
+    const LineGlyph *glyph = nullptr;
+    for (const LineGlyph *candidate : drawn) {
+        if (drawn.size() > 1 && font.pathForGlyph(candidate->index).isEmpty())
+            continue;
+        if (glyph)
+            return false;
+        glyph = candidate;
+    }
+    if (!glyph || (drawn.size() > 1 && joiners == 0))
         return false;
     const qreal size = font.pixelSize();
-    const QList<QPointF> advances = font.advancesForGlyphIndexes({glyph.index}, QRawFont::UseDesignMetrics);
-    const qreal advance = advances.isEmpty() ? 0 : advances.front().x() / size;
-    // How far inside the ligature's end the blank starts: from the ligature,
-    // neither a new word nor a duplicate; from the blank's end to the next
-    // glyph, neither a gap nor an overlap, and that glyph no duplicate of it.
-    const qreal least = std::max({duplicate, filler->advance - overlap}) + margin;
-    const qreal most = std::min({overlap, filler->advance + gap, advance - duplicate}) - margin;
-    if (least > most)
+    if (size <= 0)
         return false;
-    const qreal inset = (least + most) / 2;
-    if (spans.empty() || !(spans.back().font == font))
-        spans.push_back(PdfGlyphSpan{font, {}, {}, {}});
-    PdfGlyphSpan &span = spans.back();
-    const auto add = [&](char32_t character, quint32 index, const QPointF &position) {
+    const qreal advance = advanceOf(font, glyph->index) / size;
+
+    // Where the glyph written before ends, when it ends where this one starts.
+    std::optional<qreal> previousAdvance;
+    if (previous) {
+        const qreal width = advanceOf(previous->font, previous->index) / size;
+        if (std::abs((previous->position.x() - glyph->position.x()) / size + width) < 0.01)
+            previousAdvance = width;
+    }
+    const qreal x = glyph->position.x();
+    const auto add = [&](char32_t character, quint32 index, qreal at) {
+        if (spans.empty() || !(spans.back().font == font))
+            spans.push_back(PdfGlyphSpan{font, {}, {}, {}});
+        PdfGlyphSpan &span = spans.back();
         const QByteArray utf8 = QString::fromUcs4(&character, 1).toUtf8();
         span.utf8.append(utf8);
-        span.glyphs.push_back(PdfGlyph{index, position});
+        span.glyphs.push_back(PdfGlyph{index, QPointF(at, glyph->position.y())});
         span.clusters.push_back(PdfGlyphCluster{int(utf8.size()), 1});
     };
-    // Left to right as seen: the second character's glyph first.
-    add(characters[1], glyph.index, glyph.position);
-    add(characters[0], filler->index, glyph.position + QPointF((advance - inset) * size, 0));
+
+    if (coreSize > 2) {
+        // A ligature of more letters that starts its word as seen (nothing
+        // written before it ends where it starts): the glyph stands for its
+        // first letter, and blank glyphs for the others come before it, side
+        // by side up to its start.
+        if (previousAdvance)
+            return false;
+        std::vector<FillerGlyph> chain;
+        qreal width = 0;
+        for (qsizetype k = coreSize - 1; k >= 1; --k) {
+            const std::optional<FillerGlyph> filler = fillers.of(font, characters[k]);
+            if (!filler)
+                return false;
+            chain.push_back(*filler);
+            width += filler->advance;
+        }
+        qreal at = x - width * size;
+        for (size_t k = 0; k < chain.size(); ++k) {
+            add(characters[coreSize - 1 - qsizetype(k)], chain[k].index, at);
+            at += chain[k].advance * size;
+        }
+        add(characters[0], glyph->index, x);
+        return true;
+    }
+
+    // The joiner's blank, before the glyph.
+    std::optional<FillerGlyph> joiner;
+    qreal joinerInset = 0;
+    if (joiners == 1) {
+        joiner = fillers.of(font, characters.back());
+        if (!joiner)
+            return false;
+        joinerInset = joiner->advance;  // ends where the glyph starts
+        if (previousAdvance) {
+            // From the glyph before: neither a new word nor a duplicate; to
+            // the glyph: neither a gap nor an overlap, nor a duplicate.
+            const qreal least = std::max(duplicate, joiner->advance - overlap) + margin;
+            const qreal most = std::min({overlap, joiner->advance + gap, *previousAdvance - duplicate}) - margin;
+            if (least > most)
+                return false;
+            joinerInset = (least + most) / 2;
+        }
+    }
+    // The ligature's first letter's blank, after the glyph.
+    std::optional<FillerGlyph> first;
+    qreal firstInset = 0;
+    if (coreSize == 2) {
+        first = fillers.of(font, characters[0]);
+        if (!first)
+            return false;
+        // From the ligature: neither a new word nor a duplicate; to the glyph
+        // that follows at the ligature's end: neither a gap nor an overlap,
+        // nor a duplicate.
+        const qreal least = std::max(duplicate, first->advance - overlap) + margin;
+        const qreal most = std::min({overlap, first->advance + gap, advance - duplicate}) - margin;
+        if (least > most)
+            return false;
+        firstInset = (least + most) / 2;
+    }
+
+    // Left to right as seen: the last character first.
+    if (joiner)
+        add(characters.back(), joiner->index, x - joinerInset * size);
+    add(characters[coreSize - 1], glyph->index, x);
+    if (first)
+        add(characters[0], first->index, x + (advance - firstInset) * size);
     return true;
 }
 
@@ -294,13 +403,28 @@ std::vector<PdfGlyphSpan> pdfGlyphSpans(const QTextLine &line, const QString &te
     // first part; the rest stand for no text.
     std::vector<PdfGlyphSpan> spans;
     FillerGlyphs fillers;
+    std::optional<WrittenGlyph> previous;
+    const auto lastWritten = [&] {
+        if (!spans.empty() && !spans.back().glyphs.empty())
+            previous = WrittenGlyph{spans.back().font, spans.back().glyphs.back().index,
+                                    spans.back().glyphs.back().position};
+    };
     for (const int c : order) {
         const Cluster &cluster = clusters[size_t(c)];
-        if (cluster.rightToLeft && cluster.wordPart && cluster.glyphs.size() == 1 &&
-            writeOneCharacterEach(spans, runs[glyphs[size_t(cluster.glyphs.front())].run].rawFont(),
-                                  glyphs[size_t(cluster.glyphs.front())],
-                                  QStringView(text).mid(cluster.start, cluster.end - cluster.start), fillers))
-            continue;
+        if (cluster.rightToLeft && cluster.wordPart && cluster.end - cluster.start > 1 && !cluster.glyphs.empty()) {
+            const int run = glyphs[size_t(cluster.glyphs.front())].run;
+            std::vector<const LineGlyph *> drawn;
+            for (const int g : cluster.glyphs)
+                if (glyphs[size_t(g)].run == run)
+                    drawn.push_back(&glyphs[size_t(g)]);
+            if (drawn.size() == cluster.glyphs.size() &&
+                writeOneCharacterEach(spans, runs[run].rawFont(), drawn,
+                                      QStringView(text).mid(cluster.start, cluster.end - cluster.start), fillers,
+                                      previous)) {
+                lastWritten();
+                continue;
+            }
+        }
         QByteArray utf8 = text.mid(cluster.start, cluster.end - cluster.start).toUtf8();
         for (size_t k = 0; k < cluster.glyphs.size();) {
             const int run = glyphs[size_t(cluster.glyphs[k])].run;
@@ -318,6 +442,7 @@ std::vector<PdfGlyphSpan> pdfGlyphSpans(const QTextLine &line, const QString &te
             }
             span.clusters.push_back(part);
         }
+        lastWritten();
     }
     return spans;
 }

@@ -79,7 +79,9 @@ private slots:
         QTest::newRow("lam-alef") << QStringLiteral("کالای لاله بلا");
         QTest::newRow("lam-alef with hamza and madda") << QStringLiteral("لأن، لإ و لآ");
         QTest::newRow("lam-alef beside digits") << QStringLiteral("کالاها ۲ بلال و لالایی 3");
-        QTest::newRow("Allah in a name") << QStringLiteral("عبدالله");
+        QTest::newRow("lam-alef before ZWNJ") << QStringLiteral("کالا‌ها و لاله‌زار");
+        QTest::newRow("ZWNJ after narrow and wide letters") << QStringLiteral("کتاب‌ها، خانه‌ای و می‌شود");
+        QTest::newRow("Allah in a name") << QStringLiteral("عبدالله و نعمت‌الله");
     }
     void itemsReadBackAsLaidOut() {
         QFETCH(QString, text);
@@ -96,11 +98,6 @@ private slots:
         const QString raw = pdffixture::run(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), dir.filePath(QStringLiteral("doc.pdf")), QStringLiteral("-")});
         QVERIFY2(!raw.trimmed().isEmpty(), "pdftotext (poppler-utils) reads no text");
         QVERIFY2(!hasPresentationForm(raw), qPrintable(raw));
-        // Known limits of poppler's reading: a zero-width non-joiner's own
-        // empty glyph splits the word there, and a ligature of more than two
-        // letters reads reversed.
-        QEXPECT_FAIL("Persian with ZWNJ, yeh and keheh", "poppler splits a word at its ZWNJ", Continue);
-        QEXPECT_FAIL("Allah in a name", "poppler reverses a ligature of more than two letters", Continue);
         const QStringList missing = pdftext::itemsMissingFromRawText(model, dir.filePath(QStringLiteral("doc.pdf")));
         QVERIFY2(missing.isEmpty(), qPrintable(missing.join(u'\n')));
     }
