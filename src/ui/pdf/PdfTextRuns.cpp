@@ -128,7 +128,7 @@ private:
     std::vector<std::pair<QRawFont, std::vector<FillerGlyph>>> m_pools;
 };
 
-// The glyph written last, to place blank glyphs after it.
+// The glyph written last, to place a blank glyph after it.
 struct WrittenGlyph {
     QRawFont font;
     quint32 index = 0;
@@ -140,16 +140,20 @@ struct WrittenGlyph {
 // character: readers that reverse a right-to-left word glyph by glyph then
 // read them all in their order, where the text of one glyph standing for
 // several comes out reversed ("ال" for "لا", a zero-width non-joiner before
-// the letter it follows). Two cases, alone or together:
+// the letter it follows). The cases:
 //  - a two-letter ligature (lam-alef) stands for its second letter, and a
 //    blank glyph written after it, a little inside its right end where the
 //    first letter is drawn, stands for the first;
-//  - a joiner after the letter (drawn by an empty glyph of no width, which
-//    is left out) is a blank glyph written before the letter's glyph, a
-//    little inside the end of the glyph written before it.
+//  - a joiner after a letter or a two-letter ligature (drawn by an empty
+//    glyph of no width, which is left out) is a blank glyph written before
+//    the glyph, a little inside the end of the glyph written before it;
+//  - a ligature of more letters (Allah) that starts its word as seen stands
+//    for its first letter, with blank glyphs for the others before it.
 // The blank glyphs' places and widths keep clear of the limits above, from
-// the glyphs before and after them. Returns false (nothing written) when the
-// cluster is of another kind, or a blank glyph has no room.
+// the glyphs before and after them; they draw nothing, so the page looks the
+// same. Returns false (nothing written: the cluster keeps its text whole)
+// when the cluster is of another kind (a letter with its marks, drawn by
+// several glyphs), or a blank glyph has no room.
 bool writeOneCharacterEach(std::vector<PdfGlyphSpan> &spans, const QRawFont &font,
                            const std::vector<const LineGlyph *> &drawn, QStringView text, FillerGlyphs &fillers,
                            const std::optional<WrittenGlyph> &previous) {
