@@ -98,6 +98,11 @@ public:
                     cut.chop(cut.size() > 1 && cut.back().isLowSurrogate() ? 2 : 1);
                 cut += ellipsis;
             }
+            // No blank before the ellipsis.
+            qsizetype blanks = cut.size() - 1;
+            while (blanks > 0 && cut.at(blanks - 1).isSpace())
+                --blanks;
+            cut.remove(blanks, cut.size() - 1 - blanks);
             result.resize(size_t(text.maxLines));
             result.back() = cut;
         }

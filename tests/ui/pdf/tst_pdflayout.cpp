@@ -320,6 +320,7 @@ private slots:
         if (cut)
             QCOMPARE(texts.size(), lines);
         QCOMPARE(texts.last().endsWith(QChar(0x2026)), cut);
+        QVERIFY(!texts.last().chopped(1).endsWith(u' '));  // no blank before the ellipsis
         const QFontMetricsF metrics(pdffixture::theme().font(PdfTextStyle{}));
         for (const QString &line : texts)
             QVERIFY2(metrics.horizontalAdvance(line) <= 595.2756 - 24 - 400 + slack, qPrintable(line));
