@@ -233,8 +233,7 @@ private slots:
             QVERIFY(!cut || lines.size() == 3);
             const QString joined = lines.join(name.contains(u' ') ? QStringLiteral(" ") : QString());
             if (cut)
-                QVERIFY2(name.startsWith(joined.chopped(joined.endsWith(QStringLiteral("\u200D\u2026")) ? 2 : 1)),
-                         qPrintable(joined));
+                QVERIFY2(name.startsWith(joined.chopped(1)), qPrintable(joined));
             else
                 QCOMPARE(joined, name);
         };
@@ -242,6 +241,14 @@ private slots:
         checkName(buyerColumn, buyer, false);
         QCOMPARE(header.lines(sellerColumn, false),
                  (QStringList{QStringLiteral(" فروشنده:"), data.phone}));
+
+        // Every line reads back as written.
+        QTemporaryDir dir;
+        data.documentsFolder = dir.path();
+        const PdfFileResult written = renderInvoicePdf(data);
+        QVERIFY(written.isSuccess());
+        const QStringList missing = pdftext::itemsMissingFromRawText(model, written.value());
+        QVERIFY2(missing.isEmpty(), qPrintable(missing.join(u'\n')));
 
         // A small part of the first page: the lines table starts near the top.
         QVERIFY2(header.frame.height() < model.pageSize.height() / 5, qPrintable(QString::number(header.frame.height())));

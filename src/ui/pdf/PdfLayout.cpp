@@ -98,11 +98,13 @@ public:
                     cut.chop(cut.size() > 1 && cut.back().isLowSurrogate() ? 2 : 1);
                 cut += ellipsis;
             }
-            // No blank before the ellipsis.
-            qsizetype blanks = cut.size() - 1;
-            while (blanks > 0 && cut.at(blanks - 1).isSpace())
-                --blanks;
-            cut.remove(blanks, cut.size() - 1 - blanks);
+            // No blank before the ellipsis, nor the joiner the cut puts
+            // there (text extraction reads a joiner at a word's end on the
+            // wrong side of it).
+            qsizetype run = cut.size() - 1;
+            while (run > 0 && (cut.at(run - 1).isSpace() || cut.at(run - 1) == QChar(0x200D)))
+                --run;
+            cut.remove(run, cut.size() - 1 - run);
             result.resize(size_t(text.maxLines));
             result.back() = cut;
         }

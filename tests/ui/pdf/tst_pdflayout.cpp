@@ -320,16 +320,14 @@ private slots:
         if (cut)
             QCOMPARE(texts.size(), lines);
         QCOMPARE(texts.last().endsWith(QChar(0x2026)), cut);
-        QVERIFY(!texts.last().chopped(1).endsWith(u' '));  // no blank before the ellipsis
+        // No blank or joiner before the ellipsis.
+        QVERIFY(!texts.last().chopped(1).endsWith(u' ') && !texts.last().chopped(1).endsWith(QChar(0x200D)));
         const QFontMetricsF metrics(pdffixture::theme().font(PdfTextStyle{}));
         for (const QString &line : texts)
             QVERIFY2(metrics.horizontalAdvance(line) <= 595.2756 - 24 - 400 + slack, qPrintable(line));
         QString joined = texts.join(text.contains(u' ') ? QStringLiteral(" ") : QString());
         if (cut) {
-            // Cut off with an ellipsis (and a joiner that keeps the letter before it joined).
-            joined.chop(1);
-            if (joined.endsWith(QChar(0x200D)))
-                joined.chop(1);
+            joined.chop(1);  // the ellipsis
             QVERIFY2(text.startsWith(joined), qPrintable(joined));
         } else {
             QCOMPARE(joined, text);
