@@ -45,22 +45,40 @@ qint64 invoiceEffect(BookTransActionType direction, qint64 totalRial) {
     return direction == BookTransActionType::income ? totalRial : negateMoney(totalRial);
 }
 
+// The longest a seller's or buyer's name runs in the header.
+constexpr int headerNameLines = 3;
+// The least room between two header columns.
+constexpr qreal headerColumnGap = 12;
+
 PdfBox partyColumn(const QString &label, const QString &name, const std::optional<QString> &phone) {
     PdfBox column;
     column.children.emplace_back(text(label, false, 14));
-    column.children.emplace_back(text(name, true, 14));
+    PdfText nameText = text(name, true, 14);
+    nameText.maxLines = headerNameLines;
+    column.children.emplace_back(std::move(nameText));
     if (phone)
         column.children.emplace_back(text(*phone, false, 10));
     return column;
 }
 
+// A party column takes its own width while the header has room, and wraps in
+// its share of the width beside the other when it has not.
+PdfBlock shrinkingColumn(PdfBox column) {
+    PdfBlock block(std::move(column));
+    block.shrinks = true;
+    return block;
+}
+
 PdfBlock headerBox(const InvoicePdfData &data) {
     PdfRow row;
     row.crossAlignment = Qt::AlignTop;
-    row.children.emplace_back(partyColumn(QStringLiteral(" فروشنده:"), data.seller, data.phone));
+    row.children.push_back(shrinkingColumn(partyColumn(QStringLiteral(" فروشنده:"), data.seller, data.phone)));
+    row.children.emplace_back(PdfSpace{headerColumnGap});
     row.children.emplace_back(PdfFlexGap{});
-    row.children.emplace_back(partyColumn(QStringLiteral(" خریدار:"), data.buyer, std::nullopt));
+    row.children.push_back(shrinkingColumn(partyColumn(QStringLiteral(" خریدار:"), data.buyer, std::nullopt)));
     row.children.emplace_back(PdfFlexGap{});
+    row.children.emplace_back(PdfSpace{headerColumnGap});
+    // The date keeps its width.
     row.children.emplace_back(partyColumn(QStringLiteral(" تاریخ:"), data.dateText, std::nullopt));
     PdfBox box;
     box.fill = QColor(254, 243, 212);

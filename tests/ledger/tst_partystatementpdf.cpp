@@ -257,6 +257,7 @@ private slots:
         QTest::newRow("Latin") << QStringLiteral("Ali Rezaei") << QStringLiteral("Invoice 42, paid in cash");
         QTest::newRow("mixed") << QStringLiteral("فروشگاه Nivaro شعبه ۲")
                                << QStringLiteral("سفارش 1403-17 از Digikala (۳ قلم کالا)");
+        QTest::newRow("lam-alef") << QStringLiteral("عبدالله لاله‌زار") << QStringLiteral("بابت کالای بلا و لاک");
     }
     void writtenTextReadsBack() {
         QFETCH(QString, name);
@@ -283,6 +284,8 @@ private slots:
         QCOMPARE(read.size(), model.pages.size());
         for (size_t p = 0; p < model.pages.size(); ++p)
             QCOMPARE(read[p], pdffixture::texts(model.pages[p]));
+        const QStringList missing = pdftext::itemsMissingFromRawText(model, written.value());
+        QVERIFY2(missing.isEmpty(), qPrintable(missing.join(u'\n')));
         QVERIFY(pdf.contains("/Lang (fa)"));
         const QString info = pdffixture::run(QStringLiteral("pdfinfo"), {written.value()});
         QVERIFY2(info.contains(QStringLiteral("Title:           صورتحساب ") + name + u'\n'), qPrintable(info));

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QString>
 #include <QStringList>
@@ -372,6 +373,55 @@ inline std::vector<QStringList> itemsAsRead(const PdfDocumentModel &model, const
         result.push_back(items);
     }
     return result;
+}
+
+// The text of a PDF file as poppler's `pdftotext -raw` (from poppler-utils)
+// reads it, one string per page.
+inline QStringList rawTextPages(const QString &path) {
+    QProcess process;
+    process.start(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), QStringLiteral("-enc"), QStringLiteral("UTF-8"),
+                                                path, QStringLiteral("-")});
+    process.waitForFinished(30000);
+    return QString::fromUtf8(process.readAllStandardOutput()).split(QLatin1Char('\f'));
+}
+
+// A text without the bidi marks and embeddings an extraction adds, and
+// without blanks and line breaks.
+inline QString withoutBlanksAndMarks(const QString &text) {
+    QString result;
+    for (const QChar c : text)
+        if (!c.isSpace() && c != QChar(0x200E) && c != QChar(0x200F) && !(c.unicode() >= 0x202A && c.unicode() <= 0x202E))
+            result += c;
+    return result;
+}
+
+// The text items of the laid-out pages that the pages' raw text does not
+// hold as written: on each page, every item is looked for after the one
+// before it. Blanks and line breaks are left out of the comparison: in raw
+// order a line break goes wherever the next word starts left of the one
+// before, as the words of a right-to-left line all do. Past the missing
+// items, the raw text itself, to show what was read instead.
+inline QStringList itemsMissingFromRawText(const PdfDocumentModel &model, const QString &path) {
+    const QStringList pages = rawTextPages(path);
+    QStringList missing;
+    for (size_t p = 0; p < model.pages.size(); ++p) {
+        const QString page = withoutBlanksAndMarks(pages.value(qsizetype(p)));
+        qsizetype at = 0;
+        for (const PdfItem &item : model.pages[p].items) {
+            const auto *text = std::get_if<PdfTextItem>(&item.content);
+            const QString wanted = text ? withoutBlanksAndMarks(text->text) : QString();
+            if (wanted.isEmpty())
+                continue;
+            const qsizetype found = page.indexOf(wanted, at);
+            if (found < 0)
+                missing << text->text;
+            else
+                at = found + wanted.size();
+        }
+    }
+    if (!missing.isEmpty())
+        missing << QStringLiteral("<read: ") + pages.join(QStringLiteral("<page>")) + u'>';
+    return missing;
 }
 
 }  // namespace pdftext

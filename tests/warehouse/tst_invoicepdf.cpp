@@ -12,6 +12,7 @@
 #include "warehouse/InvoicePdf.h"
 
 #include <QFileInfo>
+#include <QFontMetricsF>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -38,6 +39,58 @@ InvoicePdfData invoiceData(std::vector<InvoicePdfLine> lines = twoLines()) {
     data.fileName = QStringLiteral("t1");
     data.theme = pdffixture::theme();
     return data;
+}
+
+// A name of `length` characters made of Persian words (none ends in a blank).
+QString nameOf(int length, int offset = 0) {
+    const QStringList words{QStringLiteral("شرکت"),     QStringLiteral("بازرگانی"), QStringLiteral("نوآوران"),
+                            QStringLiteral("صنعت"),     QStringLiteral("و"),        QStringLiteral("تجارت"),
+                            QStringLiteral("پارس‌ماشین"), QStringLiteral("خاورمیانه"), QStringLiteral("کیان")};
+    QString name;
+    for (int i = offset; name.size() < length; ++i)
+        name += words[i % words.size()] + u' ';
+    name.truncate(length);
+    if (name.endsWith(u' '))
+        name.back() = QChar(0x0647);
+    return name;
+}
+
+// The invoice's header box on a page: its frame and the text items in it.
+struct Header {
+    QRectF frame;
+    std::vector<const PdfTextItem *> items;
+
+    // The column whose label is `label`: the rectangle of its label line.
+    QRectF column(const QString &label) const {
+        for (const PdfTextItem *item : items)
+            if (item->text == label)
+                return item->rect;
+        return {};
+    }
+
+    // The lines of a column in bold (the name) or not (the label and phone).
+    QStringList lines(const QRectF &column, bool bold) const {
+        QStringList result;
+        for (const PdfTextItem *item : items)
+            if (qAbs(item->rect.left() - column.left()) < 0.01 && qAbs(item->rect.width() - column.width()) < 0.01 &&
+                item->style.bold == bold)
+                result << item->text;
+        return result;
+    }
+};
+
+Header headerOf(const PdfPage &page) {
+    Header header;
+    for (const PdfItem &item : page.items)
+        if (const auto *frame = std::get_if<PdfFrameItem>(&item.content); frame && frame->fill == QColor(254, 243, 212)) {
+            header.frame = frame->rect;
+            break;
+        }
+    for (const PdfItem &item : page.items)
+        if (const auto *text = std::get_if<PdfTextItem>(&item.content);
+            text && header.frame.contains(text->rect.center()))
+            header.items.push_back(text);
+    return header;
 }
 
 }  // namespace
@@ -116,6 +169,91 @@ private slots:
         QCOMPARE(invoiceRemainingBalance(data, 34000), std::nullopt);
         QVERIFY(!pdffixture::allTexts(layoutPdfDocument(invoicePdfDocument(data)))
                      .contains(QStringLiteral("با احتساب این فاکتور مانده حساب شما مبلغ")));
+    }
+
+    // Long seller and buyer names: each header column wraps in its share of
+    // the width without running into the next, the date keeps its width on
+    // one line, a name takes at most three lines (cut off with an ellipsis
+    // past them), and the header stays a small part of the first page.
+    void headerWithLongNames_data() {
+        QTest::addColumn<QString>("seller");
+        QTest::addColumn<QString>("buyer");
+        QTest::addColumn<bool>("sellerCut");
+        QTest::newRow("short names") << QStringLiteral("فروشگاه") << QStringLiteral("علی") << false;
+        QTest::newRow("54 and 47 characters") << nameOf(54) << nameOf(47, 3) << false;
+        QTest::newRow("about 110 characters") << nameOf(110) << nameOf(108, 2) << false;
+        QTest::newRow("500 characters") << nameOf(500) << nameOf(110, 1) << true;
+        QTest::newRow("500 letters without a blank") << QStringLiteral("ب").repeated(500) << QStringLiteral("علی")
+                                                      << true;
+    }
+    void headerWithLongNames() {
+        QFETCH(QString, seller);
+        QFETCH(QString, buyer);
+        QFETCH(bool, sellerCut);
+        InvoicePdfData data = invoiceData();
+        data.seller = seller;
+        data.buyer = buyer;
+        const PdfDocumentModel model = layoutPdfDocument(invoicePdfDocument(data));
+        QCOMPARE(model.pages.size(), size_t(1));
+        const PdfPage &page = model.pages.front();
+        const Header header = headerOf(page);
+        QVERIFY(header.frame.isValid());
+
+        // Right to left: seller, buyer, date, with room between them.
+        const QRectF sellerColumn = header.column(QStringLiteral(" فروشنده:"));
+        const QRectF buyerColumn = header.column(QStringLiteral(" خریدار:"));
+        const QRectF dateColumn = header.column(QStringLiteral(" تاریخ:"));
+        QVERIFY(sellerColumn.left() >= buyerColumn.right() + 12 - 0.01);
+        QVERIFY(buyerColumn.left() >= dateColumn.right() + 12 - 0.01);
+        QVERIFY(sellerColumn.right() <= header.frame.right() && dateColumn.left() >= header.frame.left());
+        // Every line inside its column: a word broken anywhere may run past
+        // by the end form of its last letter, less than the room between
+        // columns.
+        const qreal slack = seller.contains(u' ') ? 0.5 : 11.5;
+        for (const PdfTextItem *item : header.items) {
+            const QFontMetricsF metrics(data.theme.font(item->style));
+            QVERIFY2(metrics.horizontalAdvance(item->text) <= item->rect.width() + slack, qPrintable(item->text));
+        }
+
+        // The date keeps the width it has beside short names, on one line.
+        InvoicePdfData shortNames = invoiceData();
+        const QRectF shortDate = headerOf(layoutPdfDocument(invoicePdfDocument(shortNames)).pages.front())
+                                     .column(QStringLiteral(" تاریخ:"));
+        QVERIFY(qAbs(dateColumn.width() - shortDate.width()) < 0.01);
+        QCOMPARE(header.lines(dateColumn, true), QStringList{data.dateText});
+
+        // A name of at most three lines, whole or cut off with an ellipsis
+        // (which a name that cannot fit in three lines must be).
+        const auto checkName = [&](const QRectF &column, const QString &name, bool mustCut) {
+            const QStringList lines = header.lines(column, true);
+            QVERIFY(!lines.isEmpty() && lines.size() <= 3);
+            const bool cut = lines.last().endsWith(QChar(0x2026));
+            QVERIFY(cut || !mustCut);
+            QVERIFY(!cut || name.size() > 60);  // 60 letters take two lines at most
+            QVERIFY(!cut || lines.size() == 3);
+            const QString joined = lines.join(name.contains(u' ') ? QStringLiteral(" ") : QString());
+            if (cut)
+                QVERIFY2(name.startsWith(joined.chopped(1)), qPrintable(joined));
+            else
+                QCOMPARE(joined, name);
+        };
+        checkName(sellerColumn, seller, sellerCut);
+        checkName(buyerColumn, buyer, false);
+        QCOMPARE(header.lines(sellerColumn, false),
+                 (QStringList{QStringLiteral(" فروشنده:"), data.phone}));
+
+        // Every line reads back as written.
+        QTemporaryDir dir;
+        data.documentsFolder = dir.path();
+        const PdfFileResult written = renderInvoicePdf(data);
+        QVERIFY(written.isSuccess());
+        const QStringList missing = pdftext::itemsMissingFromRawText(model, written.value());
+        QVERIFY2(missing.isEmpty(), qPrintable(missing.join(u'\n')));
+
+        // A small part of the first page: the lines table starts near the top.
+        QVERIFY2(header.frame.height() < model.pageSize.height() / 5, qPrintable(QString::number(header.frame.height())));
+        const PdfTextItem *heading = pdffixture::findText(page, QStringLiteral("شرح"));
+        QVERIFY(heading && heading->rect.top() < model.pageSize.height() / 4);
     }
 
     void parties_data() {
@@ -242,6 +380,8 @@ private slots:
         QTest::newRow("Latin") << QStringLiteral("Sara Ahmadi") << QStringLiteral("USB cable") << QStringLiteral("pcs");
         QTest::newRow("mixed") << QStringLiteral("شرکت Pars ۲") << QStringLiteral("لامپ LED مدل 12W")
                                << QStringLiteral("عدد");
+        QTest::newRow("lam-alef") << QStringLiteral("عبدالله لاله‌زار") << QStringLiteral("کالای بلا")
+                                  << QStringLiteral("لایه");
     }
     void writtenTextReadsBack() {
         QFETCH(QString, party);
@@ -273,6 +413,8 @@ private slots:
         QCOMPARE(read.size(), model.pages.size());
         for (size_t p = 0; p < model.pages.size(); ++p)
             QCOMPARE(read[p], pdffixture::texts(model.pages[p]));
+        const QStringList missing = pdftext::itemsMissingFromRawText(model, written.value());
+        QVERIFY2(missing.isEmpty(), qPrintable(missing.join(u'\n')));
         QVERIFY(pdf.contains("/Lang (fa)"));
         const QString info = pdffixture::run(QStringLiteral("pdfinfo"), {written.value()});
         QVERIFY2(info.contains(QStringLiteral("Title:           فاکتور ") + party + u'\n'), qPrintable(info));

@@ -40,8 +40,10 @@ struct PdfRadii {
     friend bool operator==(const PdfRadii &, const PdfRadii &) = default;
 };
 
-// A paragraph. It wraps at word boundaries, or stays on one line cut off with
-// an ellipsis. With a link it is a link annotation pointing at it.
+// A paragraph. It wraps at word boundaries (a word longer than the width
+// anywhere), or stays on one line cut off with an ellipsis. With a line limit,
+// a paragraph that needs more lines keeps that many, the last cut off with an
+// ellipsis. With a link it is a link annotation pointing at it.
 struct PdfText {
     QString text;
     PdfTextStyle style;
@@ -49,6 +51,7 @@ struct PdfText {
     Qt::LayoutDirection direction = Qt::RightToLeft;
     bool singleLine = false;
     QUrl link;
+    int maxLines = 0;  // 0: no limit
 };
 
 // Empty space: a height in a column, a width in a row.
@@ -126,6 +129,11 @@ struct PdfBlock {
     // The share of a row's free width; 0 keeps the block at its own width. A
     // flexible gap counts as 1 when left at 0.
     int flex = 0;
+    // A block of a row at its own width that gives up width when the row is
+    // too narrow: the blocks that shrink share what the row's other blocks at
+    // their own width leave, in equal shares, each at most its own width (what
+    // a narrow one does not use goes to the others). Their text wraps in it.
+    bool shrinks = false;
 
     PdfBlock(PdfText text, int flexWeight = 0) : content(std::move(text)), flex(flexWeight) {}
     PdfBlock(PdfSpace space) : content(space) {}

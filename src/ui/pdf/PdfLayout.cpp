@@ -10,6 +10,7 @@
 namespace {
 
 constexpr qreal tolerance = 0.01;
+const QChar ellipsis(0x2026);
 
 template <class... Ts>
 struct Overloaded : Ts... {
@@ -63,11 +64,13 @@ public:
         layout.setTextOption(option(text.alignment, text.direction, QTextOption::WrapAtWordBoundaryOrAnywhere));
         layout.beginLayout();
         std::vector<QString> result;
+        std::vector<qsizetype> lineLengths;
         for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
             // A little slack, so a text laid out at exactly its natural width
             // stays on one line.
             line.setLineWidth(std::max<qreal>(width, 1) + 0.5);
             result.push_back(source.mid(line.textStart(), line.textLength()));
+            lineLengths.push_back(line.textLength());
         }
         layout.endLayout();
         if (result.size() > 1) {
@@ -78,6 +81,32 @@ public:
                     --end;
                 line.truncate(end);
             }
+        }
+        if (text.maxLines > 0 && result.size() > size_t(text.maxLines)) {
+            // The last line kept takes the rest of the text, cut off with an
+            // ellipsis.
+            const size_t last = size_t(text.maxLines) - 1;
+            qsizetype start = 0;
+            for (size_t i = 0; i < last; ++i)
+                start += lineLengths[i];
+            const QString rest = source.mid(start).replace(QChar::LineSeparator, QLatin1Char(' ')).trimmed();
+            const QFontMetricsF metrics(font(text.style));
+            QString cut = metrics.elidedText(rest, Qt::ElideRight, std::max<qreal>(width, 0));
+            if (!cut.endsWith(ellipsis)) {
+                // The rest fits after all: it still ends in an ellipsis.
+                while (!cut.isEmpty() && metrics.horizontalAdvance(cut + ellipsis) > width)
+                    cut.chop(cut.size() > 1 && cut.back().isLowSurrogate() ? 2 : 1);
+                cut += ellipsis;
+            }
+            // No blank before the ellipsis, nor the joiner the cut puts
+            // there (text extraction reads a joiner at a word's end on the
+            // wrong side of it).
+            qsizetype run = cut.size() - 1;
+            while (run > 0 && (cut.at(run - 1).isSpace() || cut.at(run - 1) == QChar(0x200D)))
+                --run;
+            cut.remove(run, cut.size() - 1 - run);
+            result.resize(size_t(text.maxLines));
+            result.back() = cut;
         }
         if (result.empty())
             result.emplace_back();
@@ -269,13 +298,28 @@ public:
         std::vector<qreal> widths(row.children.size(), 0);
         qreal used = 0;
         int flexSum = 0;
+        std::vector<std::pair<qreal, size_t>> shrinking;  // natural width, index
         for (size_t i = 0; i < row.children.size(); ++i) {
             const int flex = flexOf(row.children[i]);
             if (flex > 0) {
                 flexSum += flex;
                 continue;
             }
+            if (row.children[i].shrinks) {
+                shrinking.emplace_back(naturalWidth(row.children[i]), i);
+                continue;
+            }
             widths[i] = std::clamp(naturalWidth(row.children[i]), qreal(0), std::max<qreal>(width - used, 0));
+            used += widths[i];
+        }
+        // The narrowest first: each takes its own width or an equal share of
+        // what is left, whichever is less.
+        std::stable_sort(shrinking.begin(), shrinking.end(),
+                         [](const auto &a, const auto &b) { return a.first < b.first; });
+        for (size_t k = 0; k < shrinking.size(); ++k) {
+            const qreal share = std::max<qreal>(width - used, 0) / qreal(shrinking.size() - k);
+            const auto [natural, i] = shrinking[k];
+            widths[i] = std::clamp(natural, qreal(0), share);
             used += widths[i];
         }
         const qreal free = std::max<qreal>(width - used, 0);

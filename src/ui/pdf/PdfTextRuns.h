@@ -42,4 +42,10 @@ struct PdfGlyphSpan {
 // right-to-left run each word (a stretch of letters) is written left to right
 // as it is seen, the words and the characters between them (spaces,
 // punctuation) in logical order.
+//
+// In a right-to-left word, a glyph that would stand for several characters
+// (a ligature such as lam-alef, a letter with the joiner after it) stands
+// for one, and glyphs that draw nothing, placed beside it, stand for the
+// others: readers that reverse such a word glyph by glyph then read every
+// character in its place. The page looks the same.
 std::vector<PdfGlyphSpan> pdfGlyphSpans(const QTextLine &line, const QString &text);

@@ -8,8 +8,10 @@
 #include "ui/pdf/PdfSaveDialog.h"
 
 #include <QFileInfo>
+#include <QFontMetricsF>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <map>
 
 namespace {
 
@@ -215,6 +217,121 @@ private slots:
         QVERIFY(qAbs(firsts[0]->rect.right() - (595.2756 - 12)) < 0.01);
         QVERIFY(qAbs(seconds[0]->rect.left() - 12) < 0.01);
         QVERIFY(qAbs(firsts[1]->rect.left() - 12) < 0.01);
+    }
+
+    // Blocks that shrink share what a row's blocks at their own width leave:
+    // each keeps its own width while it fits in an equal share, a narrow one
+    // leaves the rest to the other, and the fixed block keeps its width.
+    void shrinkingBlocksShareTheRow_data() {
+        QTest::addColumn<int>("firstWords");
+        QTest::addColumn<int>("secondWords");
+        QTest::newRow("both fit") << 2 << 3;
+        QTest::newRow("narrow beside wide") << 2 << 60;
+        QTest::newRow("wide beside narrow") << 60 << 2;
+        QTest::newRow("both wide") << 40 << 60;
+    }
+    void shrinkingBlocksShareTheRow() {
+        QFETCH(int, firstWords);
+        QFETCH(int, secondWords);
+        const QString first = QStringLiteral("یک ").repeated(firstWords).trimmed();
+        const QString second = QStringLiteral("دو ").repeated(secondWords).trimmed();
+        const QString fixed = QStringLiteral("ثابت");
+        PdfRow row;
+        row.crossAlignment = Qt::AlignTop;
+        PdfBlock a(PdfText{first});
+        a.shrinks = true;
+        row.children.push_back(a);
+        row.children.emplace_back(PdfFlexGap{});
+        PdfBlock b(PdfText{second});
+        b.shrinks = true;
+        row.children.push_back(b);
+        row.children.emplace_back(PdfFlexGap{});
+        row.children.emplace_back(PdfText{fixed});
+        PdfBlocks body;
+        body.emplace_back(row);
+        const PdfDocumentModel model = layoutPdfDocument(document(body));
+        const qreal width = 595.2756 - 24;
+        const QFont font = pdffixture::theme().font(PdfTextStyle{});
+        const QFontMetricsF metrics(font);
+        std::map<QString, std::vector<const PdfTextItem *>> items;  // by the first letter's word
+        for (const PdfItem &item : model.pages.front().items)
+            if (const auto *text = std::get_if<PdfTextItem>(&item.content); text && text->text != QStringLiteral("1/1"))
+                items[text->text.left(2)].push_back(text);
+        const auto &as = items[first.left(2)];
+        const auto &bs = items[second.left(2)];
+        const auto &fs = items[fixed.left(2)];
+        QCOMPARE(fs.size(), size_t(1));
+        QCOMPARE(fs.front()->text, fixed);
+        QVERIFY(!as.empty() && !bs.empty());
+        // Right to left: the first block on the right, then the second, then the fixed one.
+        const QRectF ra = as.front()->rect, rb = bs.front()->rect, rf = fs.front()->rect;
+        QVERIFY(ra.left() >= rb.right() - 0.01);
+        QVERIFY(rb.left() >= rf.right() - 0.01);
+        const qreal free = width - rf.width();
+        const qreal naturalA = metrics.horizontalAdvance(first), naturalB = metrics.horizontalAdvance(second);
+        if (naturalA + naturalB <= free) {
+            QCOMPARE(as.size(), size_t(1));
+            QCOMPARE(bs.size(), size_t(1));
+        } else if (std::min(naturalA, naturalB) <= free / 2) {
+            const auto &narrow = naturalA < naturalB ? as : bs;
+            const auto &wide = naturalA < naturalB ? bs : as;
+            QCOMPARE(narrow.size(), size_t(1));
+            QVERIFY(qAbs(wide.front()->rect.width() - (free - narrow.front()->rect.width())) < 0.5);
+        } else {
+            QVERIFY(qAbs(ra.width() - free / 2) < 0.5);
+            QVERIFY(qAbs(rb.width() - free / 2) < 0.5);
+        }
+        for (const auto *list : {&as, &bs})
+            for (const PdfTextItem *line : *list)
+                QVERIFY2(metrics.horizontalAdvance(line->text) <= line->rect.width() + 0.5, qPrintable(line->text));
+    }
+
+    // A paragraph with a line limit keeps at most that many lines, the last
+    // cut off with an ellipsis; one that fits is left whole. A word broken
+    // anywhere (no blank in it) may run past the width by the end form of its
+    // last letter, which its line shows where the word goes on.
+    void lineLimit_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<bool>("cut");
+        QTest::addColumn<qreal>("slack");
+        QTest::newRow("fits") << QStringLiteral("نام کوتاه") << 1 << false << 0.5;
+        QTest::newRow("within the limit") << QStringLiteral("نام بلند ").repeated(9).trimmed() << 3 << false << 0.5;
+        QTest::newRow("words past the limit") << QStringLiteral("نام بلند ").repeated(40).trimmed() << 3 << true
+                                              << 0.5;
+        QTest::newRow("one long word") << QStringLiteral("ب").repeated(500) << 3 << true << 12.0;
+    }
+    void lineLimit() {
+        QFETCH(QString, text);
+        QFETCH(int, lines);
+        QFETCH(bool, cut);
+        QFETCH(qreal, slack);
+        PdfBox narrow;
+        narrow.padding = QMarginsF(0, 0, 400, 0);
+        PdfText paragraph{text};
+        paragraph.maxLines = 3;
+        narrow.children.emplace_back(paragraph);
+        PdfBlocks body;
+        body.emplace_back(narrow);
+        const PdfDocumentModel model = layoutPdfDocument(document(body));
+        QStringList texts = pdffixture::texts(model.pages.front());
+        texts.removeLast();  // the footer
+        QVERIFY(!texts.isEmpty() && texts.size() <= lines);
+        if (cut)
+            QCOMPARE(texts.size(), lines);
+        QCOMPARE(texts.last().endsWith(QChar(0x2026)), cut);
+        // No blank or joiner before the ellipsis.
+        QVERIFY(!texts.last().chopped(1).endsWith(u' ') && !texts.last().chopped(1).endsWith(QChar(0x200D)));
+        const QFontMetricsF metrics(pdffixture::theme().font(PdfTextStyle{}));
+        for (const QString &line : texts)
+            QVERIFY2(metrics.horizontalAdvance(line) <= 595.2756 - 24 - 400 + slack, qPrintable(line));
+        QString joined = texts.join(text.contains(u' ') ? QStringLiteral(" ") : QString());
+        if (cut) {
+            joined.chop(1);  // the ellipsis
+            QVERIFY2(text.startsWith(joined), qPrintable(joined));
+        } else {
+            QCOMPARE(joined, text);
+        }
     }
 
     // A block taller than a page starts on a fresh page and is cut at its foot.

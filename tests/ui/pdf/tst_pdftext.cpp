@@ -75,6 +75,13 @@ private slots:
         QTest::newRow("minus before an amount") << QStringLiteral("مانده: -۲,۵۰۰ تومان");
         QTest::newRow("ligatures and punctuation") << QStringLiteral("کالای «بالا»؛ لامپ، لاک و ...؟");
         QTest::newRow("leading ZWNJ and trailing blank") << QStringLiteral("\u200Cپیچ و مهره ");
+        // One glyph for two or more letters.
+        QTest::newRow("lam-alef") << QStringLiteral("کالای لاله بلا");
+        QTest::newRow("lam-alef with hamza and madda") << QStringLiteral("لأن، لإ و لآ");
+        QTest::newRow("lam-alef beside digits") << QStringLiteral("کالاها ۲ بلال و لالایی 3");
+        QTest::newRow("lam-alef before ZWNJ") << QStringLiteral("کالا‌ها و لاله‌زار");
+        QTest::newRow("ZWNJ after narrow and wide letters") << QStringLiteral("کتاب‌ها، خانه‌ای و می‌شود");
+        QTest::newRow("Allah in a name") << QStringLiteral("عبدالله و نعمت‌الله");
     }
     void itemsReadBackAsLaidOut() {
         QFETCH(QString, text);
@@ -91,6 +98,8 @@ private slots:
         const QString raw = pdffixture::run(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), dir.filePath(QStringLiteral("doc.pdf")), QStringLiteral("-")});
         QVERIFY2(!raw.trimmed().isEmpty(), "pdftotext (poppler-utils) reads no text");
         QVERIFY2(!hasPresentationForm(raw), qPrintable(raw));
+        const QStringList missing = pdftext::itemsMissingFromRawText(model, dir.filePath(QStringLiteral("doc.pdf")));
+        QVERIFY2(missing.isEmpty(), qPrintable(missing.join(u'\n')));
     }
 
     // The metadata: the title given (or the file's name), the program, Persian.
