@@ -251,6 +251,24 @@ int main(int argc, char *argv[]) {
     }
     std::printf("sms search: %d and %d rows shown\n", shown[0], shown[1]);
     std::printf("sms_search_keystroke_50k: median_ms=%.2f goal_ms=16\n", median(keystrokes));
+    {
+        // A word most messages hold: most rows stay, each row's height as
+        // kept from the open.
+        std::vector<double> wide;
+        const QStringList words{QStringLiteral("بانک"), QStringLiteral("بان")};
+        for (int run = 0; run < bench::runs(11); ++run) {
+            settle();
+            watch.painted = false;
+            QElapsedTimer timer;
+            timer.start();
+            page->searchField()->setText(words[run % 2]);
+            while (!watch.painted && timer.elapsed() < 5000)
+                QApplication::processEvents();
+            wide.push_back(timer.nsecsElapsed() / 1e6);
+        }
+        std::printf("  (a keystroke that keeps %d rows: %.2f ms median, no goal)\n", list->model()->rowCount(),
+                    median(wide));
+    }
     page.reset();
 
     // The senders sheet of a first visit: one row per sender.

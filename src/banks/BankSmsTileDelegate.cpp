@@ -223,10 +223,11 @@ int BankSmsBodyMeasure::quickHeight(const QString &text, int width) {
     if (text.isEmpty() || text.endsWith(QLatin1Char('\n')))
         return -1;
     const qreal limit = width;
-    // How far a sum of widths may be from the layout's own: a word measured
-    // whole is exact; a word summed from its characters may differ by its
+    // How far a sum of widths may be from the layout's own: words measured
+    // whole add up exactly (the layout adds the same 1/64 px steps), so a
+    // step either way; a word summed from its characters may differ by its
     // kerning.
-    constexpr qreal wordSlack = 0.5;
+    constexpr qreal wordSlack = 1.0 / 64;
     constexpr qreal characterSlack = 0.5;
     std::vector<qreal> lineHeights;
     const char16_t *p = reinterpret_cast<const char16_t *>(text.utf16());

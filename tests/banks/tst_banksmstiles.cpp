@@ -67,6 +67,27 @@ private Q_SLOTS:
         }
     }
 
+    // Bank messages as banks write them, their numbers changing the line
+    // ends, at every list width.
+    void quickHeightOfManyMessages() {
+        const QStringList banks{QStringLiteral("ملت"), QStringLiteral("توسعه صادرات"), QStringLiteral("پاسارگاد")};
+        BankSmsBodyMeasure measure(appTheme().fontOf(12));
+        for (int index = 0; index < 24; ++index) {
+            const QString amount = QStringLiteral("%L1").arg(qint64(1000) * (index * 7919 % 90'000 + 1));
+            const QString text =
+                QStringLiteral("بانک %1\nمشتری گرامی، برداشت از حساب %2 به مبلغ : %3 ریال در تاریخ 1403/%4/12 "
+                               "ساعت 1%5:40 انجام شد. مانده حساب شما %6 ریال است.")
+                    .arg(banks[index % banks.size()])
+                    .arg(1000000 + index * 313)
+                    .arg(amount)
+                    .arg(index % 12 + 1, 2, 10, QLatin1Char('0'))
+                    .arg(index % 10)
+                    .arg(QStringLiteral("%L1").arg(qint64(12'500'000) + index * 130'013));
+            for (int width = 200; width <= 420; width += 2)
+                QCOMPARE(measure.height(text, width), measure.exactHeight(text, width));
+        }
+    }
+
     // A row is as tall as its text at the list's width; the height kept
     // with the record follows a change of width.
     void rowHeightFollowsTheWidth() {
