@@ -119,9 +119,8 @@ const QStringList lastNames{QStringLiteral("احمدی"), QStringLiteral("کری
                             QStringLiteral("رضایی"), QStringLiteral("تهرانی"), QStringLiteral("نوری")};
 
 // The user record: one book of 10,000 parties and 100,000 transactions,
-// each at its own time. With `oneParty` every transaction is the first
-// party's.
-std::shared_ptr<User> bigUser(bool oneParty) {
+// each at its own time.
+std::shared_ptr<User> bigUser() {
     const QString bookId = serverId('b', 1);
     QJsonArray parties;
     for (int i = 0; i < bigPartyCount; ++i)
@@ -139,7 +138,7 @@ std::shared_ptr<User> bigUser(bool oneParty) {
     for (int i = 0; i < bigTransactionCount; ++i) {
         QJsonObject json{{"id", serverId('t', i)},
                          {"cost", qint64(10'000) * ((i * 7919) % 50'000 + 1)},
-                         {"accountParty", serverId('p', oneParty ? 0 : (i * 31) % bigPartyCount)},
+                         {"accountParty", serverId('p', (i * 31) % bigPartyCount)},
                          {"book", bookId},
                          {"date", base.addSecs(qint64(bigTransactionCount - i) * 317).toString(Qt::ISODateWithMs)},
                          {"ioType", i % 3 ? "out" : "in"},
@@ -217,8 +216,7 @@ std::vector<double> keystrokes(QLineEdit *field, QListView *view, const QStringL
 }
 
 // The amounts tab over the big book: a search for a party's name.
-void transactionsTabKeystroke() {
-    const auto user = bigUser(false);
+void transactionsTabKeystroke(const std::shared_ptr<User> &user) {
     auto ledger = makeController<LedgerController>();
     ledger->setUser(user);
     auto controller = makeController<TransactionController>(nullptr, nullptr, nullptr, nullptr);
@@ -287,10 +285,14 @@ struct SignedInServices {
     }
 };
 
-// A party's page with all 100,000 transactions of the book: a search for
-// digits of the cost.
-void partyPageKeystroke() {
-    const auto user = bigUser(true);
+// A party's page with all 100,000 transactions of the book (the same
+// record, each transaction given to the first party): a search for digits
+// of the cost.
+void partyPageKeystroke(const std::shared_ptr<User> &user) {
+    // Every transaction of the book becomes the first party's.
+    const QString partyId = user->activeBook->accountPartyList.front()->id;
+    for (const auto &transaction : user->activeBook->bookTransactions)
+        transaction->accountParty = partyId;
     auto ledger = makeController<LedgerController>();
     ledger->setUser(user);
     AccountPartyPage page(user->activeBook->accountPartyList.front(), ledger);
@@ -374,7 +376,8 @@ int main(int argc, char *argv[]) {
 
     std::fflush(stdout);
     SignedInServices services;
-    transactionsTabKeystroke();
-    partyPageKeystroke();
+    const auto shop = bigUser();
+    transactionsTabKeystroke(shop);
+    partyPageKeystroke(shop);
     return allRows ? 0 : 1;
 }
