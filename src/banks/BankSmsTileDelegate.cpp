@@ -152,7 +152,7 @@ BankSmsBodyMeasure::BankSmsBodyMeasure(const QFont &font)
           static std::atomic<quint64> next{1};
           return next++;
       }()),
-      m_leading(QFontMetricsF(font).leading()), m_characters(0x10000), m_pairs(aloneCount * aloneCount, 0) {
+      m_leading(QFontMetricsF(font).leading()), m_characters(aloneCount), m_pairs(aloneCount * aloneCount, 0) {
     m_space = measure(QStringLiteral(" "));
 }
 
@@ -173,7 +173,7 @@ BankSmsBodyMeasure::Metrics BankSmsBodyMeasure::measure(const QString &text) con
 }
 
 const BankSmsBodyMeasure::Metrics &BankSmsBodyMeasure::character(char16_t c) {
-    Metrics &metrics = m_characters[c];
+    Metrics &metrics = m_characters[size_t(alonePlace(c))];
     if (metrics.advance < 0)
         metrics = measure(QString(QChar(c)));
     return metrics;
@@ -195,7 +195,7 @@ BankSmsBodyMeasure::Metrics BankSmsBodyMeasure::word(QStringView text) {
     if (found != m_words.cend())
         return *found;
     // Bounded: a long run of distinct words starts the store again.
-    if (m_words.size() > 200'000) {
+    if (m_words.size() > 50'000) {
         m_words.clear();
         m_wordTexts.clear();
     }

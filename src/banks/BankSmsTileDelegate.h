@@ -36,6 +36,7 @@ private:
         qreal descent = 0;
     };
     Metrics measure(const QString &text) const;
+    // A character that joins no neighbour (see alonePlace).
     const Metrics &character(char16_t c);
     Metrics word(QStringView text);
     // True when the two characters together are as wide as each alone.
