@@ -118,6 +118,14 @@ public:
                           messageMetrics.elidedText(index.data(MessageRole).toString(), Qt::ElideRight,
                                                     qMax(0, message.width())));
 
+        // The row that Space ticks, while the list has the keyboard.
+        if (option.state & QStyle::State_HasFocus) {
+            QStyleOptionFocusRect focus;
+            focus.initFrom(m_probe);
+            focus.rect = box.united(sender).adjusted(-2, 4, 2, -4);
+            m_probe->style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter, m_probe);
+        }
+
         if (index.row() + 1 < index.model()->rowCount()) {
             painter->setPen(QPen(theme.outlineVariant, 1));
             painter->drawLine(option.rect.left(), option.rect.bottom(), option.rect.right(), option.rect.bottom());
