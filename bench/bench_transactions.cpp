@@ -1,19 +1,44 @@
 // The amounts tab over a book of 10,000 transactions: filtering and sorting
 // the list, searching it, and scrolling the tab's list (one frame per step,
-// painted at once). Run from a release build:
+// painted at once). Then a book as a busy shop holds it, decoded from the
+// record the server sends (24-digit ids, distinct dates, 10,000 parties):
+// one search keystroke on the amounts tab over 100,000 transactions, and on
+// a party's page over the party's 100,000, each from the typed text to the
+// list painted. Run from a release build:
 //   cmake -S . -B build-rel -G Ninja -DCMAKE_BUILD_TYPE=Release -DNIVARO_BUILD_TESTS=OFF
 //   ninja -C build-rel bench_transactions && QT_QPA_PLATFORM=offscreen build-rel/bench/bench_transactions
 
+#include "BenchRuns.h"
+#include "DevServer.h"
+#include "DevState.h"
+#include "app/AppWiring.h"
+#include "app/RegisterServices.h"
+#include "core/AppEnvironment.h"
+#include "core/ServiceRegistry.h"
+#include "core/net/ApiClient.h"
 #include "core/records/User.h"
+#include "core/storage/SecretStore.h"
+#include "home/data/LedgerController.h"
 #include "home/data/TransactionController.h"
 #include "home/data/TransactionRules.h"
+#include "ledger/AccountPartyPage.h"
 #include "ledger/TransactionsPage.h"
+#include "ui/AppTheme.h"
+#include "ui/SearchField.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QEvent>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLineEdit>
 #include <QListView>
 #include <QScrollBar>
+#include <QTemporaryDir>
+#include <QCoro/QCoroTask>
 #include <algorithm>
 #include <cstdio>
 #include <vector>
@@ -21,7 +46,7 @@
 namespace {
 
 constexpr int transactionCount = 10'000;
-constexpr int runs = 31;
+const int runs = bench::runs(31);
 constexpr double frameGoalMs = 16;
 
 std::shared_ptr<User> sampleUser() {
@@ -76,11 +101,220 @@ std::vector<double> timeRuns(F work) {
     return times;
 }
 
+// A book as a busy shop holds it, built as the server's record and decoded
+// as the program decodes it.
+constexpr int bigTransactionCount = 100'000;
+constexpr int bigPartyCount = 10'000;
+
+// Ids as the server makes them: 24 hexadecimal digits.
+QString serverId(char kind, qint64 n) {
+    return QStringLiteral("%1%2").arg(QLatin1Char(kind)).arg(n, 23, 16, QLatin1Char('0'));
+}
+
+const QStringList firstNames{QStringLiteral("سارا"), QStringLiteral("رضا"),  QStringLiteral("نیما"),
+                             QStringLiteral("آرش"),  QStringLiteral("مینا"), QStringLiteral("پرویز"),
+                             QStringLiteral("بهرام"), QStringLiteral("زهره"), QStringLiteral("علی"),
+                             QStringLiteral("Omid")};
+const QStringList lastNames{QStringLiteral("احمدی"), QStringLiteral("کریمی"), QStringLiteral("مرادی"),
+                            QStringLiteral("رضایی"), QStringLiteral("تهرانی"), QStringLiteral("نوری")};
+
+// The user record: one book of 10,000 parties and 100,000 transactions,
+// each at its own time.
+std::shared_ptr<User> bigUser() {
+    const QString bookId = serverId('b', 1);
+    QJsonArray parties;
+    for (int i = 0; i < bigPartyCount; ++i)
+        parties.append(QJsonObject{{"id", serverId('p', i)},
+                                   {"name", firstNames[i % firstNames.size()] + QLatin1Char(' ') +
+                                                lastNames[(i / 10) % lastNames.size()] + QLatin1Char(' ') +
+                                                QString::number(i)},
+                                   {"book", bookId},
+                                   {"phoneNumber", QStringLiteral("0912%1").arg(i, 7, 10, QLatin1Char('0'))},
+                                   {"debtSum", qint64(i % 13) * 150000},
+                                   {"claimSum", qint64(i % 17) * 990000},
+                                   {"updatedAt", DevState::now()}});
+    QJsonArray transactions;
+    const QDateTime base(QDate(2023, 1, 1), QTime(8, 0), Qt::UTC);
+    for (int i = 0; i < bigTransactionCount; ++i) {
+        QJsonObject json{{"id", serverId('t', i)},
+                         {"cost", qint64(10'000) * ((i * 7919) % 50'000 + 1)},
+                         {"accountParty", serverId('p', (i * 31) % bigPartyCount)},
+                         {"book", bookId},
+                         {"date", base.addSecs(qint64(bigTransactionCount - i) * 317).toString(Qt::ISODateWithMs)},
+                         {"ioType", i % 3 ? "out" : "in"},
+                         {"haveCommodity", false},
+                         {"type", QStringLiteral("کارت به کارت")}};
+        if (i % 2)
+            json.insert("description", QStringLiteral("بابت خرید شماره %1").arg(i));
+        transactions.append(json);
+    }
+    const QJsonObject record{
+        {"id", "u-1"},
+        {"name", QStringLiteral("فروشگاه")},
+        {"phoneNumber", "09120000000"},
+        {"smsCredit", 20},
+        {"bookList", QJsonArray{QJsonObject{{"id", bookId},
+                                            {"name", QStringLiteral("دفتر فروش")},
+                                            {"currency", QStringLiteral("ریال")},
+                                            {"debtSum", qint64(0)},
+                                            {"claimSum", qint64(0)},
+                                            {"accountPartyList", parties},
+                                            {"bookTransactions", transactions}}}},
+        {"bankList", QJsonArray{}},
+        {"wareHouse", QJsonObject{{"id", "w-1"}, {"commodities", QJsonArray{}}}},
+    };
+    auto user = User::fromJson(QJsonDocument::fromJson(QJsonDocument(record).toJson(QJsonDocument::Compact)).object());
+    user->selectActiveBook(bookId);
+    return user;
+}
+
+// Runs what the event loop has queued (the controller's handler, the
+// page's answer to its state, the view's delayed layout).
+void settle() {
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
+}
+
+// Notes when a widget is painted.
+class PaintWatch : public QObject {
+public:
+    explicit PaintWatch(QWidget *widget) { widget->installEventFilter(this); }
+    bool painted = false;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override {
+        if (event->type() == QEvent::Paint)
+            painted = true;
+        return false;
+    }
+};
+
+// One keystroke: the search field's text changes, and the event loop runs
+// until the list has been painted once (offscreen, the rows in sight), as
+// the next frame shows it. Alternates between two texts, so every run
+// changes the list.
+std::vector<double> keystrokes(QLineEdit *field, QListView *view, const QStringList &texts) {
+    std::vector<double> times;
+    std::vector<double> typed;
+    const int count = bench::runs(21);
+    PaintWatch watch(view->viewport());
+    for (int run = 0; run < count; ++run) {
+        settle();
+        watch.painted = false;
+        QElapsedTimer timer;
+        timer.start();
+        field->setText(texts[run % texts.size()]);
+        typed.push_back(timer.nsecsElapsed() / 1e6);
+        while (!watch.painted && timer.elapsed() < 5000)
+            QApplication::processEvents();
+        times.push_back(timer.nsecsElapsed() / 1e6);
+        if (!watch.painted)
+            std::abort();
+    }
+    std::printf("  (medians: text set %.2f ms, list painted %.2f ms)\n", median(typed), median(times));
+    return times;
+}
+
+// The amounts tab over the big book: a search for a party's name.
+void transactionsTabKeystroke(const std::shared_ptr<User> &user) {
+    auto ledger = makeController<LedgerController>();
+    ledger->setUser(user);
+    auto controller = makeController<TransactionController>(nullptr, nullptr, nullptr, nullptr);
+    HomeTabContext context{user, ledger};
+    TransactionsPage page(context, controller);
+    page.resize(420, 800);
+    page.show();
+    settle();
+    // A party's last name: no cost or description holds it, so every
+    // transaction asks for its party's name.
+    {
+        QElapsedTimer made;
+        made.start();
+        const TransactionSearchIndex index(user->activeBook->bookTransactions.records(),
+                                           user->activeBook->accountPartyList);
+        std::printf("  (the search index made in %.2f ms)\n", made.nsecsElapsed() / 1e6);
+        size_t kept = 0;
+        std::vector<double> searches;
+        for (int run = 0; run < bench::runs(21); ++run) {
+            QElapsedTimer timer;
+            timer.start();
+            kept = index.searchWithPartyNames(QStringLiteral("مرادی"))->size();
+            searches.push_back(timer.nsecsElapsed() / 1e6);
+        }
+        std::printf("  (the search alone: %.2f ms median, %zu kept)\n", median(searches), kept);
+    }
+    const auto times = keystrokes(page.searchField(), page.listView(),
+                                  {QStringLiteral("مرادی"), QStringLiteral("مراد")});
+    std::printf("transactions tab: %d transactions, %zu parties, %d rows shown\n", bigTransactionCount,
+                user->activeBook->accountPartyList.size(), page.listView()->model()->rowCount());
+    std::printf("transactions_search_keystroke_100k: median_ms=%.2f goal_ms=16\n", median(times));
+}
+
+// The registry's services over the stand-in server, as the program has
+// them when signed in: the pages' controllers take theirs from it.
+struct SignedInServices {
+    DevServer server;
+    QTemporaryDir folder;
+
+    SignedInServices() {
+        server.start();
+        AppEnvironment &environment = appEnvironment();
+        environment.apiBaseUrl = server.baseUrl();
+        environment.settingsFile = folder.filePath(QStringLiteral("preferences.ini"));
+        const QString documents = folder.filePath(QStringLiteral("documents"));
+        QDir().mkpath(documents);
+        environment.documentsFolder = [documents] { return documents; };
+        DevUser signedIn;
+        signedIn.name = QStringLiteral("فروشگاه");
+        signedIn.phoneNumber = QStringLiteral("09120000000");
+        signedIn.password = QStringLiteral("123456");
+        const QString token = server.state().issueToken(server.state().addUser(signedIn).id);
+        auto secrets = std::make_shared<MemorySecretStore>();
+        secrets->write(QStringLiteral("token"), token);
+        environment.secretStoreFactory = [secrets] { return secrets; };
+        wireApp();
+        QCoro::waitFor(registerServices());
+    }
+
+    ~SignedInServices() {
+        QElapsedTimer wait;
+        wait.start();
+        while (wait.elapsed() < 3000 && ApiClient::requestsUnderWay() > 0)
+            settle();
+        serviceRegistry().clear();
+    }
+};
+
+// A party's page with all 100,000 transactions of the book (the same
+// record, each transaction given to the first party): a search for digits
+// of the cost.
+void partyPageKeystroke(const std::shared_ptr<User> &user) {
+    // Every transaction of the book becomes the first party's.
+    const QString partyId = user->activeBook->accountPartyList.front()->id;
+    for (const auto &transaction : user->activeBook->bookTransactions)
+        transaction->accountParty = partyId;
+    auto ledger = makeController<LedgerController>();
+    ledger->setUser(user);
+    AccountPartyPage page(user->activeBook->accountPartyList.front(), ledger);
+    page.resize(420, 800);
+    page.show();
+    // The party's notes come from the stand-in server first.
+    QElapsedTimer wait;
+    wait.start();
+    while (wait.elapsed() < 3000 && (ApiClient::requestsUnderWay() > 0 || wait.elapsed() < 200))
+        settle();
+    const auto times = keystrokes(page.searchField(), page.listView(), {QStringLiteral("۴۵"), QStringLiteral("۴۵۰")});
+    std::printf("party page: %zu transactions, %d rows shown\n", page.transactions().size(),
+                page.listView()->model()->rowCount());
+    std::printf("party_page_search_keystroke_100k: median_ms=%.2f goal_ms=16\n", median(times));
+}
+
 }  // namespace
 
 int main(int argc, char *argv[]) {
     QApplication application(argc, argv);
     QApplication::setLayoutDirection(Qt::RightToLeft);
+    loadBundledFonts();  // the program's own fonts, as it paints with them
     const auto user = sampleUser();
     const BookTransactionList &list = user->activeBook->bookTransactions.records();
 
@@ -137,5 +371,13 @@ int main(int argc, char *argv[]) {
         view->viewport()->repaint();
     });
     std::printf("tab_filter_frame_10000: figure: median_ms=%.2f goal_ms=%.0f\n", median(rebuildTimes), frameGoalMs);
-    return view->model()->rowCount() == transactionCount ? 0 : 1;
+    const bool allRows = view->model()->rowCount() == transactionCount;
+    page.hide();
+
+    std::fflush(stdout);
+    SignedInServices services;
+    const auto shop = bigUser();
+    transactionsTabKeystroke(shop);
+    partyPageKeystroke(shop);
+    return allRows ? 0 : 1;
 }

@@ -21,6 +21,16 @@ struct BankSms {
     bool selected = false;
     bool registered = false;
 
+    // The height of the body as the list last measured it, for two text
+    // widths (the list with and without its scroll bar), so that a long
+    // list measures each body once. `measure` names the measuring font.
+    struct BodyHeight {
+        quint64 measure = 0;
+        int width = -1;
+        int height = 0;
+    };
+    mutable BodyHeight bodyHeights[2];
+
     bool operator==(const BankSms &other) const { return sender == other.sender; }
 };
 

@@ -3,12 +3,15 @@
 #include "banks/BankSms.h"
 #include "ui/BottomSheet.h"
 
-class QCheckBox;
+class QListView;
+class BankSmsSendersModel;
 
 // Asks which senders are banks: one row per sender (the first message of
-// each) with a check box, the sender and the message. A phone's bank
-// senders are few, so the rows are plain widgets in a scroll area. Confirming with at
-// least one box ticked closes the sheet and hands over the ticked records.
+// each) with a check box, the sender and the message cut where it does not
+// fit. A backup may hold thousands of senders, so the rows are a list view
+// over a model, painted as they come into sight. A tap on the box or the
+// sender (or Space on the current row) ticks it. Confirming with at least
+// one box ticked closes the sheet and hands over the ticked records.
 class BankSmsNumbersSheet : public BottomSheet {
     Q_OBJECT
 public:
@@ -17,8 +20,15 @@ public:
     // One record per sender, the first of each in list order.
     static BankSmsList oneBySender(const BankSmsList &items);
 
-    // The check box of each row (one per sender).
-    const QList<QCheckBox *> &checkBoxes() const { return m_boxes; }
+    // The rows, one per sender.
+    int senderCount() const;
+    // The sender as a row shows it (isolated, so "+98…" keeps its sign in
+    // front).
+    QString senderLabel(int row) const;
+    bool isChecked(int row) const;
+    // Ticks or clears a row as a tap does.
+    void setChecked(int row, bool checked);
+    QListView *senderList() const { return m_list; }
     // Confirms as the button does.
     void confirm();
 
@@ -27,5 +37,6 @@ Q_SIGNALS:
 
 private:
     BankSmsList m_items;
-    QList<QCheckBox *> m_boxes;
+    BankSmsSendersModel *m_model;
+    QListView *m_list;
 };

@@ -310,7 +310,7 @@ AccountPartyPage::AccountPartyPage(std::shared_ptr<AccountParty> party, std::sha
     });
     connect(remove, &QToolButton::clicked, this, &AccountPartyPage::askDelete);
     connect(m_search, &QLineEdit::textChanged, this, [this](const QString &text) {
-        m_transactionController->add<TransactionPartySearchEvent>(text, m_transactions);
+        m_transactionController->add<TransactionPartySearchEvent>(text, searchIndex());
     });
     connect(m_filter, &QToolButton::clicked, this, [this] {
         QPointer<AccountPartyPage> self(this);
@@ -627,6 +627,10 @@ void AccountPartyPage::openCommodityCreatePage(BookTransActionType direction) {
 
 void AccountPartyPage::onTransactionState(const TransactionController::StatePtr &state) {
     m_lastTransactionState = state;
+    // A new list, an edit, a deletion: the index is made again when next
+    // searched.
+    if (!stateAs<TransactionListState>(state))
+        m_searchIndex.reset();
     if (stateAs<TransactionBusyState>(state))
         showLoading(m_loading, this);
     else
@@ -766,6 +770,8 @@ void AccountPartyPage::onPartyState(const AccountPartyController::StatePtr &stat
 }
 
 void AccountPartyPage::onLedgerState(const LedgerController::StatePtr &state) {
+    // Any change may have changed records in place.
+    m_searchIndex.reset();
     if (closeWhenGone())
         return;
     if (const auto *refreshed = stateAs<LedgerRefreshedState>(state)) {
@@ -826,5 +832,11 @@ void AccountPartyPage::rerunListQuery() {
     if (const auto *sorted = stateAs<TransactionSortedState>(state))
         m_transactionController->add<TransactionSortEvent>(sorted->sort, sorted->kinds, m_transactions);
     else if (stateAs<TransactionListState>(state) && !m_search->text().isEmpty())
-        m_transactionController->add<TransactionPartySearchEvent>(m_search->text(), m_transactions);
+        m_transactionController->add<TransactionPartySearchEvent>(m_search->text(), searchIndex());
+}
+
+std::shared_ptr<const TransactionSearchIndex> AccountPartyPage::searchIndex() {
+    if (!m_searchIndex || !m_searchIndex->isFor(m_transactions))
+        m_searchIndex = std::make_shared<const TransactionSearchIndex>(m_transactions);
+    return m_searchIndex;
 }

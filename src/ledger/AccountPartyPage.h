@@ -104,6 +104,9 @@ private:
     const Book &shownBook() const;
     // Runs the list's active search or sort again over the party's current amounts.
     void rerunListQuery();
+    // The search index of the party's transactions, made on the first
+    // search after a change and kept until the next change.
+    std::shared_ptr<const TransactionSearchIndex> searchIndex();
     // Closes the page when its book or party is no longer in the current record.
     bool closeWhenGone();
     void onTransactionState(const TransactionController::StatePtr &state);
@@ -130,6 +133,7 @@ private:
     std::shared_ptr<AccountPartyController> m_partyController;
 
     BookTransactionList m_transactions;
+    std::shared_ptr<const TransactionSearchIndex> m_searchIndex;
     AccountPartyNoteList m_notes;
     SegmentType m_segment = SegmentType::transactions;
     ListSortType m_sortType = ListSortType::newest;

@@ -5,19 +5,14 @@ QString missingPartyName() {
 }
 
 void BookTransactionsModel::setParties(const AccountPartyList &parties) {
-    QHash<QString, std::shared_ptr<AccountParty>> byId;
-    byId.reserve(qsizetype(parties.size()));
-    for (const auto &party : parties)
-        if (party && !byId.contains(party->id))
-            byId.insert(party->id, party);
-    m_parties = std::move(byId);
+    m_parties.update(parties);
     if (rowCount() > 0)
         Q_EMIT dataChanged(index(0), index(rowCount() - 1), {Qt::DisplayRole});
 }
 
 std::shared_ptr<AccountParty> BookTransactionsModel::partyAt(int row) const {
     const auto transaction = transactionAt(row);
-    return transaction ? m_parties.value(transaction->accountParty) : nullptr;
+    return transaction ? m_parties.party(transaction->accountParty) : nullptr;
 }
 
 QVariant BookTransactionsModel::data(const QModelIndex &index, int role) const {

@@ -1,9 +1,8 @@
 #pragma once
 
 #include "core/records/AccountParty.h"
+#include "home/data/TransactionRules.h"
 #include "ledger/PartyTransactionsModel.h"
-
-#include <QHash>
 
 // The book's transactions as rows of the amounts tab: the same row as a
 // party's list, titled with the name of the transaction's party.
@@ -12,15 +11,17 @@ class BookTransactionsModel : public PartyTransactionsModel {
 public:
     using PartyTransactionsModel::PartyTransactionsModel;
 
-    // The parties the rows are named after (the current book's).
+    // The parties the rows are named after (the current book's); the index
+    // is rebuilt only when they are other records than before.
     void setParties(const AccountPartyList &parties);
+    const PartyIndex &parties() const { return m_parties; }
     // The party of a row; null when it is not in the book.
     std::shared_ptr<AccountParty> partyAt(int row) const;
 
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
 
 private:
-    QHash<QString, std::shared_ptr<AccountParty>> m_parties;
+    PartyIndex m_parties;
 };
 
 // The name shown for a transaction whose party is not in the book.

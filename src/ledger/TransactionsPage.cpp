@@ -78,10 +78,8 @@ TransactionsPage::TransactionsPage(const HomeTabContext &context, std::shared_pt
     m_area->addWidget(m_messageBox);
     layout->addWidget(m_area, 1);
 
-    connect(m_search, &QLineEdit::textChanged, this, [this](const QString &text) {
-        const auto book = currentBook();
-        m_controller->add<TransactionSearchEvent>(text, pageList(), book ? book->accountPartyList : AccountPartyList{});
-    });
+    connect(m_search, &QLineEdit::textChanged, this,
+            [this](const QString &text) { m_controller->add<TransactionSearchEvent>(text, searchIndex()); });
     connect(m_filter, &QToolButton::clicked, this, &TransactionsPage::openFilterSheet);
     connect(m_list, &QListView::clicked, this, [this](const QModelIndex &index) { openRow(index.row()); });
 
@@ -108,6 +106,7 @@ void TransactionsPage::start() {
     m_bookId = book ? book->id : QString();
     m_source = ListSource::book;
     m_loaded.clear();
+    m_searchIndex.reset();
     if (!book || book->bookTransactions.empty())
         m_controller->add<TransactionBookLoadEvent>();
     else if (book->bookTransactions.orderedFrom() != 0)
@@ -118,6 +117,7 @@ void TransactionsPage::start() {
 
 void TransactionsPage::showUser(const std::shared_ptr<User> &user) {
     HomeTabPage::showUser(user);
+    m_searchIndex.reset();
     const auto book = currentBook();
     // Another book: its own list, never the rows of the one before.
     if ((book ? book->id : QString()) != m_bookId) {
@@ -128,17 +128,32 @@ void TransactionsPage::showUser(const std::shared_ptr<User> &user) {
     rebuild();
 }
 
+std::shared_ptr<const TransactionSearchIndex> TransactionsPage::searchIndex() {
+    const BookTransactionList &list = currentList();
+    if (!m_searchIndex || !m_searchIndex->isFor(list)) {
+        const auto book = currentBook();
+        m_searchIndex = std::make_shared<const TransactionSearchIndex>(
+            list, book ? book->accountPartyList : AccountPartyList{});
+    }
+    return m_searchIndex;
+}
+
 BookTransactionList TransactionsPage::pageList() const {
+    return currentList();
+}
+
+const BookTransactionList &TransactionsPage::currentList() const {
+    static const BookTransactionList none;
     switch (m_source) {
     case ListSource::emptied:
-        return {};
+        return none;
     case ListSource::loaded:
         return m_loaded;
     case ListSource::book:
         break;
     }
     const auto book = currentBook();
-    return book ? book->bookTransactions.records() : BookTransactionList{};
+    return book ? book->bookTransactions.records() : none;
 }
 
 ModalLayer *TransactionsPage::openFilterSheet() {
@@ -186,6 +201,9 @@ bool TransactionsPage::showsSearchingImage() const {
 
 void TransactionsPage::onState(const TransactionController::StatePtr &state) {
     m_lastState = state;
+    // A new list, a deletion: the index is made again when next searched.
+    if (!stateAs<TransactionSearchResultState>(state) && !stateAs<TransactionListState>(state))
+        m_searchIndex.reset();
     if (const auto *reloaded = stateAs<TransactionBookReloadedState>(state)) {
         // The reloaded list goes into the book itself, so the page keeps
         // showing the book's own list.
@@ -244,6 +262,8 @@ void TransactionsPage::onState(const TransactionController::StatePtr &state) {
 }
 
 void TransactionsPage::onLedgerState(const LedgerController::StatePtr &state) {
+    // Any change may have changed records in place.
+    m_searchIndex.reset();
     if (stateAs<LedgerTransactionsLoadedState>(state)) {
         // The ledger merged the list into the book: the book's list it is.
         if (currentBook())
@@ -310,11 +330,15 @@ void TransactionsPage::rebuild() {
             showMessage(QStringLiteral("موردی یافت نشد"), true);
         else
             showList(list);
-    } else if (stateAs<TransactionSearchResultState>(state)) {
-        // The same for the active search.
-        const std::optional<BookTransactionList> found = searchBookTransactions(
-            m_search->text(), pageList(), book ? book->accountPartyList : AccountPartyList{});
-        const BookTransactionList list = found ? *found : pageList();
+    } else if (const auto *found = stateAs<TransactionSearchResultState>(state)) {
+        // The same for the active search; the state's own rows while they
+        // answer the current text over the list as it still is.
+        BookTransactionList list;
+        if (found->index && found->index == m_searchIndex && found->query == m_search->text() &&
+            m_searchIndex->isFor(currentList()))
+            list = found->transactions;
+        else
+            list = searchIndex()->searchWithPartyNames(m_search->text()).value_or(currentList());
         if (list.empty())
             showMessage(QStringLiteral("موردی یافت نشد"), false);
         else

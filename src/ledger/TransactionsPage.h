@@ -60,11 +60,15 @@ protected:
 
 private:
     std::shared_ptr<Book> currentBook() const;
+    const BookTransactionList &currentList() const;
     void start();
     void onState(const TransactionController::StatePtr &state);
     void onLedgerState(const LedgerController::StatePtr &state);
     void rebuild();
     void closeOpenSheet();
+    // The search index of the page list with the book's parties, made on
+    // the first search after a change and kept until the next change.
+    std::shared_ptr<const TransactionSearchIndex> searchIndex();
 
     std::shared_ptr<TransactionController> m_controller;
     TransactionController::StatePtr m_lastState;
@@ -74,6 +78,7 @@ private:
     enum class ListSource { book, emptied, loaded };
     ListSource m_source = ListSource::book;
     BookTransactionList m_loaded;
+    std::shared_ptr<const TransactionSearchIndex> m_searchIndex;
     QString m_bookId;
     ListSortType m_sort = ListSortType::newest;
     TransactionKinds m_kinds;

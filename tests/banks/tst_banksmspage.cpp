@@ -21,7 +21,6 @@
 #include <QListView>
 #include <QCheckBox>
 #include <QFile>
-#include <QKeySequence>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 #include <any>
@@ -56,20 +55,6 @@ QStringList shownAmounts(const BankSmsPage &page) {
     for (const auto &sms : page.shownItems())
         amounts.append(sms->amountText + (sms->registered ? QStringLiteral("*") : QString()));
     return amounts;
-}
-
-// The text a button shows for its label: "&&" shows as "&", a single "&"
-// marks the next character as the shortcut key and is not shown.
-QString shownText(const QString &label) {
-    QString shown;
-    for (qsizetype at = 0; at < label.size(); ++at) {
-        if (label[at] == QLatin1Char('&') && at + 1 < label.size())
-            ++at;
-        else if (label[at] == QLatin1Char('&'))
-            continue;
-        shown += label[at];
-    }
-    return shown;
 }
 
 }  // namespace
@@ -141,11 +126,11 @@ private slots:
         QVERIFY(TestWindow::pressAction(m_window->openLayers<PlatformAlertDialog>().first(), QStringLiteral("خواندم")));
         QVERIFY(QTest::qWaitFor([&] { return !m_window->openLayers<BankSmsNumbersSheet>().isEmpty(); }));
         BankSmsNumbersSheet *sheet = m_window->openLayers<BankSmsNumbersSheet>().first();
-        QCOMPARE(sheet->checkBoxes().size(), 2);  // one row per sender
+        QCOMPARE(sheet->senderCount(), 2);  // one row per sender
 
         sheet->confirm();  // nothing ticked
         QVERIFY(m_window->waitForBanner(QStringLiteral("شماره ای انتخاب نشده")));
-        sheet->checkBoxes().first()->setChecked(true);
+        sheet->setChecked(0, true);
         sheet->confirm();
         QVERIFY(waitForList(3));
         QCOMPARE(shownAmounts(*m_page), QStringList({"1000", "250", "40"}));
@@ -168,11 +153,46 @@ private slots:
         sms->body = QStringLiteral("واریز");
         auto *sheet = new BankSmsNumbersSheet(m_window->navigator(), {sms});
         sheet->open();
-        QCOMPARE(sheet->checkBoxes().size(), 1);
-        const QString label = sheet->checkBoxes().first()->text();
-        QCOMPARE(shownText(label), QChar(0x2066) + sender + QChar(0x2069));
-        QVERIFY(QKeySequence::mnemonic(label).isEmpty());
+        QCOMPARE(sheet->senderCount(), 1);
+        QCOMPARE(sheet->senderLabel(0), QChar(0x2066) + sender + QChar(0x2069));
         sheet->close();
+    }
+
+    // A tap on a row's box or sender ticks it and a second tap clears it; a
+    // tap on its message does nothing. Confirming hands over the ticked
+    // sender's record only.
+    void aTapOnASenderTicksItsRow() {
+        auto first = std::make_shared<BankSms>();
+        first->sender = QStringLiteral("bank");
+        first->body = QStringLiteral("واریز\nمبلغ : 500");
+        auto second = std::make_shared<BankSms>();
+        second->sender = QStringLiteral("+98700");
+        second->body = QStringLiteral("برداشت");
+        auto again = std::make_shared<BankSms>(*first);
+        auto *sheet = new BankSmsNumbersSheet(m_window->navigator(), {first, second, again});
+        BankSmsList handed;
+        connect(sheet, &BankSmsNumbersSheet::confirmed, [&](const BankSmsList &selected) { handed = selected; });
+        QVERIFY(sheet->open());
+        QCOMPARE(sheet->senderCount(), 2);
+        QListView *list = sheet->senderList();
+        QVERIFY(QTest::qWaitForWindowExposed(list->window()));
+        const QRect row = list->visualRect(list->model()->index(1, 0));
+        QVERIFY(row.height() > 0);
+        QCOMPARE(row.width(), list->viewport()->width());  // the box is in sight
+        const bool rtl = list->layoutDirection() == Qt::RightToLeft;
+        const QPoint onBox(rtl ? row.right() - 6 : row.left() + 6, row.center().y());
+        const QPoint onMessage(rtl ? row.left() + 6 : row.right() - 6, row.center().y());
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, onMessage);
+        QVERIFY(!sheet->isChecked(1));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, onBox);
+        QVERIFY(sheet->isChecked(1));
+        QVERIFY(!sheet->isChecked(0));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, onBox);
+        QVERIFY(!sheet->isChecked(1));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, onBox);
+        sheet->confirm();
+        QCOMPARE(handed.size(), 1);
+        QCOMPARE(handed.first()->sender, QStringLiteral("+98700"));
     }
 
     // A message a backup holds twice has one id: registering either copy

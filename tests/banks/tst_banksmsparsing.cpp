@@ -154,6 +154,26 @@ private slots:
         QCOMPARE(amounts(searchBankSms(items, query)), found);
     }
 
+    // A message's text is searched wherever the query stands in it.
+    void searchFindsTextAnywhere_data() {
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<bool>("found");
+        QTest::newRow("at the end") << QStringLiteral("واریز مبلغ") << QStringLiteral("مبلغ") << true;
+        QTest::newRow("the whole text") << QStringLiteral("abc") << QStringLiteral("abc") << true;
+        QTest::newRow("first letter before the match") << QStringLiteral("aab aabc") << QStringLiteral("abc") << true;
+        QTest::newRow("cut at the end") << QStringLiteral("xxab") << QStringLiteral("abc") << false;
+        QTest::newRow("longer than the text") << QStringLiteral("ab") << QStringLiteral("abc") << false;
+        QTest::newRow("letter case counts") << QStringLiteral("Bank") << QStringLiteral("bank") << false;
+    }
+    void searchFindsTextAnywhere() {
+        QFETCH(QString, body);
+        QFETCH(QString, query);
+        QFETCH(bool, found);
+        const BankSmsList items = {sms("a", 1, "9", BankSmsIOType::income, body)};
+        QCOMPARE(searchBankSms(items, query).size(), found ? 1 : 0);
+    }
+
     void filter_data() {
         QTest::addColumn<int>("sort");
         QTest::addColumn<bool>("deposits");

@@ -208,6 +208,39 @@ private Q_SLOTS:
             QVERIFY2(contrast(labelColour(chip), theme.surface) >= 4.5, qPrintable(chip->text()));
     }
 
+    // The search keeps what it reads of the list from keystroke to
+    // keystroke; a change in the ledger (a party renamed, a cost edited,
+    // both in place) runs it again over the records as they are now.
+    void searchFollowsChangesInPlace() {
+        data->addStoredTransaction(10'000, true);
+        data->addStoredTransaction(25'000, false);
+        data->reloadUser();
+        TransactionsPage *page = openPage();
+        page->searchField()->setText(QStringLiteral("سار"));
+        QTRY_COMPARE(page->listModel()->rowCount(), 2);
+        page->searchField()->setText(QStringLiteral("سارا"));
+        QTRY_COMPARE(page->listModel()->rowCount(), 2);
+        QVERIFY(page->listMessage().isEmpty());
+
+        auto renamed = std::make_shared<AccountParty>(*data->party());
+        renamed->name = QStringLiteral("مینا");
+        data->ledger->add<LedgerAccountPartyEditedEvent>(renamed);
+        QTRY_COMPARE(page->listMessage(), QStringLiteral("موردی یافت نشد"));
+        page->searchField()->setText(QStringLiteral("مینا"));
+        QTRY_COMPARE(page->listModel()->rowCount(), 2);
+        QCOMPARE(page->listModel()->index(0).data().toString(), QStringLiteral("مینا"));
+
+        page->searchField()->setText(QStringLiteral("۷۷۷"));
+        QTRY_COMPARE(page->listMessage(), QStringLiteral("موردی یافت نشد"));
+        const auto stored = data->user->activeBook->bookTransactions.records().back();
+        auto edited = std::make_shared<BookTransaction>(*stored);
+        edited->cost = 777'000;
+        data->ledger->add<LedgerTransactionEditedEvent>(stored, edited);
+        QTRY_COMPARE(page->listModel()->rowCount(), 1);
+        QVERIFY(page->listMessage().isEmpty());
+        QCOMPARE(page->listModel()->transactionAt(0)->cost, 777'000);
+    }
+
     void rowWithoutItsPartyOpensNothing() {
         data->addStoredTransaction(10'000, true);
         data->reloadUser();

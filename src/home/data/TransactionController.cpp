@@ -67,15 +67,15 @@ QCoro::Task<> TransactionController::onPartyLoad(std::shared_ptr<const Transacti
 }
 
 void TransactionController::onPartySearch(std::shared_ptr<const TransactionPartySearchEvent> event) {
-    emitNew<TransactionListState>(searchPartyTransactions(event->query, event->transactions));
+    emitNew<TransactionListState>(event->index->searchCostOrDescription(event->query));
 }
 
 void TransactionController::onSearch(std::shared_ptr<const TransactionSearchEvent> event) {
-    auto found = searchBookTransactions(event->query, event->transactions, event->parties);
+    auto found = event->index->searchWithPartyNames(event->query);
     if (!found)
-        emitNew<TransactionListState>(event->transactions);
+        emitNew<TransactionListState>(event->index->transactions());
     else
-        emitNew<TransactionSearchResultState>(std::move(*found));
+        emitNew<TransactionSearchResultState>(std::move(*found), event->index, event->query);
 }
 
 QCoro::Task<> TransactionController::onBookLoad(std::shared_ptr<const TransactionBookLoadEvent>) {

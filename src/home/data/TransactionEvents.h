@@ -24,19 +24,26 @@ struct TransactionPartyLoadEvent : TransactionEvent {
     const QString partyId;
 };
 
+// A search of a party's transactions, over the page's index of them.
 struct TransactionPartySearchEvent : TransactionEvent {
-    TransactionPartySearchEvent(QString query, BookTransactionList transactions)
-        : query(std::move(query)), transactions(std::move(transactions)) {}
+    TransactionPartySearchEvent(QString query, std::shared_ptr<const TransactionSearchIndex> index)
+        : query(std::move(query)), index(std::move(index)) {}
+    TransactionPartySearchEvent(QString query, const BookTransactionList &transactions)
+        : TransactionPartySearchEvent(std::move(query), std::make_shared<const TransactionSearchIndex>(transactions)) {}
     const QString query;
-    const BookTransactionList transactions;
+    const std::shared_ptr<const TransactionSearchIndex> index;
 };
 
+// A search of the book's transactions (party names too), over the page's
+// index of them.
 struct TransactionSearchEvent : TransactionEvent {
-    TransactionSearchEvent(QString query, BookTransactionList transactions, AccountPartyList parties)
-        : query(std::move(query)), transactions(std::move(transactions)), parties(std::move(parties)) {}
+    TransactionSearchEvent(QString query, std::shared_ptr<const TransactionSearchIndex> index)
+        : query(std::move(query)), index(std::move(index)) {}
+    TransactionSearchEvent(QString query, const BookTransactionList &transactions, const AccountPartyList &parties)
+        : TransactionSearchEvent(std::move(query),
+                                 std::make_shared<const TransactionSearchIndex>(transactions, parties)) {}
     const QString query;
-    const BookTransactionList transactions;
-    const AccountPartyList parties;
+    const std::shared_ptr<const TransactionSearchIndex> index;
 };
 
 struct TransactionBookLoadEvent : TransactionEvent {};

@@ -2,10 +2,14 @@
 
 #include "core/format/NumberFormat.h"
 #include "core/format/PersianDigits.h"
-#include "core/records/FindById.h"
 #include "core/records/MoneyUnits.h"
 
+#include <QStringMatcher>
+
 #include <algorithm>
+#include <charconv>
+#include <string>
+#include <string_view>
 
 QString transactionTitle(BookTransActionType direction, const QString &partyName) {
     const QString lead = direction == BookTransActionType::outcome ? QStringLiteral("پرداخت به  (")
@@ -77,44 +81,130 @@ QString sortTitle(ListSortType sort) {
     return QString();
 }
 
-namespace {
-
-// The cost and description tests of both searches.
-bool matchesCostOrDescription(const BookTransaction &transaction, const QString &query, const QString &latinQuery) {
-    if (QString::number(transaction.cost).contains(latinQuery))
-        return true;
-    return transaction.description && transaction.description->contains(query);
+void PartyIndex::update(const AccountPartyList &parties) {
+    if (parties == m_parties)  // the same records in the same order
+        return;
+    m_parties = parties;
+    m_slots.clear();
+    m_slots.reserve(qsizetype(parties.size()));
+    for (size_t i = 0; i < parties.size(); ++i)
+        if (parties[i] && !m_slots.contains(parties[i]->id))
+            m_slots.insert(parties[i]->id, int(i));
 }
 
+std::shared_ptr<AccountParty> PartyIndex::party(const QString &id) const {
+    const int slot = slotOf(id);
+    return slot < 0 ? nullptr : m_parties[size_t(slot)];
+}
+
+namespace {
+
+// The cost test of both searches: the query's digits (read as Latin) within
+// the cost written in Latin digits, without writing each cost into a QString.
+class CostQuery {
+public:
+    explicit CostQuery(const QString &query) {
+        const QString latin = toLatinDigits(query);
+        m_canMatch = std::all_of(latin.cbegin(), latin.cend(), [](QChar c) { return c.unicode() < 0x80; });
+        if (m_canMatch)
+            m_latin = latin.toLatin1().toStdString();
+    }
+
+    bool matches(qint64 cost) const {
+        if (!m_canMatch)
+            return false;
+        char digits[24];
+        const auto written = std::to_chars(digits, digits + sizeof digits, cost);
+        return std::string_view(digits, size_t(written.ptr - digits)).find(m_latin) != std::string_view::npos;
+    }
+
+private:
+    std::string m_latin;
+    bool m_canMatch = false;
+};
+
 }  // namespace
+
+TransactionSearchIndex::TransactionSearchIndex(const BookTransactionList &transactions,
+                                               const AccountPartyList &parties)
+    : m_parties(parties) {
+    QHash<QString, int> places;
+    places.reserve(qsizetype(parties.size()));
+    for (size_t i = 0; i < parties.size(); ++i)
+        if (parties[i] && !places.contains(parties[i]->id))
+            places.insert(parties[i]->id, int(i));
+    m_transactions.reserve(transactions.size());
+    m_costs.reserve(transactions.size());
+    m_partySlots.reserve(transactions.size());
+    m_descriptionStarts.reserve(transactions.size() + 1);
+    for (const auto &transaction : transactions) {
+        if (!transaction) {
+            m_hasNulls = true;
+            continue;
+        }
+        m_transactions.push_back(transaction);
+        m_costs.push_back(transaction->cost);
+        m_partySlots.push_back(places.isEmpty() ? -1 : places.value(transaction->accountParty, -1));
+        m_descriptionStarts.push_back(m_descriptions.size());
+        if (transaction->description)
+            m_descriptions += *transaction->description;
+    }
+    m_descriptionStarts.push_back(m_descriptions.size());
+}
+
+bool TransactionSearchIndex::isFor(const BookTransactionList &transactions) const {
+    return !m_hasNulls && transactions == m_transactions;
+}
+
+BookTransactionList TransactionSearchIndex::search(const QString &query, bool partyNames) const {
+    const CostQuery cost(query);
+    const QStringMatcher description(query, Qt::CaseSensitive);
+    // Each party's name is tested once, not once per transaction.
+    std::vector<char> named;
+    if (partyNames) {
+        named.resize(m_parties.size(), 0);
+        bool any = false;
+        for (size_t i = 0; i < m_parties.size(); ++i) {
+            named[i] = m_parties[i] && m_parties[i]->name.contains(query);
+            any = any || named[i];
+        }
+        if (!any)
+            named.clear();
+    }
+    const QStringView descriptions(m_descriptions);
+    BookTransactionList kept;
+    for (size_t i = 0; i < m_transactions.size(); ++i) {
+        const int slot = m_partySlots[i];
+        const bool matches =
+            cost.matches(m_costs[i]) ||
+            description.indexIn(descriptions.mid(m_descriptionStarts[i],
+                                                 m_descriptionStarts[i + 1] - m_descriptionStarts[i])) >= 0 ||
+            (!named.empty() && slot >= 0 && named[size_t(slot)]);
+        if (matches)
+            kept.push_back(m_transactions[i]);
+    }
+    return kept;
+}
+
+BookTransactionList TransactionSearchIndex::searchCostOrDescription(const QString &query) const {
+    if (query.trimmed().isEmpty())
+        return m_transactions;
+    return search(query, false);
+}
+
+std::optional<BookTransactionList> TransactionSearchIndex::searchWithPartyNames(const QString &query) const {
+    if (query.trimmed().isEmpty())
+        return std::nullopt;
+    return search(query, true);
+}
 
 BookTransactionList searchPartyTransactions(const QString &query, const BookTransactionList &transactions) {
     if (query.trimmed().isEmpty())
         return transactions;
-    const QString latinQuery = toLatinDigits(query);
-    BookTransactionList kept;
-    for (const auto &transaction : transactions)
-        if (transaction && matchesCostOrDescription(*transaction, query, latinQuery))
-            kept.push_back(transaction);
-    return kept;
+    return TransactionSearchIndex(transactions).searchCostOrDescription(query);
 }
 
 std::optional<BookTransactionList> searchBookTransactions(const QString &query, const BookTransactionList &transactions,
                                                           const AccountPartyList &parties) {
-    if (query.trimmed().isEmpty())
-        return std::nullopt;
-    const QString latinQuery = toLatinDigits(query);
-    BookTransactionList kept;
-    for (const auto &transaction : transactions) {
-        if (!transaction)
-            continue;
-        bool matches = matchesCostOrDescription(*transaction, query, latinQuery);
-        if (!matches) {
-            const auto party = findById(parties, transaction->accountParty);
-            matches = party && party->name.contains(query);
-        }
-        if (matches)
-            kept.push_back(transaction);
-    }
-    return kept;
+    return TransactionSearchIndex(transactions, parties).searchWithPartyNames(query);
 }

@@ -5,6 +5,7 @@
 #include "core/records/Enums.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QString>
 #include <optional>
 
@@ -59,7 +60,57 @@ QString sortTitle(ListSortType sort);
 // (after trimming) keeps the whole list.
 BookTransactionList searchPartyTransactions(const QString &query, const BookTransactionList &transactions);
 
+// A book's parties by id, for looking up the party of each of many
+// transactions. update() rebuilds it only when the list holds other records
+// than the last one (a party added, removed or replaced), so a search per
+// keystroke reuses it. The records are shared, not copied: a party renamed
+// in place is found under its new name.
+class PartyIndex {
+public:
+    void update(const AccountPartyList &parties);
+    // The first party of the list with this id; null when there is none.
+    std::shared_ptr<AccountParty> party(const QString &id) const;
+    // Its place in parties(); -1 when there is none.
+    int slotOf(const QString &id) const { return m_slots.value(id, -1); }
+    const AccountPartyList &parties() const { return m_parties; }
+
+private:
+    AccountPartyList m_parties;
+    QHash<QString, int> m_slots;
+};
+
 // The same, also matching the name of the transaction's party in `parties`.
 // Returns none for an empty query (after trimming): the list stays as given.
 std::optional<BookTransactionList> searchBookTransactions(const QString &query, const BookTransactionList &transactions,
                                                           const AccountPartyList &parties);
+
+// What the searches read of a list of transactions, read once and kept side
+// by side (costs, descriptions, where each party stands), so that a
+// keystroke reads no record: the searches above, over 100,000 transactions
+// within a frame. It holds the records as they were when it was made: make
+// it again after every change of the ledger. Party names are read at each
+// search, so a party renamed in place is found under its new name.
+class TransactionSearchIndex {
+public:
+    explicit TransactionSearchIndex(const BookTransactionList &transactions, const AccountPartyList &parties = {});
+
+    // The list it was made from (without null records).
+    const BookTransactionList &transactions() const { return m_transactions; }
+    // True when made from these records in this order.
+    bool isFor(const BookTransactionList &transactions) const;
+    // searchPartyTransactions over the list as read.
+    BookTransactionList searchCostOrDescription(const QString &query) const;
+    // searchBookTransactions over the list as read.
+    std::optional<BookTransactionList> searchWithPartyNames(const QString &query) const;
+
+private:
+    BookTransactionList search(const QString &query, bool partyNames) const;
+
+    BookTransactionList m_transactions;
+    AccountPartyList m_parties;
+    std::vector<qint64> m_costs;
+    std::vector<int> m_partySlots;  // -1: the party is not in the list
+    QString m_descriptions;         // one after another
+    std::vector<qsizetype> m_descriptionStarts;
+    bool m_hasNulls = false;
+};
