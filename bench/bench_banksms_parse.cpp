@@ -5,6 +5,8 @@
 //   cmake -S . -B build-rel -G Ninja -DCMAKE_BUILD_TYPE=Release -DNIVARO_BUILD_TESTS=OFF
 //   ninja -C build-rel bench_banksms_parse && build-rel/bench/bench_banksms_parse
 
+#include "BenchRuns.h"
+
 #include "banks/BankSmsParser.h"
 
 #include <QCoreApplication>
@@ -16,7 +18,6 @@
 namespace {
 
 constexpr int messageCount = 10'000;
-constexpr int runs = 51;
 constexpr double goalMs = 100;
 
 QList<DeviceSms> sampleMessages() {
@@ -56,6 +57,7 @@ QList<DeviceSms> sampleMessages() {
 int main(int argc, char *argv[]) {
     QCoreApplication application(argc, argv);
     const QList<DeviceSms> messages = sampleMessages();
+    const int runs = bench::runs(51);
     std::vector<double> times;
     qsizetype kept = 0;
     for (int run = 0; run < runs; ++run) {

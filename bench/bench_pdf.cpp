@@ -6,6 +6,8 @@
 //   ninja -C build-rel bench_pdf && QT_QPA_PLATFORM=offscreen build-rel/bench/bench_pdf [folder]
 // With a folder, the written documents are kept there to look at.
 
+#include "BenchRuns.h"
+
 #include "core/PdfFonts.h"
 #include "core/storage/BundledAssets.h"
 #include "ledger/PartyStatementPdf.h"
@@ -114,7 +116,7 @@ int main(int argc, char **argv) {
 
     const PartyStatementPdfData statementData = statement(folder);
     bool ok = true;
-    const double statementMs = medianMs(11, [&] { ok = renderPartyStatementPdf(statementData).isSuccess() && ok; });
+    const double statementMs = medianMs(bench::runs(11), [&] { ok = renderPartyStatementPdf(statementData).isSuccess() && ok; });
     std::printf("party statement, 1,000 rows\nfigure: median_ms=%.1f goal_ms=1000\n", statementMs);
     // The written size: within 1.5 times the 206,424 bytes of the statement
     // Qt's PDF writer wrote (39 pages).
@@ -123,7 +125,7 @@ int main(int argc, char **argv) {
                 static_cast<long long>(statementBytes));
 
     const InvoicePdfData invoiceData = invoice(folder);
-    const double invoiceMs = medianMs(21, [&] { ok = renderInvoicePdf(invoiceData).isSuccess() && ok; });
+    const double invoiceMs = medianMs(bench::runs(21), [&] { ok = renderInvoicePdf(invoiceData).isSuccess() && ok; });
     std::printf("invoice, 100 lines\nfigure: median_ms=%.1f goal_ms=150\n", invoiceMs);
     if (!ok)
         std::printf("a document failed\n");

@@ -10,7 +10,10 @@
 // peak memory (the process's largest resident size) is that case's alone;
 // with a case's name only that case runs. Each prints
 //   <name>: median_ms=<x> goal_ms=<y> peak_rss_mb=<z>
+// In quick mode (NIVARO_BENCH_QUICK=1) each case runs once and the large
+// files are 64 times smaller, so the whole run takes seconds.
 
+#include "BenchRuns.h"
 #include "HostileFiles.h"
 
 #include "core/BackgroundWork.h"
@@ -36,6 +39,13 @@ double peakRssMb() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss / 1024.0;
+}
+
+// A file's size or its number of messages: as given in a measuring run, 64
+// times smaller in quick mode.
+template <typename Number>
+Number sized(Number measured) {
+    return bench::quickMode() ? measured / 64 : measured;
 }
 
 SmsBackupContents readBytes(const QByteArray &bytes) {
@@ -81,25 +91,25 @@ const std::vector<Case> &cases() {
         {"sms_messages_100000", 500, 5,
          [](const QTemporaryDir &dir) {
              const QString path = dir.filePath(QStringLiteral("100k.xml"));
-             hostile::writeBackup(path, 100'000);
+             hostile::writeBackup(path, sized(100'000));
              return readFileRun(path);
          }},
         {"sms_file_128mb", 2000, 3,
          [](const QTemporaryDir &dir) {
              const QString path = dir.filePath(QStringLiteral("128mb.xml"));
-             hostile::writeBackup(path, 0, 128LL * 1024 * 1024);
+             hostile::writeBackup(path, 0, sized(128LL * 1024 * 1024));
              return readFileRun(path);
          }},
         {"sms_file_512mb", 8000, 3,
          [](const QTemporaryDir &dir) {
              const QString path = dir.filePath(QStringLiteral("512mb.xml"));
-             hostile::writeBackup(path, 0, 511LL * 1024 * 1024);
+             hostile::writeBackup(path, 0, sized(511LL * 1024 * 1024));
              return readFileRun(path);
          }},
         {"sms_cut_in_half_200000", 500, 5,
          [](const QTemporaryDir &dir) {
              const QString path = dir.filePath(QStringLiteral("cut.xml"));
-             hostile::writeBackup(path, 200'000, 0, 0.5);
+             hostile::writeBackup(path, sized(200'000), 0, 0.5);
              return readFileRun(path);
          }},
         {"sms_bad_characters_100000", 500, 5,
@@ -107,7 +117,7 @@ const std::vector<Case> &cases() {
              // Every 1,000th message has a reference to a control character,
              // an invalid UTF-8 byte, or an emoji as two surrogate references.
              const QString path = dir.filePath(QStringLiteral("bad.xml"));
-             hostile::writeBackup(path, 100'000, 0, 1, [](int index) {
+             hostile::writeBackup(path, sized(100'000), 0, 1, [](int index) {
                  if (index % 1000 == 1)
                      return QByteArray("1&#1;2,000");
                  if (index % 1000 == 2)
@@ -126,7 +136,7 @@ const std::vector<Case> &cases() {
          }},
         {"vcard_contacts_16mb", 1000, 3,
          [](const QTemporaryDir &) {
-             const QByteArray file = hostile::softBreakVCard(100, 16 * 1024 * 1024 / 240);
+             const QByteArray file = hostile::softBreakVCard(100, sized(16 * 1024 * 1024 / 240));
              return std::function<QString()>(
                  [file] { return QStringLiteral("%1 contacts").arg(parseVCards(file).size()); });
          }},
@@ -134,20 +144,21 @@ const std::vector<Case> &cases() {
     return all;
 }
 
-int runCase(const Case &bench) {
+int runCase(const Case &entry) {
     QTemporaryDir dir;
-    const std::function<QString()> run = bench.prepare(dir);
+    const std::function<QString()> run = entry.prepare(dir);
     std::vector<double> times;
     QString result;
-    for (int index = 0; index < bench.runs; ++index) {
+    const int runs = bench::runs(entry.runs);
+    for (int index = 0; index < runs; ++index) {
         QElapsedTimer timer;
         timer.start();
         result = run();
         times.push_back(timer.nsecsElapsed() / 1e6);
     }
     std::sort(times.begin(), times.end());
-    std::printf("%s: median_ms=%.1f goal_ms=%.0f peak_rss_mb=%.0f  (%s, %d runs)\n", bench.name,
-                times[times.size() / 2], bench.goalMs, peakRssMb(), qPrintable(result), bench.runs);
+    std::printf("%s: median_ms=%.1f goal_ms=%.0f peak_rss_mb=%.0f  (%s, %d runs)\n", entry.name,
+                times[times.size() / 2], entry.goalMs, peakRssMb(), qPrintable(result), runs);
     return 0;
 }
 
@@ -157,7 +168,7 @@ int runCase(const Case &bench) {
 int runExitCase(int argc, char *argv[]) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("512mb.xml"));
-    hostile::writeBackup(path, 0, 511LL * 1024 * 1024);
+    hostile::writeBackup(path, 0, sized(511LL * 1024 * 1024));
     QElapsedTimer sinceQuit;
     auto readEnded = std::make_shared<std::atomic<bool>>(false);
     {
@@ -200,7 +211,8 @@ int main(int argc, char *argv[]) {
             child.setProcessChannelMode(QProcess::ForwardedChannels);
             child.start(QCoreApplication::applicationFilePath(), {name});
             child.waitForFinished(-1);
-            failures += child.exitCode() != 0;
+            // A case that crashes fails as one that returns an error.
+            failures += child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0;
         }
         return failures;
     }

@@ -3,6 +3,8 @@
 //
 //   bench_startup [path/to/nivaro] [runs]
 
+#include "BenchRuns.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -59,7 +61,7 @@ int main(int argc, char *argv[]) {
     QCoreApplication application(argc, argv);
     const QString program = argc > 1 ? QString::fromLocal8Bit(argv[1])
                                      : QCoreApplication::applicationDirPath() + QStringLiteral("/../src/nivaro");
-    const int runs = argc > 2 ? std::max(1, atoi(argv[2])) : 15;
+    const int runs = argc > 2 ? std::max(1, atoi(argv[2])) : bench::runs(15);
     if (!QFileInfo::exists(program)) {
         std::fprintf(stderr, "program not found: %s\n", qPrintable(program));
         return 1;
