@@ -32,6 +32,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTextDocument>
+#include <QToolButton>
 
 class BankPagesTest : public QObject {
     Q_OBJECT

@@ -24,6 +24,7 @@
 #include <QImageWriter>
 #include <QTemporaryDir>
 #include <QSignalSpy>
+#include <QToolButton>
 #include <QtTest>
 
 #include <unistd.h>

@@ -2,6 +2,7 @@
 
 #include <QGlyphRun>
 #include <QHash>
+#include <QPainterPath>
 #include <QTextBoundaryFinder>
 #include <algorithm>
 #include <numeric>
