@@ -20,8 +20,9 @@
 //   first record of that id in list order (the server may send an id twice).
 // - A removal finds the record's place by comparing record addresses along
 //   the list, without reading the records themselves.
-// - The index is built on the first lookup, so a list that is only decoded,
-//   copied and shown never pays for it.
+// - The index is built on the first lookup, or at once by buildIndex() (the
+//   decoder builds it on its own thread, so that the first change after a
+//   load does not wait for it).
 // - The list knows from which place on it is in descending key order
 //   (orderedFrom()), so a few records put in front (an added or edited
 //   transaction) are placed without sorting the whole list again.
@@ -57,6 +58,9 @@ public:
     int countOf(const QString &id) const;
     // The place of the first record with the id; size() when there is none.
     size_t indexOf(const QString &id) const;
+
+    // Builds the id index now, if it is not built.
+    void buildIndex() const { ensureIndex(); }
 
     // ---- Changing ----
     const_iterator insert(const_iterator place, value_type record);
