@@ -250,10 +250,14 @@ void measureBook(int count, double goalMs) {
                             auto edited = std::make_shared<BookTransaction>(*stored[run]);
                             edited->cost += 10;
                             send(std::make_shared<LedgerTransactionEditedEvent>(user, stored[run], edited));
-                            if (list.front() != edited || list.find(edited->id) != edited)
-                                fail("an edit did not replace the transaction");
+                            // The book keeps its object: it takes the edited
+                            // fields and goes in front.
+                            if (list.front() != stored[run] || list.find(edited->id) != stored[run] ||
+                                stored[run]->cost != edited->cost)
+                                fail("an edit did not change the transaction in place");
                         },
                         [&](int run) {
+                            stored[run]->cost -= 10;
                             list.erase(list.begin());
                             list.insert(list.begin() + std::ptrdiff_t(places[run]), stored[run]);
                             sortNewestFirst(list);
