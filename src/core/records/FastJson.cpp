@@ -406,8 +406,14 @@ struct DecoderOf<WareHouse> {
 
 template <typename Record>
 std::optional<std::shared_ptr<Record>> fastDecode(const QByteArray &text) {
-    // The parser's buffers are as large as the text: they go with it.
-    simdjson::dom::parser parser;
+    // The parser's buffers are some times as large as the text. Those of a
+    // text up to 16 MiB are kept by the thread for its next text (the pool's
+    // threads end after a while idle, and their buffers with them); a larger
+    // text's go with it.
+    constexpr qsizetype keptUpTo = 16 << 20;
+    thread_local simdjson::dom::parser keptParser;
+    std::optional<simdjson::dom::parser> ownParser;
+    simdjson::dom::parser &parser = text.size() <= keptUpTo ? keptParser : ownParser.emplace();
     element root;
     if (parser.parse(text.constData(), std::size_t(text.size())).get(root) != simdjson::SUCCESS ||
         root.type() != element_type::OBJECT)

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -105,7 +106,11 @@ private:
     void ensureIndex() const;
     void indexAdded(const value_type &record, size_t place);
     void indexRemoved(const value_type &record, size_t place);
-    size_t placeOf(const BookTransaction *record, size_t from = 0) const;
+    // The place of the record (compared by address); size() when it is not
+    // in the list. In the ordered part it is looked for by its key first (a
+    // binary search), then along the list.
+    size_t placeOf(const value_type &record) const;
+    size_t scanFor(const BookTransaction *record) const;
     template <typename KeyOf>
     void sortWhole(KeyOf keyOf);
 
@@ -113,6 +118,18 @@ private:
     mutable QHash<QString, Entry> m_index;
     mutable bool m_indexed = false;
     size_t m_orderedFrom = 0;
+    // The key of the order (the last one given to sortDescending() or
+    // insertInOrder(), when it is a plain function); null when none is known.
+    using KeyFunction = qint64 (*)(const value_type &);
+    KeyFunction m_keyOf = nullptr;
+
+    template <typename KeyOf>
+    void noteKey(KeyOf keyOf) {
+        if constexpr (std::is_convertible_v<KeyOf, KeyFunction>)
+            m_keyOf = keyOf;
+        else
+            m_keyOf = nullptr;
+    }
 };
 
 template <typename Predicate>
@@ -141,6 +158,7 @@ size_t TransactionList::removeIf(Predicate remove) {
 
 template <typename KeyOf>
 void TransactionList::sortDescending(KeyOf keyOf) {
+    noteKey(keyOf);
     // The records in front are few (an add puts one there, an edit one): each
     // goes to its place in the ordered rest, the last first, so that records
     // of equal keys end in the order a stable sort gives.
@@ -165,6 +183,7 @@ void TransactionList::sortDescending(KeyOf keyOf) {
 
 template <typename KeyOf>
 void TransactionList::insertInOrder(value_type record, KeyOf keyOf) {
+    noteKey(keyOf);
     if (m_orderedFrom != 0) {
         insert(begin(), std::move(record));
         sortDescending(keyOf);

@@ -15,8 +15,9 @@ std::shared_ptr<User> UserRemoteDataSource::decodeUser(const QByteArray &body) {
     std::shared_ptr<User> user = fast ? std::move(*fast) : User::fromJson(json::asObject(decode::parse(body)));
 #if defined(__GLIBC__)
     // Decoding a large record frees much memory in small pieces, which the
-    // allocator would otherwise keep for the life of the program.
-    constexpr qsizetype largeBody = 1 << 20;
+    // allocator would otherwise keep for the life of the program. (A smaller
+    // one leaves little: its memory is kept for the next decode.)
+    constexpr qsizetype largeBody = 16 << 20;
     if (body.size() >= largeBody)
         malloc_trim(0);
 #endif
