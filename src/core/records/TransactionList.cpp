@@ -36,6 +36,7 @@ void TransactionList::ensureIndex() const {
     if (m_indexed)
         return;
     m_index.clear();
+    m_duplicated = 0;
     m_index.reserve(qsizetype(m_records.size()));
     for (const value_type &record : m_records) {
         if (!record)
@@ -43,8 +44,25 @@ void TransactionList::ensureIndex() const {
         Entry &entry = m_index[record->id];
         if (entry.copies++ == 0)
             entry.first = record;
+        else if (entry.copies == 2)
+            ++m_duplicated;
     }
     m_indexed = true;
+}
+
+void TransactionList::refreshFirsts() {
+    if (!m_indexed || m_duplicated == 0)
+        return;
+    for (auto entry = m_index.begin(); entry != m_index.end(); ++entry)
+        if (entry->copies > 1)
+            entry->first = nullptr;
+    for (const value_type &record : m_records) {
+        if (!record)
+            continue;
+        const auto found = m_index.find(record->id);
+        if (found != m_index.end() && !found->first)
+            found->first = record;
+    }
 }
 
 size_t TransactionList::scanFor(const BookTransaction *record) const {
@@ -98,6 +116,8 @@ void TransactionList::indexAdded(const value_type &record, size_t place) {
     Entry &entry = m_index[record->id];
     // With copies of the id already there, the new record is the first when
     // it stands before the present first one.
+    if (entry.copies == 1)
+        ++m_duplicated;
     if (entry.copies++ == 0 || place <= placeOf(entry.first))
         entry.first = record;
 }
@@ -108,7 +128,9 @@ void TransactionList::indexRemoved(const value_type &record, size_t) {
     const auto found = m_index.find(record->id);
     if (found == m_index.end())
         return;
-    if (--found->copies == 0) {
+    if (--found->copies == 1)
+        --m_duplicated;
+    if (found->copies == 0) {
         m_index.erase(found);
         return;
     }

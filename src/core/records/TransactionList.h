@@ -106,6 +106,9 @@ private:
     void ensureIndex() const;
     void indexAdded(const value_type &record, size_t place);
     void indexRemoved(const value_type &record, size_t place);
+    // After records changed places: the first record of each id given more
+    // than once is the first in the new order.
+    void refreshFirsts();
     // The place of the record (compared by address); size() when it is not
     // in the list. In the ordered part it is looked for by its key first (a
     // binary search), then along the list.
@@ -117,6 +120,8 @@ private:
     BookTransactionList m_records;
     mutable QHash<QString, Entry> m_index;
     mutable bool m_indexed = false;
+    // While indexed: how many ids have more than one record.
+    mutable size_t m_duplicated = 0;
     size_t m_orderedFrom = 0;
     // The key of the order (the last one given to sortDescending() or
     // insertInOrder(), when it is a plain function); null when none is known.
@@ -179,6 +184,7 @@ void TransactionList::sortDescending(KeyOf keyOf) {
         std::rotate(m_records.begin() + std::ptrdiff_t(i), rest, place);
     }
     m_orderedFrom = 0;
+    refreshFirsts();
 }
 
 template <typename KeyOf>
@@ -212,6 +218,7 @@ void TransactionList::sortWhole(KeyOf keyOf) {
         for (const auto &entry : keyed)
             sorted.push_back(std::move(m_records[entry.second]));
         m_records = std::move(sorted);
+        refreshFirsts();
     }
     m_orderedFrom = 0;
 }
