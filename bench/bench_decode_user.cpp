@@ -1,9 +1,13 @@
 // Decoding time of a large user record: 10,000 transactions, 1,000 parties
-// and 500 commodities. Run from a release build:
+// and 500 commodities; then, as the program decodes it (the fast reader),
+// 10,000 and 100,000 transactions with 10,000 parties. Run from a release
+// build:
 //   cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DNIVARO_SANITIZE=OFF
 //   ninja -C build-release bench_decode_user && build-release/bench/bench_decode_user
 
+#include "BenchRuns.h"
 #include "core/records/User.h"
+#include "home/data/UserRemoteDataSource.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -20,20 +24,24 @@
 namespace {
 
 constexpr int bookCount = 2;
-constexpr int partiesPerBook = 500;
-constexpr int transactionsPerBook = 5000;
 constexpr int commodityCount = 500;
 constexpr int bankCount = 10;
-constexpr int runs = 15;
+const int runs = bench::runs(15);
+
+// The size of the record: set before each userJson().
+int partiesPerBook = 500;
+int transactionsPerBook = 5000;
 
 // Ids as the server makes them: 24 hexadecimal digits.
 QString serverId(char kind, qint64 n) {
     return QStringLiteral("%1%2").arg(QLatin1Char(kind)).arg(n, 23, 16, QLatin1Char('0'));
 }
 
-QString isoDate(int index) {
-    const QDateTime base(QDate(2023, 1, 1), QTime(8, 0), Qt::UTC);
-    return base.addSecs(qint64(index) * 3137).toString(Qt::ISODateWithMs);
+// Dates in the server's form, all distinct: a record's place in its book
+// and the book's own offset of a few seconds.
+QString isoDate(int index, int book = 0) {
+    const QDateTime base(QDate(2020, 1, 1), QTime(8, 0), Qt::UTC);
+    return base.addSecs(qint64(index) * 3137 + book * 7).toString(Qt::ISODateWithMs);
 }
 
 QJsonObject movement(int book, int transaction, int line) {
@@ -42,7 +50,7 @@ QJsonObject movement(int book, int transaction, int line) {
         {"commodity", serverId('c', (transaction + line) % commodityCount)},
         {"amount", 0.25 * (line + 1) + transaction % 7},
         {"price", 1000 + (transaction * 13 + line) % 90000},
-        {"date", isoDate(transaction)},
+        {"date", isoDate(transaction, book)},
         {"type", transaction % 2 ? "in" : "out"},
         {"unit", QStringLiteral("کیلوگرم")},
         {"accountPartyName", QStringLiteral("طرف حساب %1").arg(transaction % partiesPerBook)},
@@ -56,7 +64,7 @@ QJsonObject transaction(int book, int index) {
         {"cost", qint64(10000) * (index % 5000 + 1)},
         {"accountParty", serverId('p', book * partiesPerBook + index % partiesPerBook)},
         {"book", serverId('b', book)},
-        {"date", isoDate(index)},
+        {"date", isoDate(index, book)},
         {"ioType", index % 3 ? "out" : "in"},
         {"haveCommodity", index % 5 == 0},
         {"description", QStringLiteral("بابت خرید شماره %1").arg(index)},
@@ -152,6 +160,36 @@ std::shared_ptr<User> parseAndDecode(const QByteArray &body) {
     return User::fromJson(QJsonDocument::fromJson(body).object());
 }
 
+// The program's own road: UserRemoteDataSource::getUser() decodes the body
+// so on its worker thread.
+std::shared_ptr<User> programDecode(const QByteArray &body) {
+    return UserRemoteDataSource::decodeUser(body);
+}
+
+size_t transactionCountOf(const User &user) {
+    size_t count = 0;
+    for (const auto &book : user.bookList)
+        count += book->bookTransactions.size();
+    return count;
+}
+
+// The program's decode of a record of `perBook` transactions in each of the
+// two books and `parties` parties in each.
+void measureProgramDecode(const char *name, int perBook, int parties, double goalMs) {
+    transactionsPerBook = perBook;
+    partiesPerBook = parties;
+    const QByteArray body = userJson();
+    const auto check = programDecode(body);
+    if (!check || transactionCountOf(*check) != size_t(bookCount) * size_t(perBook))
+        std::abort();
+    std::printf("user record: %.1f KiB of JSON, %zu transactions, %d parties; parse + decode as the program "
+                "does (the fast reader), warm\n",
+                body.size() / 1024.0, transactionCountOf(*check), bookCount * parties);
+    std::printf("%s: median_ms=%.2f goal_ms=%g\n", name, medianMilliseconds([&] { return programDecode(body); }),
+                goalMs);
+    std::fflush(stdout);
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -182,7 +220,7 @@ int main(int argc, char **argv) {
     std::printf("medians of %d runs: parse only %.2f ms, User::fromJson only %.2f ms\n", runs, parseOnly, decodeOnly);
 
     std::vector<double> fresh;
-    for (int run = 0; run < 7; ++run) {
+    for (int run = 0; run < bench::runs(7); ++run) {
         QProcess once;
         once.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--once")});
         if (!once.waitForFinished(60000) || once.exitCode() != 0)
@@ -193,7 +231,11 @@ int main(int argc, char **argv) {
     std::printf("parse + decode, the first in a fresh process (median of 7 processes): %.1f ms (no goal)\n",
                 fresh[fresh.size() / 2]);
 
-    std::printf("parse + decode of the user record, warm\nfigure: median_ms=%.2f goal_ms=30\n",
+    std::printf("parse + decode of the user record (Qt's reader), warm\nfigure: median_ms=%.2f goal_ms=30\n",
                 medianMilliseconds([&] { return parseAndDecode(body); }));
+    std::fflush(stdout);
+
+    measureProgramDecode("decode_user_10k", 5'000, 500, 15);
+    measureProgramDecode("decode_user_100k", 50'000, 5'000, 150);
     return 0;
 }

@@ -4,6 +4,7 @@
 //   cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DNIVARO_SANITIZE=OFF
 //   ninja -C build-release bench_ledger && build-release/bench/bench_ledger
 
+#include "BenchRuns.h"
 #include "core/records/User.h"
 #include "home/data/LedgerController.h"
 #include "home/data/TransactionOrder.h"
@@ -27,7 +28,7 @@ constexpr int commodityCount = 500;
 constexpr int bankCount = 10;
 constexpr int bankRecordCount = 1'000;
 constexpr int loadedCount = 10'000;
-constexpr int runs = 101;
+const int runs = bench::runs(101);
 
 // Ids as the server makes them: 24 hexadecimal digits.
 QString serverId(char kind, qint64 n) {
@@ -167,10 +168,33 @@ void measureBook(int count, double goalMs) {
     std::printf("book: %zu transactions, %zu parties, %zu banks of %d records, %zu commodities (built in %.0f ms)\n",
                 list.size(), book.accountPartyList.size(), user->bankList.size(), bankRecordCount,
                 user->wareHouse->commodities.size(), double(setup.elapsed()));
-    // The index is built once, on the first lookup in the book.
+    // The load builds the id index, as the decoder does (on its thread).
     setup.restart();
-    list.find(serverId('t', 0));
-    std::printf("id index built in %.1f ms\n", double(setup.nsecsElapsed()) / 1e6);
+    list.buildIndex();
+    std::printf("id index built in %.1f ms (with the load, off the user-interface thread)\n",
+                double(setup.nsecsElapsed()) / 1e6);
+    {
+        // The first change after the load: an edit of a transaction in the
+        // middle of the book (one run: only the first is the first).
+        const size_t place = list.size() / 2;
+        const auto stored = list[place];
+        auto edited = std::make_shared<BookTransaction>(*stored);
+        edited->cost += 10;
+        QElapsedTimer first;
+        first.start();
+        send(std::make_shared<LedgerTransactionEditedEvent>(user, stored, edited));
+        const double firstMs = double(first.nsecsElapsed()) / 1e6;
+        if (list.front() != stored || list.find(stored->id) != stored || stored->cost != edited->cost)
+            fail("the first edit did not change the transaction in place");
+        std::printf("the first change after the load (an edit), book of %zu: %.3f ms\n", list.size(), firstMs);
+        if (count == 1'000'000)
+            std::printf("ledger_first_change_after_load_1m: median_ms=%.3f goal_ms=50\n", firstMs);
+        // Back as it was.
+        stored->cost -= 10;
+        list.erase(list.begin());
+        list.insert(list.begin() + std::ptrdiff_t(place), stored);
+        sortNewestFirst(list);
+    }
 
     const qint64 newest = qint64(count) * 10;
     QRandomGenerator random(5);
@@ -195,7 +219,7 @@ void measureBook(int count, double goalMs) {
         // undo puts it back there.
         std::vector<std::shared_ptr<BookTransaction>> deleted(runs);
         std::vector<size_t> places(runs);
-        printFigure(QStringLiteral("delete, anywhere in the book, book of %1").arg(size),
+        const double deleteMs =
                     timeEach(
                         [&](int run) {
                             places[run] = size_t(random.bounded(int(list.size())));
@@ -208,15 +232,17 @@ void measureBook(int count, double goalMs) {
                         [&](int run) {
                             list.insert(list.begin() + std::ptrdiff_t(places[run]), deleted[run]);
                             sortNewestFirst(list);
-                        }),
-                    goalMs);
+                        });
+        printFigure(QStringLiteral("delete, anywhere in the book, book of %1").arg(size), deleteMs, goalMs);
+        if (count == 1'000'000)
+            std::printf("ledger_delete_1m: median_ms=%.4f goal_ms=2\n", deleteMs);
     }
     {
         // Each run edits a transaction at a random place; the undo puts the
         // stored one back at that place.
         std::vector<std::shared_ptr<BookTransaction>> stored(runs);
         std::vector<size_t> places(runs);
-        printFigure(QStringLiteral("edit, anywhere in the book (cost changed), book of %1").arg(size),
+        const double editMs =
                     timeEach(
                         [&](int run) {
                             places[run] = size_t(random.bounded(int(list.size())));
@@ -224,15 +250,21 @@ void measureBook(int count, double goalMs) {
                             auto edited = std::make_shared<BookTransaction>(*stored[run]);
                             edited->cost += 10;
                             send(std::make_shared<LedgerTransactionEditedEvent>(user, stored[run], edited));
-                            if (list.front() != edited || list.find(edited->id) != edited)
-                                fail("an edit did not replace the transaction");
+                            // The book keeps its object: it takes the edited
+                            // fields and goes in front.
+                            if (list.front() != stored[run] || list.find(edited->id) != stored[run] ||
+                                stored[run]->cost != edited->cost)
+                                fail("an edit did not change the transaction in place");
                         },
                         [&](int run) {
+                            stored[run]->cost -= 10;
                             list.erase(list.begin());
                             list.insert(list.begin() + std::ptrdiff_t(places[run]), stored[run]);
                             sortNewestFirst(list);
-                        }),
-                    goalMs);
+                        });
+        printFigure(QStringLiteral("edit, anywhere in the book (cost changed), book of %1").arg(size), editMs, goalMs);
+        if (count == 1'000'000)
+            std::printf("ledger_edit_1m: median_ms=%.4f goal_ms=2\n", editMs);
     }
     if (list.size() != size_t(count))
         fail("the book did not come back to its size");
@@ -251,7 +283,7 @@ void measureBook(int count, double goalMs) {
     }
     const BookTransactionList original = list;
     std::vector<double> mergeMs;
-    for (int run = 0; run < 21; ++run) {
+    for (int run = 0; run < bench::runs(21); ++run) {
         list = original;
         QElapsedTimer timer;
         timer.start();

@@ -6,7 +6,9 @@
 //   cmake -S . -B build-rel -G Ninja -DCMAKE_BUILD_TYPE=Release -DNIVARO_BUILD_TESTS=OFF
 //   ninja -C build-rel bench_partylist && build-rel/bench/bench_partylist
 
+#include "BenchRuns.h"
 #include "core/format/PersianDigits.h"
+#include "core/records/JsonReader.h"
 #include "ledger/AccountPartiesController.h"
 
 #include <QCoreApplication>
@@ -21,7 +23,7 @@ namespace {
 
 constexpr int partyCount = 10'000;
 constexpr int transactionCount = 100'000;
-constexpr int runs = 51;
+const int runs = bench::runs(51);
 constexpr double goalMs = 16;
 
 const QStringList firstNames{QStringLiteral("سارا"), QStringLiteral("رضا"),  QStringLiteral("نیما"),
@@ -64,6 +66,28 @@ std::shared_ptr<Book> largeBook() {
         transaction->accountParty = QStringLiteral("p%1").arg(i % partyCount);
         if (i % 50 != 0)  // a few without a date
             transaction->date = now.addSecs(-qint64(i) * 600);
+        book->bookTransactions.push_back(std::move(transaction));
+    }
+    return book;
+}
+
+// The same book with its dates as the decoder makes them (read from the
+// server's text: the machine's time zone), one every 10 minutes back from
+// now, all distinct; ids of 24 digits.
+std::shared_ptr<Book> decodedDatesBook() {
+    QRandomGenerator random(13);
+    auto book = std::make_shared<Book>();
+    book->id = QStringLiteral("b%1").arg(0, 23, 16, QLatin1Char('0'));
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    for (int i = 0; i < transactionCount; ++i) {
+        auto transaction = std::make_shared<BookTransaction>();
+        transaction->id = QStringLiteral("t%1").arg(i, 23, 16, QLatin1Char('0'));
+        transaction->cost = qint64(random.bounded(5'000) + 1) * 10'000;
+        transaction->ioType = i % 3 ? BookTransActionType::outcome : BookTransActionType::income;
+        transaction->accountParty = QStringLiteral("p%1").arg(i % partyCount, 23, 16, QLatin1Char('0'));
+        transaction->date = json::parseIsoDateTime(now.addSecs(-qint64(i) * 600 - 7).toString(Qt::ISODateWithMs));
+        if (!transaction->date)
+            std::abort();
         book->bookTransactions.push_back(std::move(transaction));
     }
     return book;
@@ -125,6 +149,19 @@ int main(int argc, char **argv) {
     report("totals of the whole book", medianMs([&] {
                run(std::make_shared<AccountPartiesTotalsEvent>(DateFilter::total, book));
            }));
+    {
+        const std::shared_ptr<Book> decoded = decodedDatesBook();
+        const double month = medianMs([&] {
+            run(std::make_shared<AccountPartiesTotalsEvent>(DateFilter::thisMonth, decoded));
+        });
+        const double today = medianMs([&] {
+            run(std::make_shared<AccountPartiesTotalsEvent>(DateFilter::today, decoded));
+        });
+        std::printf("period totals (today %.2f ms, this month %.2f ms) over %d transactions with dates as the "
+                    "decoder makes them; the slower of the two\n",
+                    today, month, transactionCount);
+        std::printf("party_period_total_100k: median_ms=%.2f goal_ms=8\n", std::max(today, month));
+    }
     std::printf("(last list shown: %zu parties)\n", shown);
     return 0;
 }

@@ -1,7 +1,9 @@
 // Signed-in start: from starting the program's process to the home shell
 // showing the book of a signed-in user whose record holds 10,000
-// transactions (and 200 parties), against the stand-in server on loopback,
-// on the offscreen platform.
+// transactions (and 200 parties), then 100,000 transactions (and 10,000
+// parties), against the stand-in server on loopback, on the offscreen
+// platform. For the larger record the program's resident memory once the
+// home shell shows is measured too.
 //
 // The benchmark runs the program's own start-up in a child process of
 // itself: the child points the program at the stand-in server and hands it
@@ -10,6 +12,7 @@
 //
 //   bench_signed_in_start [runs]
 
+#include "BenchRuns.h"
 #include "app/AppWiring.h"
 #include "app/StartUp.h"
 #include "core/AppEnvironment.h"
@@ -23,8 +26,11 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QEventLoop>
+#include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -37,9 +43,8 @@
 
 namespace {
 
-constexpr int transactionCount = 10'000;
-constexpr int partyCount = 200;
 constexpr double goalMs = 400;
+constexpr double goalMib = 180;
 bool program_trace = false;
 const QString bookName = QStringLiteral("دفتر فروش");
 
@@ -80,13 +85,22 @@ int runProgram(int argc, char **argv) {
     auto window = std::make_unique<AppWindow>();
     QTimer::singleShot(0, window.get(), [&window] { startUp(*window); });
     const int status = QApplication::exec();
+    // The resident memory with the home shell shown (before anything is
+    // freed), for the parent to read.
+    QFile self(QStringLiteral("/proc/self/status"));
+    if (self.open(QIODevice::ReadOnly))
+        for (const QByteArray &line : self.readAll().split('\n'))
+            if (line.startsWith("VmRSS:"))
+                std::printf("resident-kib %lld\n", line.mid(6).trimmed().split(' ').first().toLongLong());
+    std::fflush(stdout);
     window.reset();
     serviceRegistry().clear();
     return status;
 }
 
-// The stand-in server's signed-in user: one book of 10,000 transactions.
-QString seed(DevServer &server) {
+// The stand-in server's signed-in user: one book of `transactionCount`
+// transactions (dates distinct, 24-digit ids) with `partyCount` parties.
+QString seed(DevServer &server, int transactionCount, int partyCount) {
     DevState &state = server.state();
     DevUser user;
     user.name = QStringLiteral("فروشگاه");
@@ -96,49 +110,84 @@ QString seed(DevServer &server) {
     const QString book = state.addBook(added.id, bookName, QString(), QStringLiteral("ریال"))
                              .value(QLatin1String("id"))
                              .toString();
-    for (int i = 0; i < partyCount; ++i)
-        state.parties.append(QJsonObject{{"id", serverId('p', i)},
-                                         {"user", added.id},
-                                         {"book", book},
-                                         {"name", QStringLiteral("طرف حساب %1").arg(i)},
-                                         {"updatedAt", DevState::now()}});
+    // The record as the stand-in server writes it (publicJson: no "user";
+    // a party's sums and the book's from its transactions), with the sums
+    // added up here in one pass: the server's own way reads every
+    // transaction for every party.
+    QJsonObject record = state.userJson(added);
+    QJsonArray partyList;
+    QJsonArray transactionList;
+    std::vector<qint64> partyDebt(size_t(partyCount), 0);
+    std::vector<qint64> partyClaim(size_t(partyCount), 0);
+    qint64 bookDebt = 0;
+    qint64 bookClaim = 0;
     const QDateTime base(QDate(2024, 1, 1), QTime(8, 0), Qt::UTC);
-    for (int i = 0; i < transactionCount; ++i)
-        state.transactions.append(QJsonObject{{"id", serverId('t', i)},
-                                              {"user", added.id},
-                                              {"book", book},
-                                              {"accountParty", serverId('p', i % partyCount)},
-                                              {"cost", qint64(10'000) * (i % 500 + 1)},
-                                              {"ioType", i % 3 ? "out" : "in"},
-                                              {"description", QStringLiteral("بابت خرید شماره %1").arg(i)},
-                                              {"type", QStringLiteral("کارت به کارت")},
-                                              {"date", base.addSecs(qint64(i) * 600).toString(Qt::ISODateWithMs)}});
+    for (int i = 0; i < transactionCount; ++i) {
+        const bool in = i % 3 == 0;
+        const qint64 cost = qint64(10'000) * (i % 500 + 1);
+        const QJsonObject transaction{{"id", serverId('t', i)},
+                                      {"book", book},
+                                      {"accountParty", serverId('p', i % partyCount)},
+                                      {"cost", cost},
+                                      {"ioType", in ? "in" : "out"},
+                                      {"description", QStringLiteral("بابت خرید شماره %1").arg(i)},
+                                      {"type", QStringLiteral("کارت به کارت")},
+                                      {"date", base.addSecs(qint64(i) * 600).toString(Qt::ISODateWithMs)}};
+        transactionList.append(transaction);
+        QJsonObject stored = transaction;
+        stored.insert(QStringLiteral("user"), added.id);
+        state.transactions.append(stored);
+        // A book counts money received as debt, a party the other way round.
+        (in ? bookDebt : bookClaim) += cost;
+        (in ? partyClaim : partyDebt)[size_t(i % partyCount)] += cost;
+    }
+    for (int i = 0; i < partyCount; ++i) {
+        const QJsonObject party{{"id", serverId('p', i)},
+                                {"book", book},
+                                {"name", QStringLiteral("طرف حساب %1").arg(i)},
+                                {"updatedAt", DevState::now()}};
+        QJsonObject stored = party;
+        stored.insert(QStringLiteral("user"), added.id);
+        state.parties.append(stored);
+        QJsonObject listed = party;
+        listed.insert(QStringLiteral("debtSum"), partyDebt[size_t(i)]);
+        listed.insert(QStringLiteral("claimSum"), partyClaim[size_t(i)]);
+        partyList.append(listed);
+    }
+    QJsonArray books = record.value(QLatin1String("bookList")).toArray();
+    QJsonObject bookJson = books.at(0).toObject();
+    bookJson.insert(QStringLiteral("debtSum"), bookDebt);
+    bookJson.insert(QStringLiteral("claimSum"), bookClaim);
+    bookJson.insert(QStringLiteral("accountPartyList"), partyList);
+    bookJson.insert(QStringLiteral("bookTransactions"), transactionList);
+    books.replace(0, bookJson);
+    record.insert(QStringLiteral("bookList"), books);
     // The record is made once and kept, as a real server's cache or
     // database would give it at once: the figure is the program's time, not
     // the stand-in server's.
-    const QByteArray record = QJsonDocument(state.userJson(added)).toJson(QJsonDocument::Compact);
-    server.route(QStringLiteral("GET"), QStringLiteral("users"), [record](DevServer &self, const DevRequest &request) {
+    const QByteArray body = QJsonDocument(record).toJson(QJsonDocument::Compact);
+    server.route(QStringLiteral("GET"), QStringLiteral("users"), [body](DevServer &self, const DevRequest &request) {
         if (!self.authenticate(request))
             return DevResponse::message(401, QStringLiteral("signed out"));
-        return DevResponse::raw(200, record, "application/json");
+        return DevResponse::raw(200, body, "application/json");
     });
     return state.issueToken(added.id);
 }
 
-}  // namespace
+struct StartFigures {
+    double medianMs = 0;
+    double medianMib = 0;
+};
 
-int main(int argc, char **argv) {
-    if (argc == 5 && QByteArray(argv[1]) == "--program")
-        return runProgram(argc, argv);
-
-    QCoreApplication application(argc, argv);
-    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 11;
+// Runs the program's signed-in start `runs` times against a server holding
+// a record of `transactionCount` transactions.
+std::optional<StartFigures> measureStart(int runs, int transactionCount, int partyCount) {
     DevServer server;
     if (!server.start()) {
         std::fprintf(stderr, "the stand-in server did not start\n");
-        return 1;
+        return std::nullopt;
     }
-    const QString token = seed(server);
+    const QString token = seed(server, transactionCount, partyCount);
 
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -150,6 +199,7 @@ int main(int argc, char **argv) {
     }
 
     std::vector<double> times;
+    std::vector<double> mibs;
     for (int run = 0; run < runs; ++run) {
         QTemporaryDir folder;
         QProcess program;
@@ -166,7 +216,7 @@ int main(int argc, char **argv) {
                 shownMs = timer.nsecsElapsed() / 1e6;
         });
         QObject::connect(&program, &QProcess::finished, &loop, &QEventLoop::quit);
-        QTimer::singleShot(60'000, &loop, &QEventLoop::quit);
+        QTimer::singleShot(120'000, &loop, &QEventLoop::quit);
         timer.start();
         program.start(QCoreApplication::applicationFilePath(),
                       {QStringLiteral("--program"), server.baseUrl().toString(), token, folder.path()});
@@ -179,13 +229,38 @@ int main(int argc, char **argv) {
             !shownLine.contains(bookName.toUtf8())) {
             std::fprintf(stderr, "run %d: no home shell with the book, or no clean exit (stderr: %s)\n", run,
                          program.readAllStandardError().constData());
-            return 1;
+            return std::nullopt;
         }
         times.push_back(shownMs);
+        const qsizetype rssAt = output.indexOf("resident-kib ");
+        if (rssAt >= 0)
+            mibs.push_back(output.mid(rssAt + 13).split('\n').first().toDouble() / 1024.0);
     }
     std::sort(times.begin(), times.end());
+    std::sort(mibs.begin(), mibs.end());
     std::printf("signed-in start to the home shell showing a book of %d transactions (%d runs; best %.1f, worst %.1f)\n",
                 transactionCount, runs, times.front(), times.back());
-    std::printf("figure: median_ms=%.1f goal_ms=%g\n", times[times.size() / 2], goalMs);
+    return StartFigures{times[times.size() / 2], mibs.empty() ? -1.0 : mibs[mibs.size() / 2]};
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    if (argc == 5 && QByteArray(argv[1]) == "--program")
+        return runProgram(argc, argv);
+
+    QCoreApplication application(argc, argv);
+    const int runs = bench::runs(argc > 1 ? std::max(1, atoi(argv[1])) : 11);
+    const auto small = measureStart(runs, 10'000, 200);
+    if (!small)
+        return 1;
+    std::printf("figure: median_ms=%.1f goal_ms=%g\n", small->medianMs, goalMs);
+    std::fflush(stdout);
+    const auto large = measureStart(bench::runs(5), 100'000, 10'000);
+    if (!large)
+        return 1;
+    std::printf("signed_in_start_100k: median_ms=%.1f goal_ms=%g\n", large->medianMs, goalMs);
+    std::printf("resident memory once the home shell shows, 100,000 transactions (median of the runs)\n");
+    std::printf("resident_after_load_100k: mib=%.1f goal_mib=%g\n", large->medianMib, goalMib);
     return 0;
 }

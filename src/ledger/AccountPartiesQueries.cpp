@@ -10,18 +10,32 @@ BookTotals bookTotals(const Book *book, DateFilter period, const QDateTime &now)
     BookTotals totals;
     if (!book || book->bookTransactions.empty())
         return totals;
+    // The period as two instants, [from, until): the local day or month of
+    // `now`. A date is in it when its instant is: the same as its local day
+    // being that day or in that month, without a time-zone step per date.
     const QDate today = now.toLocalTime().date();
+    const QDate first = period == DateFilter::today ? today : QDate(today.year(), today.month(), 1);
+    const QDate next = period == DateFilter::today ? today.addDays(1) : first.addMonths(1);
+    const qint64 from = first.startOfDay().toMSecsSinceEpoch();
+    const qint64 until = next.startOfDay().toMSecsSinceEpoch();
     for (const auto &transaction : book->bookTransactions) {
         if (!transaction)
             continue;
         if (period != DateFilter::total) {
-            if (!transaction->date)
+            const std::optional<QDateTime> &date = transaction->date;
+            if (!date || !date->isValid())
                 continue;
-            const QDate day = transaction->date->toLocalTime().date();
-            if (day.year() != today.year() || day.month() != today.month())
-                continue;
-            if (period == DateFilter::today && day.day() != today.day())
-                continue;
+            if (date->timeSpec() == Qt::LocalTime) {
+                // Already on the local clock (reading its instant would take
+                // a time-zone step): its own day says.
+                const QDate day = date->date();
+                if (day < first || day >= next)
+                    continue;
+            } else {
+                const qint64 instant = date->toMSecsSinceEpoch();
+                if (instant < from || instant >= until)
+                    continue;
+            }
         }
         if (transaction->ioType == BookTransActionType::income)
             totals.inSum = addMoney(totals.inSum, transaction->cost);

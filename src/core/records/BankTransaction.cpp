@@ -1,6 +1,5 @@
 #include "core/records/BankTransaction.h"
 
-#include "core/format/DateFormat.h"
 #include "core/records/JsonReader.h"
 #include "core/records/MoneyUnits.h"
 
@@ -23,8 +22,10 @@ std::shared_ptr<BankTransaction> BankTransaction::fromJson(const QJsonObject &ob
     transaction->description = json::optionalString(object, "description"_L1);
     transaction->date = json::parseIsoDateTime(json::requireString(object, "date"_L1));
     if (transaction->date) {
-        transaction->dateText = formatJalaliDate(*transaction->date);
-        transaction->timeText = formatTime(*transaction->date);
+        // Made when read.
+        const qint64 instant = transaction->date->toMSecsSinceEpoch();
+        transaction->dateText = RecordDateText::of(instant, RecordDateText::Form::jalaliDate);
+        transaction->timeText = RecordDateText::of(instant, RecordDateText::Form::time);
     }
     transaction->ioType = json::holdsText(object, "ioType"_L1, "in"_L1) ? BankTransactionType::income
                                                                         : BankTransactionType::outcome;

@@ -2,6 +2,7 @@
 
 #include "core/records/BookTransaction.h"
 #include "core/records/Enums.h"
+#include "core/records/RecordDateText.h"
 
 #include <QDateTime>
 #include <QJsonObject>
@@ -22,8 +23,9 @@ struct BankTransaction {
     std::shared_ptr<BookTransaction> bookTransaction;  // the linked transaction, may be null
     std::optional<QString> description;
     std::optional<QDateTime> date;  // local time; absent when the server's text did not parse
-    std::optional<QString> dateText;
-    std::optional<QString> timeText;
+    // The Jalali date and the time of `date`, made when read; absent with it.
+    RecordDateText dateText;
+    RecordDateText timeText;
     BankTransactionType ioType = BankTransactionType::outcome;
     std::optional<QString> type;  // the payment kind
     std::optional<QString> imageId;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/records/Enums.h"
+#include "core/records/RecordDateText.h"
 #include "core/records/WarehouseIO.h"
 
 #include <QDateTime>
@@ -26,8 +27,9 @@ struct BookTransaction {
     std::optional<QString> bankTransaction;  // id of the linked bank transaction
     std::optional<QString> description;
     std::optional<QDateTime> date;  // local time; absent when the server's text did not parse
-    std::optional<QString> dateText;
-    std::optional<QString> timeText;
+    // The Jalali date and the time of `date`, made when read; absent with it.
+    RecordDateText dateText;
+    RecordDateText timeText;
     std::optional<QString> imageId;
     std::optional<QString> imageType;
     std::optional<QString> type;  // the payment kind

@@ -13,7 +13,7 @@ namespace json {
 namespace {
 
 [[noreturn]] void fail(QLatin1String key, const char *expected) {
-    throw DecodeError(QStringLiteral("key \"%1\": expected %2").arg(key, QLatin1String(expected)));
+    throwKeyError(key, expected);
 }
 
 bool isAbsent(const QJsonValue &value) {
@@ -27,9 +27,17 @@ bool isWholeNumber(const QJsonValue &value) {
 
 }  // namespace
 
+void throwKeyError(QLatin1String key, const char *expected) {
+    throw DecodeError(QStringLiteral("key \"%1\": expected %2").arg(key, QLatin1String(expected)));
+}
+
+void throwNotAnObject(QLatin1String what) {
+    throw DecodeError(QStringLiteral("%1: expected an object").arg(what));
+}
+
 QJsonObject asObject(const QJsonValue &value, QLatin1String what) {
     if (!value.isObject())
-        throw DecodeError(QStringLiteral("%1: expected an object").arg(what));
+        throwNotAnObject(what);
     return value.toObject();
 }
 
@@ -287,11 +295,26 @@ QDateTime parseIsoText(const QString &text) {
 
 }  // namespace
 
+QDateTime localDateTime(qint64 msecsSinceEpoch) {
+    const QTimeZone &zone = localZone();
+    return zone.isValid() ? QDateTime::fromMSecsSinceEpoch(msecsSinceEpoch, zone)
+                          : QDateTime::fromMSecsSinceEpoch(msecsSinceEpoch);
+}
+
 std::optional<QDateTime> parseIsoDateTime(const QString &text) {
     const QTimeZone &localTimeZone = localZone();
     if (localTimeZone.isValid()) {
-        if (const std::optional<qint64> millis = serverFormMillis(text))
-            return QDateTime::fromMSecsSinceEpoch(*millis, localTimeZone);
+        if (const std::optional<qint64> millis = serverFormMillis(text)) {
+            // The lines of an invoice carry the invoice's date: the last one
+            // made is shared (a copy of a date-time shares its data).
+            thread_local qint64 lastMillis = 0;
+            thread_local QDateTime lastMade;
+            if (!lastMade.isValid() || lastMillis != *millis) {
+                lastMade = QDateTime::fromMSecsSinceEpoch(*millis, localTimeZone);
+                lastMillis = *millis;
+            }
+            return lastMade;
+        }
     }
     // Qt reads "YYYY-MM-DD", "YYYY-MM-DDTHH:MM[:SS[.fff]]" with an optional
     // "Z" or "+HH:MM" offset. A space in place of the "T" is accepted too.

@@ -76,6 +76,18 @@ QString textForm(const QJsonObject &object, QLatin1String key);
 // local clock). Nothing when it does not parse.
 std::optional<QDateTime> parseIsoDateTime(const QString &text);
 
+// The instant (milliseconds since the epoch) as a date-time in the machine's
+// time zone, as parseIsoDateTime() gives its results.
+QDateTime localDateTime(qint64 msecsSinceEpoch);
+
+// Throws the DecodeError of a key whose value is not what is expected:
+// 'key "<key>": expected <expected>'.
+[[noreturn]] void throwKeyError(QLatin1String key, const char *expected);
+
+// Throws the DecodeError of a value that is not an object: "<what>: expected
+// an object".
+[[noreturn]] void throwNotAnObject(QLatin1String what);
+
 // Decodes every element of an array, in order, with the given decoder.
 template <typename Decoder>
 auto decodeEach(const QJsonArray &array, Decoder decode) {

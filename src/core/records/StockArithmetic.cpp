@@ -76,9 +76,39 @@ std::optional<qint64> wholeStockValue(double value) {
     return whole == 0 ? qint64(0) : qint64(whole);
 }
 
+namespace {
+
+// The total of a quantity that reads as a whole number of millionths or
+// coarser (what is typed and sent: 3, 2.5, 0.125), without its text: when
+// quantity x 10^k comes out whole (and below 10^15) for some k up to 6, that
+// whole number over 10^k is the decimal quantityDecimalText() gives (the
+// product lies within half a unit of its last place of it), so the total is
+// the same exact product, truncated. Nothing for any other quantity.
+std::optional<std::optional<qint64>> totalOfShortDecimal(double quantity, qint64 price) {
+    constexpr double powers[] = {1, 10, 100, 1'000, 10'000, 100'000, 1'000'000};
+    constexpr qint64 wholePowers[] = {1, 10, 100, 1'000, 10'000, 100'000, 1'000'000};
+    for (int k = 0; k < 7; ++k) {
+        const double scaled = quantity * powers[k];
+        if (!(std::fabs(scaled) < 1e15))
+            return std::nullopt;
+        if (std::trunc(scaled) != scaled)
+            continue;
+        const __int128 product = static_cast<__int128>(static_cast<qint64>(scaled)) * price;
+        const __int128 total = product / wholePowers[k];  // truncated toward zero
+        if (total > std::numeric_limits<qint64>::max() || total < -static_cast<__int128>(std::numeric_limits<qint64>::max()))
+            return std::optional<qint64>();
+        return std::optional<qint64>(static_cast<qint64>(total));
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
 std::optional<qint64> exactLineTotal(double quantity, qint64 price) {
     if (!std::isfinite(quantity))
         return std::nullopt;
+    if (const auto shortDecimal = totalOfShortDecimal(quantity, price))
+        return *shortDecimal;
     const QString text = quantityDecimalText(quantity);
     const bool negative = (text.startsWith(QLatin1Char('-')) != (price < 0));
     QString digits = text;

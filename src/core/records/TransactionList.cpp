@@ -1,5 +1,7 @@
 #include "core/records/TransactionList.h"
 
+#include <algorithm>
+
 namespace {
 
 // Nothing is known of the order of a list made elsewhere, except that a list
@@ -34,6 +36,7 @@ void TransactionList::ensureIndex() const {
     if (m_indexed)
         return;
     m_index.clear();
+    m_duplicated = 0;
     m_index.reserve(qsizetype(m_records.size()));
     for (const value_type &record : m_records) {
         if (!record)
@@ -41,15 +44,53 @@ void TransactionList::ensureIndex() const {
         Entry &entry = m_index[record->id];
         if (entry.copies++ == 0)
             entry.first = record;
+        else if (entry.copies == 2)
+            ++m_duplicated;
     }
     m_indexed = true;
 }
 
-size_t TransactionList::placeOf(const BookTransaction *record, size_t from) const {
-    for (size_t i = from; i < m_records.size(); ++i)
+void TransactionList::refreshFirsts() {
+    if (!m_indexed || m_duplicated == 0)
+        return;
+    for (auto entry = m_index.begin(); entry != m_index.end(); ++entry)
+        if (entry->copies > 1)
+            entry->first = nullptr;
+    for (const value_type &record : m_records) {
+        if (!record)
+            continue;
+        const auto found = m_index.find(record->id);
+        if (found != m_index.end() && !found->first)
+            found->first = record;
+    }
+}
+
+size_t TransactionList::scanFor(const BookTransaction *record) const {
+    for (size_t i = 0; i < m_records.size(); ++i)
         if (m_records[i].get() == record)
             return i;
     return m_records.size();
+}
+
+size_t TransactionList::placeOf(const value_type &record) const {
+    const size_t size = m_records.size();
+    const size_t ordered = std::min(m_orderedFrom, size);
+    // A long list in a known order: the records in front (few), then the
+    // run of the record's key in the ordered rest. A record whose key has
+    // changed since it took its place is found by the scan after.
+    if (m_keyOf && record && size - ordered > 64) {
+        for (size_t i = 0; i < ordered; ++i)
+            if (m_records[i] == record)
+                return i;
+        const qint64 key = m_keyOf(record);
+        const auto rest = m_records.begin() + std::ptrdiff_t(ordered);
+        auto at = std::partition_point(rest, m_records.end(),
+                                       [this, key](const value_type &other) { return m_keyOf(other) > key; });
+        for (; at != m_records.end() && m_keyOf(*at) == key; ++at)
+            if (*at == record)
+                return size_t(at - m_records.begin());
+    }
+    return scanFor(record.get());
 }
 
 TransactionList::value_type TransactionList::find(const QString &id) const {
@@ -66,7 +107,7 @@ int TransactionList::countOf(const QString &id) const {
 
 size_t TransactionList::indexOf(const QString &id) const {
     const value_type first = find(id);
-    return first ? placeOf(first.get()) : m_records.size();
+    return first ? placeOf(first) : m_records.size();
 }
 
 void TransactionList::indexAdded(const value_type &record, size_t place) {
@@ -75,7 +116,9 @@ void TransactionList::indexAdded(const value_type &record, size_t place) {
     Entry &entry = m_index[record->id];
     // With copies of the id already there, the new record is the first when
     // it stands before the present first one.
-    if (entry.copies++ == 0 || place <= placeOf(entry.first.get()))
+    if (entry.copies == 1)
+        ++m_duplicated;
+    if (entry.copies++ == 0 || place <= placeOf(entry.first))
         entry.first = record;
 }
 
@@ -85,7 +128,9 @@ void TransactionList::indexRemoved(const value_type &record, size_t) {
     const auto found = m_index.find(record->id);
     if (found == m_index.end())
         return;
-    if (--found->copies == 0) {
+    if (--found->copies == 1)
+        --m_duplicated;
+    if (found->copies == 0) {
         m_index.erase(found);
         return;
     }
@@ -130,7 +175,7 @@ void TransactionList::replaceToFront(const QString &id, value_type record) {
         return;
     }
     const value_type removed = found->first;
-    const size_t at = placeOf(removed.get());
+    const size_t at = placeOf(removed);
     if (at >= m_orderedFrom)
         ++m_orderedFrom;
     // The records in front of the removed one move one place on; the new
@@ -149,7 +194,7 @@ TransactionList::value_type TransactionList::removeAll(const QString &id) {
         return nullptr;
     value_type first = found->first;
     if (found->copies == 1) {
-        erase(m_records.cbegin() + std::ptrdiff_t(placeOf(first.get())));
+        erase(m_records.cbegin() + std::ptrdiff_t(placeOf(first)));
         return first;
     }
     removeIf([&id](const value_type &record) { return record && record->id == id; });

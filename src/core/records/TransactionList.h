@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -20,8 +21,9 @@
 //   first record of that id in list order (the server may send an id twice).
 // - A removal finds the record's place by comparing record addresses along
 //   the list, without reading the records themselves.
-// - The index is built on the first lookup, so a list that is only decoded,
-//   copied and shown never pays for it.
+// - The index is built on the first lookup, or at once by buildIndex() (the
+//   decoder builds it on its own thread, so that the first change after a
+//   load does not wait for it).
 // - The list knows from which place on it is in descending key order
 //   (orderedFrom()), so a few records put in front (an added or edited
 //   transaction) are placed without sorting the whole list again.
@@ -57,6 +59,9 @@ public:
     int countOf(const QString &id) const;
     // The place of the first record with the id; size() when there is none.
     size_t indexOf(const QString &id) const;
+
+    // Builds the id index now, if it is not built.
+    void buildIndex() const { ensureIndex(); }
 
     // ---- Changing ----
     const_iterator insert(const_iterator place, value_type record);
@@ -101,14 +106,35 @@ private:
     void ensureIndex() const;
     void indexAdded(const value_type &record, size_t place);
     void indexRemoved(const value_type &record, size_t place);
-    size_t placeOf(const BookTransaction *record, size_t from = 0) const;
+    // After records changed places: the first record of each id given more
+    // than once is the first in the new order.
+    void refreshFirsts();
+    // The place of the record (compared by address); size() when it is not
+    // in the list. In the ordered part it is looked for by its key first (a
+    // binary search), then along the list.
+    size_t placeOf(const value_type &record) const;
+    size_t scanFor(const BookTransaction *record) const;
     template <typename KeyOf>
     void sortWhole(KeyOf keyOf);
 
     BookTransactionList m_records;
     mutable QHash<QString, Entry> m_index;
     mutable bool m_indexed = false;
+    // While indexed: how many ids have more than one record.
+    mutable size_t m_duplicated = 0;
     size_t m_orderedFrom = 0;
+    // The key of the order (the last one given to sortDescending() or
+    // insertInOrder(), when it is a plain function); null when none is known.
+    using KeyFunction = qint64 (*)(const value_type &);
+    KeyFunction m_keyOf = nullptr;
+
+    template <typename KeyOf>
+    void noteKey(KeyOf keyOf) {
+        if constexpr (std::is_convertible_v<KeyOf, KeyFunction>)
+            m_keyOf = keyOf;
+        else
+            m_keyOf = nullptr;
+    }
 };
 
 template <typename Predicate>
@@ -137,6 +163,7 @@ size_t TransactionList::removeIf(Predicate remove) {
 
 template <typename KeyOf>
 void TransactionList::sortDescending(KeyOf keyOf) {
+    noteKey(keyOf);
     // The records in front are few (an add puts one there, an edit one): each
     // goes to its place in the ordered rest, the last first, so that records
     // of equal keys end in the order a stable sort gives.
@@ -157,10 +184,12 @@ void TransactionList::sortDescending(KeyOf keyOf) {
         std::rotate(m_records.begin() + std::ptrdiff_t(i), rest, place);
     }
     m_orderedFrom = 0;
+    refreshFirsts();
 }
 
 template <typename KeyOf>
 void TransactionList::insertInOrder(value_type record, KeyOf keyOf) {
+    noteKey(keyOf);
     if (m_orderedFrom != 0) {
         insert(begin(), std::move(record));
         sortDescending(keyOf);
@@ -189,6 +218,7 @@ void TransactionList::sortWhole(KeyOf keyOf) {
         for (const auto &entry : keyed)
             sorted.push_back(std::move(m_records[entry.second]));
         m_records = std::move(sorted);
+        refreshFirsts();
     }
     m_orderedFrom = 0;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/records/Enums.h"
+#include "core/records/RecordDateText.h"
 
 #include <QDateTime>
 #include <QJsonObject>
@@ -21,9 +22,9 @@ struct WarehouseIO {
     QDateTime date;  // local time
     std::optional<QString> accountPartyName;
     std::optional<QString> bookName;
-    QString timeText;
+    RecordDateText timeText;  // of `date`, made when read
     std::optional<QString> unit;
-    QString dateText;
+    RecordDateText dateText;  // the Jalali date of `date`, made when read
     std::optional<QString> imageId;
     std::optional<QString> imageType;
     std::optional<QString> description;

@@ -12,7 +12,9 @@
 #include "home/data/TransactionRepository.h"
 #include "home/data/UserRepository.h"
 
+#include <QCoro/QCoroFuture>
 #include <QHash>
+#include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 
 namespace {
@@ -218,8 +220,17 @@ QCoro::Task<> LedgerController::onRefresh(std::shared_ptr<const LedgerRefreshEve
     const QString transactionsBookId = readActiveBookId();
     auto transactions = co_await transactionRepository->getBookTransactions(transactionsBookId);
     if (isForCurrentBook(transactionsBookId) && transactions.isSuccess()) {
-        user->activeBook->bookTransactions = std::move(transactions.value());
-        sortNewestFirst(user->activeBook->bookTransactions);
+        // Sorted and indexed by id on a worker thread (the record is not
+        // current yet: no page reads it), so that neither this step nor the
+        // first change after the refresh holds up the user-interface thread.
+        TransactionList prepared = co_await QtConcurrent::run([](BookTransactionList loaded) {
+            TransactionList list(std::move(loaded));
+            sortNewestFirst(list);
+            list.buildIndex();
+            return list;
+        }, std::move(transactions.value()));
+        if (isForCurrentBook(transactionsBookId))
+            user->activeBook->bookTransactions = std::move(prepared);
     }
 
     m_user = user;

@@ -1,7 +1,28 @@
 #include "home/data/UserRemoteDataSource.h"
 
 #include "core/net/RemoteCall.h"
+#include "core/records/FastJson.h"
 #include "core/records/User.h"
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
+// The user record: read by the fast reader, or by Qt's when the fast one
+// leaves the text to it (both give the same record and the same errors).
+std::shared_ptr<User> UserRemoteDataSource::decodeUser(const QByteArray &body) {
+    std::optional<std::shared_ptr<User>> fast = json::fastDecode<User>(body);
+    std::shared_ptr<User> user = fast ? std::move(*fast) : User::fromJson(json::asObject(decode::parse(body)));
+#if defined(__GLIBC__)
+    // Decoding a large record frees much memory in small pieces, which the
+    // allocator would otherwise keep for the life of the program. (A smaller
+    // one leaves little: its memory is kept for the next decode.)
+    constexpr qsizetype largeBody = 16 << 20;
+    if (body.size() >= largeBody)
+        malloc_trim(0);
+#endif
+    return user;
+}
 
 UserRemoteDataSource::UserRemoteDataSource(std::shared_ptr<ApiClient> client) : m_client(std::move(client)) {}
 
@@ -11,7 +32,7 @@ QCoro::Task<std::shared_ptr<User>> UserRemoteDataSource::getUser() {
     // The record of a busy user is large: it is parsed and decoded on a
     // worker thread, so the splash keeps moving meanwhile.
     options.decodeOffThread = true;
-    return remoteCall(m_client, ApiRequest::get(QStringLiteral("users")), decode::object(&User::fromJson), options);
+    return remoteCall(m_client, ApiRequest::get(QStringLiteral("users")), &UserRemoteDataSource::decodeUser, options);
 }
 
 std::shared_ptr<User> UserRemoteDataSource::profileFromJson(const QJsonObject &object) {

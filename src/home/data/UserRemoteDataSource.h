@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QCoro/QCoroTask>
+#include <QByteArray>
 #include <QJsonObject>
 #include <QString>
 #include <memory>
@@ -25,6 +26,11 @@ public:
     // POST "users/logout"; the answer is not read (true once it came). A 401
     // answer also gives true: the server has no such session any more.
     QCoro::Task<bool> logout();
+
+    // The record of the "users" answer's body, as getUser() decodes it (on
+    // its worker thread): by the fast reader, else by Qt's; the same record
+    // and the same errors either way. Throws json::DecodeError.
+    static std::shared_ptr<User> decodeUser(const QByteArray &body);
 
     // The record of the "user" answer.
     static std::shared_ptr<User> profileFromJson(const QJsonObject &object);

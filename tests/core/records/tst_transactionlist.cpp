@@ -36,6 +36,10 @@ void checkAgainstTheList(const TransactionList &list, const QStringList &ids) {
     }
 }
 
+qint64 costKey(const std::shared_ptr<BookTransaction> &transaction) {
+    return transaction ? transaction->cost : -1;
+}
+
 }  // namespace
 
 class TransactionListTest : public QObject {
@@ -147,6 +151,47 @@ private Q_SLOTS:
             copy.removeAll(ids[0]);
             checkAgainstTheList(list, ids);
             checkAgainstTheList(copy, ids);
+        }
+    }
+
+    // In a long list in key order, a record's place is looked up by its key
+    // first: the answers stay those of the list itself, also for equal keys,
+    // for records in front of the order and for a record whose key changed
+    // in place (an edit writes the held object before it moves).
+    void placesInAnOrderedList() {
+        QRandomGenerator random(5);
+        QStringList ids;
+        for (int i = 0; i < 300; ++i)
+            ids << QStringLiteral("id%1").arg(i);
+        for (int round = 0; round < 20; ++round) {
+            TransactionList list;
+            for (const QString &id : ids) {
+                auto t = record(id);
+                t->cost = random.bounded(60);  // many equal keys
+                list.push_back(std::move(t));
+            }
+            list.sortDescending(costKey);
+            for (int step = 0; step < 60; ++step) {
+                const QString id = ids[random.bounded(ids.size())];
+                const int kind = random.bounded(4);
+                if (kind == 0) {
+                    list.removeAll(id);
+                } else if (kind == 1) {
+                    if (const auto held = list.find(id)) {
+                        held->cost = random.bounded(60);  // changed in place
+                        list.replaceToFront(id, held);
+                    }
+                } else if (kind == 2) {
+                    auto t = record(id);
+                    t->cost = random.bounded(60);
+                    list.insertInOrder(std::move(t), costKey);
+                } else {
+                    list.insert(list.begin(), record(id));
+                }
+                if (random.bounded(10) == 0)
+                    list.sortDescending(costKey);
+            }
+            checkAgainstTheList(list, ids);
         }
     }
 };

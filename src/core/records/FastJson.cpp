@@ -1,0 +1,438 @@
+#include "core/records/FastJson.h"
+
+#include "core/records/RecordDecoders.h"
+
+#include <QJsonDocument>
+#include <QLocale>
+
+#include <simdjson.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace json {
+namespace {
+
+using simdjson::dom::element;
+using simdjson::dom::element_type;
+
+// Thrown when the text is to be read by Qt's reader after all.
+struct LeaveToQt {};
+
+// The texts of one document that its records share: for each key read so,
+// the last text read and its string. Records in a row mostly repeat them (a
+// book's id, a payment kind, a unit), and a repeat costs one comparison; a
+// key whose texts vary (a party's id) just makes its strings.
+struct SharedStrings {
+    struct Last {
+        const char *key = nullptr;
+        std::string_view text;
+        QString string;
+    };
+    std::array<Last, 16> lasts;
+};
+
+QString textOf(std::string_view text) {
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
+}  // namespace
+
+class FastArray {
+public:
+    FastArray() = default;
+    FastArray(simdjson::dom::array array, SharedStrings *shared) : m_array(array), m_shared(shared), m_set(true) {}
+
+    simdjson::dom::array m_array;
+    SharedStrings *m_shared = nullptr;
+    bool m_set = false;  // an empty array stands for a missing list
+};
+
+class FastObject {
+public:
+    FastObject(simdjson::dom::object object, SharedStrings *shared) : m_shared(shared) {
+        for (const simdjson::dom::key_value_pair field : object) {
+            if (m_count < inlineFields)
+                m_inline[m_count] = Field{field.key, field.value};
+            else
+                m_more.push_back(Field{field.key, field.value});
+            ++m_count;
+        }
+    }
+
+    // The value of the key; none when the object has no such key. A key
+    // given twice is left to Qt's reader (which keeps the last one).
+    std::optional<element> find(QLatin1String key) const {
+        const auto size = std::size_t(key.size());
+        const Field *found = nullptr;
+        auto look = [&](const Field &field) {
+            if (field.key.size() != size || field.key.front() != key.front() ||
+                std::memcmp(field.key.data(), key.data(), size) != 0)
+                return;
+            if (found)
+                throw LeaveToQt{};
+            found = &field;
+        };
+        for (std::size_t i = 0; i < std::min(m_count, inlineFields); ++i)
+            look(m_inline[i]);
+        for (const Field &field : m_more)
+            look(field);
+        if (!found)
+            return std::nullopt;
+        return found->value;
+    }
+
+    SharedStrings *shared() const { return m_shared; }
+
+private:
+    struct Field {
+        std::string_view key;
+        element value;
+    };
+    // A record has a dozen keys or so: they are kept in place.
+    static constexpr std::size_t inlineFields = 24;
+    std::array<Field, inlineFields> m_inline;
+    std::size_t m_count = 0;
+    std::vector<Field> m_more;
+    SharedStrings *m_shared = nullptr;
+};
+
+namespace {
+
+[[noreturn]] void fail(QLatin1String key, const char *expected) {
+    throwKeyError(key, expected);
+}
+
+bool isAbsent(const std::optional<element> &value) {
+    return !value || value->type() == element_type::NULL_VALUE;
+}
+
+bool isString(const std::optional<element> &value) {
+    return value && value->type() == element_type::STRING;
+}
+
+std::string_view stringIn(const element &value) {
+    return value.get_string().value_unsafe();
+}
+
+// A JSON number as Qt's reader holds it: whole when its value is a whole
+// number that fits in 64 bits (Qt keeps those as integers, "1.0" and "1e2"
+// too), else a real number.
+struct Number {
+    bool whole = false;
+    qint64 integer = 0;
+    double real = 0;
+};
+
+std::optional<Number> numberIn(const std::optional<element> &value) {
+    if (!value)
+        return std::nullopt;
+    switch (value->type()) {
+    case element_type::INT64: {
+        const std::int64_t integer = value->get_int64().value_unsafe();
+        return Number{true, qint64(integer), double(integer)};
+    }
+    case element_type::UINT64:
+        // Above the largest qint64: a real number for Qt's reader.
+        return Number{false, 0, double(value->get_uint64().value_unsafe())};
+    case element_type::DOUBLE: {
+        const double real = value->get_double().value_unsafe();
+        // A real that reads as zero may be one that Qt's reader refuses
+        // (1e-400), and a subnormal one is rare enough: Qt's reader decides.
+        if (!std::isnormal(real))
+            throw LeaveToQt{};
+        constexpr double twoTo63 = 9223372036854775808.0;
+        if (std::trunc(real) == real && real >= -twoTo63 && real < twoTo63)
+            return Number{true, qint64(real), real};
+        return Number{false, 0, real};
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
+// As amountIn() of JsonReader.cpp.
+std::optional<qint64> amountIn(const std::optional<element> &value, qint64 largest) {
+    const std::optional<Number> number = numberIn(value);
+    if (!number)
+        return std::nullopt;
+    qint64 amount = 0;
+    if (number->whole) {
+        amount = number->integer;
+    } else {
+        const double real = number->real;
+        if (!std::isfinite(real) || std::trunc(real) != real || std::fabs(real) > double(largest))
+            return std::nullopt;
+        amount = qint64(real);
+    }
+    if (amount > largest || amount < -largest)
+        return std::nullopt;
+    return amount;
+}
+
+QString sharedText(const FastObject &object, QLatin1String key, const element &value) {
+    const std::string_view text = stringIn(value);
+    for (SharedStrings::Last &last : object.shared()->lasts) {
+        if (last.key == nullptr)
+            last.key = key.data();
+        else if (last.key != key.data())
+            continue;
+        if (last.text != text) {
+            last.text = text;
+            last.string = textOf(text);
+        }
+        return last.string;
+    }
+    return textOf(text);
+}
+
+FastArray arrayIn(const FastObject &object, const element &value) {
+    return FastArray(value.get_array().value_unsafe(), object.shared());
+}
+
+}  // namespace
+
+QString requireString(const FastObject &object, QLatin1String key) {
+    const auto value = object.find(key);
+    if (!isString(value))
+        fail(key, "text");
+    return textOf(stringIn(*value));
+}
+
+std::optional<QString> optionalString(const FastObject &object, QLatin1String key) {
+    const auto value = object.find(key);
+    if (isAbsent(value))
+        return std::nullopt;
+    if (!isString(value))
+        fail(key, "text or null");
+    return textOf(stringIn(*value));
+}
+
+QString stringOr(const FastObject &object, QLatin1String key, const QString &fallback) {
+    return optionalString(object, key).value_or(fallback);
+}
+
+QString requireSharedString(const FastObject &object, QLatin1String key) {
+    const auto value = object.find(key);
+    if (!isString(value))
+        fail(key, "text");
+    return sharedText(object, key, *value);
+}
+
+std::optional<QString> optionalSharedString(const FastObject &object, QLatin1String key) {
+    const auto value = object.find(key);
+    if (isAbsent(value))
+        return std::nullopt;
+    if (!isString(value))
+        fail(key, "text or null");
+    return sharedText(object, key, *value);
+}
+
+std::optional<qint64> optionalInteger(const FastObject &object, QLatin1String key) {
+    const auto value = object.find(key);
+    if (isAbsent(value))
+        return std::nullopt;
+    const std::optional<Number> number = numberIn(value);
+    if (!number || !number->whole)
+        fail(key, "a whole number or null");
+    return number->integer;
+}
+
+qint64 integerOr(const FastObject &object, QLatin1String key, qint64 fallback) {
+    return optionalInteger(object, key).value_or(fallback);
+}
+
+qint64 requireAmount(const FastObject &object, QLatin1String key, qint64 largest) {
+    const std::optional<qint64> amount = amountIn(object.find(key), largest);
+    if (!amount)
+        fail(key, "a whole amount within range");
+    return *amount;
+}
+
+std::optional<qint64> optionalAmount(const FastObject &object, QLatin1String key, qint64 largest) {
+    const auto value = object.find(key);
+    if (isAbsent(value))
+        return std::nullopt;
+    const std::optional<qint64> amount = amountIn(value, largest);
+    if (!amount)
+        fail(key, "a whole amount within range, or null");
+    return amount;
+}
+
+qint64 amountOr(const FastObject &object, QLatin1String key, qint64 fallback, qint64 largest) {
+    return optionalAmount(object, key, largest).value_or(fallback);
+}
+
+double requireNumber(const FastObject &object, QLatin1String key) {
+    const std::optional<Number> number = numberIn(object.find(key));
+    if (!number)
+        fail(key, "a number");
+    return number->real;
+}
+
+double requireQuantity(const FastObject &object, QLatin1String key) {
+    const double value = requireNumber(object, key);
+    if (!(std::fabs(value) <= largestQuantity))
+        fail(key, "a quantity within range");
+    return value;
+}
+
+bool flagOr(const FastObject &object, QLatin1String key, bool fallback) {
+    const auto value = object.find(key);
+    if (isAbsent(value))
+        return fallback;
+    if (value->type() != element_type::BOOL)
+        fail(key, "a boolean or null");
+    return value->get_bool().value_unsafe();
+}
+
+FastObject requireObject(const FastObject &object, QLatin1String key) {
+    const auto value = object.find(key);
+    if (!value || value->type() != element_type::OBJECT)
+        fail(key, "an object");
+    return FastObject(value->get_object().value_unsafe(), object.shared());
+}
+
+FastArray requireArray(const FastObject &object, QLatin1String key) {
+    const auto value = object.find(key);
+    if (!value || value->type() != element_type::ARRAY)
+        fail(key, "a list");
+    return arrayIn(object, *value);
+}
+
+FastArray listOrEmpty(const FastObject &object, QLatin1String key) {
+    const auto value = object.find(key);
+    if (isAbsent(value))
+        return FastArray();
+    if (value->type() != element_type::ARRAY)
+        fail(key, "a list or null");
+    return arrayIn(object, *value);
+}
+
+bool holdsText(const FastObject &object, QLatin1String key, QLatin1String text) {
+    const auto value = object.find(key);
+    if (!isString(value))
+        return false;
+    const std::string_view held = stringIn(*value);
+    return held.size() == std::size_t(text.size()) && std::memcmp(held.data(), text.data(), held.size()) == 0;
+}
+
+QString textForm(const FastObject &object, QLatin1String key) {
+    const auto value = object.find(key);
+    if (isAbsent(value))
+        return QStringLiteral("null");
+    switch (value->type()) {
+    case element_type::STRING:
+        return textOf(stringIn(*value));
+    case element_type::BOOL:
+        return value->get_bool().value_unsafe() ? QStringLiteral("true") : QStringLiteral("false");
+    case element_type::ARRAY:
+    case element_type::OBJECT: {
+        // Rare: Qt's own compact form of the value, read back by Qt.
+        const std::string text = simdjson::minify(*value);
+        const QByteArray wrapped = "[" + QByteArray::fromStdString(text) + "]";
+        const QJsonValue held = QJsonDocument::fromJson(wrapped).array().at(0);
+        return QString::fromUtf8(QJsonDocument::fromVariant(held.toVariant()).toJson(QJsonDocument::Compact));
+    }
+    default:
+        break;
+    }
+    const std::optional<Number> number = numberIn(value);
+    if (!number)
+        return QStringLiteral("null");
+    return number->whole ? QString::number(number->integer)
+                         : QString::number(number->real, 'g', QLocale::FloatingPointShortest);
+}
+
+std::size_t sizeOf(const FastArray &array) {
+    return array.m_set ? array.m_array.size() : 0;
+}
+
+template <typename Each>
+void forEachObject(const FastArray &array, Each each) {
+    if (!array.m_set)
+        return;
+    for (const element value : array.m_array) {
+        if (value.type() != element_type::OBJECT)
+            throwNotAnObject(QLatin1String("list element"));
+        each(FastObject(value.get_object().value_unsafe(), array.m_shared));
+    }
+}
+
+namespace {
+
+template <typename Record>
+struct DecoderOf;
+template <>
+struct DecoderOf<User> {
+    static auto decode(const FastObject &object) { return records::decodeUser(object); }
+};
+template <>
+struct DecoderOf<Book> {
+    static auto decode(const FastObject &object) { return records::decodeBook(object); }
+};
+template <>
+struct DecoderOf<AccountParty> {
+    static auto decode(const FastObject &object) { return records::decodeAccountParty(object); }
+};
+template <>
+struct DecoderOf<BookTransaction> {
+    static auto decode(const FastObject &object) { return records::decodeBookTransaction(object); }
+};
+template <>
+struct DecoderOf<WarehouseIO> {
+    static auto decode(const FastObject &object) { return records::decodeWarehouseIO(object); }
+};
+template <>
+struct DecoderOf<Bank> {
+    static auto decode(const FastObject &object) { return records::decodeBank(object); }
+};
+template <>
+struct DecoderOf<Commodity> {
+    static auto decode(const FastObject &object) { return records::decodeCommodity(object); }
+};
+template <>
+struct DecoderOf<WareHouse> {
+    static auto decode(const FastObject &object) { return records::decodeWareHouse(object); }
+};
+
+}  // namespace
+
+template <typename Record>
+std::optional<std::shared_ptr<Record>> fastDecode(const QByteArray &text) {
+    // The parser's buffers are some times as large as the text. Those of a
+    // text up to 16 MiB are kept by the thread for its next text (the pool's
+    // threads end after a while idle, and their buffers with them); a larger
+    // text's go with it.
+    constexpr qsizetype keptUpTo = 16 << 20;
+    thread_local simdjson::dom::parser keptParser;
+    std::optional<simdjson::dom::parser> ownParser;
+    simdjson::dom::parser &parser = text.size() <= keptUpTo ? keptParser : ownParser.emplace();
+    element root;
+    if (parser.parse(text.constData(), std::size_t(text.size())).get(root) != simdjson::SUCCESS ||
+        root.type() != element_type::OBJECT)
+        return std::nullopt;
+    SharedStrings shared;
+    try {
+        return DecoderOf<Record>::decode(FastObject(root.get_object().value_unsafe(), &shared));
+    } catch (const LeaveToQt &) {
+        return std::nullopt;
+    }
+}
+
+template std::optional<std::shared_ptr<User>> fastDecode<User>(const QByteArray &);
+template std::optional<std::shared_ptr<Book>> fastDecode<Book>(const QByteArray &);
+template std::optional<std::shared_ptr<AccountParty>> fastDecode<AccountParty>(const QByteArray &);
+template std::optional<std::shared_ptr<BookTransaction>> fastDecode<BookTransaction>(const QByteArray &);
+template std::optional<std::shared_ptr<WarehouseIO>> fastDecode<WarehouseIO>(const QByteArray &);
+template std::optional<std::shared_ptr<Bank>> fastDecode<Bank>(const QByteArray &);
+template std::optional<std::shared_ptr<Commodity>> fastDecode<Commodity>(const QByteArray &);
+template std::optional<std::shared_ptr<WareHouse>> fastDecode<WareHouse>(const QByteArray &);
+
+}  // namespace json

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QByteArray>
+#include <QLatin1String>
+#include <QString>
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+
+// The fast reader of the server's records: the same strict readers as
+// JsonReader.h (the same checks, in the same order, with the same error
+// texts) over a document parsed by simdjson instead of QJsonDocument. The
+// record decoders (RecordDecoders.h) are written once for both.
+//
+// Whatever the two parsers might read differently is left to Qt's reader: a
+// text simdjson does not parse, a key given twice in an object, a real number
+// that reads as zero (Qt's reader refuses an underflowing one such as 1e-400).
+// Then fastDecode() gives nothing and the caller decodes with Qt's reader.
+namespace json {
+
+class FastObject;
+class FastArray;
+
+// The record of an object text, decoded by the fast reader. Nothing when the
+// text is left to Qt's reader (see above: also when it is not an object);
+// throws DecodeError (or what the decoder throws) as the decoder over Qt's
+// reader would. Given for User, Book, AccountParty, BookTransaction,
+// WarehouseIO, Bank, Commodity and WareHouse.
+template <typename Record>
+std::optional<std::shared_ptr<Record>> fastDecode(const QByteArray &text);
+
+// The readers, as those of JsonReader.h.
+QString requireString(const FastObject &object, QLatin1String key);
+std::optional<QString> optionalString(const FastObject &object, QLatin1String key);
+QString stringOr(const FastObject &object, QLatin1String key, const QString &fallback);
+std::optional<qint64> optionalInteger(const FastObject &object, QLatin1String key);
+qint64 integerOr(const FastObject &object, QLatin1String key, qint64 fallback);
+qint64 requireAmount(const FastObject &object, QLatin1String key, qint64 largest);
+std::optional<qint64> optionalAmount(const FastObject &object, QLatin1String key, qint64 largest);
+qint64 amountOr(const FastObject &object, QLatin1String key, qint64 fallback, qint64 largest);
+double requireNumber(const FastObject &object, QLatin1String key);
+double requireQuantity(const FastObject &object, QLatin1String key);
+bool flagOr(const FastObject &object, QLatin1String key, bool fallback);
+FastObject requireObject(const FastObject &object, QLatin1String key);
+FastArray requireArray(const FastObject &object, QLatin1String key);
+FastArray listOrEmpty(const FastObject &object, QLatin1String key);
+bool holdsText(const FastObject &object, QLatin1String key, QLatin1String text);
+QString textForm(const FastObject &object, QLatin1String key);
+
+// requireString() and optionalString() for a value that many records repeat
+// (a book's or a party's id, a unit): equal texts of one document share one
+// string.
+QString requireSharedString(const FastObject &object, QLatin1String key);
+std::optional<QString> optionalSharedString(const FastObject &object, QLatin1String key);
+
+std::size_t sizeOf(const FastArray &array);
+// Calls `each` with every element of the array as an object, in order; an
+// element that is not an object throws as asObject(element, "list element").
+template <typename Each>
+void forEachObject(const FastArray &array, Each each);
+
+}  // namespace json

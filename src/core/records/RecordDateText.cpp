@@ -1,0 +1,37 @@
+#include "core/records/RecordDateText.h"
+
+#include "core/format/DateFormat.h"
+#include "core/records/JsonReader.h"
+
+namespace {
+
+// Every instant from this one on has a Jalali year of zero or more, in any
+// time zone (the year 700 is long after the Jalali year 0 began).
+constexpr qint64 safelyJalali = -40'850'000'000'000;  // in the year 675
+
+}  // namespace
+
+RecordDateText RecordDateText::of(qint64 msecsSinceEpoch, Form form) {
+    RecordDateText text;
+    text.m_msecs = msecsSinceEpoch;
+    text.m_state = form == Form::jalaliDate ? State::jalaliDate : State::time;
+    // An instant the date text cannot show fails now, as the text made at
+    // once would.
+    if (form == Form::jalaliDate && msecsSinceEpoch < safelyJalali)
+        formatJalaliDate(json::localDateTime(msecsSinceEpoch));
+    return text;
+}
+
+QString RecordDateText::value() const {
+    switch (m_state) {
+    case State::none:
+        return QString();
+    case State::text:
+        return m_text;
+    case State::jalaliDate:
+        return formatJalaliDate(json::localDateTime(m_msecs));
+    case State::time:
+        return formatTime(json::localDateTime(m_msecs));
+    }
+    return QString();
+}

@@ -1,0 +1,237 @@
+#include "core/net/RemoteCall.h"
+#include "core/records/FastJson.h"
+#include "core/records/JsonReader.h"
+#include "core/records/User.h"
+
+#include <QTest>
+#include <ctime>
+
+// The user record has two readers: the fast one (simdjson) and Qt's. The
+// program reads with the fast one and hands Qt's reader what the fast one
+// leaves to it. Both must give the same record, or fail with the same
+// error text, for every text.
+namespace {
+
+QString money(const std::optional<qint64> &value) {
+    return value ? QString::number(*value) : QStringLiteral("-");
+}
+
+QString text(const std::optional<QString> &value) {
+    return value ? QLatin1Char('"') + *value + QLatin1Char('"') : QStringLiteral("-");
+}
+
+QString dateText(const RecordDateText &value) {
+    return value ? QLatin1Char('"') + value.value() + QLatin1Char('"') : QStringLiteral("-");
+}
+
+QString instant(const std::optional<QDateTime> &date) {
+    return date ? QString::number(date->toMSecsSinceEpoch()) + QLatin1Char('@') +
+                      date->toString(Qt::ISODateWithMs)
+                : QStringLiteral("-");
+}
+
+// Every field of the record, as one text (a record's own "now" dates are
+// left out: they differ from one decode to the next).
+QString digest(const User &user) {
+    QStringList parts{user.name, user.phoneNumber, QString::number(user.smsCredit), text(user.cardNumber),
+                      text(user.cardHolder), QString::number(user.bankBalanceSum)};
+    for (const auto &book : user.bookList) {
+        parts << QStringLiteral("book") << book->name << book->id << book->currency << book->description
+              << QString::number(book->debtSum) << QString::number(book->claimSum);
+        for (const auto &party : book->accountPartyList)
+            parts << QStringLiteral("party") << party->id << party->name << party->phoneNumber
+                  << QString::number(party->debtSum) << QString::number(party->claimSum)
+                  << QString::number(party->updatedAt.toMSecsSinceEpoch());
+        for (const auto &t : book->bookTransactions) {
+            parts << QStringLiteral("transaction") << t->id << QString::number(t->cost) << t->accountParty
+                  << t->book << text(t->bank) << text(t->bankTransaction) << text(t->description)
+                  << instant(t->date) << dateText(t->dateText) << dateText(t->timeText) << text(t->imageId)
+                  << text(t->imageType) << text(t->type) << QString::number(int(t->ioType))
+                  << QString::number(t->haveCommodity) << QString::number(t->isInvoice);
+            for (const auto &line : t->commodities)
+                parts << QStringLiteral("line") << line->id << line->commodity << QString::number(line->amount, 'g', 17)
+                      << QString::number(line->price) << QString::number(line->lineTotal)
+                      << QString::number(line->date.toMSecsSinceEpoch()) << line->dateText.value()
+                      << line->timeText.value() << text(line->unit) << text(line->accountPartyName)
+                      << text(line->bookName) << text(line->description) << QString::number(int(line->type))
+                      << QString::number(line->invoiceLine);
+        }
+        // The decoder built the id index: every transaction is found by it.
+        for (const auto &t : book->bookTransactions)
+            if (book->bookTransactions.find(t->id) == nullptr)
+                parts << QStringLiteral("NOT INDEXED");
+    }
+    for (const auto &bank : user.bankList)
+        parts << QStringLiteral("bank") << bank->id << bank->name << bank->description << QString::number(bank->balance);
+    for (const auto &commodity : user.wareHouse->commodities)
+        parts << QStringLiteral("commodity") << commodity->id << commodity->name << commodity->unit
+              << QString::number(commodity->amount, 'g', 17) << money(commodity->buyPrice)
+              << QString::number(commodity->sellPrice) << text(commodity->imageId);
+    parts << QString::number(user.wareHouse->stockValue, 'g', 17);
+    return parts.join(QLatin1Char('|'));
+}
+
+template <typename Decode>
+QString outcomeOf(Decode decode) {
+    try {
+        return digest(*decode());
+    } catch (const json::DecodeError &error) {
+        return QStringLiteral("decode error: ") + QString::fromStdString(error.what());
+    } catch (const std::exception &error) {
+        return QStringLiteral("failure: ") + QString::fromStdString(error.what());
+    }
+}
+
+// A user record with one transaction (and a party, a bank, a commodity);
+// each piece can be replaced.
+QByteArray userWith(const QByteArray &transaction, const QByteArray &bookName = "\"Shop\"",
+                    const QByteArray &userKeys = "\"smsCredit\": 3",
+                    const QByteArray &commodity = R"({"id": "c1", "name": "Tea", "unit": "kg", "amount": 2.5,
+                                                      "buyPrice": 1000, "sellPrice": 1200})") {
+    return R"({"id": "u1", "name": "Sara", "phoneNumber": "0912", )" + userKeys + R"(,
+              "wareHouse": {"id": "w1", "commodities": [)" + commodity + R"(]},
+              "bankList": [{"id": "k1", "name": "Melli", "balance": -5000}],
+              "bookList": [{"name": )" + bookName + R"(, "id": "b1", "currency": "ریال", "debtSum": 10,
+                            "accountPartyList": [{"name": "Ali", "id": "p1", "book": "b1", "debtSum": 100,
+                                                  "updatedAt": "2024-05-01T10:00:00.000Z"}],
+                            "bookTransactions": [)" + transaction + R"(]}]})";
+}
+
+QByteArray transactionWith(const QByteArray &keys) {
+    return R"({"id": "t1", "accountParty": "p1", "book": "b1", "date": "2024-05-01T10:00:00.000Z", )" + keys +
+           "}";
+}
+
+}  // namespace
+
+class UserReadersTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() {
+        qputenv("TZ", "<+0330>-03:30");
+        tzset();
+    }
+
+    void bothReadersAgree_data() {
+        QTest::addColumn<QByteArray>("body");
+        // False when the fast reader leaves the text to Qt's.
+        QTest::addColumn<bool>("fastReads");
+
+        const auto row = [](const char *name, const QByteArray &body, bool fastReads = true) {
+            QTest::newRow(name) << body << fastReads;
+        };
+        const auto cost = [](const QByteArray &value) { return userWith(transactionWith("\"cost\": " + value)); };
+
+        row("a whole record", userWith(transactionWith(R"("cost": 25000, "bank": "k1", "bankTransaction": "r1",
+            "description": "خرید \"نان\"\n\u0041", "type": "کارت به کارت", "ioType": "in", "haveCommodity": true,
+            "imageId": "i1", "imageType": "jpg",
+            "commodities": [{"id": "l1", "commodity": "c1", "amount": 1.25, "price": 3000, "type": "in",
+                             "date": "2024-05-01T10:00:00Z", "unit": "kg", "accountPartyName": "Ali",
+                             "bookName": "Shop", "description": null}])"),
+                                    "\"Shop\"", R"("smsCredit": 7, "cardNumber": "6037", "cardHolder": null)"));
+        row("an empty user", R"({"id": "u1", "name": "Sara", "phoneNumber": "0912",
+                                "wareHouse": {"id": "w1", "commodities": []}})");
+        // Numbers as Qt's reader holds them: whole ones as integers.
+        row("cost written 1.0", cost("1000.0"));
+        row("cost written 1e3", cost("1e3"));
+        row("cost written -0", cost("-0"));
+        row("cost with a fraction", cost("10.5"));
+        row("cost beyond the largest amount", cost("1000000000000000001"));
+        row("cost of the largest 64-bit integer", cost("9223372036854775807"));
+        row("cost just above 64 bits", cost("9223372036854775808"));
+        row("cost of 25 digits is left to Qt's reader", cost("1234567890123456789012345"), false);
+        row("cost as text", cost("\"1000\""));
+        row("cost null", cost("null"));
+        row("cost missing", userWith(transactionWith("\"ioType\": \"out\"")));
+        row("cost 0.0 is left to Qt's reader", cost("0.0"), false);
+        row("cost 1e-400 is left to Qt's reader", cost("1e-400"), false);
+        row("a key twice is left to Qt's reader", userWith(transactionWith("\"cost\": 1, \"cost\": 2")), false);
+        // Texts and flags.
+        row("description a number", userWith(transactionWith("\"cost\": 1, \"description\": 5")));
+        row("haveCommodity as text", userWith(transactionWith("\"cost\": 1, \"haveCommodity\": \"yes\"")));
+        row("ioType a number", userWith(transactionWith("\"cost\": 1, \"ioType\": 1")));
+        row("a nul and an emoji in a text", userWith(transactionWith(R"("cost": 1, "description": "a\u0000b\ud83d\ude00")")));
+        row("date without a zone", userWith(R"({"id": "t1", "cost": 1, "accountParty": "p1", "book": "b1",
+                                                "date": "2024-05-01 10:00"})"));
+        row("date unreadable", userWith(R"({"id": "t1", "cost": 1, "accountParty": "p1", "book": "b1",
+                                           "date": "soon"})"));
+        row("date a number", userWith(R"({"id": "t1", "cost": 1, "accountParty": "p1", "book": "b1", "date": 5})"));
+        row("date before the Jalali calendar", userWith(R"({"id": "t1", "cost": 1, "accountParty": "p1",
+                                                           "book": "b1", "date": "0500-05-01T10:00:00Z"})"));
+        // Lists.
+        row("commodities not a list", userWith(transactionWith("\"cost\": 1, \"commodities\": {}")));
+        row("a line not an object", userWith(transactionWith("\"cost\": 1, \"commodities\": [3]")));
+        row("a line's quantity beyond range", userWith(transactionWith(R"("cost": 1, "commodities": [
+            {"id": "l1", "commodity": "c1", "amount": 1e13, "price": 1, "date": "2024-05-01T10:00:00Z"}])")));
+        row("a line's total beyond range", userWith(transactionWith(R"("cost": 1, "commodities": [
+            {"id": "l1", "commodity": "c1", "amount": 999999, "price": 99999999999999, "date": "x"}])")));
+        row("a transaction not an object", userWith("\"t1\""));
+        // The book's name is whatever text form its value has.
+        row("book name a whole number", userWith(transactionWith("\"cost\": 1"), "12"));
+        row("book name a real number", userWith(transactionWith("\"cost\": 1"), "1.25"));
+        row("book name true", userWith(transactionWith("\"cost\": 1"), "true"));
+        row("book name a list", userWith(transactionWith("\"cost\": 1"), R"([1, "a", {"b": null}])"));
+        row("book name an object", userWith(transactionWith("\"cost\": 1"), R"({"x": [2.5]})"));
+        row("book name null", userWith(transactionWith("\"cost\": 1"), "null"));
+        // The user's own keys.
+        row("smsCredit 2.0", userWith(transactionWith("\"cost\": 1"), "\"Shop\"", "\"smsCredit\": 2.0"));
+        row("smsCredit as text", userWith(transactionWith("\"cost\": 1"), "\"Shop\"", "\"smsCredit\": \"2\""));
+        row("commodity price with a fraction",
+            userWith(transactionWith("\"cost\": 1"), "\"Shop\"", "\"smsCredit\": 1",
+                     R"({"id": "c1", "name": "Tea", "unit": "kg", "amount": 1, "sellPrice": 1.5})"));
+        row("commodity without a unit", userWith(transactionWith("\"cost\": 1"), "\"Shop\"", "\"smsCredit\": 1",
+                                                 R"({"id": "c1", "name": "Tea", "amount": 1})"));
+        row("no warehouse", R"({"id": "u1", "name": "Sara", "phoneNumber": "0912"})");
+        row("bank balances beyond range together",
+            R"({"id": "u1", "name": "S", "phoneNumber": "0", "wareHouse": {"id": "w", "commodities": []},
+                "bankList": [{"id": "a", "name": "a", "balance": 1000000000000000000},
+                             {"id": "b", "name": "b", "balance": 1000000000000000000}]})");
+        // Texts that are no record for either parser.
+        row("not JSON", "{\"id\": ", false);
+        row("a list", "[]", false);
+        row("text after the object", "{} x", false);
+        row("not UTF-8", "{\"id\": \"\xff\"}", false);
+    }
+
+    void bothReadersAgree() {
+        QFETCH(QByteArray, body);
+        QFETCH(bool, fastReads);
+        const QString byQt = outcomeOf([&] { return User::fromJson(json::asObject(decode::parse(body))); });
+        std::optional<QString> byFast;
+        try {
+            if (const auto fast = json::fastDecode<User>(body))
+                byFast = digest(**fast);
+        } catch (const json::DecodeError &error) {
+            byFast = QStringLiteral("decode error: ") + QString::fromStdString(error.what());
+        } catch (const std::exception &error) {
+            byFast = QStringLiteral("failure: ") + QString::fromStdString(error.what());
+        }
+        QCOMPARE(byFast.has_value(), fastReads);
+        if (byFast)
+            QCOMPARE(*byFast, byQt);
+    }
+
+    // Texts that many records repeat share one string; the texts of dates
+    // are made when read.
+    void sharedTextsAndDateTexts() {
+        const QByteArray body = userWith(transactionWith("\"cost\": 1") + ", " +
+                                         R"({"id": "t2", "cost": 2, "accountParty": "p1", "book": "b1",
+                                             "date": "2024-05-02T10:00:00.000Z"})");
+        const auto user = json::fastDecode<User>(body);
+        QVERIFY(user);
+        const auto &list = (*user)->bookList.front()->bookTransactions;
+        QCOMPARE(list.size(), size_t(2));
+        QVERIFY(list[0]->book.constData() == list[1]->book.constData());
+        QVERIFY(list[0]->accountParty.constData() == list[1]->accountParty.constData());
+        QCOMPARE(list[0]->timeText.value(), QStringLiteral("۳۰ : ۱۳"));
+        // A text set in place of the made one is kept as set.
+        list[0]->dateText = QStringLiteral("امروز");
+        QCOMPARE(list[0]->dateText.value_or(QString()), QStringLiteral("امروز"));
+        list[0]->dateText.reset();
+        QVERIFY(!list[0]->dateText);
+    }
+};
+
+QTEST_GUILESS_MAIN(UserReadersTest)
+#include "tst_userreaders.moc"
