@@ -9,6 +9,7 @@
 //   ninja -C build-rel bench_banksms_page && QT_QPA_PLATFORM=offscreen build-rel/bench/bench_banksms_page
 
 #include "BenchRuns.h"
+#include "BenchShared.h"
 #include "banks/BankSmsNumbersSheet.h"
 #include "banks/BankSmsPage.h"
 #include "banks/BankSmsLists.h"
@@ -35,6 +36,10 @@
 #include <vector>
 
 namespace {
+
+using bench::median;
+using bench::PaintWatch;
+using bench::settle;
 
 constexpr int messageCount = 50'000;
 constexpr int senderCount = 5'000;
@@ -111,30 +116,6 @@ QList<DeviceSms> bankMessages(int count, int senders) {
         messages.append(sms);
     }
     return messages;
-}
-
-// Notes when a widget is painted.
-class PaintWatch : public QObject {
-public:
-    explicit PaintWatch(QWidget *widget) { widget->installEventFilter(this); }
-    bool painted = false;
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override {
-        if (event->type() == QEvent::Paint)
-            painted = true;
-        return false;
-    }
-};
-
-double median(std::vector<double> times) {
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
-
-void settle() {
-    for (int i = 0; i < 3; ++i)
-        QApplication::processEvents();
 }
 
 template <typename Done>

@@ -7,6 +7,7 @@
 //   ninja -C build-rel bench_partylist && build-rel/bench/bench_partylist
 
 #include "BenchRuns.h"
+#include "BenchShared.h"
 #include "core/format/PersianDigits.h"
 #include "core/records/JsonReader.h"
 #include "ledger/AccountPartiesController.h"
@@ -21,17 +22,13 @@
 
 namespace {
 
+using bench::firstNames;
+using bench::lastNames;
+
 constexpr int partyCount = 10'000;
 constexpr int transactionCount = 100'000;
 const int runs = bench::runs(51);
 constexpr double goalMs = 16;
-
-const QStringList firstNames{QStringLiteral("سارا"), QStringLiteral("رضا"),  QStringLiteral("نیما"),
-                             QStringLiteral("آرش"),  QStringLiteral("مینا"), QStringLiteral("پرویز"),
-                             QStringLiteral("بهرام"), QStringLiteral("زهره"), QStringLiteral("علی"),
-                             QStringLiteral("Omid")};
-const QStringList lastNames{QStringLiteral("احمدی"), QStringLiteral("کریمی"), QStringLiteral("مرادی"),
-                            QStringLiteral("رضایی"), QStringLiteral("تهرانی"), QStringLiteral("نوری")};
 
 AccountPartyList manyParties() {
     QRandomGenerator random(7);

@@ -13,6 +13,7 @@
 //   bench_signed_in_start [runs]
 
 #include "BenchRuns.h"
+#include "BenchShared.h"
 #include "app/AppWiring.h"
 #include "app/StartUp.h"
 #include "core/AppEnvironment.h"
@@ -43,15 +44,12 @@
 
 namespace {
 
+using bench::serverId;
+
 constexpr double goalMs = 400;
 constexpr double goalMib = 180;
 bool program_trace = false;
 const QString bookName = QStringLiteral("دفتر فروش");
-
-// Ids as the server makes them: 24 hexadecimal digits.
-QString serverId(char kind, qint64 n) {
-    return QStringLiteral("%1%2").arg(QLatin1Char(kind)).arg(n, 23, 16, QLatin1Char('0'));
-}
 
 // The child: the program's start with the stand-in server's address, a
 // private folder and the token in its secret store.

@@ -9,6 +9,7 @@
 //   ninja -C build-rel bench_transactions && QT_QPA_PLATFORM=offscreen build-rel/bench/bench_transactions
 
 #include "BenchRuns.h"
+#include "BenchShared.h"
 #include "DevServer.h"
 #include "DevState.h"
 #include "app/AppWiring.h"
@@ -44,6 +45,13 @@
 #include <vector>
 
 namespace {
+
+using bench::median;
+using bench::PaintWatch;
+using bench::settle;
+using bench::firstNames;
+using bench::lastNames;
+using bench::serverId;
 
 constexpr int transactionCount = 10'000;
 const int runs = bench::runs(31);
@@ -84,11 +92,6 @@ std::shared_ptr<User> sampleUser() {
     return user;
 }
 
-double median(std::vector<double> times) {
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
-
 template <typename F>
 std::vector<double> timeRuns(F work) {
     std::vector<double> times;
@@ -105,18 +108,6 @@ std::vector<double> timeRuns(F work) {
 // as the program decodes it.
 constexpr int bigTransactionCount = 100'000;
 constexpr int bigPartyCount = 10'000;
-
-// Ids as the server makes them: 24 hexadecimal digits.
-QString serverId(char kind, qint64 n) {
-    return QStringLiteral("%1%2").arg(QLatin1Char(kind)).arg(n, 23, 16, QLatin1Char('0'));
-}
-
-const QStringList firstNames{QStringLiteral("سارا"), QStringLiteral("رضا"),  QStringLiteral("نیما"),
-                             QStringLiteral("آرش"),  QStringLiteral("مینا"), QStringLiteral("پرویز"),
-                             QStringLiteral("بهرام"), QStringLiteral("زهره"), QStringLiteral("علی"),
-                             QStringLiteral("Omid")};
-const QStringList lastNames{QStringLiteral("احمدی"), QStringLiteral("کریمی"), QStringLiteral("مرادی"),
-                            QStringLiteral("رضایی"), QStringLiteral("تهرانی"), QStringLiteral("نوری")};
 
 // The user record: one book of 10,000 parties and 100,000 transactions,
 // each at its own time.
@@ -167,27 +158,6 @@ std::shared_ptr<User> bigUser() {
     user->selectActiveBook(bookId);
     return user;
 }
-
-// Runs what the event loop has queued (the controller's handler, the
-// page's answer to its state, the view's delayed layout).
-void settle() {
-    for (int i = 0; i < 3; ++i)
-        QApplication::processEvents();
-}
-
-// Notes when a widget is painted.
-class PaintWatch : public QObject {
-public:
-    explicit PaintWatch(QWidget *widget) { widget->installEventFilter(this); }
-    bool painted = false;
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override {
-        if (event->type() == QEvent::Paint)
-            painted = true;
-        return false;
-    }
-};
 
 // One keystroke: the search field's text changes, and the event loop runs
 // until the list has been painted once (offscreen, the rows in sight), as

@@ -106,15 +106,11 @@ void pickContact(QWidget *context, PickedContactHandler onPicked) {
         picker(context, answer);
         return;
     }
-    auto *dialog = new QFileDialog(context->window(), QStringLiteral("انتخاب فایل مخاطبین"),
-                                   existingStartFolder({QStandardPaths::DownloadLocation, QStandardPaths::DocumentsLocation,
-                                                        QStandardPaths::HomeLocation}),
-                                   QStringLiteral("مخاطبین (*.vcf *.vcard)"));
-    placeFileDialog(dialog, context);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setFileMode(QFileDialog::ExistingFile);
-    dialog->setAcceptMode(QFileDialog::AcceptOpen);
-    dialog->setWindowModality(Qt::WindowModal);
+    QFileDialog *dialog =
+        newOpenFileDialog(context, QStringLiteral("انتخاب فایل مخاطبین"),
+                          existingStartFolder({QStandardPaths::DownloadLocation, QStandardPaths::DocumentsLocation,
+                                               QStandardPaths::HomeLocation}),
+                          QStringLiteral("مخاطبین (*.vcf *.vcard)"));
     QPointer<QWidget> guard(context);
     auto chosen = std::make_shared<bool>(false);
     QObject::connect(dialog, &QFileDialog::fileSelected, dialog, [guard, answer, chosen](const QString &path) {

@@ -30,6 +30,17 @@ QRect fileDialogGeometry(QSize wanted, const QRect &parentFrame, const QRect &ar
     return windowsetup::placeWithin(placed, room);
 }
 
+QFileDialog *newOpenFileDialog(QWidget *context, const QString &title, const QString &folder,
+                               const QString &filter) {
+    auto *dialog = new QFileDialog(context->window(), title, folder, filter);
+    placeFileDialog(dialog, context);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setWindowModality(Qt::WindowModal);
+    return dialog;
+}
+
 void placeFileDialog(QFileDialog *dialog, QWidget *parent) {
     if (!dialog)
         return;

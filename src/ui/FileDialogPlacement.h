@@ -26,3 +26,8 @@ QRect fileDialogGeometry(QSize wanted, const QRect &parentFrame, const QRect &ar
 // Gives `dialog` that geometry on the screen of `parent` (its window), before
 // it is shown.
 void placeFileDialog(QFileDialog *dialog, QWidget *parent);
+
+// A dialog over the window of `context` that opens one existing file: placed
+// as above, modal to that window, and deleted once closed.
+QFileDialog *newOpenFileDialog(QWidget *context, const QString &title, const QString &folder,
+                               const QString &filter);

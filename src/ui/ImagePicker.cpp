@@ -47,14 +47,9 @@ PickedImageHandler guarded(QWidget *context, PickedImageHandler onPicked) {
 }
 
 void pickFromGallery(QWidget *context, PickedImageHandler onPicked) {
-    auto *dialog = new QFileDialog(context->window(), QStringLiteral("انتخاب از گالری"),
-                                   existingStartFolder({QStandardPaths::PicturesLocation, QStandardPaths::HomeLocation}),
-                                   galleryFileFilter());
-    placeFileDialog(dialog, context);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setFileMode(QFileDialog::ExistingFile);
-    dialog->setAcceptMode(QFileDialog::AcceptOpen);
-    dialog->setWindowModality(Qt::WindowModal);
+    QFileDialog *dialog = newOpenFileDialog(
+        context, QStringLiteral("انتخاب از گالری"),
+        existingStartFolder({QStandardPaths::PicturesLocation, QStandardPaths::HomeLocation}), galleryFileFilter());
     // One answer: the chosen file (recompressed), or none when cancelled.
     auto answered = std::make_shared<bool>(false);
     QObject::connect(dialog, &QFileDialog::fileSelected, dialog, [onPicked, answered](const QString &path) {

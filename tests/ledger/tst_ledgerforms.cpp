@@ -8,7 +8,7 @@
 #include "ledger/AccountPartyPage.h"
 #include "ledger/NoteAddSheet.h"
 #include "ledger/OpeningBalanceSheet.h"
-#include "ledger/PartyPageFixture.h"
+#include "ledger/PartyPageOpeners.h"
 #include "ledger/TransactionAddPage.h"
 #include "ui/LimitedTextEdit.h"
 #include "ui/MoneyField.h"
@@ -25,11 +25,7 @@ class LedgerFormsTest : public QObject {
     std::unique_ptr<PartyPageFixture> data;
     std::unique_ptr<TestWindow> window;
 
-    AccountPartyPage *openPartyPage() {
-        auto *page = new AccountPartyPage(data->party(), data->ledger);
-        window->navigator()->push(page);
-        return page;
-    }
+    AccountPartyPage *openPartyPage() { return ::openPartyPage(*data, *window); }
 
     static void pressEnter(QWidget *widget) { QTest::keyClick(widget, Qt::Key_Return); }
 

@@ -10,7 +10,7 @@
 #include "ledger/AccountPartyPage.h"
 #include "ledger/BookCreatePage.h"
 #include "ledger/BookEditPage.h"
-#include "ledger/PartyPageFixture.h"
+#include "ledger/PartyPageOpeners.h"
 #include "ledger/TransactionDetailSheet.h"
 #include "ledger/TransactionEditPage.h"
 #include "core/storage/Preferences.h"
@@ -36,8 +36,7 @@ class LedgerForms2Test : public QObject {
 
     // The party page of the fixture's party, with its lists loaded.
     AccountPartyPage *openPartyPage() {
-        auto *page = new AccountPartyPage(data->party(), data->ledger);
-        window->navigator()->push(page);
+        AccountPartyPage *page = ::openPartyPage(*data, *window);
         QTest::qWaitFor([&] { return !page->loading().isShown() && !page->isListSpinnerShown(); });
         return page;
     }

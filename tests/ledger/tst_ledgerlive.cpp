@@ -10,7 +10,7 @@
 #include "ledger/AccountPartiesPage.h"
 #include "ledger/AccountPartyPage.h"
 #include "ledger/BookTransactionsModel.h"
-#include "ledger/PartyPageFixture.h"
+#include "ledger/PartyPageOpeners.h"
 #include "ledger/PartyTransactionsModel.h"
 #include "ledger/TransactionsPage.h"
 #include "ui/SearchField.h"
@@ -18,24 +18,12 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QTest>
-#include <QVBoxLayout>
 
 class LedgerLiveTest : public QObject {
     Q_OBJECT
 
     std::unique_ptr<PartyPageFixture> data;
     std::unique_ptr<TestWindow> window;
-
-    template <typename Tab, typename Controller>
-    Tab *openTab() {
-        auto *host = new Page();
-        auto *layout = new QVBoxLayout(host);
-        HomeTabContext context{data->user, data->ledger};
-        auto *tab = new Tab(context, makeController<Controller>(), host);
-        layout->addWidget(tab);
-        window->open(host);
-        return tab;
-    }
 
     std::shared_ptr<BookTransaction> storedWithCost(qint64 cost) const {
         for (const auto &transaction : data->ledger->user()->activeBook->bookTransactions)
@@ -99,14 +87,13 @@ private Q_SLOTS:
         threeStored();
         std::function<int()> shown;
         if (list == "tab") {
-            auto *tab = openTab<TransactionsPage, TransactionController>();
+            auto *tab = openHomeTab<TransactionsPage, TransactionController>(*data, *window);
             QCOMPARE(tab->listModel()->rowCount(), 3);
             tab->searchField()->setText(QStringLiteral("123"));
             QTRY_COMPARE(tab->listModel()->rowCount(), 2);
             shown = [tab] { return tab->listModel()->rowCount(); };
         } else {
-            auto *page = new AccountPartyPage(data->party(), data->ledger);
-            window->navigator()->push(page);
+            AccountPartyPage *page = openPartyPage(*data, *window);
             QVERIFY(QTest::qWaitFor([&] { return !page->loading().isShown() && !page->isListSpinnerShown(); }));
             QTRY_COMPARE(page->listModel()->rowCount(), 3);
             page->searchField()->setText(QStringLiteral("123"));
@@ -122,7 +109,7 @@ private Q_SLOTS:
     // The party list searching for the new name: after the edit reaches the
     // ledger the row shows, and it opens the ledger's current party.
     void partyListSearchAfterAnEdit() {
-        auto *tab = openTab<AccountPartiesPage, AccountPartiesController>();
+        auto *tab = openHomeTab<AccountPartiesPage, AccountPartiesController>(*data, *window);
         QTRY_COMPARE(tab->listModel()->rowCount(), 1);
         tab->searchField()->setText(QStringLiteral("کریمی"));
         QTRY_COMPARE(tab->listModel()->rowCount(), 0);

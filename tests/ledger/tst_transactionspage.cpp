@@ -6,7 +6,7 @@
 #include "core/records/User.h"
 #include "home/data/LedgerEvents.h"
 #include "ledger/BookTransactionsModel.h"
-#include "ledger/PartyPageFixture.h"
+#include "ledger/PartyPageOpeners.h"
 #include "ledger/TransactionDetailSheet.h"
 #include "ledger/TransactionFilterChips.h"
 #include "ledger/TransactionFilterSheet.h"
@@ -23,7 +23,6 @@
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -52,15 +51,7 @@ class TransactionsPageTest : public QObject {
     std::unique_ptr<PartyPageFixture> data;
     std::unique_ptr<TestWindow> window;
 
-    TransactionsPage *openPage() {
-        auto *host = new Page();
-        auto *layout = new QVBoxLayout(host);
-        HomeTabContext context{data->user, data->ledger};
-        auto *page = new TransactionsPage(context, makeController<TransactionController>(), host);
-        layout->addWidget(page);
-        window->open(host);
-        return page;
-    }
+    TransactionsPage *openPage() { return openHomeTab<TransactionsPage, TransactionController>(*data, *window); }
 
     void addInvoice(qint64 cost, bool sale) {
         DevState &state = data->env->server().state();
