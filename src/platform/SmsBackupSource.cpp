@@ -342,6 +342,7 @@ private:
     void endOfTag(bool empty);
     void readMessage(bool empty);
     void keepTagBytes(const char *data, qsizetype size);
+    bool skipPastEnd(const char *data, qsizetype size, qsizetype &at, char closer);
 
     Mode m_mode = Mode::text;
     qint64 m_offset = 0;  // bytes fed before the current piece
@@ -355,8 +356,7 @@ private:
     char m_lastOutside = 0;
     QByteArray m_tag;     // an <sms> tag after its name
     bool m_tagTooLarge = false;
-    int m_dashes = 0;     // comment: '-' just seen
-    int m_brackets = 0;   // CDATA: ']' just seen
+    int m_closers = 0;    // comment or CDATA: its closing '-' or ']' just seen
     bool m_question = false;  // instruction: '?' just seen
     bool m_declaration = false;  // the instruction opens the document: collect it
     QByteArray m_instruction;
@@ -368,6 +368,20 @@ private:
     std::vector<QChar> m_scratch;
     SmsBackupContents m_contents;
 };
+
+// Skips a comment ("-->") or a CDATA section ("]]>") whose closing
+// character is `closer`, across pieces; true once past its end.
+bool BackupScanner::skipPastEnd(const char *data, qsizetype size, qsizetype &at, char closer) {
+    for (; at < size; ++at) {
+        const char c = data[at];
+        if (c == '>' && m_closers >= 2) {
+            ++at;
+            return true;
+        }
+        m_closers = c == closer ? m_closers + 1 : 0;
+    }
+    return false;
+}
 
 void BackupScanner::feed(QByteArrayView bytes) {
     const char *data = bytes.data();
@@ -421,10 +435,10 @@ void BackupScanner::feed(QByteArrayView bytes) {
             ++at;
             if (m_head == "!--") {
                 m_mode = Mode::comment;
-                m_dashes = 0;
+                m_closers = 0;
             } else if (m_head == "![CDATA[") {
                 m_mode = Mode::cdata;
-                m_brackets = 0;
+                m_closers = 0;
             } else if (!QByteArrayView("!--").startsWith(m_head) && !QByteArrayView("![CDATA[").startsWith(m_head)) {
                 throw DeclarationRefused();
             }
@@ -503,26 +517,12 @@ void BackupScanner::feed(QByteArrayView bytes) {
             break;
         }
         case Mode::comment:
-            for (; at < size; ++at) {
-                const char c = data[at];
-                if (c == '>' && m_dashes >= 2) {
-                    ++at;
-                    m_mode = Mode::text;
-                    break;
-                }
-                m_dashes = c == '-' ? m_dashes + 1 : 0;
-            }
+            if (skipPastEnd(data, size, at, '-'))
+                m_mode = Mode::text;
             break;
         case Mode::cdata:
-            for (; at < size; ++at) {
-                const char c = data[at];
-                if (c == '>' && m_brackets >= 2) {
-                    ++at;
-                    m_mode = Mode::text;
-                    break;
-                }
-                m_brackets = c == ']' ? m_brackets + 1 : 0;
-            }
+            if (skipPastEnd(data, size, at, ']'))
+                m_mode = Mode::text;
             break;
         case Mode::instruction:
             for (; at < size; ++at) {
