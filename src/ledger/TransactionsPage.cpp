@@ -129,7 +129,7 @@ void TransactionsPage::showUser(const std::shared_ptr<User> &user) {
 }
 
 std::shared_ptr<const TransactionSearchIndex> TransactionsPage::searchIndex() {
-    const BookTransactionList &list = currentList();
+    const BookTransactionList &list = pageList();
     if (!m_searchIndex || !m_searchIndex->isFor(list)) {
         const auto book = currentBook();
         m_searchIndex = std::make_shared<const TransactionSearchIndex>(
@@ -138,11 +138,7 @@ std::shared_ptr<const TransactionSearchIndex> TransactionsPage::searchIndex() {
     return m_searchIndex;
 }
 
-BookTransactionList TransactionsPage::pageList() const {
-    return currentList();
-}
-
-const BookTransactionList &TransactionsPage::currentList() const {
+const BookTransactionList &TransactionsPage::pageList() const {
     static const BookTransactionList none;
     switch (m_source) {
     case ListSource::emptied:
@@ -335,10 +331,10 @@ void TransactionsPage::rebuild() {
         // answer the current text over the list as it still is.
         BookTransactionList list;
         if (found->index && found->index == m_searchIndex && found->query == m_search->text() &&
-            m_searchIndex->isFor(currentList()))
+            m_searchIndex->isFor(pageList()))
             list = found->transactions;
         else
-            list = searchIndex()->searchWithPartyNames(m_search->text()).value_or(currentList());
+            list = searchIndex()->searchWithPartyNames(m_search->text()).value_or(pageList());
         if (list.empty())
             showMessage(QStringLiteral("موردی یافت نشد"), false);
         else

@@ -37,8 +37,9 @@ public:
     void showUser(const std::shared_ptr<User> &user) override;
 
     const std::shared_ptr<TransactionController> &controller() const { return m_controller; }
-    // The transactions the page shows before any search or filter.
-    BookTransactionList pageList() const;
+    // The transactions the page shows before any search or filter (valid
+    // until that list changes).
+    const BookTransactionList &pageList() const;
     SearchField *searchField() const { return m_search; }
     QToolButton *filterButton() const { return m_filter; }
     TransactionFilterChips *filterChips() const { return m_chips; }
@@ -60,7 +61,6 @@ protected:
 
 private:
     std::shared_ptr<Book> currentBook() const;
-    const BookTransactionList &currentList() const;
     void start();
     void onState(const TransactionController::StatePtr &state);
     void onLedgerState(const LedgerController::StatePtr &state);

@@ -126,13 +126,8 @@ private:
 }  // namespace
 
 TransactionSearchIndex::TransactionSearchIndex(const BookTransactionList &transactions,
-                                               const AccountPartyList &parties)
-    : m_parties(parties) {
-    QHash<QString, int> places;
-    places.reserve(qsizetype(parties.size()));
-    for (size_t i = 0; i < parties.size(); ++i)
-        if (parties[i] && !places.contains(parties[i]->id))
-            places.insert(parties[i]->id, int(i));
+                                               const AccountPartyList &parties) {
+    m_parties.update(parties);
     m_transactions.reserve(transactions.size());
     m_costs.reserve(transactions.size());
     m_partySlots.reserve(transactions.size());
@@ -144,7 +139,7 @@ TransactionSearchIndex::TransactionSearchIndex(const BookTransactionList &transa
         }
         m_transactions.push_back(transaction);
         m_costs.push_back(transaction->cost);
-        m_partySlots.push_back(places.isEmpty() ? -1 : places.value(transaction->accountParty, -1));
+        m_partySlots.push_back(m_parties.slotOf(transaction->accountParty));
         m_descriptionStarts.push_back(m_descriptions.size());
         if (transaction->description)
             m_descriptions += *transaction->description;
@@ -162,10 +157,11 @@ BookTransactionList TransactionSearchIndex::search(const QString &query, bool pa
     // Each party's name is tested once, not once per transaction.
     std::vector<char> named;
     if (partyNames) {
-        named.resize(m_parties.size(), 0);
+        const AccountPartyList &parties = m_parties.parties();
+        named.resize(parties.size(), 0);
         bool any = false;
-        for (size_t i = 0; i < m_parties.size(); ++i) {
-            named[i] = m_parties[i] && m_parties[i]->name.contains(query);
+        for (size_t i = 0; i < parties.size(); ++i) {
+            named[i] = parties[i] && parties[i]->name.contains(query);
             any = any || named[i];
         }
         if (!any)

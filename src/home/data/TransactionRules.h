@@ -107,7 +107,7 @@ private:
     BookTransactionList search(const QString &query, bool partyNames) const;
 
     BookTransactionList m_transactions;
-    AccountPartyList m_parties;
+    PartyIndex m_parties;
     std::vector<qint64> m_costs;
     std::vector<int> m_partySlots;  // -1: the party is not in the list
     QString m_descriptions;         // one after another
