@@ -1,5 +1,6 @@
 #include "core/records/FastJson.h"
 
+#include "core/records/JsonReader.h"
 #include "core/records/RecordDecoders.h"
 
 #include <QJsonDocument>
@@ -162,18 +163,7 @@ std::optional<qint64> amountIn(const std::optional<element> &value, qint64 large
     const std::optional<Number> number = numberIn(value);
     if (!number)
         return std::nullopt;
-    qint64 amount = 0;
-    if (number->whole) {
-        amount = number->integer;
-    } else {
-        const double real = number->real;
-        if (!std::isfinite(real) || std::trunc(real) != real || std::fabs(real) > double(largest))
-            return std::nullopt;
-        amount = qint64(real);
-    }
-    if (amount > largest || amount < -largest)
-        return std::nullopt;
-    return amount;
+    return amountWithin(number->whole, number->integer, number->real, largest);
 }
 
 QString sharedText(const FastObject &object, QLatin1String key, const element &value) {
@@ -249,20 +239,14 @@ qint64 integerOr(const FastObject &object, QLatin1String key, qint64 fallback) {
 }
 
 qint64 requireAmount(const FastObject &object, QLatin1String key, qint64 largest) {
-    const std::optional<qint64> amount = amountIn(object.find(key), largest);
-    if (!amount)
-        fail(key, "a whole amount within range");
-    return *amount;
+    return requiredAmount(key, amountIn(object.find(key), largest));
 }
 
 std::optional<qint64> optionalAmount(const FastObject &object, QLatin1String key, qint64 largest) {
     const auto value = object.find(key);
     if (isAbsent(value))
         return std::nullopt;
-    const std::optional<qint64> amount = amountIn(value, largest);
-    if (!amount)
-        fail(key, "a whole amount within range, or null");
-    return amount;
+    return presentAmount(key, amountIn(value, largest));
 }
 
 qint64 amountOr(const FastObject &object, QLatin1String key, qint64 fallback, qint64 largest) {
@@ -277,10 +261,7 @@ double requireNumber(const FastObject &object, QLatin1String key) {
 }
 
 double requireQuantity(const FastObject &object, QLatin1String key) {
-    const double value = requireNumber(object, key);
-    if (!(std::fabs(value) <= largestQuantity))
-        fail(key, "a quantity within range");
-    return value;
+    return checkedQuantity(key, requireNumber(object, key));
 }
 
 bool flagOr(const FastObject &object, QLatin1String key, bool fallback) {

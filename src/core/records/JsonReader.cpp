@@ -94,38 +94,21 @@ namespace {
 std::optional<qint64> amountIn(const QJsonValue &value, qint64 largest) {
     if (!value.isDouble())
         return std::nullopt;
-    qint64 amount = 0;
-    if (isWholeNumber(value)) {
-        amount = value.toInteger();
-    } else {
-        // Only a whole real within the bound (far below 2^53, so exact).
-        const double real = value.toDouble();
-        if (!std::isfinite(real) || std::trunc(real) != real || std::fabs(real) > double(largest))
-            return std::nullopt;
-        amount = qint64(real);
-    }
-    if (amount > largest || amount < -largest)
-        return std::nullopt;
-    return amount;
+    const bool whole = isWholeNumber(value);
+    return amountWithin(whole, whole ? value.toInteger() : 0, value.toDouble(), largest);
 }
 
 }  // namespace
 
 qint64 requireAmount(const QJsonObject &object, QLatin1String key, qint64 largest) {
-    const std::optional<qint64> amount = amountIn(object.value(key), largest);
-    if (!amount)
-        fail(key, "a whole amount within range");
-    return *amount;
+    return requiredAmount(key, amountIn(object.value(key), largest));
 }
 
 std::optional<qint64> optionalAmount(const QJsonObject &object, QLatin1String key, qint64 largest) {
     const QJsonValue value = object.value(key);
     if (isAbsent(value))
         return std::nullopt;
-    const std::optional<qint64> amount = amountIn(value, largest);
-    if (!amount)
-        fail(key, "a whole amount within range, or null");
-    return amount;
+    return presentAmount(key, amountIn(value, largest));
 }
 
 qint64 amountOr(const QJsonObject &object, QLatin1String key, qint64 fallback, qint64 largest) {
@@ -140,11 +123,7 @@ double requireNumber(const QJsonObject &object, QLatin1String key) {
 }
 
 double requireQuantity(const QJsonObject &object, QLatin1String key) {
-    const double value = requireNumber(object, key);
-    // Written so that a value that is not a number fails too.
-    if (!(std::fabs(value) <= largestQuantity))
-        fail(key, "a quantity within range");
-    return value;
+    return checkedQuantity(key, requireNumber(object, key));
 }
 
 bool flagOr(const QJsonObject &object, QLatin1String key, bool fallback) {

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include "core/records/MoneyUnits.h"
+#include <cmath>
 #include <optional>
 #include <stdexcept>
 #include <vector>
@@ -87,6 +88,50 @@ QDateTime localDateTime(qint64 msecsSinceEpoch);
 // Throws the DecodeError of a value that is not an object: "<what>: expected
 // an object".
 [[noreturn]] void throwNotAnObject(QLatin1String what);
+
+// The range rules of amounts and quantities, with their error texts, for
+// both readers (this one over Qt's parser, FastJson.h's over simdjson).
+
+// The amount a JSON number holds: `integer` when the reader holds the number
+// as a whole one (`whole`), else `real` when that is whole; nothing when it
+// is not whole or its size is above `largest`.
+inline std::optional<qint64> amountWithin(bool whole, qint64 integer, double real, qint64 largest) {
+    qint64 amount = 0;
+    if (whole) {
+        amount = integer;
+    } else {
+        // Only a whole real within the bound (far below 2^53, so exact).
+        if (!std::isfinite(real) || std::trunc(real) != real || std::fabs(real) > double(largest))
+            return std::nullopt;
+        amount = qint64(real);
+    }
+    if (amount > largest || amount < -largest)
+        return std::nullopt;
+    return amount;
+}
+
+// The amount of a required key; throws the key's error when there is none.
+inline qint64 requiredAmount(QLatin1String key, std::optional<qint64> amount) {
+    if (!amount)
+        throwKeyError(key, "a whole amount within range");
+    return *amount;
+}
+
+// The amount of an optional key that holds a value (not null); throws the
+// key's error when there is none.
+inline qint64 presentAmount(QLatin1String key, std::optional<qint64> amount) {
+    if (!amount)
+        throwKeyError(key, "a whole amount within range, or null");
+    return *amount;
+}
+
+// The quantity of a key, when its size is at most largestQuantity; throws the
+// key's error otherwise (a value that is not a number fails too).
+inline double checkedQuantity(QLatin1String key, double value) {
+    if (!(std::fabs(value) <= largestQuantity))
+        throwKeyError(key, "a quantity within range");
+    return value;
+}
 
 // Decodes every element of an array, in order, with the given decoder.
 template <typename Decoder>

@@ -28,9 +28,6 @@ std::shared_ptr<Bank> bankOf(const User &user, const BookTransaction &transactio
     return transaction.bank ? findById(user.bankList, *transaction.bank) : nullptr;
 }
 
-// Adds an invoice's lines to the stock: an in invoice re-values each
-// commodity's whole stock at the line's price, an out invoice takes the
-// lines away at the buy price.
 // Each line takes the party and book names a commodity's movement list
 // shows for an invoice line.
 void nameInvoiceLines(const BookTransaction &transaction, const AccountParty *party, const Book &book) {
@@ -44,6 +41,9 @@ void nameInvoiceLines(const BookTransaction &transaction, const AccountParty *pa
     }
 }
 
+// Adds an invoice's lines to the stock: an in invoice re-values each
+// commodity's whole stock at the line's price, an out invoice takes the
+// lines away at the buy price.
 void applyInvoiceLines(WareHouse &warehouse, const BookTransaction &transaction) {
     for (const std::shared_ptr<WarehouseIO> &line : transaction.commodities) {
         if (!line)
