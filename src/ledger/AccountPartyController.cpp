@@ -3,6 +3,7 @@
 #include "core/CommonMessages.h"
 #include "core/ServiceRegistry.h"
 #include "core/format/IsoDateText.h"
+#include "core/format/LocalClock.h"
 #include "core/format/PersianDigits.h"
 #include "core/records/FindById.h"
 #include "home/data/AccountPartyRepository.h"
@@ -54,8 +55,9 @@ std::pair<QDateTime, QDateTime> defaultReportRange(const BookTransactionList &tr
         if (!newest || *transaction->date > *newest)
             newest = transaction->date;
     }
+    // The range's days are the user's own (a record's date is in UTC).
     const QDateTime now = QDateTime::currentDateTime();
-    return {oldest.value_or(now), newest.value_or(now)};
+    return {oldest ? onLocalClock(*oldest) : now, newest ? onLocalClock(*newest) : now};
 }
 
 QString partyEditProblem(const QString &name, const QString &phoneNumber) {

@@ -4,6 +4,7 @@
 #include "core/PdfFonts.h"
 #include "core/ServiceRegistry.h"
 #include "core/format/DateFormat.h"
+#include "core/format/LocalClock.h"
 #include "core/format/NumberFormat.h"
 #include "core/format/PersianDigits.h"
 #include "core/records/MoneyUnits.h"
@@ -26,7 +27,7 @@ qint64 signedToman(const BookTransaction &transaction) {
 }
 
 QString shortDate(const BookTransaction &transaction) {
-    return transaction.date ? formatShortJalaliDate(transaction.date->date()) : QString();
+    return transaction.date ? formatShortJalaliDate(onLocalClock(*transaction.date).date()) : QString();
 }
 
 PdfText centred(const QString &text, PdfTextStyle style = {}) {
@@ -163,7 +164,7 @@ BookTransactionList transactionsInStatementRange(const BookTransactionList &tran
     for (const auto &transaction : transactions) {
         if (!transaction || !transaction->date || !transaction->date->isValid())
             continue;
-        const QDate day = transaction->date->toLocalTime().date();
+        const QDate day = onLocalClock(*transaction->date).date();
         if (day >= firstDay && day <= lastDay)
             taken.push_back(transaction);
     }

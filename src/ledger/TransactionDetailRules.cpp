@@ -1,6 +1,7 @@
 #include "ledger/TransactionDetailRules.h"
 
 #include "core/format/JalaliDate.h"
+#include "core/format/LocalClock.h"
 #include "core/format/NumberFormat.h"
 #include "core/format/PersianDigits.h"
 #include "core/records/FindById.h"
@@ -141,7 +142,7 @@ std::pair<QDateTime, QDateTime> reportPresetRange(int preset, const QDateTime &n
 QString reportRangeDateText(const QDateTime &dateTime) {
     if (!dateTime.isValid())
         return QString();
-    const JalaliDate jalali = JalaliDate::fromDate(dateTime.date());
+    const JalaliDate jalali = JalaliDate::fromDate(onLocalClock(dateTime).date());
     return toPersianDigits(QStringLiteral("%1/%2/%3")
                                .arg(jalali.year)
                                .arg(jalali.month, 2, 10, QLatin1Char('0'))

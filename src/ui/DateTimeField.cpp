@@ -2,6 +2,7 @@
 
 #include "core/format/DateFormat.h"
 #include "core/format/JalaliDate.h"
+#include "core/format/LocalClock.h"
 #include "ui/AppTheme.h"
 #include "ui/FormLabels.h"
 #include "ui/PickerSheets.h"
@@ -78,7 +79,7 @@ QTime minuteOf(const QTime &time) {
 }  // namespace
 
 DateTimeField::DateTimeField(const QDateTime &initial, QWidget *parent, DateTimeFieldSetup setup)
-    : QWidget(parent), m_setup(std::move(setup)), m_dateTime(initial) {
+    : QWidget(parent), m_setup(std::move(setup)), m_dateTime(onLocalClock(initial)) {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
@@ -93,7 +94,9 @@ DateTimeField::DateTimeField(const QDateTime &initial, QWidget *parent, DateTime
     showDateTime();
 }
 
-void DateTimeField::setDateTime(const QDateTime &dateTime) {
+void DateTimeField::setDateTime(const QDateTime &given) {
+    // A record's date (in UTC) is shown and edited on the local clock.
+    const QDateTime dateTime = onLocalClock(given);
     if (dateTime == m_dateTime && dateTime.timeSpec() == m_dateTime.timeSpec())
         return;
     m_dateTime = dateTime;

@@ -33,15 +33,18 @@ struct DateTimeFieldSetup {
 // up to the current one), the time button the time sheet (starting at the
 // held hour and minute, or now when none is held). The one pick rule:
 // - a picked day keeps the held hour and minute and the held time zone
-//   (UTC, an offset, a zone stay as they were), seconds 0; with no
+//   (withPickedDate() keeps UTC, an offset or a zone as they were), seconds 0; with no
 //   date-time held yet, the day at 00:00 local time;
 // - a picked time keeps the held day and time zone, seconds 0; with none
 //   held, today at that time, local time;
 // - a dismissed sheet changes nothing.
 // dateTimeChanged is sent after every change of the held value.
 //
-// An invalid QDateTime means "none yet" (a stored transaction or invoice
-// without a date): the labels then show the captions alone.
+// A date-time given in UTC or at a fixed offset (a record's date) is held on
+// the local clock (onLocalClock()), so the labels and the picks read the
+// user's own day and hour. An invalid QDateTime means "none yet" (a stored
+// transaction or invoice without a date): the labels then show the captions
+// alone.
 class DateTimeField : public QWidget {
     Q_OBJECT
 public:

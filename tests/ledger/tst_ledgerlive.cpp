@@ -4,14 +4,20 @@
 // a new one that matches shows, and an edited party shows its new name and
 // opens the ledger's current object.
 
+#include "core/format/DateFormat.h"
 #include "home/data/LedgerLookup.h"
+#include "home/data/TransactionController.h"
 #include "ledger/AccountPartiesController.h"
 #include "ledger/AccountPartiesListModel.h"
 #include "ledger/AccountPartiesPage.h"
+#include "ledger/AccountPartiesQueries.h"
+#include "ledger/AccountPartyController.h"
 #include "ledger/AccountPartyPage.h"
 #include "ledger/BookTransactionsModel.h"
 #include "ledger/PartyPageOpeners.h"
+#include "ledger/PartyStatementPdf.h"
 #include "ledger/PartyTransactionsModel.h"
+#include "ledger/TransactionEditPage.h"
 #include "ledger/TransactionsPage.h"
 #include "ui/SearchField.h"
 
@@ -70,6 +76,40 @@ private Q_SLOTS:
     void cleanup() {
         window.reset();
         data.reset();
+    }
+
+    // A record's date is kept in UTC; every screen reads it on the local
+    // clock (the tests' clock is 3:30 ahead of UTC): 21:00 UTC on 19 March
+    // 2024 is 00:30 on 20 March, the first day of 1403.
+    void aDateReadsTheLocalClockOnEveryScreen() {
+        const QDateTime utc(QDate(2024, 3, 19), QTime(21, 0), Qt::UTC);
+        const QDateTime local(QDate(2024, 3, 20), QTime(0, 30));
+        if (utc != local)
+            QSKIP("needs the tests' clock, 3:30 ahead of UTC");
+        data->addStoredTransaction(40'000, true, utc);
+        data->reloadUser();
+        const auto stored = storedWithCost(40'000);
+        QVERIFY(stored);
+        const BookTransactionList &transactions = data->user->activeBook->bookTransactions.records();
+
+        // The party page's row and the edit page's date and time.
+        AccountPartyPage *page = openPartyPage(*data, *window);
+        QTRY_COMPARE(page->listModel()->rowCount(), 1);
+        QCOMPARE(page->listModel()->index(0).data(PartyTransactionsModel::SubtitleRole).toString(),
+                 formatJalaliDate(local));
+        auto *edit = new TransactionEditPage(stored, data->user->activeBook, data->party(),
+                                             makeController<TransactionController>());
+        window->navigator()->push(edit);
+        QCOMPARE(edit->dateTime()->date(), local.date());
+        QCOMPARE(edit->dateTime()->time(), local.time());
+
+        // The party list's total of the day, and the statement's range and days.
+        const Book *book = data->user->activeBook.get();
+        QCOMPARE(bookTotals(book, DateFilter::today, QDateTime(local.date(), QTime(12, 0))).inSum, 40'000);
+        QCOMPARE(bookTotals(book, DateFilter::today, QDateTime(utc.date(), QTime(12, 0))).inSum, 0);
+        QCOMPARE(defaultReportRange(transactions).first.date(), local.date());
+        QCOMPARE(transactionsInStatementRange(transactions, local.date(), local.date()).size(), size_t(1));
+        QCOMPARE(transactionsInStatementRange(transactions, utc.date(), utc.date()).size(), size_t(0));
     }
 
     void searchFollowsTheLedger_data() {

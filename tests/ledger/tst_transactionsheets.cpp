@@ -320,6 +320,7 @@ private Q_SLOTS:
         QTRY_COMPARE(window->depth(), 1);
         const auto form = lastForm("PATCH");
         QCOMPARE(field(form, "cost"), QStringLiteral("125000"));
+        QCOMPARE(field(form, "date"), QStringLiteral("2024-04-01T18:40:00.000"));  // the local clock
         QCOMPARE(field(form, "bank"), data->bankId);
         QCOMPARE(field(form, "description").size(), 100);
         QVERIFY(window->waitForBanner(QStringLiteral("با موفقیت ویرایش شد")));

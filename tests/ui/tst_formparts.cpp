@@ -4,6 +4,7 @@
 
 #include "core/format/DateFormat.h"
 #include "core/format/JalaliDate.h"
+#include "core/format/LocalClock.h"
 #include "core/records/MoneyUnits.h"
 #include "support/TestWindow.h"
 #include "ui/DateTimeField.h"
@@ -243,18 +244,25 @@ private Q_SLOTS:
     }
 
     // Picking a day keeps the time (to the minute) and its time zone;
-    // picking a time keeps the day and the time zone.
+    // picking a time keeps the day and the time zone. A date in UTC or at an
+    // offset (a record's date) is held on the local clock first: the user
+    // picks their own day and hour.
     void dateTimeFieldKeepsWhatIsNotPicked_data() {
-        QTest::addColumn<QDateTime>("held");
+        QTest::addColumn<QDateTime>("given");
         const QDate day(2024, 3, 10);
         QTest::newRow("local") << QDateTime(day, QTime(14, 37, 21));
         QTest::newRow("utc") << QDateTime(day, QTime(23, 5, 9), Qt::UTC);
         QTest::newRow("offset") << QDateTime(day, QTime(0, 45), Qt::OffsetFromUTC, 12600);
     }
     void dateTimeFieldKeepsWhatIsNotPicked() {
-        QFETCH(QDateTime, held);
-        auto *field = new DateTimeField(held, page);
+        QFETCH(QDateTime, given);
+        auto *field = new DateTimeField(given, page);
         QSignalSpy changed(field, &DateTimeField::dateTimeChanged);
+        const QDateTime held = field->dateTime();
+        QCOMPARE(held, given);
+        QCOMPARE(held.date(), onLocalClock(given).date());
+        QCOMPARE(held.time(), onLocalClock(given).time());
+        QVERIFY(held.timeSpec() != Qt::UTC && held.timeSpec() != Qt::OffsetFromUTC);
 
         const QDate picked(2023, 12, 1);
         field->applyPickedDate(picked);
@@ -321,20 +329,23 @@ private Q_SLOTS:
 
     // The buttons open the sheets, whose answers go through the same rule;
     // the labels show the texts of the date formats, under the names given.
+    // A record's date (in UTC) shows and is picked on the local clock (the
+    // tests' clock is 3:30 ahead: 09:05 UTC is 12:35).
     void dateTimeFieldThroughTheSheets() {
-        const QDateTime held(QDate(2024, 3, 10), QTime(9, 5), Qt::UTC);
+        const QDateTime record(QDate(2024, 3, 10), QTime(9, 5), Qt::UTC);
+        const QDateTime held = onLocalClock(record);
         DateTimeFieldSetup setup;
         setup.dateLabelName = QStringLiteral("bankDate");
         setup.timeLabelName = QStringLiteral("bankTime");
         setup.dateCaption = QStringLiteral("تاریخ : ");
         setup.captionApart = true;
         setup.paddedTime = false;
-        auto *field = new DateTimeField(held, page, setup);
+        auto *field = new DateTimeField(record, page, setup);
         auto *dateLabel = page->findChild<QLabel *>(QStringLiteral("bankDate"));
         auto *timeLabel = page->findChild<QLabel *>(QStringLiteral("bankTime"));
         QVERIFY(dateLabel && timeLabel);
         QCOMPARE(dateLabel->text(), formatJalaliDate(held));
-        QCOMPARE(timeLabel->text(), QStringLiteral("۵ : ۹"));
+        QCOMPARE(timeLabel->text(), formatTimeUnpadded(held.time()));
         QCOMPARE(dateLabel->textFormat(), Qt::PlainText);
 
         QTest::mouseClick(field->dateButton(), Qt::LeftButton);
@@ -346,18 +357,18 @@ private Q_SLOTS:
         datePicker->setSelected(day);
         QTest::mouseClick(datePicker->confirmButton(), Qt::LeftButton);
         TestWindow::settle();
-        QCOMPARE(field->dateTime(), QDateTime(day.toDate(), QTime(9, 5), Qt::UTC));
+        QCOMPARE(field->dateTime(), QDateTime(day.toDate(), held.time()));
 
         QTest::mouseClick(field->timeButton(), Qt::LeftButton);
         layer = qobject_cast<ModalLayer *>(ui->overlays()->topModalLayer());
         QVERIFY(layer);
         auto *timePicker = qobject_cast<TimePicker *>(layer->content());
         QVERIFY(timePicker);
-        QCOMPARE(timePicker->selected(), QTime(9, 5));  // starts at the held time
+        QCOMPARE(timePicker->selected(), held.time());  // starts at the held time
         timePicker->setSelected(QTime(21, 40));
         QTest::mouseClick(timePicker->confirmButton(), Qt::LeftButton);
         TestWindow::settle();
-        const QDateTime expected(day.toDate(), QTime(21, 40), Qt::UTC);
+        const QDateTime expected(day.toDate(), QTime(21, 40));
         QCOMPARE(field->dateTime(), expected);
         QCOMPARE(timeLabel->text(), QStringLiteral("۴۰ : ۲۱"));
 

@@ -1,6 +1,7 @@
 #include "core/format/DateFormat.h"
 
 #include "core/format/JalaliDate.h"
+#include "core/format/LocalClock.h"
 #include "core/format/PersianDigits.h"
 
 #include <stdexcept>
@@ -18,7 +19,7 @@ void appendTwoDigits(QString &text, int number) {
 }  // namespace
 
 QString formatJalaliDate(const QDateTime &dateTime) {
-    const QDate date = dateTime.date();
+    const QDate date = onLocalClock(dateTime).date();
     const JalaliDate jalali = JalaliDate::fromDate(date);
     if (jalali.year < 0)
         throw std::domain_error("date.year = " + std::to_string(jalali.year) + " < 0");
@@ -37,7 +38,7 @@ QString formatJalaliDate(const QDateTime &dateTime) {
 }
 
 QString formatTime(const QDateTime &dateTime) {
-    const QTime time = dateTime.time();
+    const QTime time = onLocalClock(dateTime).time();
     QString text;
     text.reserve(7);
     appendTwoDigits(text, time.minute());

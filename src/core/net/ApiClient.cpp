@@ -15,6 +15,8 @@
 #include <QTimer>
 
 #include <atomic>
+#include <cstring>
+#include <limits>
 #include <stdexcept>
 
 HttpFailure::HttpFailure(std::optional<int> status, QByteArray body, QNetworkReply::NetworkError error,
@@ -255,6 +257,29 @@ QCoro::Task<ApiResponse> ApiClient::send(ApiRequest request) {
     co_return checkedResponse(*reply, QLatin1String(verbName(request.verb)) + u' ' + request.path);
 }
 
+namespace {
+
+// The whole answer, with some zero bytes of room kept after its end: the
+// fast JSON reader reads a little past a text's end, and with that room it
+// reads a large answer where it lies instead of copying it first.
+QByteArray readWholeAnswer(QNetworkReply &reply) {
+    constexpr qsizetype roomAfter = 64;
+    const qint64 available = reply.bytesAvailable();
+    if (available <= 0 || available > std::numeric_limits<qsizetype>::max() - roomAfter)
+        return reply.readAll();
+    QByteArray body(qsizetype(available) + roomAfter, Qt::Uninitialized);
+    std::memset(body.data() + available, 0, roomAfter);
+    const qint64 read = reply.read(body.data(), available);
+    if (read < 0)
+        return reply.readAll();
+    body.resize(qsizetype(read));  // the allocation, and the room, stay
+    if (reply.bytesAvailable() > 0)
+        body += reply.readAll();
+    return body;
+}
+
+}  // namespace
+
 ApiResponse checkedResponse(QNetworkReply &reply, const QString &what) {
     const QVariant statusAttribute = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute);
     qCDebug(appLog).noquote() << what << "->"
@@ -267,7 +292,7 @@ ApiResponse checkedResponse(QNetworkReply &reply, const QString &what) {
     if (!statusAttribute.isValid() || isTransportError(reply.error()))
         throw HttpFailure(std::nullopt, {}, reply.error(), reply.errorString());
     const int status = statusAttribute.toInt();
-    const QByteArray body = reply.readAll();
+    const QByteArray body = readWholeAnswer(reply);
     // Qt may finish a reply whose connection closed inside the body as if it
     // were whole: an answer shorter than its announced length broke off.
     bool announced = false;

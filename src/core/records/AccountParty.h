@@ -20,7 +20,7 @@ struct AccountParty {
     qint64 debtSumToman = 0;
     qint64 claimSumToman = 0;
     qint64 netAmountToman = 0;
-    QDateTime updatedAt;  // local time
+    QDateTime updatedAt;  // in UTC (core/format/LocalClock.h reads it on the local clock)
     AccountPartyStatus status = AccountPartyStatus::clear;
 
     // Sets status, net amount and the Toman copies from the two sums.

@@ -22,7 +22,9 @@ struct BankTransaction {
     QString bank;  // id of the bank account
     std::shared_ptr<BookTransaction> bookTransaction;  // the linked transaction, may be null
     std::optional<QString> description;
-    std::optional<QDateTime> date;  // local time; absent when the server's text did not parse
+    // In UTC (core/format/LocalClock.h reads it on the local clock); absent
+    // when the server's text did not parse.
+    std::optional<QDateTime> date;
     // The Jalali date and the time of `date`, made when read; absent with it.
     RecordDateText dateText;
     RecordDateText timeText;

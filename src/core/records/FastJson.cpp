@@ -8,10 +8,15 @@
 
 #include <simdjson.h>
 
+
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <exception>
+#include <system_error>
+#include <thread>
 #include <limits>
 #include <string>
 #include <string_view>
@@ -57,36 +62,40 @@ public:
 
 class FastObject {
 public:
+    // An object that gives a key twice is left to Qt's reader (which keeps
+    // the last one).
     FastObject(simdjson::dom::object object, SharedStrings *shared) : m_shared(shared) {
         for (const simdjson::dom::key_value_pair field : object) {
-            if (m_count < inlineFields)
+            const Signature signature = signatureOf(field.key);
+            for (std::size_t i = 0; i < m_count; ++i)
+                if (signatureAt(i) == signature && fieldAt(i).key == field.key)
+                    throw LeaveToQt{};
+            if (m_count < inlineFields) {
+                m_signatures[m_count] = signature;
                 m_inline[m_count] = Field{field.key, field.value};
-            else
+            } else {
+                m_moreSignatures.push_back(signature);
                 m_more.push_back(Field{field.key, field.value});
+            }
             ++m_count;
         }
     }
 
-    // The value of the key; none when the object has no such key. A key
-    // given twice is left to Qt's reader (which keeps the last one).
+    // The value of the key; none when the object has no such key.
     std::optional<element> find(QLatin1String key) const {
-        const auto size = std::size_t(key.size());
-        const Field *found = nullptr;
-        auto look = [&](const Field &field) {
-            if (field.key.size() != size || field.key.front() != key.front() ||
-                std::memcmp(field.key.data(), key.data(), size) != 0)
-                return;
-            if (found)
-                throw LeaveToQt{};
-            found = &field;
-        };
-        for (std::size_t i = 0; i < std::min(m_count, inlineFields); ++i)
-            look(m_inline[i]);
-        for (const Field &field : m_more)
-            look(field);
-        if (!found)
-            return std::nullopt;
-        return found->value;
+        const std::string_view wanted(key.data(), std::size_t(key.size()));
+        const Signature signature = signatureOf(wanted);
+        // A key of up to seven bytes is its signature; a longer one is
+        // compared in full where the signature matches.
+        const bool whole = wanted.size() <= signatureBytes;
+        const std::size_t inlineCount = std::min(m_count, inlineFields);
+        for (std::size_t i = 0; i < inlineCount; ++i)
+            if (m_signatures[i] == signature && (whole || m_inline[i].key == wanted))
+                return m_inline[i].value;
+        for (std::size_t i = 0; i < m_more.size(); ++i)
+            if (m_moreSignatures[i] == signature && (whole || m_more[i].key == wanted))
+                return m_more[i].value;
+        return std::nullopt;
     }
 
     SharedStrings *shared() const { return m_shared; }
@@ -96,10 +105,26 @@ private:
         std::string_view key;
         element value;
     };
+    // A key's length and its first seven bytes, in one word: most keys
+    // differ there, and the lookups compare words, not texts.
+    using Signature = std::uint64_t;
+    static constexpr std::size_t signatureBytes = 7;
+    static Signature signatureOf(std::string_view key) {
+        Signature bytes = 0;
+        if (!key.empty())
+            std::memcpy(&bytes, key.data(), std::min(key.size(), signatureBytes));
+        return bytes | (Signature(std::min<std::size_t>(key.size(), 0xFF)) << 56);
+    }
+    Signature signatureAt(std::size_t i) const {
+        return i < inlineFields ? m_signatures[i] : m_moreSignatures[i - inlineFields];
+    }
+    const Field &fieldAt(std::size_t i) const { return i < inlineFields ? m_inline[i] : m_more[i - inlineFields]; }
     // A record has a dozen keys or so: they are kept in place.
     static constexpr std::size_t inlineFields = 24;
+    std::array<Signature, inlineFields> m_signatures;
     std::array<Field, inlineFields> m_inline;
     std::size_t m_count = 0;
+    std::vector<Signature> m_moreSignatures;
     std::vector<Field> m_more;
     SharedStrings *m_shared = nullptr;
 };
@@ -193,6 +218,17 @@ QString requireString(const FastObject &object, QLatin1String key) {
     if (!isString(value))
         fail(key, "text");
     return textOf(stringIn(*value));
+}
+
+std::optional<QDateTime> requireDateTime(const FastObject &object, QLatin1String key) {
+    const auto value = object.find(key);
+    if (!isString(value))
+        fail(key, "text");
+    const std::string_view text = stringIn(*value);
+    // The server's own form is read from the bytes; any other as text.
+    if (std::optional<QDateTime> date = parseServerDateTime(text))
+        return date;
+    return parseIsoDateTime(textOf(text));
 }
 
 std::optional<QString> optionalString(const FastObject &object, QLatin1String key) {
@@ -348,6 +384,74 @@ void forEachObject(const FastArray &array, Each each) {
 
 namespace {
 
+std::size_t processorCount() {
+    static const std::size_t count = std::max(1u, std::thread::hardware_concurrency());
+    return count;
+}
+
+}  // namespace
+
+template <typename Item, typename Decode>
+std::vector<Item> decodeObjects(const FastArray &array, Decode decode) {
+    std::vector<Item> items;
+    if (!array.m_set)
+        return items;
+    // Below this many elements a list is decoded on the calling thread alone.
+    constexpr std::size_t elementsPerThread = 1024;
+    constexpr unsigned mostThreads = 4;
+    const std::size_t count = array.m_array.size();
+    // (Asking for the number of processors reads a file: only for a long list.)
+    const std::size_t parts = count < 2 * elementsPerThread
+                                  ? 1
+                                  : std::min<std::size_t>({processorCount(), mostThreads, count / elementsPerThread});
+    if (parts < 2) {
+        items.reserve(count);
+        forEachObject(array, [&](const FastObject &object) { items.push_back(decode(object)); });
+        return items;
+    }
+    std::vector<element> elements;
+    elements.reserve(count);
+    for (const element value : array.m_array)
+        elements.push_back(value);
+    items.resize(elements.size());
+    // Each part decodes its own run of elements, with texts shared within
+    // the part, and keeps what its first failure threw.
+    std::vector<std::exception_ptr> failures(parts);
+    auto decodePart = [&](std::size_t part) {
+        const std::size_t first = elements.size() * part / parts;
+        const std::size_t end = elements.size() * (part + 1) / parts;
+        SharedStrings shared;
+        try {
+            for (std::size_t i = first; i < end; ++i) {
+                if (elements[i].type() != element_type::OBJECT)
+                    throwNotAnObject(QLatin1String("list element"));
+                items[i] = decode(FastObject(elements[i].get_object().value_unsafe(), &shared));
+            }
+        } catch (...) {
+            failures[part] = std::current_exception();
+        }
+    };
+    std::vector<std::thread> helpers;
+    std::size_t part = 1;
+    try {
+        for (; part < parts; ++part)
+            helpers.emplace_back(decodePart, part);
+    } catch (const std::system_error &) {
+        // No thread to be had: the rest is decoded here.
+    }
+    for (std::size_t rest = part; rest < parts; ++rest)
+        decodePart(rest);
+    decodePart(0);
+    for (std::thread &helper : helpers)
+        helper.join();
+    for (const std::exception_ptr &failure : failures)
+        if (failure)
+            std::rethrow_exception(failure);
+    return items;
+}
+
+namespace {
+
 template <typename Record>
 struct DecoderOf;
 template <>
@@ -392,12 +496,20 @@ std::optional<std::shared_ptr<Record>> fastDecode(const QByteArray &text) {
     // threads end after a while idle, and their buffers with them); a larger
     // text's go with it.
     constexpr qsizetype keptUpTo = 16 << 20;
-    thread_local simdjson::dom::parser keptParser;
-    std::optional<simdjson::dom::parser> ownParser;
-    simdjson::dom::parser &parser = text.size() <= keptUpTo ? keptParser : ownParser.emplace();
+    const auto size = std::size_t(text.size());
     element root;
-    if (parser.parse(text.constData(), std::size_t(text.size())).get(root) != simdjson::SUCCESS ||
-        root.type() != element_type::OBJECT)
+    simdjson::error_code parsed = simdjson::SUCCESS;
+    std::optional<simdjson::dom::parser> ownParser;
+    // A text with room enough after its end (ApiClient keeps some) is read
+    // where it lies; another is copied first.
+    const bool copy = text.capacity() - text.size() < qsizetype(simdjson::SIMDJSON_PADDING);
+    if (text.size() <= keptUpTo) {
+        thread_local simdjson::dom::parser keptParser;
+        parsed = keptParser.parse(text.constData(), size, copy).get(root);
+    } else {
+        parsed = ownParser.emplace().parse(text.constData(), size, copy).get(root);
+    }
+    if (parsed != simdjson::SUCCESS || root.type() != element_type::OBJECT)
         return std::nullopt;
     SharedStrings shared;
     try {

@@ -1,12 +1,14 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QLatin1String>
 #include <QString>
 
 #include <cstddef>
 #include <memory>
 #include <optional>
+#include <vector>
 
 // The fast reader of the server's records: the same strict readers as
 // JsonReader.h (the same checks, in the same order, with the same error
@@ -47,6 +49,7 @@ FastArray requireArray(const FastObject &object, QLatin1String key);
 FastArray listOrEmpty(const FastObject &object, QLatin1String key);
 bool holdsText(const FastObject &object, QLatin1String key, QLatin1String text);
 QString textForm(const FastObject &object, QLatin1String key);
+std::optional<QDateTime> requireDateTime(const FastObject &object, QLatin1String key);
 
 // requireString() and optionalString() for a value that many records repeat
 // (a book's or a party's id, a unit): equal texts of one document share one
@@ -59,5 +62,12 @@ std::size_t sizeOf(const FastArray &array);
 // element that is not an object throws as asObject(element, "list element").
 template <typename Each>
 void forEachObject(const FastArray &array, Each each);
+
+// The decoded elements of the array, in order, as forEachObject() would
+// give them one by one. A long array is split among a few threads (the
+// document is only read); what is thrown is what the first failing element
+// (in order) throws, as one by one.
+template <typename Item, typename Decode>
+std::vector<Item> decodeObjects(const FastArray &array, Decode decode);
 
 }  // namespace json

@@ -1,6 +1,10 @@
 #include "core/records/JsonReader.h"
 
+#include "core/format/LocalClock.h"
+
 #include <initializer_list>
+#include <type_traits>
+#include <utility>
 
 #include <QCborValue>
 #include <QJsonDocument>
@@ -197,11 +201,6 @@ namespace {
 // The machine's time zone, looked up once. Qt's LocalTime asks the C library
 // to re-check the zone file at every conversion, which costs more than all
 // the rest of decoding a record; the zone's own rules give the same wall clock.
-const QTimeZone &localZone() {
-    static const QTimeZone zone = QTimeZone::systemTimeZone();
-    return zone;
-}
-
 // True when the part after the date ends in "Z" or carries a "+"/"-" offset.
 bool hasZone(QStringView text) {
     if (text.size() <= 10)
@@ -225,27 +224,24 @@ void cutLongFraction(QString &text) {
 // The server's own form, "YYYY-MM-DDTHH:MM:SS.fffZ" or "YYYY-MM-DDTHH:MM:SSZ",
 // as milliseconds since the epoch, read without the general ISO parser (a
 // user record holds thousands of dates). Nothing for any other text, or for
-// one whose fields are out of range: the general parser then decides.
-std::optional<qint64> serverFormMillis(QStringView text) {
-    const qsizetype size = text.size();
+// one whose fields are out of range: the general parser then decides. The
+// characters are UTF-16 units or UTF-8 bytes (the form is ASCII).
+template <typename Char>
+std::optional<qint64> serverFormMillis(const Char *c, qsizetype size) {
     if (size != 20 && size != 24)
         return std::nullopt;
-    const QChar *c = text.constData();
-    auto separatorsAt = [c](std::initializer_list<std::pair<int, char16_t>> places) {
-        for (const auto &[at, expected] : places)
-            if (c[at].unicode() != expected)
-                return false;
-        return true;
-    };
-    if (!separatorsAt({{4, u'-'}, {7, u'-'}, {10, u'T'}, {13, u':'}, {16, u':'}}) || c[size - 1].unicode() != u'Z')
-        return std::nullopt;
-    if (size == 24 && c[19].unicode() != u'.')
+    auto at = [c](qsizetype place) { return char16_t(std::make_unsigned_t<Char>(c[place])); };
+    for (const auto &[place, expected] :
+         {std::pair{4, u'-'}, std::pair{7, u'-'}, std::pair{10, u'T'}, std::pair{13, u':'}, std::pair{16, u':'}})
+        if (at(place) != expected)
+            return std::nullopt;
+    if (at(size - 1) != u'Z' || (size == 24 && at(19) != u'.'))
         return std::nullopt;
     bool ok = true;
-    auto number = [c, &ok](int at, int count) {
+    auto number = [&at, &ok](int place, int count) {
         int value = 0;
         for (int i = 0; i < count; ++i) {
-            const char16_t digit = c[at + i].unicode();
+            const char16_t digit = at(place + i);
             if (digit < u'0' || digit > u'9')
                 ok = false;
             value = value * 10 + int(digit - u'0');
@@ -274,27 +270,11 @@ QDateTime parseIsoText(const QString &text) {
 
 }  // namespace
 
-QDateTime localDateTime(qint64 msecsSinceEpoch) {
-    const QTimeZone &zone = localZone();
-    return zone.isValid() ? QDateTime::fromMSecsSinceEpoch(msecsSinceEpoch, zone)
-                          : QDateTime::fromMSecsSinceEpoch(msecsSinceEpoch);
-}
-
 std::optional<QDateTime> parseIsoDateTime(const QString &text) {
-    const QTimeZone &localTimeZone = localZone();
-    if (localTimeZone.isValid()) {
-        if (const std::optional<qint64> millis = serverFormMillis(text)) {
-            // The lines of an invoice carry the invoice's date: the last one
-            // made is shared (a copy of a date-time shares its data).
-            thread_local qint64 lastMillis = 0;
-            thread_local QDateTime lastMade;
-            if (!lastMade.isValid() || lastMillis != *millis) {
-                lastMade = QDateTime::fromMSecsSinceEpoch(*millis, localTimeZone);
-                lastMillis = *millis;
-            }
-            return lastMade;
-        }
-    }
+    // The server's own form, read without the general parser: a user record
+    // holds thousands of dates.
+    if (const std::optional<qint64> millis = serverFormMillis(text.utf16(), text.size()))
+        return QDateTime::fromMSecsSinceEpoch(*millis, Qt::UTC);
     // Qt reads "YYYY-MM-DD", "YYYY-MM-DDTHH:MM[:SS[.fff]]" with an optional
     // "Z" or "+HH:MM" offset. A space in place of the "T" is accepted too.
     QString normalised = text;
@@ -305,31 +285,40 @@ std::optional<QDateTime> parseIsoDateTime(const QString &text) {
     if (normalised.size() > 10 && normalised.at(10) == u' ')
         normalised[10] = u'T';
     cutLongFraction(normalised);
-    const QTimeZone &zone = localZone();
-    if (!zone.isValid()) {
-        const QDateTime parsed = parseIsoText(normalised);
-        if (!parsed.isValid())
-            return std::nullopt;
-        return parsed.timeSpec() == Qt::LocalTime ? parsed : parsed.toLocalTime();
-    }
     if (hasZone(normalised)) {
         const QDateTime parsed = parseIsoText(normalised);
         if (!parsed.isValid())
             return std::nullopt;
-        return parsed.toTimeZone(zone);
+        return parsed.toUTC();
     }
     // Without a zone the text is the local wall clock: read its fields (as if
-    // in UTC, which needs no zone lookup) and place them in the local zone.
+    // in UTC, which needs no zone lookup) and place them on the local clock.
+    QDate date;
+    QTime time(0, 0);
     if (normalised.size() == 10) {
-        const QDate date = QDate::fromString(normalised, Qt::ISODate);
-        if (!date.isValid())
-            return std::nullopt;
-        return QDateTime(date, QTime(0, 0), zone);
+        date = QDate::fromString(normalised, Qt::ISODate);
+    } else {
+        const QDateTime fields = parseIsoText(normalised + u'Z');
+        date = fields.date();
+        time = fields.time();
     }
-    const QDateTime fields = parseIsoText(normalised + u'Z');
-    if (!fields.isValid())
+    if (!date.isValid() || !time.isValid())
         return std::nullopt;
-    return QDateTime(fields.date(), fields.time(), zone);
+    const QTimeZone &zone = localZone();
+    const QDateTime local = zone.isValid() ? QDateTime(date, time, zone) : QDateTime(date, time);
+    if (!local.isValid())
+        return std::nullopt;
+    return local.toUTC();
+}
+
+std::optional<QDateTime> parseServerDateTime(std::string_view utf8) {
+    if (const std::optional<qint64> millis = serverFormMillis(utf8.data(), qsizetype(utf8.size())))
+        return QDateTime::fromMSecsSinceEpoch(*millis, Qt::UTC);
+    return std::nullopt;
+}
+
+std::optional<QDateTime> requireDateTime(const QJsonObject &object, QLatin1String key) {
+    return parseIsoDateTime(requireString(object, key));
 }
 
 }  // namespace json

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <optional>
 #include <stdexcept>
+#include <string_view>
 #include <vector>
 
 // Strict readers for the server's JSON records. A required key that is
@@ -71,15 +72,20 @@ bool holdsText(const QJsonObject &object, QLatin1String key, QLatin1String text)
 // The text form of whatever the key holds ("null" when it is missing or null).
 QString textForm(const QJsonObject &object, QLatin1String key);
 
-// An ISO 8601 date-time text as a local date-time: one with a zone or offset
-// is converted, one without is taken as local time unchanged. The result is
-// in the machine's time zone (Qt::TimeZone, its date() and time() read the
-// local clock). Nothing when it does not parse.
+// An ISO 8601 date-time text as an instant in UTC (Qt::UTC): one with a
+// zone or offset is converted, one without is read on the local clock.
+// Nothing when it does not parse. (onLocalClock() of core/format/LocalClock.h
+// gives it back on the local clock.)
 std::optional<QDateTime> parseIsoDateTime(const QString &text);
 
-// The instant (milliseconds since the epoch) as a date-time in the machine's
-// time zone, as parseIsoDateTime() gives its results.
-QDateTime localDateTime(qint64 msecsSinceEpoch);
+// parseIsoDateTime() of the server's own form, "YYYY-MM-DDTHH:MM:SS[.fff]Z",
+// read from its UTF-8 bytes; nothing for any other text (which
+// parseIsoDateTime() then reads).
+std::optional<QDateTime> parseServerDateTime(std::string_view utf8);
+
+// parseIsoDateTime() of the text a required key holds; throws as
+// requireString() does when the key holds no text.
+std::optional<QDateTime> requireDateTime(const QJsonObject &object, QLatin1String key);
 
 // Throws the DecodeError of a key whose value is not what is expected:
 // 'key "<key>": expected <expected>'.

@@ -1,7 +1,7 @@
 #include "core/records/RecordDateText.h"
 
 #include "core/format/DateFormat.h"
-#include "core/records/JsonReader.h"
+#include "core/format/LocalClock.h"
 
 namespace {
 
@@ -18,7 +18,7 @@ RecordDateText RecordDateText::of(qint64 msecsSinceEpoch, Form form) {
     // An instant the date text cannot show fails now, as the text made at
     // once would.
     if (form == Form::jalaliDate && msecsSinceEpoch < safelyJalali)
-        formatJalaliDate(json::localDateTime(msecsSinceEpoch));
+        formatJalaliDate(localDateTime(msecsSinceEpoch));
     return text;
 }
 
@@ -29,9 +29,9 @@ QString RecordDateText::value() const {
     case State::text:
         return m_text;
     case State::jalaliDate:
-        return formatJalaliDate(json::localDateTime(m_msecs));
+        return formatJalaliDate(localDateTime(m_msecs));
     case State::time:
-        return formatTime(json::localDateTime(m_msecs));
+        return formatTime(localDateTime(m_msecs));
     }
     return QString();
 }

@@ -43,6 +43,14 @@ void forEachObject(const QJsonArray &array, Each each) {
         each(asObject(element, QLatin1String("list element")));
 }
 
+template <typename Item, typename Decode>
+std::vector<Item> decodeObjects(const QJsonArray &array, Decode decode) {
+    std::vector<Item> items;
+    items.reserve(sizeOf(array));
+    forEachObject(array, [&](const QJsonObject &object) { items.push_back(decode(object)); });
+    return items;
+}
+
 }  // namespace json
 
 namespace records {
@@ -51,10 +59,7 @@ using namespace Qt::Literals::StringLiterals;
 
 template <typename Record, typename Array, typename Decode>
 std::vector<std::shared_ptr<Record>> decodeList(const Array &array, Decode decode) {
-    std::vector<std::shared_ptr<Record>> items;
-    items.reserve(json::sizeOf(array));
-    json::forEachObject(array, [&](const auto &object) { items.push_back(decode(object)); });
-    return items;
+    return json::decodeObjects<std::shared_ptr<Record>>(array, decode);
 }
 
 // The Jalali date and time texts of a decoded date, made when they are read.
@@ -79,8 +84,8 @@ std::shared_ptr<WarehouseIO> decodeWarehouseIO(const Object &object) {
     io->lineTotal = *lineTotal;
     io->priceRial = rialFromToman(io->price);
     // A date the server wrote in a form we cannot read shows as now.
-    const auto parsed = json::parseIsoDateTime(json::requireString(object, "date"_L1));
-    io->date = parsed ? *parsed : QDateTime::currentDateTime();
+    const auto parsed = json::requireDateTime(object, "date"_L1);
+    io->date = parsed ? *parsed : QDateTime::currentDateTimeUtc();
     setDateTexts(*io, io->date);
     io->accountPartyName = json::optionalSharedString(object, "accountPartyName"_L1);
     io->bookName = json::optionalSharedString(object, "bookName"_L1);
@@ -112,7 +117,7 @@ std::shared_ptr<BookTransaction> decodeBookTransaction(const Object &object) {
     transaction->bank = json::optionalSharedString(object, "bank"_L1);
     transaction->bankTransaction = json::optionalString(object, "bankTransaction"_L1);
     transaction->description = json::optionalString(object, "description"_L1);
-    transaction->date = json::parseIsoDateTime(json::requireString(object, "date"_L1));
+    transaction->date = json::requireDateTime(object, "date"_L1);
     if (transaction->date)
         setDateTexts(*transaction, *transaction->date);
     transaction->imageId = json::optionalString(object, "imageId"_L1);
@@ -133,8 +138,8 @@ std::shared_ptr<AccountParty> decodeAccountParty(const Object &object) {
     party->debtSum = json::amountOr(object, "debtSum"_L1, 0, largestAmountRial);
     party->claimSum = json::amountOr(object, "claimSum"_L1, 0, largestAmountRial);
     // A date the server wrote in a form we cannot read counts as now.
-    const auto parsed = json::parseIsoDateTime(json::requireString(object, "updatedAt"_L1));
-    party->updatedAt = parsed ? *parsed : QDateTime::currentDateTime();
+    const auto parsed = json::requireDateTime(object, "updatedAt"_L1);
+    party->updatedAt = parsed ? *parsed : QDateTime::currentDateTimeUtc();
     party->updateStatus();
     return party;
 }

@@ -38,7 +38,17 @@ void TransactionList::ensureIndex() const {
     m_index.clear();
     m_duplicated = 0;
     m_index.reserve(qsizetype(m_records.size()));
-    for (const value_type &record : m_records) {
+    // The records and their ids lie apart in memory: they are asked for a
+    // few places ahead, so their reads overlap instead of waiting in turn.
+    constexpr size_t recordAhead = 16;
+    constexpr size_t idAhead = 8;
+    const size_t count = m_records.size();
+    for (size_t i = 0; i < count; ++i) {
+        if (i + recordAhead < count && m_records[i + recordAhead])
+            __builtin_prefetch(m_records[i + recordAhead].get());
+        if (i + idAhead < count && m_records[i + idAhead])
+            __builtin_prefetch(m_records[i + idAhead]->id.constData());
+        const value_type &record = m_records[i];
         if (!record)
             continue;
         Entry &entry = m_index[record->id];

@@ -19,7 +19,7 @@ struct WarehouseIO {
     qint64 price = 0;   // unit price, Toman
     qint64 lineTotal = 0;  // price x amount, truncated toward zero
     qint64 priceRial = 0;
-    QDateTime date;  // local time
+    QDateTime date;  // in UTC (core/format/LocalClock.h reads it on the local clock)
     std::optional<QString> accountPartyName;
     std::optional<QString> bookName;
     RecordDateText timeText;  // of `date`, made when read

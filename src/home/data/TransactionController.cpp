@@ -7,6 +7,7 @@
 #include "core/SmsCreditCounter.h"
 #include "core/format/DateFormat.h"
 #include "core/format/IsoDateText.h"
+#include "core/format/LocalClock.h"
 #include "core/format/TypedMoney.h"
 #include "core/storage/ImageStore.h"
 #include "core/storage/LocalRecordStore.h"
@@ -222,7 +223,7 @@ QCoro::Task<> TransactionController::onShare(std::shared_ptr<const TransactionSh
     }
     InvoicePdfRequest request;
     request.party = event->party;
-    request.dateText = transaction->date ? formatShortJalaliDate(transaction->date->date()) : QString();
+    request.dateText = transaction->date ? formatShortJalaliDate(onLocalClock(*transaction->date).date()) : QString();
     request.fileName = transaction->id;
     for (const auto &movement : transaction->commodities)
         if (movement)

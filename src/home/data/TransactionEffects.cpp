@@ -44,7 +44,7 @@ AccountParty &applyTransactionToParty(AccountParty &party, const BookTransaction
     else
         party.debtSum = addMoney(party.debtSum, change);
     party.updateStatus();
-    party.updatedAt = QDateTime::currentDateTime();
+    party.updatedAt = QDateTime::currentDateTimeUtc();
     return party;
 }
 

@@ -1,9 +1,11 @@
+#include "core/format/LocalClock.h"
 #include "core/records/JsonReader.h"
 
 #include <QTest>
 #include <ctime>
 
-// Reading the server's ISO 8601 dates into the local clock.
+// Reading the server's ISO 8601 dates: instants kept in UTC, read on the
+// local clock.
 class IsoDateTimeTest : public QObject {
     Q_OBJECT
 
@@ -35,6 +37,14 @@ private slots:
         QCOMPARE(read.has_value(), general.isValid());
         if (read)
             QCOMPARE(read->toMSecsSinceEpoch(), general.toMSecsSinceEpoch());
+        // The same from the text's UTF-8 bytes (the fast reader's road),
+        // which leaves fields out of range (hour 24) to the general parser.
+        const QByteArray utf8 = text.toUtf8();
+        const auto fromBytes = json::parseServerDateTime(std::string_view(utf8.constData(), std::size_t(utf8.size())));
+        if (!general.isValid())
+            QVERIFY(!fromBytes);
+        if (fromBytes)
+            QCOMPARE(*fromBytes, *read);
     }
 
     void readable_data() {
@@ -64,8 +74,11 @@ private slots:
         QFETCH(QTime, time);
         const auto parsed = json::parseIsoDateTime(text);
         QVERIFY(parsed.has_value());
-        QCOMPARE(parsed->date(), date);
-        QCOMPARE(parsed->time(), time);
+        // Kept in UTC; read on the local clock, the day and time of the row.
+        QCOMPARE(parsed->timeSpec(), Qt::UTC);
+        const QDateTime local = onLocalClock(*parsed);
+        QCOMPARE(local.date(), date);
+        QCOMPARE(local.time(), time);
         // The same instant as the local clock reading says.
         QCOMPARE(*parsed, QDateTime(date, time));
     }

@@ -1,3 +1,5 @@
+#include "core/format/LocalClock.h"
+#include "core/format/PersianDigits.h"
 #include "core/records/AccountParty.h"
 #include "core/records/AccountPartyNote.h"
 #include "core/records/BalanceStatus.h"
@@ -5,7 +7,6 @@
 #include "core/records/BookTransaction.h"
 #include "core/records/FindById.h"
 #include "core/records/JsonReader.h"
-#include "core/format/PersianDigits.h"
 #include "core/records/User.h"
 
 #include <QJsonArray>
@@ -121,8 +122,8 @@ private slots:
         QCOMPARE(party->name, QStringLiteral("Ali"));
         QCOMPARE(party->id, QStringLiteral("p1"));
         QCOMPARE(party->phoneNumber, QStringLiteral("0912"));
-        QCOMPARE(party->updatedAt.date(), QDate(2024, 3, 20));
-        QCOMPARE(party->updatedAt.time(), QTime(0, 30));
+        QCOMPARE(onLocalClock(party->updatedAt).date(), QDate(2024, 3, 20));
+        QCOMPARE(onLocalClock(party->updatedAt).time(), QTime(0, 30));
         QCOMPARE(AccountParty::fromJson(partyJson())->phoneNumber, QString());
     }
 
@@ -346,8 +347,8 @@ private slots:
         const auto transaction = BookTransaction::fromJson(with(transactionJson(), "date", text));
         QVERIFY(transaction->date.has_value());
         // The local clock, not only the same instant.
-        QCOMPARE(transaction->date->date(), local.date());
-        QCOMPARE(transaction->date->time(), local.time());
+        QCOMPARE(onLocalClock(*transaction->date).date(), local.date());
+        QCOMPARE(onLocalClock(*transaction->date).time(), local.time());
         QCOMPARE(*transaction->date, local);
         QTEST(transaction->dateText.value_or(QString()), "dateText");
         QTEST(transaction->timeText.value_or(QString()), "timeText");

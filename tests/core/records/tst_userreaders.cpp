@@ -3,6 +3,7 @@
 #include "core/records/JsonReader.h"
 #include "core/records/User.h"
 
+#include <QMap>
 #include <QTest>
 #include <ctime>
 
@@ -102,6 +103,18 @@ QByteArray transactionWith(const QByteArray &keys) {
            "}";
 }
 
+// A book of 5,000 transactions, long enough for the fast reader to split
+// among threads; the elements at the given places are replaced.
+QByteArray longBookWith(const QMap<int, QByteArray> &replaced = {}) {
+    QByteArrayList transactions;
+    for (int i = 0; i < 5000; ++i)
+        transactions << replaced.value(i, R"({"id": "t)" + QByteArray::number(i) + R"(", "cost": )" +
+                                              QByteArray::number(i * 7) + R"(, "accountParty": "p1", "book": "b1",
+                                              "date": "2024-05-01T10:00:00.000Z", "ioType": ")" +
+                                              (i % 3 ? "out" : "in") + "\"}");
+    return userWith(transactions.join(", "));
+}
+
 }  // namespace
 
 class UserReadersTest : public QObject {
@@ -187,6 +200,15 @@ private slots:
             R"({"id": "u1", "name": "S", "phoneNumber": "0", "wareHouse": {"id": "w", "commodities": []},
                 "bankList": [{"id": "a", "name": "a", "balance": 1000000000000000000},
                              {"id": "b", "name": "b", "balance": 1000000000000000000}]})");
+        // A long list is read in parts: the first failure in the list's
+        // order is the one given, as when it is read from the start.
+        const QByteArray noId = R"({"cost": 1, "accountParty": "p1", "book": "b1", "date": "x"})";
+        const QByteArray twice = transactionWith(R"("cost": 1, "cost": 2)");
+        row("a long list", longBookWith());
+        row("a long list failing in two places", longBookWith({{2600, transactionWith("\"cost\": \"1\"")},
+                                                               {4000, "\"t\""}}));
+        row("a long list failing before a key twice", longBookWith({{1200, noId}, {4800, twice}}));
+        row("a long list with a key twice before a failure", longBookWith({{1200, twice}, {4800, noId}}), false);
         // Texts that are no record for either parser.
         row("not JSON", "{\"id\": ", false);
         row("a list", "[]", false);
