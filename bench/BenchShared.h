@@ -2,13 +2,21 @@
 // Pieces the benchmarks share: data shaped as the server makes it, and the
 // means to time a list from a change to its first paint.
 
+#include "BenchRuns.h"
+
+#include <QAbstractScrollArea>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QEvent>
+#include <QLineEdit>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
 #include <vector>
 
 namespace bench {
@@ -51,5 +59,34 @@ protected:
         return false;
     }
 };
+
+// One keystroke: the search field's text changes, and the event loop runs
+// until the list has been painted once (offscreen, the rows in sight), as
+// the next frame shows it. Alternates between the texts, so every run
+// changes the list; `afterEach` sees each run's list. The times from the
+// text set to the list painted, in ms.
+inline std::vector<double> keystrokes(QLineEdit *field, QAbstractScrollArea *list, const QStringList &texts,
+                                      int runs = bench::runs(21), const std::function<void(int run)> &afterEach = {}) {
+    std::vector<double> times;
+    std::vector<double> typed;
+    PaintWatch watch(list->viewport());
+    for (int run = 0; run < runs; ++run) {
+        settle();
+        watch.painted = false;
+        QElapsedTimer timer;
+        timer.start();
+        field->setText(texts[run % texts.size()]);
+        typed.push_back(timer.nsecsElapsed() / 1e6);
+        while (!watch.painted && timer.elapsed() < 5000)
+            QApplication::processEvents();
+        times.push_back(timer.nsecsElapsed() / 1e6);
+        if (!watch.painted)
+            std::abort();
+        if (afterEach)
+            afterEach(run);
+    }
+    std::printf("  (medians: text set %.2f ms, list painted %.2f ms)\n", median(typed), median(times));
+    return times;
+}
 
 } // namespace bench

@@ -212,41 +212,17 @@ int main(int argc, char *argv[]) {
 
     // One keystroke: an amount's digits, typed on, then taken back.
     auto *list = page->findChild<QListView *>(QStringLiteral("smsList"));
-    std::vector<double> keystrokes;
-    const QStringList texts{QStringLiteral("۱۲۳"), QStringLiteral("۱۲")};
     int shown[2] = {0, 0};
-    const int keyRuns = bench::runs(21);
-    PaintWatch watch(list->viewport());
-    for (int run = 0; run < keyRuns; ++run) {
-        settle();
-        watch.painted = false;
-        QElapsedTimer timer;
-        timer.start();
-        page->searchField()->setText(texts[run % 2]);
-        while (!watch.painted && timer.elapsed() < 5000)
-            QApplication::processEvents();
-        keystrokes.push_back(timer.nsecsElapsed() / 1e6);
-        shown[run % 2] = list->model()->rowCount();
-        if (!watch.painted)
-            return 1;
-    }
+    const std::vector<double> typed =
+        bench::keystrokes(page->searchField(), list, {QStringLiteral("۱۲۳"), QStringLiteral("۱۲")}, bench::runs(21),
+                          [&](int run) { shown[run % 2] = list->model()->rowCount(); });
     std::printf("sms search: %d and %d rows shown\n", shown[0], shown[1]);
-    std::printf("sms_search_keystroke_50k: median_ms=%.2f goal_ms=16\n", median(keystrokes));
+    std::printf("sms_search_keystroke_50k: median_ms=%.2f goal_ms=16\n", median(typed));
     {
         // A word most messages hold: most rows stay, each row's height as
         // kept from the open.
-        std::vector<double> wide;
-        const QStringList words{QStringLiteral("بانک"), QStringLiteral("بان")};
-        for (int run = 0; run < bench::runs(11); ++run) {
-            settle();
-            watch.painted = false;
-            QElapsedTimer timer;
-            timer.start();
-            page->searchField()->setText(words[run % 2]);
-            while (!watch.painted && timer.elapsed() < 5000)
-                QApplication::processEvents();
-            wide.push_back(timer.nsecsElapsed() / 1e6);
-        }
+        const std::vector<double> wide = bench::keystrokes(
+            page->searchField(), list, {QStringLiteral("بانک"), QStringLiteral("بان")}, bench::runs(11));
         std::printf("  (a keystroke that keeps %d rows: %.2f ms median, no goal)\n", list->model()->rowCount(),
                     median(wide));
     }

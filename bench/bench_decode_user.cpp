@@ -6,6 +6,7 @@
 //   ninja -C build-release bench_decode_user && build-release/bench/bench_decode_user
 
 #include "BenchRuns.h"
+#include "BenchShared.h"
 #include "core/records/User.h"
 #include "home/data/UserRemoteDataSource.h"
 
@@ -32,10 +33,7 @@ const int runs = bench::runs(15);
 int partiesPerBook = 500;
 int transactionsPerBook = 5000;
 
-// Ids as the server makes them: 24 hexadecimal digits.
-QString serverId(char kind, qint64 n) {
-    return QStringLiteral("%1%2").arg(QLatin1Char(kind)).arg(n, 23, 16, QLatin1Char('0'));
-}
+using bench::serverId;
 
 // Dates in the server's form, all distinct: a record's place in its book
 // and the book's own offset of a few seconds.

@@ -5,6 +5,7 @@
 //   ninja -C build-release bench_ledger && build-release/bench/bench_ledger
 
 #include "BenchRuns.h"
+#include "BenchShared.h"
 #include "core/records/User.h"
 #include "home/data/LedgerController.h"
 #include "home/data/TransactionOrder.h"
@@ -30,10 +31,7 @@ constexpr int bankRecordCount = 1'000;
 constexpr int loadedCount = 10'000;
 const int runs = bench::runs(101);
 
-// Ids as the server makes them: 24 hexadecimal digits.
-QString serverId(char kind, qint64 n) {
-    return QStringLiteral("%1%2").arg(QLatin1Char(kind)).arg(n, 23, 16, QLatin1Char('0'));
-}
+using bench::serverId;
 
 QString isoDate(qint64 minutes) {
     static const QDateTime base(QDate(2020, 1, 1), QTime(8, 0), Qt::UTC);
@@ -126,11 +124,6 @@ std::shared_ptr<User> largeUser(int count) {
     return user;
 }
 
-double medianOf(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 // Times `event(run)` alone, in milliseconds; `undo(run)`, untimed, puts the
 // book back.
 double timeEach(const std::function<void(int)> &event, const std::function<void(int)> &undo) {
@@ -142,7 +135,7 @@ double timeEach(const std::function<void(int)> &event, const std::function<void(
         ms.push_back(timer.nsecsElapsed() / 1e6);
         undo(run);
     }
-    return medianOf(std::move(ms));
+    return bench::median(std::move(ms));
 }
 
 void printFigure(const QString &what, double medianMs, double goalMs) {
@@ -291,7 +284,7 @@ void measureBook(int count, double goalMs) {
         mergeMs.push_back(timer.nsecsElapsed() / 1e6);
     }
     std::printf("merge of 10,000 loaded transactions into a book of %s (result %zu): median %.1f ms (no goal)\n",
-                qPrintable(size), list.size(), medianOf(mergeMs));
+                qPrintable(size), list.size(), bench::median(mergeMs));
 }
 
 }  // namespace

@@ -51,6 +51,7 @@ using bench::PaintWatch;
 using bench::settle;
 using bench::firstNames;
 using bench::lastNames;
+using bench::keystrokes;
 using bench::serverId;
 
 constexpr int transactionCount = 10'000;
@@ -157,32 +158,6 @@ std::shared_ptr<User> bigUser() {
     auto user = User::fromJson(QJsonDocument::fromJson(QJsonDocument(record).toJson(QJsonDocument::Compact)).object());
     user->selectActiveBook(bookId);
     return user;
-}
-
-// One keystroke: the search field's text changes, and the event loop runs
-// until the list has been painted once (offscreen, the rows in sight), as
-// the next frame shows it. Alternates between two texts, so every run
-// changes the list.
-std::vector<double> keystrokes(QLineEdit *field, QListView *view, const QStringList &texts) {
-    std::vector<double> times;
-    std::vector<double> typed;
-    const int count = bench::runs(21);
-    PaintWatch watch(view->viewport());
-    for (int run = 0; run < count; ++run) {
-        settle();
-        watch.painted = false;
-        QElapsedTimer timer;
-        timer.start();
-        field->setText(texts[run % texts.size()]);
-        typed.push_back(timer.nsecsElapsed() / 1e6);
-        while (!watch.painted && timer.elapsed() < 5000)
-            QApplication::processEvents();
-        times.push_back(timer.nsecsElapsed() / 1e6);
-        if (!watch.painted)
-            std::abort();
-    }
-    std::printf("  (medians: text set %.2f ms, list painted %.2f ms)\n", median(typed), median(times));
-    return times;
 }
 
 // The amounts tab over the big book: a search for a party's name.

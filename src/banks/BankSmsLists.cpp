@@ -1,7 +1,7 @@
 #include "banks/BankSmsLists.h"
 
-
 #include "core/format/PersianDigits.h"
+#include "core/format/TextSearch.h"
 
 #include <QHash>
 #include <QSet>
@@ -45,31 +45,6 @@ void markRegisteredIn(qint64 smsId, std::initializer_list<BankSmsList *> lists) 
         }
     }
 }
-
-namespace {
-
-// QString::contains for a long text and a short query, faster: the query's
-// first character is found with the vectorised character search, and only
-// there is the rest compared.
-bool containsText(QStringView text, QStringView query) {
-    if (query.isEmpty())
-        return true;
-    const QChar first = query.front();
-    const QStringView rest = query.mid(1);
-    qsizetype at = 0;
-    const qsizetype last = text.size() - query.size();
-    while (at <= last) {
-        at = text.indexOf(first, at);
-        if (at < 0 || at > last)
-            return false;
-        if (text.mid(at + 1, rest.size()) == rest)
-            return true;
-        ++at;
-    }
-    return false;
-}
-
-}  // namespace
 
 BankSmsList searchBankSms(const BankSmsList &items, const QString &query) {
     if (query.trimmed().isEmpty())

@@ -25,17 +25,9 @@ BookTotals bookTotals(const Book *book, DateFilter period, const QDateTime &now)
             const std::optional<QDateTime> &date = transaction->date;
             if (!date || !date->isValid())
                 continue;
-            if (date->timeSpec() == Qt::LocalTime) {
-                // Already on the local clock (reading its instant would take
-                // a time-zone step): its own day says.
-                const QDate day = date->date();
-                if (day < first || day >= next)
-                    continue;
-            } else {
-                const qint64 instant = date->toMSecsSinceEpoch();
-                if (instant < from || instant >= until)
-                    continue;
-            }
+            const qint64 instant = date->toMSecsSinceEpoch();
+            if (instant < from || instant >= until)
+                continue;
         }
         if (transaction->ioType == BookTransActionType::income)
             totals.inSum = addMoney(totals.inSum, transaction->cost);

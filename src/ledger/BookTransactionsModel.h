@@ -14,7 +14,6 @@ public:
     // The parties the rows are named after (the current book's); the index
     // is rebuilt only when they are other records than before.
     void setParties(const AccountPartyList &parties);
-    const PartyIndex &parties() const { return m_parties; }
     // The party of a row; null when it is not in the book.
     std::shared_ptr<AccountParty> partyAt(int row) const;
 

@@ -93,9 +93,8 @@ InvoiceLineTexts invoiceLineTexts(const WarehouseIO &line, const CommodityList &
     // The line's whole Toman total as every other road computes it, in the
     // book's unit; one that cannot be counted shows as such.
     std::optional<qint64> total = exactLineTotal(line.amount, line.price);
-    qint64 rial = 0;
     if (total && currency == BookCurrency::rial)
-        total = __builtin_mul_overflow(*total, qint64(10), &rial) ? std::nullopt : std::optional<qint64>(rial);
+        total = checkedRialFromToman(*total);
     texts.total = (total ? formatNumber(*total) : QStringLiteral("نامعتبر")) + QLatin1Char(' ') + currencyWord(currency);
     return texts;
 }

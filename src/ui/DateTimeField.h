@@ -33,8 +33,8 @@ struct DateTimeFieldSetup {
 // up to the current one), the time button the time sheet (starting at the
 // held hour and minute, or now when none is held). The one pick rule:
 // - a picked day keeps the held hour and minute and the held time zone
-//   (withPickedDate() keeps UTC, an offset or a zone as they were), seconds 0; with no
-//   date-time held yet, the day at 00:00 local time;
+//   (withPickedDate() keeps UTC, an offset or a zone as they were),
+//   seconds 0; with no date-time held yet, the day at 00:00 local time;
 // - a picked time keeps the held day and time zone, seconds 0; with none
 //   held, today at that time, local time;
 // - a dismissed sheet changes nothing.

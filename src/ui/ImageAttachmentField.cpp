@@ -83,19 +83,19 @@ void ImageAttachmentField::setAttachedImage(const std::optional<QString> &imageI
 
 void ImageAttachmentField::setStoredImageRemovable(bool removable) {
     m_storedRemovable = removable;
-    m_remove->setVisible(hasFile() && (m_storedRemovable || !m_fileIsStored) && !isPreviewOnly());
+    showRemoveButton();
 }
 
 void ImageAttachmentField::setPreviewOnly(QSize previewSize) {
     m_previewSize = previewSize;
-    m_remove->setVisible(hasFile() && !isPreviewOnly());
+    showRemoveButton();
 }
 
 void ImageAttachmentField::setFile(const QString &file, bool isStored) {
     m_file = file;
     m_fileIsStored = isStored && !file.isEmpty();
     m_thumbnail = file.isEmpty() ? QPixmap() : thumbnailOf(file, QSize(std::max(width(), 240), imageMaxHeight));
-    m_remove->setVisible(!file.isEmpty() && (m_storedRemovable || !m_fileIsStored) && !isPreviewOnly());
+    showRemoveButton();
     updateGeometry();
     layoutRemoveButton();
     update();
@@ -113,16 +113,13 @@ void ImageAttachmentField::removeImage() {
 void ImageAttachmentField::pickAttachmentImage() {
     if (m_picking)
         return;
-    if (isPreviewOnly()) {
-        if (hasFile())
-            ImagePreviewDialog::show(this, m_file, m_previewSize);
-        return;
-    }
     if (hasFile()) {
         // A shown image opens its preview; nothing else changes.
-        ImagePreviewDialog::show(this, m_file);
+        ImagePreviewDialog::show(this, m_file, m_previewSize);
         return;
     }
+    if (isPreviewOnly())
+        return;
     m_picking = true;
     QPointer<ImageAttachmentField> self(this);
     auto *sheet = ImageSourceSheet::ask(this, [self](std::optional<ImageSource> source) {
@@ -225,6 +222,10 @@ QSize ImageAttachmentField::minimumSizeHint() const {
 void ImageAttachmentField::resizeEvent(QResizeEvent *event) {
     TapArea::resizeEvent(event);
     layoutRemoveButton();
+}
+
+void ImageAttachmentField::showRemoveButton() {
+    m_remove->setVisible(hasFile() && (m_storedRemovable || !m_fileIsStored) && !isPreviewOnly());
 }
 
 void ImageAttachmentField::layoutRemoveButton() {

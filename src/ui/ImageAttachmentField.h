@@ -85,6 +85,9 @@ private:
     QSize imageSizeFor(int width) const;
     QSize boxSize() const;
     int labelTop() const;
+    // On an image that may be removed here (see setStoredImageRemovable()
+    // and setPreviewOnly()).
+    void showRemoveButton();
     void layoutRemoveButton();
 
     QString m_label;

@@ -88,10 +88,6 @@ private:
 
 }  // namespace
 
-ImagePreviewDialog *ImagePreviewDialog::show(QWidget *context, const QString &file) {
-    return show(context, file, QSize());
-}
-
 ImagePreviewDialog *ImagePreviewDialog::show(QWidget *context, const QString &file, QSize shownSize) {
     QImage image = readImageWithin(file);
     if (image.isNull())

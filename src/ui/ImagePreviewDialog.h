@@ -12,11 +12,10 @@ class ImagePreviewDialog : public ModalLayer {
     Q_OBJECT
 public:
     // Reads and decodes the file first; returns the open dialog, or null
-    // when the file is not a readable image.
-    static ImagePreviewDialog *show(QWidget *context, const QString &file);
-    // The same with the picture at `shownSize` logical pixels, cropped to
-    // fill it (a record's detail sheet shows its image so).
-    static ImagePreviewDialog *show(QWidget *context, const QString &file, QSize shownSize);
+    // when the file is not a readable image. With a `shownSize`, the picture
+    // is shown at that many logical pixels, cropped to fill them (a record's
+    // detail sheet shows its image so).
+    static ImagePreviewDialog *show(QWidget *context, const QString &file, QSize shownSize = QSize());
     // The logical size the picture is shown at.
     QSize shownImageSize() const;
 

@@ -3,14 +3,15 @@
 #include <QDateTime>
 #include <QString>
 
-// The long Jalali date of a date-time on the local clock (onLocalClock()): weekday, ", ", day, month name
-// and year, the numbers in Persian digits without padding
-// ("چهار شنبه, ۱ فروردین ۱۴۰۳"). Throws std::domain_error for a date whose
-// Jalali year is below zero.
+// The long Jalali date of a date-time read on the local clock
+// (onLocalClock()): weekday, ", ", day, month name and year, the numbers in
+// Persian digits without padding ("چهار شنبه, ۱ فروردین ۱۴۰۳"). Throws
+// std::domain_error for a date whose Jalali year is below zero.
 QString formatJalaliDate(const QDateTime &dateTime);
 
-// The minutes, " : ", then the hours of a date-time on the local clock, each two Persian
-// digits. Right to left this reads as hours on the left, minutes on the right.
+// The minutes, " : ", then the hours of a date-time read on the local clock,
+// each two Persian digits. Right to left this reads as hours on the left,
+// minutes on the right.
 QString formatTime(const QDateTime &dateTime);
 
 // The same without padding: minutes, " : ", hours, in Persian digits

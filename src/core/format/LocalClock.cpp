@@ -1,5 +1,7 @@
 #include "core/format/LocalClock.h"
 
+// Looked up once: Qt's LocalTime asks the C library to re-check the zone
+// file at every conversion; the zone's own rules give the same wall clock.
 const QTimeZone &localZone() {
     static const QTimeZone zone = QTimeZone::systemTimeZone();
     return zone;

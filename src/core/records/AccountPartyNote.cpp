@@ -10,7 +10,7 @@ std::shared_ptr<AccountPartyNote> AccountPartyNote::fromJson(const QJsonObject &
     note->id = json::requireString(object, "id"_L1);
     note->text = json::requireString(object, "text"_L1);
     json::requireString(object, "accountParty"_L1);
-    if (const auto date = json::parseIsoDateTime(json::requireString(object, "date"_L1))) {
+    if (const auto date = json::requireDateTime(object, "date"_L1)) {
         note->dateText = formatJalaliDate(*date);
         note->timeText = formatTime(*date);
     }

@@ -20,13 +20,9 @@ std::shared_ptr<BankTransaction> BankTransaction::fromJson(const QJsonObject &ob
     if (const auto linked = json::optionalObject(object, "bookTransaction"_L1))
         transaction->bookTransaction = BookTransaction::fromJson(*linked);
     transaction->description = json::optionalString(object, "description"_L1);
-    transaction->date = json::parseIsoDateTime(json::requireString(object, "date"_L1));
-    if (transaction->date) {
-        // Made when read.
-        const qint64 instant = transaction->date->toMSecsSinceEpoch();
-        transaction->dateText = RecordDateText::of(instant, RecordDateText::Form::jalaliDate);
-        transaction->timeText = RecordDateText::of(instant, RecordDateText::Form::time);
-    }
+    transaction->date = json::requireDateTime(object, "date"_L1);
+    if (transaction->date)
+        setDateTexts(*transaction, *transaction->date);
     transaction->ioType = json::holdsText(object, "ioType"_L1, "in"_L1) ? BankTransactionType::income
                                                                         : BankTransactionType::outcome;
     transaction->type = json::optionalString(object, "type"_L1);

@@ -8,18 +8,17 @@
 
 #include <simdjson.h>
 
-
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <exception>
-#include <system_error>
-#include <thread>
 #include <limits>
 #include <string>
 #include <string_view>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 namespace json {
@@ -367,26 +366,19 @@ QString textForm(const FastObject &object, QLatin1String key) {
                          : QString::number(number->real, 'g', QLocale::FloatingPointShortest);
 }
 
-std::size_t sizeOf(const FastArray &array) {
-    return array.m_set ? array.m_array.size() : 0;
-}
-
-template <typename Each>
-void forEachObject(const FastArray &array, Each each) {
-    if (!array.m_set)
-        return;
-    for (const element value : array.m_array) {
-        if (value.type() != element_type::OBJECT)
-            throwNotAnObject(QLatin1String("list element"));
-        each(FastObject(value.get_object().value_unsafe(), array.m_shared));
-    }
-}
-
 namespace {
 
 std::size_t processorCount() {
     static const std::size_t count = std::max(1u, std::thread::hardware_concurrency());
     return count;
+}
+
+// A list's element as an object; one that is not an object throws as
+// asObject(element, "list element").
+FastObject listElement(const element &value, SharedStrings *shared) {
+    if (value.type() != element_type::OBJECT)
+        throwNotAnObject(QLatin1String("list element"));
+    return FastObject(value.get_object().value_unsafe(), shared);
 }
 
 }  // namespace
@@ -396,17 +388,16 @@ std::vector<Item> decodeObjects(const FastArray &array, Decode decode) {
     std::vector<Item> items;
     if (!array.m_set)
         return items;
-    // Below this many elements a list is decoded on the calling thread alone.
+    // A list of fewer than twice this many elements is decoded on the
+    // calling thread alone.
     constexpr std::size_t elementsPerThread = 1024;
-    constexpr unsigned mostThreads = 4;
+    constexpr std::size_t mostThreads = 4;
     const std::size_t count = array.m_array.size();
-    // (Asking for the number of processors reads a file: only for a long list.)
-    const std::size_t parts = count < 2 * elementsPerThread
-                                  ? 1
-                                  : std::min<std::size_t>({processorCount(), mostThreads, count / elementsPerThread});
+    const std::size_t parts = std::min({processorCount(), mostThreads, count / elementsPerThread});
     if (parts < 2) {
         items.reserve(count);
-        forEachObject(array, [&](const FastObject &object) { items.push_back(decode(object)); });
+        for (const element value : array.m_array)
+            items.push_back(decode(listElement(value, array.m_shared)));
         return items;
     }
     std::vector<element> elements;
@@ -422,11 +413,8 @@ std::vector<Item> decodeObjects(const FastArray &array, Decode decode) {
         const std::size_t end = elements.size() * (part + 1) / parts;
         SharedStrings shared;
         try {
-            for (std::size_t i = first; i < end; ++i) {
-                if (elements[i].type() != element_type::OBJECT)
-                    throwNotAnObject(QLatin1String("list element"));
-                items[i] = decode(FastObject(elements[i].get_object().value_unsafe(), &shared));
-            }
+            for (std::size_t i = first; i < end; ++i)
+                items[i] = decode(listElement(elements[i], &shared));
         } catch (...) {
             failures[part] = std::current_exception();
         }
@@ -496,19 +484,14 @@ std::optional<std::shared_ptr<Record>> fastDecode(const QByteArray &text) {
     // threads end after a while idle, and their buffers with them); a larger
     // text's go with it.
     constexpr qsizetype keptUpTo = 16 << 20;
-    const auto size = std::size_t(text.size());
-    element root;
-    simdjson::error_code parsed = simdjson::SUCCESS;
+    thread_local simdjson::dom::parser keptParser;
     std::optional<simdjson::dom::parser> ownParser;
+    simdjson::dom::parser &parser = text.size() <= keptUpTo ? keptParser : ownParser.emplace();
     // A text with room enough after its end (ApiClient keeps some) is read
     // where it lies; another is copied first.
     const bool copy = text.capacity() - text.size() < qsizetype(simdjson::SIMDJSON_PADDING);
-    if (text.size() <= keptUpTo) {
-        thread_local simdjson::dom::parser keptParser;
-        parsed = keptParser.parse(text.constData(), size, copy).get(root);
-    } else {
-        parsed = ownParser.emplace().parse(text.constData(), size, copy).get(root);
-    }
+    element root;
+    const simdjson::error_code parsed = parser.parse(text.constData(), std::size_t(text.size()), copy).get(root);
     if (parsed != simdjson::SUCCESS || root.type() != element_type::OBJECT)
         return std::nullopt;
     SharedStrings shared;

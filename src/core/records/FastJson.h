@@ -5,7 +5,6 @@
 #include <QLatin1String>
 #include <QString>
 
-#include <cstddef>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -57,16 +56,10 @@ std::optional<QDateTime> requireDateTime(const FastObject &object, QLatin1String
 QString requireSharedString(const FastObject &object, QLatin1String key);
 std::optional<QString> optionalSharedString(const FastObject &object, QLatin1String key);
 
-std::size_t sizeOf(const FastArray &array);
-// Calls `each` with every element of the array as an object, in order; an
-// element that is not an object throws as asObject(element, "list element").
-template <typename Each>
-void forEachObject(const FastArray &array, Each each);
-
-// The decoded elements of the array, in order, as forEachObject() would
-// give them one by one. A long array is split among a few threads (the
-// document is only read); what is thrown is what the first failing element
-// (in order) throws, as one by one.
+// The decoded elements of the array, in order; an element that is not an
+// object throws as asObject(element, "list element"). A long array is split
+// among a few threads (the document is only read); what is thrown is what
+// the first failing element (in order) throws, as one by one.
 template <typename Item, typename Decode>
 std::vector<Item> decodeObjects(const FastArray &array, Decode decode);
 

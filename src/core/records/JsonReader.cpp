@@ -198,9 +198,6 @@ QString textForm(const QJsonObject &object, QLatin1String key) {
 
 namespace {
 
-// The machine's time zone, looked up once. Qt's LocalTime asks the C library
-// to re-check the zone file at every conversion, which costs more than all
-// the rest of decoding a record; the zone's own rules give the same wall clock.
 // True when the part after the date ends in "Z" or carries a "+"/"-" offset.
 bool hasZone(QStringView text) {
     if (text.size() <= 10)

@@ -69,10 +69,18 @@ constexpr qint64 tomanFromRial(qint64 rial) {
     return rial / 10;
 }
 
-// Throws MoneyOverflow when the Rial amount does not fit.
-constexpr qint64 rialFromToman(qint64 toman) {
+// The Rial amount of a Toman amount; none when it does not fit.
+constexpr std::optional<qint64> checkedRialFromToman(qint64 toman) {
     qint64 result = 0;
     if (__builtin_mul_overflow(toman, qint64(10), &result))
-        throw MoneyOverflow();
+        return std::nullopt;
     return result;
+}
+
+// Throws MoneyOverflow when the Rial amount does not fit.
+constexpr qint64 rialFromToman(qint64 toman) {
+    const std::optional<qint64> rial = checkedRialFromToman(toman);
+    if (!rial)
+        throw MoneyOverflow();
+    return *rial;
 }

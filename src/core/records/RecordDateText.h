@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 #include <optional>
 
@@ -60,3 +61,12 @@ private:
     qint64 m_msecs = 0;
     State m_state = State::none;
 };
+
+// Sets a record's dateText and timeText to the texts of `date`, made when
+// they are read.
+template <typename Record>
+void setDateTexts(Record &record, const QDateTime &date) {
+    const qint64 instant = date.toMSecsSinceEpoch();
+    record.dateText = RecordDateText::of(instant, RecordDateText::Form::jalaliDate);
+    record.timeText = RecordDateText::of(instant, RecordDateText::Form::time);
+}

@@ -33,22 +33,9 @@ inline std::optional<QString> optionalSharedString(const QJsonObject &object, QL
     return optionalString(object, key);
 }
 
-inline std::size_t sizeOf(const QJsonArray &array) {
-    return std::size_t(array.size());
-}
-
-template <typename Each>
-void forEachObject(const QJsonArray &array, Each each) {
-    for (const QJsonValue &element : array)
-        each(asObject(element, QLatin1String("list element")));
-}
-
 template <typename Item, typename Decode>
 std::vector<Item> decodeObjects(const QJsonArray &array, Decode decode) {
-    std::vector<Item> items;
-    items.reserve(sizeOf(array));
-    forEachObject(array, [&](const QJsonObject &object) { items.push_back(decode(object)); });
-    return items;
+    return decodeEach(array, decode);
 }
 
 }  // namespace json
@@ -60,14 +47,6 @@ using namespace Qt::Literals::StringLiterals;
 template <typename Record, typename Array, typename Decode>
 std::vector<std::shared_ptr<Record>> decodeList(const Array &array, Decode decode) {
     return json::decodeObjects<std::shared_ptr<Record>>(array, decode);
-}
-
-// The Jalali date and time texts of a decoded date, made when they are read.
-template <typename Record>
-void setDateTexts(Record &record, const QDateTime &date) {
-    const qint64 instant = date.toMSecsSinceEpoch();
-    record.dateText = RecordDateText::of(instant, RecordDateText::Form::jalaliDate);
-    record.timeText = RecordDateText::of(instant, RecordDateText::Form::time);
 }
 
 template <typename Object>

@@ -205,7 +205,7 @@ void TransactionList::insertInOrder(value_type record, KeyOf keyOf) {
 
 template <typename KeyOf>
 void TransactionList::sortWhole(KeyOf keyOf) {
-    // Each key is read once (reading one may cost a time-zone step).
+    // Each key is read once (a key may cost more than a comparison).
     std::vector<std::pair<qint64, std::uint32_t>> keyed;
     keyed.reserve(m_records.size());
     for (size_t i = 0; i < m_records.size(); ++i)

@@ -28,8 +28,6 @@ struct TransactionPartyLoadEvent : TransactionEvent {
 struct TransactionPartySearchEvent : TransactionEvent {
     TransactionPartySearchEvent(QString query, std::shared_ptr<const TransactionSearchIndex> index)
         : query(std::move(query)), index(std::move(index)) {}
-    TransactionPartySearchEvent(QString query, const BookTransactionList &transactions)
-        : TransactionPartySearchEvent(std::move(query), std::make_shared<const TransactionSearchIndex>(transactions)) {}
     const QString query;
     const std::shared_ptr<const TransactionSearchIndex> index;
 };
@@ -39,9 +37,6 @@ struct TransactionPartySearchEvent : TransactionEvent {
 struct TransactionSearchEvent : TransactionEvent {
     TransactionSearchEvent(QString query, std::shared_ptr<const TransactionSearchIndex> index)
         : query(std::move(query)), index(std::move(index)) {}
-    TransactionSearchEvent(QString query, const BookTransactionList &transactions, const AccountPartyList &parties)
-        : TransactionSearchEvent(std::move(query),
-                                 std::make_shared<const TransactionSearchIndex>(transactions, parties)) {}
     const QString query;
     const std::shared_ptr<const TransactionSearchIndex> index;
 };

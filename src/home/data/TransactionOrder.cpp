@@ -14,8 +14,8 @@ constexpr qint64 oldest = std::numeric_limits<qint64>::min();
 constexpr qint64 newest = std::numeric_limits<qint64>::max();
 
 // The sort key of a date: milliseconds since the epoch, or `absent` when there
-// is no valid date. Reading it costs a time-zone step, so a sort reads each
-// key once.
+// is no valid date. A sort reads each key once (a date on the local clock
+// takes a time-zone step to read).
 qint64 dateKey(const std::optional<QDateTime> &date, qint64 absent) {
     if (!date || !date->isValid())
         return absent;

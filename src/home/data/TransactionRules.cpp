@@ -2,9 +2,8 @@
 
 #include "core/format/NumberFormat.h"
 #include "core/format/PersianDigits.h"
+#include "core/format/TextSearch.h"
 #include "core/records/MoneyUnits.h"
-
-#include <QStringMatcher>
 
 #include <algorithm>
 #include <charconv>
@@ -153,7 +152,6 @@ bool TransactionSearchIndex::isFor(const BookTransactionList &transactions) cons
 
 BookTransactionList TransactionSearchIndex::search(const QString &query, bool partyNames) const {
     const CostQuery cost(query);
-    const QStringMatcher description(query, Qt::CaseSensitive);
     // Each party's name is tested once, not once per transaction.
     std::vector<char> named;
     if (partyNames) {
@@ -173,8 +171,8 @@ BookTransactionList TransactionSearchIndex::search(const QString &query, bool pa
         const int slot = m_partySlots[i];
         const bool matches =
             cost.matches(m_costs[i]) ||
-            description.indexIn(descriptions.mid(m_descriptionStarts[i],
-                                                 m_descriptionStarts[i + 1] - m_descriptionStarts[i])) >= 0 ||
+            containsText(descriptions.mid(m_descriptionStarts[i], m_descriptionStarts[i + 1] - m_descriptionStarts[i]),
+                         query) ||
             (!named.empty() && slot >= 0 && named[size_t(slot)]);
         if (matches)
             kept.push_back(m_transactions[i]);
