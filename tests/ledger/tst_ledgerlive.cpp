@@ -5,6 +5,7 @@
 // opens the ledger's current object.
 
 #include "core/format/DateFormat.h"
+#include "core/format/LocalClock.h"
 #include "home/data/LedgerLookup.h"
 #include "home/data/TransactionController.h"
 #include "ledger/AccountPartiesController.h"
@@ -17,6 +18,7 @@
 #include "ledger/PartyPageOpeners.h"
 #include "ledger/PartyStatementPdf.h"
 #include "ledger/PartyTransactionsModel.h"
+#include "ledger/TransactionDetailSheet.h"
 #include "ledger/TransactionEditPage.h"
 #include "ledger/TransactionsPage.h"
 #include "ui/SearchField.h"
@@ -110,6 +112,43 @@ private Q_SLOTS:
         QCOMPARE(defaultReportRange(transactions).first.date(), local.date());
         QCOMPARE(transactionsInStatementRange(transactions, local.date(), local.date()).size(), size_t(1));
         QCOMPARE(transactionsInStatementRange(transactions, utc.date(), utc.date()).size(), size_t(0));
+    }
+
+    // A date edited to just after local midnight: once saved, the open
+    // party page's row and the ledger's record read what a fresh load from
+    // the server reads.
+    void anEditedDateAgreesWithAFreshLoad() {
+        data->addStoredTransaction(40'000, true, QDateTime(QDate(2024, 3, 19), QTime(12, 0), Qt::UTC));
+        data->reloadUser();
+        AccountPartyPage *page = openPartyPage(*data, *window);
+        QTRY_COMPARE(page->listModel()->rowCount(), 1);
+        // The row's detail sheet opens the edit page.
+        page->openTransaction(0);
+        TransactionDetailSheet *sheet = nullptr;
+        QTRY_VERIFY(!window->openLayers<TransactionDetailSheet>().isEmpty());
+        sheet = window->openLayers<TransactionDetailSheet>().front();
+        QTest::mouseClick(sheet->editButton(), Qt::LeftButton);
+        TransactionEditPage *edit = nullptr;
+        QTRY_VERIFY((edit = window->top<TransactionEditPage>()));
+        edit->applyPickedDate(QDate(2024, 3, 20));
+        edit->applyPickedTime(QTime(0, 10));
+        QTest::mouseClick(edit->saveButton(), Qt::LeftButton);
+        QTRY_COMPARE(window->navigator()->top(), page);
+
+        const auto fresh = User::fromJson(data->env->server().state().userJson(*data->serverUser));
+        std::shared_ptr<BookTransaction> loaded;
+        for (const auto &book : fresh->bookList)
+            for (const auto &transaction : book->bookTransactions)
+                if (transaction && transaction->cost == 40'000)
+                    loaded = transaction;
+        QVERIFY(loaded && loaded->date);
+        QCOMPARE(onLocalClock(*loaded->date), QDateTime(QDate(2024, 3, 20), QTime(0, 10)));
+        QTRY_COMPARE(page->listModel()->index(0).data(PartyTransactionsModel::SubtitleRole).toString(),
+                     loaded->dateText.value());
+        const auto held = storedWithCost(40'000);
+        QVERIFY(held && held->date);
+        QCOMPARE(*held->date, *loaded->date);
+        QCOMPARE(held->dateText.value(), loaded->dateText.value());
     }
 
     void searchFollowsTheLedger_data() {
