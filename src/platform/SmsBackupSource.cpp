@@ -335,13 +335,15 @@ public:
     bool isDone() const { return m_mode == Mode::done; }
 
 private:
-    enum class Mode { text, open, name, tag, endTag, comment, cdata, instruction, done };
+    enum class Mode { text, open, name, tag, endTag, comment, cdata, stray, instruction, done };
     enum class Kind { root, sms, other };
 
     void startTag();
     void endOfTag(bool empty);
     void readMessage(bool empty);
     void keepTagBytes(const char *data, qsizetype size);
+    void openMarkup();
+    void strayMarkup(char next);
     bool skipPastEnd(const char *data, qsizetype size, qsizetype &at, char closer);
 
     Mode m_mode = Mode::text;
@@ -349,6 +351,10 @@ private:
     bool m_rootNamed = false;
     bool m_rootOpened = false;
     QByteArray m_head;    // "!…" after '<', until a comment or CDATA section is told
+    bool m_afterBroken = false;  // this markup's '<' broke off the element before it
+    bool m_firstChildSeen = false;
+    QByteArray m_firstChild;  // the name of the root's first element
+    bool m_sawSms = false;
     QByteArray m_name;    // the element name, its first bytes
     bool m_nameLong = false;
     Kind m_kind = Kind::other;
@@ -401,8 +407,8 @@ void BackupScanner::feed(QByteArrayView bytes) {
             at = end;
             if (found) {
                 ++at;
-                m_mode = Mode::open;
-                m_head.clear();
+                openMarkup();
+                m_afterBroken = false;
             }
             break;
         }
@@ -429,18 +435,31 @@ void BackupScanner::feed(QByteArrayView bytes) {
                 }
                 break;
             }
-            // "<!": a comment or a CDATA section; anything else declares
-            // something (a DTD, an entity) and is refused before it is read.
+            // "<!": a comment or a CDATA section; a declaration (a DTD, an
+            // entity) is refused before it is read; anything else is a
+            // broken element, skipped.
+            if (c == '<' || c == '>') {
+                strayMarkup(c);
+                ++at;
+                break;
+            }
             m_head += c;
             ++at;
+            static constexpr QByteArrayView declarations[] = {"!DOCTYPE", "!ENTITY", "!ELEMENT", "!ATTLIST",
+                                                              "!NOTATION"};
             if (m_head == "!--") {
                 m_mode = Mode::comment;
                 m_closers = 0;
             } else if (m_head == "![CDATA[") {
                 m_mode = Mode::cdata;
                 m_closers = 0;
-            } else if (!QByteArrayView("!--").startsWith(m_head) && !QByteArrayView("![CDATA[").startsWith(m_head)) {
+            } else if (std::find(std::begin(declarations), std::end(declarations), QByteArrayView(m_head)) !=
+                       std::end(declarations)) {
                 throw DeclarationRefused();
+            } else if (!QByteArrayView("!--").startsWith(m_head) && !QByteArrayView("![CDATA[").startsWith(m_head) &&
+                       std::none_of(std::begin(declarations), std::end(declarations),
+                                    [this](QByteArrayView name) { return name.startsWith(m_head); })) {
+                strayMarkup(0);
             }
             break;
         }
@@ -463,7 +482,14 @@ void BackupScanner::feed(QByteArrayView bytes) {
             const qsizetype start = at;
             while (at < size) {
                 if (m_quote) {
+                    // A '<' cannot stand in a value: it ends a value whose
+                    // closing quote is missing, and the element with it.
                     const void *close = std::memchr(data + at, m_quote, size_t(size - at));
+                    const qsizetype valueEnd = close ? static_cast<const char *>(close) - data : size;
+                    if (const void *open = std::memchr(data + at, '<', size_t(valueEnd - at))) {
+                        at = static_cast<const char *>(open) - data;
+                        break;
+                    }
                     if (!close) {
                         at = size;
                         break;
@@ -491,8 +517,8 @@ void BackupScanner::feed(QByteArrayView bytes) {
                     throw NotABackup();
                 if (m_kind == Kind::sms)
                     ++m_contents.unreadCount;
-                m_mode = Mode::open;
-                m_head.clear();
+                openMarkup();
+                m_afterBroken = true;
                 ++at;
                 break;
             }
@@ -501,16 +527,23 @@ void BackupScanner::feed(QByteArrayView bytes) {
             break;
         }
         case Mode::endTag: {
-            while (at < size && data[at] != '>') {
+            while (at < size && data[at] != '>' && data[at] != '<') {
                 if (m_name.size() < 16 && !isSpace(data[at]))
                     m_name += data[at];
                 ++at;
             }
             if (at >= size)
                 break;
-            ++at;
             if (!m_rootOpened)
                 throw NotABackup();
+            if (data[at] == '<') {
+                // An end tag broken off by the next markup: read on from there.
+                ++at;
+                openMarkup();
+                m_afterBroken = true;
+                break;
+            }
+            ++at;
             // Only the root's end ends the reading: a stray end tag inside
             // it loses nothing that follows.
             m_mode = m_name == "smses" ? Mode::done : Mode::text;
@@ -524,6 +557,13 @@ void BackupScanner::feed(QByteArrayView bytes) {
             if (skipPastEnd(data, size, at, ']'))
                 m_mode = Mode::text;
             break;
+        case Mode::stray: {
+            while (at < size && data[at] != '>' && data[at] != '<')
+                ++at;
+            if (at < size)
+                strayMarkup(data[at++]);
+            break;
+        }
         case Mode::instruction:
             for (; at < size; ++at) {
                 const char c = data[at];
@@ -554,7 +594,35 @@ void BackupScanner::feed(QByteArrayView bytes) {
     m_offset += size;
 }
 
+void BackupScanner::openMarkup() {
+    m_mode = Mode::open;
+    m_head.clear();
+}
+
+// A "<!" that opens neither a comment, a CDATA section nor a declaration: a
+// broken element, counted as one message not read unless it goes on from
+// an element already counted. It ends at the next '>' or '<'; `next` is the
+// character just read (0 for one that is part of it).
+void BackupScanner::strayMarkup(char next) {
+    if (!m_rootOpened)
+        throw DeclarationRefused();
+    if (m_mode != Mode::stray && !m_afterBroken)
+        ++m_contents.unreadCount;
+    if (next == '>') {
+        m_mode = Mode::text;
+    } else if (next == '<') {
+        openMarkup();
+        m_afterBroken = true;
+    } else {
+        m_mode = Mode::stray;
+    }
+}
+
 void BackupScanner::startTag() {
+    if (m_rootOpened && !m_firstChildSeen) {
+        m_firstChildSeen = true;
+        m_firstChild = m_nameLong ? QByteArray() : m_name;
+    }
     if (!m_rootNamed) {
         if (m_nameLong || m_name != "smses")
             throw NotABackup();
@@ -562,6 +630,7 @@ void BackupScanner::startTag() {
         m_kind = Kind::root;
     } else if (!m_nameLong && m_name == "sms") {
         m_kind = Kind::sms;
+        m_sawSms = true;
         m_tag.resize(0);  // keeps its capacity for the next message
         m_tagTooLarge = false;
     } else {
@@ -654,6 +723,10 @@ void BackupScanner::readMessage(bool empty) {
 
 SmsBackupContents BackupScanner::finish() {
     if (!m_rootOpened)
+        throw NotABackup();
+    // Elements of another shape and no <sms> at all: not understood (a root
+    // without elements, or with MMS only, holds no message to read).
+    if (!m_sawSms && m_firstChildSeen && m_firstChild != "mms")
         throw NotABackup();
     // A file cut off inside a message: that message is not read.
     if ((m_mode == Mode::tag && m_kind == Kind::sms) ||
