@@ -12,6 +12,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <deque>
+#include <future>
+#include <memory>
+#include <system_error>
 #include <vector>
 
 namespace {
@@ -325,8 +329,99 @@ QByteArray declaredEncoding(QByteArrayView declaration) {
     return name;
 }
 
+// Reads <sms> elements (each what follows its name) into messages: one
+// decoder per thread.
+class MessageDecoder {
+public:
+    // `encoding` is empty for UTF-8.
+    explicit MessageDecoder(const QByteArray &encoding)
+        : m_decoder(encoding.isEmpty() ? QStringDecoder(QStringDecoder::Utf8, valueFlags)
+                                       : QStringDecoder(encoding.constData(), valueFlags)),
+          m_utf8(encoding.isEmpty()) {}
+
+    // Values keep a byte order mark they start with, as text.
+    static constexpr QStringDecoder::Flags valueFlags =
+        QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom;
+
+    void read(QByteArrayView tag, bool empty, SmsBackupContents &into);
+
+private:
+    QStringDecoder m_decoder;
+    bool m_utf8 = true;
+    std::vector<QChar> m_scratch;
+};
+
+void MessageDecoder::read(QByteArrayView tag, bool empty, SmsBackupContents &into) {
+    if (empty)
+        tag.chop(1);  // the '/' of "<sms …/>"
+    SmsAttributes attributes;
+    if (!splitAttributes(tag, attributes)) {
+        ++into.unreadCount;
+        return;
+    }
+    // A message without a kind the program reads is left out, readable or not.
+    if (!attributes.type)
+        return;
+    const std::optional<DecodedValue> type = decodeValue(*attributes.type, m_decoder, m_utf8, m_scratch);
+    if (!type) {
+        ++into.unreadCount;
+        return;
+    }
+    const std::optional<DeviceSmsKind> kind = kindOf(type->text);
+    if (!kind)
+        return;
+    std::optional<DecodedValue> sender;
+    std::optional<DecodedValue> body;
+    std::optional<DecodedValue> date = DecodedValue();
+    if (attributes.address)
+        sender = decodeValue(*attributes.address, m_decoder, m_utf8, m_scratch);
+    if (attributes.body)
+        body = decodeValue(*attributes.body, m_decoder, m_utf8, m_scratch);
+    if (attributes.date)
+        date = decodeValue(*attributes.date, m_decoder, m_utf8, m_scratch);
+    if ((attributes.address && !sender) || (attributes.body && !body) || !date) {
+        ++into.unreadCount;
+        return;
+    }
+    BackupSms message;
+    message.kind = *kind;
+    bool dateReads = false;
+    const qint64 when = date->text.toLongLong(&dateReads);
+    if (dateReads)
+        message.date = when;
+    message.sms.id = idOf(sender ? QByteArrayView(sender->utf8) : QByteArrayView(), date->utf8,
+                          body ? QByteArrayView(body->utf8) : QByteArrayView());
+    if (sender)
+        message.sms.sender = std::move(sender->text);
+    if (body)
+        message.sms.body = std::move(body->text);
+    into.messages.append(std::move(message));
+}
+
+// <sms> elements found by the scanner, not yet decoded: their tags one after
+// another, with where each ends and whether it was written "<sms …/>".
+struct TagBatch {
+    QByteArray bytes;
+    std::vector<std::pair<qsizetype, bool>> ends;
+};
+
+SmsBackupContents decodeBatch(const TagBatch &batch, const QByteArray &encoding) {
+    SmsBackupContents decoded;
+    if (batch.ends.empty())
+        return decoded;
+    MessageDecoder decoder(encoding);
+    decoded.messages.reserve(qsizetype(batch.ends.size()));
+    qsizetype start = 0;
+    for (const auto &[end, empty] : batch.ends) {
+        decoder.read(QByteArrayView(batch.bytes).sliced(start, end - start), empty, decoded);
+        start = end;
+    }
+    return decoded;
+}
+
 // The backup read piece by piece, each byte looked at a bounded number of
-// times. Only the root <smses> and the <sms> elements inside it are read;
+// times. The messages found are decoded aside, in batches on a few threads
+// of their own while the scanner reads on, and kept in the file's order. Only the root <smses> and the <sms> elements inside it are read;
 // any other element is skipped over without keeping it.
 class BackupScanner {
 public:
@@ -341,6 +436,9 @@ private:
     void startTag();
     void endOfTag(bool empty);
     void readMessage(bool empty);
+    void decodeAside();
+    void collectDecoded(size_t kept);
+    void append(SmsBackupContents decoded);
     void keepTagBytes(const char *data, qsizetype size);
     void openMarkup();
     void strayMarkup(char next);
@@ -366,12 +464,14 @@ private:
     bool m_question = false;  // instruction: '?' just seen
     bool m_declaration = false;  // the instruction opens the document: collect it
     QByteArray m_instruction;
-    // Values keep a byte order mark they start with, as text.
-    static constexpr QStringDecoder::Flags valueFlags =
-        QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom;
-    QStringDecoder m_decoder{QStringDecoder::Utf8, valueFlags};
-    bool m_utf8 = true;
-    std::vector<QChar> m_scratch;
+    QByteArray m_encoding;  // as the declaration names it; empty for UTF-8
+    // A batch is decoded aside when it holds this many messages or bytes,
+    // with this many batches at most being decoded at once.
+    static constexpr qsizetype batchMessages = 2048;
+    static constexpr qsizetype batchBytes = 4 * 1024 * 1024;
+    static constexpr size_t maximumDecoding = 6;
+    TagBatch m_batch;
+    std::deque<std::future<SmsBackupContents>> m_decoding;
     SmsBackupContents m_contents;
 };
 
@@ -573,10 +673,9 @@ void BackupScanner::feed(QByteArrayView bytes) {
                     if (m_declaration && m_instruction.startsWith("xml")) {
                         const QByteArray encoding = declaredEncoding(m_instruction);
                         if (!encoding.isEmpty()) {
-                            m_decoder = QStringDecoder(encoding.constData(), valueFlags);
-                            m_utf8 = false;
-                            if (!m_decoder.isValid())
+                            if (!QStringDecoder(encoding.constData(), MessageDecoder::valueFlags).isValid())
                                 throw NotABackup();
+                            m_encoding = encoding;
                         }
                     }
                     m_instruction.clear();
@@ -674,54 +773,45 @@ void BackupScanner::readMessage(bool empty) {
         ++m_contents.unreadCount;
         return;
     }
-    QByteArrayView tag = m_tag;
-    if (empty)
-        tag.chop(1);  // the '/' of "<sms …/>"
-    SmsAttributes attributes;
-    if (!splitAttributes(tag, attributes)) {
-        ++m_contents.unreadCount;
+    m_batch.bytes.append(m_tag);
+    m_batch.ends.push_back({m_batch.bytes.size(), empty});
+    if (qsizetype(m_batch.ends.size()) >= batchMessages || m_batch.bytes.size() >= batchBytes)
+        decodeAside();
+}
+
+void BackupScanner::decodeAside() {
+    if (m_batch.ends.empty())
         return;
+    const auto batch = std::make_shared<const TagBatch>(std::move(m_batch));
+    m_batch = TagBatch();
+    try {
+        m_decoding.push_back(std::async(std::launch::async, [batch, encoding = m_encoding] {
+            return decodeBatch(*batch, encoding);
+        }));
+    } catch (const std::system_error &) {
+        // No thread to be had: decoded here, after those before it.
+        collectDecoded(0);
+        append(decodeBatch(*batch, m_encoding));
     }
-    // A message without a kind the program reads is left out, readable or not.
-    if (!attributes.type)
-        return;
-    const std::optional<DecodedValue> type = decodeValue(*attributes.type, m_decoder, m_utf8, m_scratch);
-    if (!type) {
-        ++m_contents.unreadCount;
-        return;
+    collectDecoded(maximumDecoding);
+}
+
+void BackupScanner::collectDecoded(size_t kept) {
+    while (m_decoding.size() > kept) {
+        append(m_decoding.front().get());
+        m_decoding.pop_front();
     }
-    const std::optional<DeviceSmsKind> kind = kindOf(type->text);
-    if (!kind)
-        return;
-    std::optional<DecodedValue> sender;
-    std::optional<DecodedValue> body;
-    std::optional<DecodedValue> date = DecodedValue();
-    if (attributes.address)
-        sender = decodeValue(*attributes.address, m_decoder, m_utf8, m_scratch);
-    if (attributes.body)
-        body = decodeValue(*attributes.body, m_decoder, m_utf8, m_scratch);
-    if (attributes.date)
-        date = decodeValue(*attributes.date, m_decoder, m_utf8, m_scratch);
-    if ((attributes.address && !sender) || (attributes.body && !body) || !date) {
-        ++m_contents.unreadCount;
-        return;
-    }
-    BackupSms message;
-    message.kind = *kind;
-    bool dateReads = false;
-    const qint64 when = date->text.toLongLong(&dateReads);
-    if (dateReads)
-        message.date = when;
-    message.sms.id = idOf(sender ? QByteArrayView(sender->utf8) : QByteArrayView(), date->utf8,
-                          body ? QByteArrayView(body->utf8) : QByteArrayView());
-    if (sender)
-        message.sms.sender = std::move(sender->text);
-    if (body)
-        message.sms.body = std::move(body->text);
-    m_contents.messages.append(std::move(message));
+}
+
+void BackupScanner::append(SmsBackupContents decoded) {
+    m_contents.messages.append(std::move(decoded.messages));
+    m_contents.unreadCount += decoded.unreadCount;
 }
 
 SmsBackupContents BackupScanner::finish() {
+    collectDecoded(0);
+    append(decodeBatch(m_batch, m_encoding));
+    m_batch = TagBatch();
     if (!m_rootOpened)
         throw NotABackup();
     // Elements of another shape and no <sms> at all: not understood (a root

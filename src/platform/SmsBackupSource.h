@@ -47,7 +47,8 @@ public:
 // stored twice gets one id). The messages stay in the file's order.
 //
 // The file is hostile until read: it is read in pieces, once, in time
-// linear in its size, and only the messages are kept. A document with a
+// linear in its size, and only the messages are kept (decoded in batches on
+// a few threads of their own while the reading goes on). A document with a
 // DTD or any other declaration is refused before anything in it is read as
 // an entity; only the five predefined entities and character references
 // are understood (a surrogate pair written as two references reads as its

@@ -243,6 +243,23 @@ private slots:
         QCOMPARE(contents.unreadCount, 1);
     }
 
+    // The messages of a large backup are decoded in batches, side by side:
+    // they keep the file's order, and those that do not read are counted,
+    // wherever the batches part.
+    void largeBackupKeepsTheFilesOrder() {
+        QByteArray inner;
+        QStringList expected;
+        const QSet<int> unreadable{0, 2047, 2048, 4095, 6999};
+        for (int index = 0; index < 7000; ++index) {
+            inner += sms(unreadable.contains(index) ? QByteArray("&#1;") : QByteArray::number(index), index);
+            if (!unreadable.contains(index))
+                expected << QString::number(index);
+        }
+        const SmsBackupContents contents = readBackup(backup(inner));
+        QCOMPARE(bodies(contents), expected);
+        QCOMPARE(contents.unreadCount, unreadable.size());
+    }
+
     // A backup without messages reads as such.
     void readsABackupWithoutMessages_data() {
         QTest::addColumn<QByteArray>("xml");
