@@ -166,7 +166,7 @@ private slots:
         row("1e-400 in a key of the user", userWith(transactionWith("\"cost\": 1"), "\"Shop\"",
                                                     "\"smsCredit\": 3, \"extra\": 1e-400"), false);
         row("-1E-400 in a list in a transaction", userWith(transactionWith("\"cost\": 1, \"x\": [2, -1E-400]")), false);
-        row("0.(400 zeros)1 in a party's key", userWith(transactionWith("\"cost\": 1"), "\"Shop\"",
+        row("0.(400 zeros)1 in an object of the user", userWith(transactionWith("\"cost\": 1"), "\"Shop\"",
                                                        "\"smsCredit\": 3, \"p\": {\"q\": " + tinyDecimal + "}"), false);
         row("0.0000000001e-295 in a commodity", userWith(transactionWith("\"cost\": 1"), "\"Shop\"", "\"smsCredit\": 1",
                                                          R"({"id": "c1", "name": "Tea", "amount": 1, "w": 0.0000000001e-295})"),
