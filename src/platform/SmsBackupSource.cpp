@@ -420,9 +420,10 @@ SmsBackupContents decodeBatch(const TagBatch &batch, const QByteArray &encoding)
 }
 
 // The backup read piece by piece, each byte looked at a bounded number of
-// times. The messages found are decoded aside, in batches on a few threads
-// of their own while the scanner reads on, and kept in the file's order. Only the root <smses> and the <sms> elements inside it are read;
-// any other element is skipped over without keeping it.
+// times. Only the root <smses> and the <sms> elements inside it are read;
+// any other element is skipped over without keeping it. The messages found
+// are decoded aside, in batches on a few threads of their own while the
+// scanner reads on, and kept in the file's order.
 class BackupScanner {
 public:
     void feed(QByteArrayView bytes);
