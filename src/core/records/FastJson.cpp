@@ -475,10 +475,67 @@ struct DecoderOf<WareHouse> {
     static auto decode(const FastObject &object) { return records::decodeWareHouse(object); }
 };
 
+// Whether the text may hold a number that reads as zero though it is not
+// (1e-400, or "0." and 400 zeros before a digit), in any key: Qt's reader
+// refuses such a text, and simdjson reads zero. Such a number has an
+// exponent ("e-") or a long run of zeros after its point; it is read from
+// where it starts (never before the end of the last one read, so each byte
+// is read a bounded number of times). A text in a string that looks so
+// only sends the document to Qt's reader.
+bool mayUnderflow(const char *text, std::size_t size) {
+    const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+    const auto inNumber = [&](char c) { return isDigit(c) || c == '.' || c == 'e' || c == 'E' || c == '+' || c == '-'; };
+    std::size_t floor = 0;
+    // Reads the number around `at`; true when it is tiny.
+    const auto tiny = [&](std::size_t at) {
+        while (at > floor && inNumber(text[at - 1]))
+            --at;
+        long long place = 0;  // of the first significant digit, as a power of ten (near enough)
+        bool significant = false;
+        bool point = false;
+        for (; at < size && (isDigit(text[at]) || text[at] == '.' || text[at] == '-'); ++at) {
+            point = point || text[at] == '.';
+            significant = significant || (text[at] >= '1' && text[at] <= '9');
+            place -= !significant && point && text[at] == '0';
+        }
+        long long exponent = 0;
+        bool negative = false;
+        if (at < size && (text[at] == 'e' || text[at] == 'E')) {
+            ++at;
+            negative = at < size && text[at] == '-';
+            at += at < size && (text[at] == '-' || text[at] == '+');
+            for (; at < size && isDigit(text[at]); ++at)
+                exponent = std::min(exponent * 10 + (text[at] - '0'), 100'000LL);
+        }
+        floor = std::max(floor, at);
+        return significant && place - (negative ? exponent : -exponent) < -300;
+    };
+    for (std::size_t at = 0; at < size; ++at) {
+        const char *found = static_cast<const char *>(std::memchr(text + at, '-', size - at));
+        if (!found)
+            break;
+        at = std::size_t(found - text);
+        if (at > floor && (found[-1] == 'e' || found[-1] == 'E') && tiny(at))
+            return true;
+    }
+    floor = 0;
+    for (std::size_t at = 0; at < size; ++at) {
+        const char *found = static_cast<const char *>(std::memchr(text + at, '.', size - at));
+        if (!found)
+            break;
+        at = std::size_t(found - text);
+        if (at >= floor && size - at > 16 && std::memcmp(found + 1, "0000000000000000", 16) == 0 && tiny(at))
+            return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 template <typename Record>
 std::optional<std::shared_ptr<Record>> fastDecode(const QByteArray &text) {
+    if (mayUnderflow(text.constData(), std::size_t(text.size())))
+        return std::nullopt;
     // The parser's buffers are some times as large as the text. Those of a
     // text up to 16 MiB are kept by the thread for its next text (the pool's
     // threads end after a while idle, and their buffers with them); a larger

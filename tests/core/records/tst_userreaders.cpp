@@ -160,6 +160,26 @@ private slots:
         row("cost 0.0 is left to Qt's reader", cost("0.0"), false);
         row("cost 1e-400 is left to Qt's reader", cost("1e-400"), false);
         row("a key twice is left to Qt's reader", userWith(transactionWith("\"cost\": 1, \"cost\": 2")), false);
+        // A number that underflows to zero, in a key that no decoder reads:
+        // Qt's reader refuses the text, so it is left to Qt's reader.
+        const QByteArray tinyDecimal = "0." + QByteArray(400, '0') + "1";
+        row("1e-400 in a key of the user", userWith(transactionWith("\"cost\": 1"), "\"Shop\"",
+                                                    "\"smsCredit\": 3, \"extra\": 1e-400"), false);
+        row("-1E-400 in a list in a transaction", userWith(transactionWith("\"cost\": 1, \"x\": [2, -1E-400]")), false);
+        row("0.(400 zeros)1 in an object of the user", userWith(transactionWith("\"cost\": 1"), "\"Shop\"",
+                                                       "\"smsCredit\": 3, \"p\": {\"q\": " + tinyDecimal + "}"), false);
+        row("0.0000000001e-295 in a commodity", userWith(transactionWith("\"cost\": 1"), "\"Shop\"", "\"smsCredit\": 1",
+                                                         R"({"id": "c1", "name": "Tea", "amount": 1, "w": 0.0000000001e-295})"),
+            false);
+        row("1e-400 in a long list's element", longBookWith({{3000, transactionWith("\"cost\": 1, \"y\": 1e-400")}}),
+            false);
+        // Small numbers that read as themselves, and zeros, stay with the
+        // fast reader.
+        row("1e-300 in a key no decoder reads", userWith(transactionWith("\"cost\": 1, \"x\": 1e-300")));
+        row("0e-400 in a key no decoder reads", userWith(transactionWith("\"cost\": 1, \"x\": 0e-400")));
+        row("0.(400 zeros) in a key no decoder reads",
+            userWith(transactionWith("\"cost\": 1, \"x\": 0." + QByteArray(400, '0'))));
+        row("2.5e-5 in a key no decoder reads", userWith(transactionWith("\"cost\": 1, \"x\": 2.5e-5")));
         // Texts and flags.
         row("description a number", userWith(transactionWith("\"cost\": 1, \"description\": 5")));
         row("haveCommodity as text", userWith(transactionWith("\"cost\": 1, \"haveCommodity\": \"yes\"")));
