@@ -29,8 +29,12 @@ PdfMultiPage commonWords(const PdfTheme &theme) {
         QStringLiteral("خرید از Digikala با کد A-17 و شماره 42 ثبت شد."),
     };
     PdfBlocks body;
-    for (int i = 0; i < paragraphs.size(); ++i)
-        body.emplace_back(PdfText{paragraphs[i], PdfTextStyle{i % 3 == 1, qreal(11 + 2 * (i % 3)), Qt::black}});
+    for (int i = 0; i < paragraphs.size(); ++i) {
+        PdfText paragraph;
+        paragraph.text = paragraphs[i];
+        paragraph.style = PdfTextStyle{i % 3 == 1, qreal(11 + 2 * (i % 3)), Qt::black};
+        body.emplace_back(paragraph);
+    }
     PdfTable table;
     table.columns = {{Qt::AlignLeft, false, Qt::LeftToRight}, {Qt::AlignRight, true, Qt::RightToLeft}};
     table.header = {QStringLiteral("مبلغ"), QStringLiteral("شرح")};
