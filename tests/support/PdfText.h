@@ -348,13 +348,25 @@ inline bool hasRightToLeftLetter(const QString &cluster) {
 // glyphs of a right-to-left word left to right, as they are seen, and the
 // words and whatever lies between them in reading order: each stretch of
 // right-to-left word glyphs (from a letter on) reads back in reverse, glyph
-// by glyph (the text of one glyph stays as it is).
+// by glyph (the text of one glyph stays as it is), with the marks drawn
+// before its first letter.
 inline QString readingOrder(const Clusters &drawn) {
     QString text;
     for (qsizetype i = 0; i < drawn.size();) {
         if (!hasRightToLeftLetter(drawn[i])) {
-            text += drawn[i++];
-            continue;
+            // Marks drawn before a word's letters (the marks of its last
+            // letter, as it is seen) belong to the word.
+            qsizetype letter = i;
+            while (letter < drawn.size() && isRightToLeftWordPart(drawn[letter]) &&
+                   !hasRightToLeftLetter(drawn[letter]))
+                ++letter;
+            const bool marksOfAWord = letter > i && letter < drawn.size() && hasRightToLeftLetter(drawn[letter]) &&
+                                      isRightToLeftWordPart(drawn[letter]) &&
+                                      QChar::category(drawn[i].front().unicode()) == QChar::Mark_NonSpacing;
+            if (!marksOfAWord) {
+                text += drawn[i++];
+                continue;
+            }
         }
         qsizetype j = i + 1;
         while (j < drawn.size() && isRightToLeftWordPart(drawn[j]))

@@ -512,14 +512,24 @@ std::vector<PdfGlyphSpan> pdfGlyphSpans(const QTextLine &line, const QString &te
         if (first.rightToLeft && first.wordPart)
             while (j < order.size() && clusters[size_t(order[j])].rightToLeft && clusters[size_t(order[j])].wordPart)
                 ++j;
-        const std::vector<PdfGlyphSpan> before = spans;
+        // Where the spans stood before the stretch, to write it again whole.
+        const size_t spanCount = spans.size();
+        const PdfGlyphSpan *last = spans.empty() ? nullptr : &spans.back();
+        const qsizetype lastBytes = last ? last->utf8.size() : 0;
+        const size_t lastGlyphs = last ? last->glyphs.size() : 0;
+        const size_t lastClusters = last ? last->clusters.size() : 0;
         const std::optional<WrittenGlyph> previousBefore = previous;
         bool oneEach = true;
         for (size_t k = i; k < j; ++k)
             oneEach = writeCluster(clusters[size_t(order[k])]) && oneEach;
         if (!oneEach) {
             if (const std::optional<PdfGlyphSpan> word = wholeWord(clusters, order, i, j, glyphs, runs, text)) {
-                spans = before;
+                spans.resize(spanCount);
+                if (!spans.empty()) {
+                    spans.back().utf8.truncate(lastBytes);
+                    spans.back().glyphs.resize(lastGlyphs);
+                    spans.back().clusters.resize(lastClusters);
+                }
                 previous = previousBefore;
                 if (spans.empty() || !(spans.back().font == word->font))
                     spans.push_back(PdfGlyphSpan{word->font, {}, {}, {}});
