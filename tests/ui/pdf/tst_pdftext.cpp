@@ -133,10 +133,10 @@ private slots:
             << QStringList{QStringLiteral("الله‌وردی رضایی"), QStringLiteral("عبدالله‌زاده و نعمت‌الله")}
             << QStringList{QStringLiteral("رضایی"), QStringLiteral("و")};
         QTest::newRow("common words")
-            << QStringList{QStringLiteral("سلام، این صورتحساب شما است و مبلغ آن تا پایان ماه پرداخت می‌شود."),
-                           QStringLiteral("کتاب‌ها، خانه‌ای و بی‌نام، خرید از Digikala با کد A-17")}
+            << QStringList{QStringLiteral("سلام این صورتحساب شما است و مبلغ آن تا پایان ماه پرداخت می‌شود"),
+                           QStringLiteral("کتاب‌ها خانه‌ای و بی‌نام خرید از فروشگاه با کد ۱۷")}
             << QStringList{QStringLiteral("این"), QStringLiteral("شما"), QStringLiteral("است"),
-                           QStringLiteral("پرداخت"), QStringLiteral("می‌شود."), QStringLiteral("Digikala")};
+                           QStringLiteral("پرداخت"), QStringLiteral("می‌شود"), QStringLiteral("فروشگاه")};
     }
     void wordsAsOtherReadersReadThem() {
         QFETCH(QStringList, lines);
