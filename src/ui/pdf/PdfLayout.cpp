@@ -1,4 +1,5 @@
 #include "ui/pdf/PdfLayout.h"
+#include "ui/ElideText.h"
 
 #include <QFontMetricsF>
 #include <QHash>
@@ -57,7 +58,7 @@ public:
     std::vector<QString> lines(const PdfText &text, qreal width) {
         if (text.singleLine) {
             const QString flat = QString(text.text).replace(QLatin1Char('\n'), QLatin1Char(' '));
-            return {QFontMetricsF(font(text.style)).elidedText(flat, Qt::ElideRight, std::max<qreal>(width, 0))};
+            return {elideEnd(QFontMetricsF(font(text.style)), flat, std::max<qreal>(width, 0))};
         }
         const QString source = paragraph(text.text);
         QTextLayout layout(source, font(text.style));
@@ -102,7 +103,7 @@ public:
             // there (text extraction reads a joiner at a word's end on the
             // wrong side of it).
             qsizetype run = cut.size() - 1;
-            while (run > 0 && (cut.at(run - 1).isSpace() || cut.at(run - 1) == QChar(0x200D)))
+            while (run > 0 && (cut.at(run - 1).isSpace() || cut.at(run - 1) == QChar(0x200C) || cut.at(run - 1) == QChar(0x200D)))
                 --run;
             cut.remove(run, cut.size() - 1 - run);
             result.resize(size_t(text.maxLines));
