@@ -209,7 +209,7 @@ private Q_SLOTS:
     }
 
     void noSecondVerificationWhileOneIsOnItsWay() {
-        env->server().setAnswerDelay(700);
+        env->server().holdAnswers(QStringLiteral("POST"), QStringLiteral("users/verifyCode"));
         PageWindow ui;
         auto *page = openPage(ui);
         typeText(page->codeField(), QStringLiteral("1111"));
@@ -225,6 +225,8 @@ private Q_SLOTS:
         // A fourth digit typed again does not send either.
         QTest::keyClick(page->codeField(), Qt::Key_Backspace);
         typeText(page->codeField(), QStringLiteral("2"));
+        QTRY_COMPARE(env->server().heldCount(), 1);
+        env->server().releaseHeld();
 
         QTRY_COMPARE(ui.bannerText(), QStringLiteral("کد تایید اشتباه است"));
         QVERIFY(!page->isVerifying());
@@ -234,7 +236,6 @@ private Q_SLOTS:
 
         // Once the answer is in, the button sends again (and brings a new
         // countdown in place of the resend offer).
-        env->server().setAnswerDelay(0);
         QTest::mouseClick(page->submitArea()->button(), Qt::LeftButton);
         QTRY_COMPARE(verifications().size(), 2);
         QCOMPARE(verifications().last().json().value(QLatin1String("verifyCode")).toString(), QStringLiteral("1112"));
