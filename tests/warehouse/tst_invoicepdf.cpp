@@ -336,6 +336,58 @@ private slots:
         QCOMPARE(radii(invoicePdfItemRow(one, 0)), PdfRadii::bottomSide(12));
     }
 
+    // The rows never cover the rounded corners of the lines' frame: on a
+    // one-line invoice and where the frame breaks over pages, a row that
+    // fills a corner of the frame is rounded there as well.
+    void rowsKeepTheFramesCorners_data() {
+        QTest::addColumn<int>("count");
+        QTest::newRow("one line") << 1;
+        QTest::newRow("over pages") << 60;
+    }
+    void rowsKeepTheFramesCorners() {
+        QFETCH(int, count);
+        std::vector<InvoicePdfLine> lines;
+        for (int i = 0; i < count; ++i)
+            lines.push_back(line(QStringLiteral("کالا %1").arg(i), 1, 1000));
+        const PdfDocumentModel model = layoutPdfDocument(invoicePdfDocument(invoiceData(lines)));
+        QVERIFY(count == 1 || model.pages.size() > 1);
+        int framesSeen = 0;
+        for (const PdfPage &page : model.pages) {
+            std::vector<const PdfFrameItem *> frames;
+            for (const PdfItem &item : page.items)
+                if (const auto *frame = std::get_if<PdfFrameItem>(&item.content))
+                    frames.push_back(frame);
+            for (const PdfFrameItem *outer : frames) {
+                if (!outer->border || outer->border->color != QColor(158, 158, 158))
+                    continue;
+                ++framesSeen;
+                const QRectF a = outer->rect;
+                const qreal inset = outer->border->width;
+                int cornersFilled = 0;
+                for (const PdfFrameItem *row : frames) {
+                    const QRectF b = row->rect;
+                    if (row == outer || !a.contains(b))
+                        continue;
+                    const bool top = b.top() - a.top() <= inset + 0.01;
+                    const bool bottom = a.bottom() - b.bottom() <= inset + 0.01;
+                    const qreal wanted = 12 - inset - 0.01;
+                    if (top) {
+                        cornersFilled += 2;
+                        QVERIFY2(row->radii.topLeft >= wanted && row->radii.topRight >= wanted,
+                                 qPrintable(QStringLiteral("a row at the frame's top, y %1").arg(b.top())));
+                    }
+                    if (bottom) {
+                        cornersFilled += 2;
+                        QVERIFY2(row->radii.bottomLeft >= wanted && row->radii.bottomRight >= wanted,
+                                 qPrintable(QStringLiteral("a row at the frame's bottom, y %1").arg(b.bottom())));
+                    }
+                }
+                QCOMPARE(cornersFilled, 4);
+            }
+        }
+        QCOMPARE(framesSeen, int(model.pages.size()));
+    }
+
     void quantities_data() {
         QTest::addColumn<double>("quantity");
         QTest::addColumn<QString>("text");
