@@ -5,6 +5,7 @@
 
 #include <QElapsedTimer>
 #include <QPainter>
+#include <QPainterPath>
 #include <QTimer>
 
 #include <algorithm>
@@ -86,11 +87,22 @@ void CircularCountdown::paintEvent(QPaintEvent *) {
     painter.setPen(QPen(argb(0xFF2A9D8F), stroke, Qt::SolidLine, Qt::RoundCap));
     painter.drawEllipse(ring);
 
-    // The dark fill grows clockwise from the top as the time runs out.
+    // The dark fill grows clockwise from the top as the time runs out. It
+    // covers the spent share of the ring and no more: the rounded ends of
+    // its stroke would show a dark oval at the top before any time is spent.
     const double spent = m_durationMs > 0 ? 1.0 - static_cast<double>(remainingMs()) / m_durationMs : 1.0;
-    if (spent > 0) {
+    const int span = -static_cast<int>(spent * 360 * 16);
+    if (span != 0) {
+        const double outer = radius + stroke;
+        const QRectF reach(centre.x() - outer, centre.y() - outer, 2 * outer, 2 * outer);
+        QPainterPath sector(centre);
+        sector.arcTo(reach, 90, span / 16.0);
+        sector.closeSubpath();
+        painter.save();
+        painter.setClipPath(sector);
         painter.setPen(QPen(argb(0xDD000000), stroke, Qt::SolidLine, Qt::RoundCap));
-        painter.drawArc(ring, 90 * 16, -static_cast<int>(spent * 360 * 16));
+        painter.drawArc(ring, 90 * 16, span);
+        painter.restore();
     }
 
     painter.setPen(Qt::white);

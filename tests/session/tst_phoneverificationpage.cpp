@@ -16,6 +16,7 @@
 #include "ui/TextButton.h"
 
 #include <QLabel>
+#include <QImage>
 #include <QTest>
 
 namespace {
@@ -177,6 +178,40 @@ private Q_SLOTS:
         auto *page = openPage(ui);
         time.advance(elapsed);
         QCOMPARE(page->countdown()->secondsLeft(), seconds);
+    }
+
+    // The dark fill covers the spent share of the ring from the top,
+    // clockwise, and nothing before the top: no dark oval at the start.
+    void countdownFillsOnlyTheSpentShare_data() {
+        QTest::addColumn<int>("elapsed");
+        QTest::addColumn<bool>("filled");  // dark pixels right of the top
+        QTest::newRow("a tenth of a second in") << 100 << false;
+        QTest::newRow("a quarter spent") << 22500 << true;
+    }
+    void countdownFillsOnlyTheSpentShare() {
+        QFETCH(int, elapsed);
+        QFETCH(bool, filled);
+        CircularCountdown countdown(CircularCountdown::defaultDurationMs, time.clock());
+        countdown.show();
+        QVERIFY(countdown.isStarted());
+        time.advance(elapsed);
+        const QImage image = countdown.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const qreal ratio = image.devicePixelRatio();
+        const int centreX = int(image.width() / 2), centreY = int(image.height() / 2);
+        const auto dark = [&](int x, int y) {
+            const QColor c = image.pixelColor(x, y);
+            return c.red() < 40 && c.green() < 60 && c.blue() < 60;
+        };
+        int beforeTop = 0, afterTop = 0;
+        for (int y = 0; y < centreY; ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (dark(x, y))
+                    ++(x < centreX - int(ratio) ? beforeTop : afterTop);
+        QCOMPARE(beforeTop, 0);
+        if (filled)
+            QVERIFY(afterTop > 100 * ratio * ratio);
+        else
+            QVERIFY2(afterTop < 4 * ratio * ratio, qPrintable(QString::number(afterTop)));
     }
 
     void resendBringsAFullCountdownAndAMessage() {
