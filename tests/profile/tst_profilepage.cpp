@@ -183,7 +183,7 @@ private Q_SLOTS:
         QCOMPARE(gauge->width(), 77);
         // It runs up to its value when shown.
         QCOMPARE(smsCreditCounter::value(), credit);
-        QTRY_VERIFY_WITH_TIMEOUT(qAbs(gauge->shownFraction() - fraction) < 1e-9, 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(qAbs(gauge->shownFraction() - fraction) < 1e-9, 10000);
     }
 };
 

@@ -59,7 +59,8 @@ private Q_SLOTS:
             QVERIFY2(!joinerBeforeEllipsis(cut), qPrintable(QStringLiteral("width %1").arg(width)));
             if (cut == name)
                 continue;
-            QVERIFY2(cut.isEmpty() || metrics.horizontalAdvance(cut) <= width,
+            // (An ellipsis alone is shown however narrow the room.)
+            QVERIFY2(cut.size() <= 1 || metrics.horizontalAdvance(cut) <= width,
                      qPrintable(QStringLiteral("width %1: %2").arg(width).arg(cut)));
             QVERIFY(cut.isEmpty() || name.startsWith(cut.chopped(1)));
         }
