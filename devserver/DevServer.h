@@ -8,14 +8,13 @@
 #include <QList>
 #include <QPointer>
 #include <QSet>
+#include <QTcpSocket>
 #include <QUrl>
 #include <functional>
 
 // The stand-in REST server: in memory, on loopback, answering the requests
 // of the program under "/ac/". Tests start it in-process on a free port,
 // script failures on demand and read back the requests it received.
-class QTcpSocket;
-
 class DevServer : public QAbstractHttpServer {
     Q_OBJECT
 public:

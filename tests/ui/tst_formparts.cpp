@@ -238,7 +238,7 @@ private Q_SLOTS:
             using QLineEdit::cursorRect;
         };
         auto *search = new Probe(QStringLiteral("جستجو در مبالغ"), page);
-        search->resize(300, 40);
+        search->resize(400, 40);
         search->show();
         search->setText(text);
         for (const int at : {0, int(text.size())}) {
@@ -249,7 +249,7 @@ private Q_SLOTS:
 
         // The text of several lines (a description), on each of its lines.
         auto *edit = new LimitedTextEdit(3, 100, page);
-        edit->resize(300, edit->height());
+        edit->resize(400, edit->height());
         edit->show();
         edit->setText(text + QLatin1Char('\n') + QStringLiteral("پرداخت"));
         for (QTextBlock block = edit->document()->begin(); block.isValid(); block = block.next()) {

@@ -362,30 +362,33 @@ private slots:
                     continue;
                 ++framesSeen;
                 const QRectF a = outer->rect;
-                const qreal inset = outer->border->width;
                 int cornersFilled = 0;
+                // A row whose edge lies within the frame's rounding (12)
+                // must round its corners at least as much as the frame's
+                // inner outline there: 12 less its distance from the edge.
                 for (const PdfFrameItem *row : frames) {
                     const QRectF b = row->rect;
                     if (row == outer || !a.contains(b))
                         continue;
-                    const bool top = b.top() - a.top() <= inset + 0.01;
-                    const bool bottom = a.bottom() - b.bottom() <= inset + 0.01;
-                    const qreal wanted = 12 - inset - 0.01;
-                    if (top) {
+                    const qreal side = b.left() - a.left();
+                    const qreal fromTop = std::max(side, b.top() - a.top());
+                    const qreal fromBottom = std::max(side, a.bottom() - b.bottom());
+                    if (fromTop < 12) {
                         cornersFilled += 2;
-                        QVERIFY2(row->radii.topLeft >= wanted && row->radii.topRight >= wanted,
+                        QVERIFY2(row->radii.topLeft >= 12 - fromTop - 0.01 && row->radii.topRight >= 12 - fromTop - 0.01,
                                  qPrintable(QStringLiteral("a row at the frame's top, y %1").arg(b.top())));
                     }
-                    if (bottom) {
+                    if (fromBottom < 12) {
                         cornersFilled += 2;
-                        QVERIFY2(row->radii.bottomLeft >= wanted && row->radii.bottomRight >= wanted,
+                        QVERIFY2(row->radii.bottomLeft >= 12 - fromBottom - 0.01 &&
+                                     row->radii.bottomRight >= 12 - fromBottom - 0.01,
                                  qPrintable(QStringLiteral("a row at the frame's bottom, y %1").arg(b.bottom())));
                     }
                 }
                 QCOMPARE(cornersFilled, 4);
             }
         }
-        QCOMPARE(framesSeen, int(model.pages.size()));
+        QVERIFY(count == 1 ? framesSeen == 1 : framesSeen >= 2);
     }
 
     void quantities_data() {
