@@ -142,9 +142,16 @@ class ShopkeeperDayTest : public QObject {
         if (!(what))                                                   \
             return QStringLiteral("not so: " #what);                   \
     } while (false)
+    template <typename A, typename B>
+    static bool same(const A &a, const B &b) {
+        if constexpr (std::is_floating_point_v<A> && std::is_floating_point_v<B>)
+            return qFuzzyCompare(1 + a, 1 + b);  // as QCOMPARE compares numbers
+        else
+            return a == b;
+    }
 #define SAME(shown, loaded)                                            \
     do {                                                               \
-        if (!((shown) == (loaded)))                                    \
+        if (!same((shown), (loaded)))                                  \
             return QStringLiteral("differs: " #shown " and " #loaded); \
     } while (false)
     QString viewsDiffer() {
