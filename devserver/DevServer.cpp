@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -86,6 +87,18 @@ void DevServer::failNext(const QString &verb, const QString &path, DevResponse r
     m_failures[keyOf(verb, path)].append(std::move(response));
 }
 
+void DevServer::holdAnswers(const QString &verb, const QString &path) {
+    m_holds.insert(keyOf(verb, path));
+}
+
+void DevServer::releaseHeld() {
+    m_holds.clear();
+    const auto held = std::exchange(m_held, {});
+    for (const auto &[socket, answer] : held)
+        if (socket)
+            answer();
+}
+
 QList<DevRequest> DevServer::requestsTo(const QString &verb, const QString &path) const {
     QList<DevRequest> found;
     for (const DevRequest &request : m_requests)
@@ -134,7 +147,9 @@ bool DevServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *soc
         responder->write(response.body, response.contentType,
                          static_cast<QHttpServerResponder::StatusCode>(response.status));
     };
-    if (m_answerDelayMs > 0)
+    if (m_holds.contains(keyOf(seen.verb, seen.path)))
+        m_held.append({QPointer<QTcpSocket>(socket), answer});
+    else if (m_answerDelayMs > 0)
         QTimer::singleShot(m_answerDelayMs, socket, answer);
     else
         answer();

@@ -6,6 +6,9 @@
 #include <QAbstractHttpServer>
 #include <QHash>
 #include <QList>
+#include <QPointer>
+#include <QSet>
+#include <QTcpSocket>
 #include <QUrl>
 #include <functional>
 
@@ -42,6 +45,14 @@ public:
     void failNext(const QString &verb, const QString &path, DevResponse response);
     // Every later answer waits this long (0: none).
     void setAnswerDelay(int milliseconds) { m_answerDelayMs = milliseconds; }
+    // Later answers to `verb` `path` wait until releaseHeld(): a test keeps a
+    // request open while it acts, however slowly the machine runs.
+    void holdAnswers(const QString &verb, const QString &path);
+    // Sends every held answer (in the order the requests came) and holds no
+    // more.
+    void releaseHeld();
+    // The requests whose answers are held now.
+    int heldCount() const { return int(m_held.size()); }
 
     const QList<DevRequest> &requests() const { return m_requests; }
     QList<DevRequest> requestsTo(const QString &verb, const QString &path) const;
@@ -60,6 +71,8 @@ private:
     DevState m_state;
     quint16 m_port = 0;
     int m_answerDelayMs = 0;
+    QSet<QString> m_holds;                     // "VERB path"
+    QList<std::pair<QPointer<QTcpSocket>, std::function<void()>>> m_held;
     QHash<QString, Handler> m_routes;          // "VERB path"
     QHash<QString, Handler> m_prefixRoutes;    // "VERB prefix/"
     QHash<QString, QList<DevResponse>> m_failures;

@@ -39,7 +39,9 @@ void AccountPartyPage::onTransactionState(const TransactionController::StatePtr 
                 shareText(*ready->text, this);
         }
     } else if (const auto *edited = stateAs<TransactionEditedState>(state)) {
-        if (edited->result.isSuccess()) {
+        // With a ledger the row follows the ledger's record once the ledger
+        // has taken the edit, never the answer before it.
+        if (!m_ledger && edited->result.isSuccess()) {
             const auto &value = edited->result.value();
             for (auto &transaction : m_transactions)
                 if (transaction && transaction->id == value->id)

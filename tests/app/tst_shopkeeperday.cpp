@@ -136,22 +136,39 @@ class ShopkeeperDayTest : public QObject {
         }                                   \
     } while (false)
 
-    void compareViews(const char *step) {
-        QTest::qWait(50);
+    // The first way an open view differs from the fresh load, or nothing.
+#define PRESENT(what)                                                  \
+    do {                                                               \
+        if (!(what))                                                   \
+            return QStringLiteral("not so: " #what);                   \
+    } while (false)
+    template <typename A, typename B>
+    static bool same(const A &a, const B &b) {
+        if constexpr (std::is_floating_point_v<A> && std::is_floating_point_v<B>)
+            return qFuzzyCompare(1 + a, 1 + b);  // as QCOMPARE compares numbers
+        else
+            return a == b;
+    }
+#define SAME(shown, loaded)                                            \
+    do {                                                               \
+        if (!same((shown), (loaded)))                                  \
+            return QStringLiteral("differs: " #shown " and " #loaded); \
+    } while (false)
+    QString viewsDiffer() {
         const FreshLoad fresh = freshLoad();
-        QVERIFY2(fresh.book, step);
+        PRESENT(fresh.book);
         const Book &book = *fresh.book;
         auto *ledger = home->ledger().get();
 
         // The ledger's current book.
         const auto current = ledger->user()->activeBook;
-        QVERIFY2(current, step);
-        QCOMPARE(current->debtSum, book.debtSum);
-        QCOMPARE(current->claimSum, book.claimSum);
+        PRESENT(current);
+        SAME(current->debtSum, book.debtSum);
+        SAME(current->claimSum, book.claimSum);
 
         // The party list: rows, names and balances (its search is active).
         auto *parties = tab<AccountPartiesPage>(homenav::partiesPage);
-        QVERIFY2(parties, step);
+        PRESENT(parties);
         const QString partyQuery = parties->searchField()->text();
         QStringList expectedParties;
         for (const auto &party : book.accountPartyList)
@@ -162,15 +179,15 @@ class ShopkeeperDayTest : public QObject {
             const auto shown = parties->listModel()->partyAt(row);
             shownParties << shown->id;
             const auto server = findById(book.accountPartyList, shown->id);
-            QVERIFY2(server, step);
-            QCOMPARE(shown->name, server->name);
-            QCOMPARE(shown->debtSum, server->debtSum);
-            QCOMPARE(shown->claimSum, server->claimSum);
+            PRESENT(server);
+            SAME(shown->name, server->name);
+            SAME(shown->debtSum, server->debtSum);
+            SAME(shown->claimSum, server->claimSum);
         }
-        QCOMPARE(sortedIds(shownParties), sortedIds(expectedParties));
+        SAME(sortedIds(shownParties), sortedIds(expectedParties));
         // The summary card in its total period.
-        QCOMPARE(parties->summary().debtValue, book.debtSum);
-        QCOMPARE(parties->summary().claimValue, book.claimSum);
+        SAME(parties->summary().debtValue, book.debtSum);
+        SAME(parties->summary().claimValue, book.claimSum);
 
         // An open party page: its card and its list.
         for (Page *page : ui->navigator()->pages()) {
@@ -178,8 +195,8 @@ class ShopkeeperDayTest : public QObject {
             if (!partyPage || !partyPage->isShown())
                 continue;
             const auto server = findById(book.accountPartyList, partyPage->party()->id);
-            QVERIFY2(server, step);
-            QCOMPARE(partyPage->balanceAmount()->text(), amountText(server->netAmount) + QStringLiteral(" ریال"));
+            PRESENT(server);
+            SAME(partyPage->balanceAmount()->text(), amountText(server->netAmount) + QStringLiteral(" ریال"));
             QStringList expected;
             for (const auto &transaction : book.bookTransactions)
                 if (transaction->accountParty == server->id)
@@ -187,12 +204,12 @@ class ShopkeeperDayTest : public QObject {
             QStringList shown;
             for (int row = 0; row < rowsOf(partyPage->listModel()); ++row)
                 shown << partyPage->listModel()->transactionAt(row)->id;
-            QCOMPARE(sortedIds(shown), sortedIds(expected));
+            SAME(sortedIds(shown), sortedIds(expected));
         }
 
         // The transactions tab, searched by the party's name.
         auto *transactions = tab<TransactionsPage>(homenav::transactionsPage);
-        QVERIFY2(transactions, step);
+        PRESENT(transactions);
         QStringList expectedRows;
         const QString transactionQuery = transactions->searchField()->text();
         for (const auto &transaction : book.bookTransactions) {
@@ -205,14 +222,14 @@ class ShopkeeperDayTest : public QObject {
             const auto shown = transactions->listModel()->transactionAt(row);
             shownRows << shown->id;
             const auto server = book.bookTransactions.find(shown->id);
-            QVERIFY2(server, step);
-            QCOMPARE(shown->cost, server->cost);
+            PRESENT(server);
+            SAME(shown->cost, server->cost);
         }
-        QCOMPARE(sortedIds(shownRows), sortedIds(expectedRows));
+        SAME(sortedIds(shownRows), sortedIds(expectedRows));
 
         // The warehouse tab (searched) and an open commodity page.
         auto *warehouse = tab<WarehousePage>(homenav::warehousePage);
-        QVERIFY2(warehouse, step);
+        PRESENT(warehouse);
         QStringList expectedCommodities;
         for (const auto &commodity : fresh.user->wareHouse->commodities)
             if (commodity->name.contains(warehouse->searchField()->text()))
@@ -222,32 +239,42 @@ class ShopkeeperDayTest : public QObject {
             const auto shown = warehouse->model()->commodityAt(row);
             shownCommodities << shown->id;
             const auto server = findById(fresh.user->wareHouse->commodities, shown->id);
-            QVERIFY2(server, step);
-            QCOMPARE(shown->amount, server->amount);
+            PRESENT(server);
+            SAME(shown->amount, server->amount);
         }
-        QCOMPARE(sortedIds(shownCommodities), sortedIds(expectedCommodities));
+        SAME(sortedIds(shownCommodities), sortedIds(expectedCommodities));
         for (Page *page : ui->navigator()->pages()) {
             auto *commodityPage = qobject_cast<CommodityPage *>(page);
             if (!commodityPage || !commodityPage->isShown())
                 continue;
             const auto server = findById(fresh.user->wareHouse->commodities, commodityPage->commodity()->id);
-            QVERIFY2(server, step);
-            QVERIFY2(commodityPage->stockLabel()->text().contains(toPersianDigits(QString::number(server->amount))),
-                     step);
+            PRESENT(server);
+            PRESENT(commodityPage->stockLabel()->text().contains(toPersianDigits(QString::number(server->amount))));
         }
 
         // The bank list and its total.
         auto *banks = tab<BankListPage>(homenav::banksPage);
-        QVERIFY2(banks, step);
-        QCOMPARE(rowsOf(banks->model()), int(fresh.user->bankList.size()));
+        PRESENT(banks);
+        SAME(rowsOf(banks->model()), int(fresh.user->bankList.size()));
         for (int row = 0; row < rowsOf(banks->model()); ++row) {
             const auto shown = banks->model()->bankAt(row);
             const auto server = findById(fresh.user->bankList, shown->id);
-            QVERIFY2(server, step);
-            QCOMPARE(shown->balance, server->balance);
+            PRESENT(server);
+            SAME(shown->balance, server->balance);
         }
-        QCOMPARE(ledger->user()->bankBalanceSum, fresh.user->bankBalanceSum);
-        QCOMPARE(banks->totalCard()->amountText(), amountText(std::abs(fresh.user->bankBalanceSum)));
+        SAME(ledger->user()->bankBalanceSum, fresh.user->bankBalanceSum);
+        SAME(banks->totalCard()->amountText(), amountText(std::abs(fresh.user->bankBalanceSum)));
+        return {};
+    }
+#undef PRESENT
+#undef SAME
+
+    // Every open view comes to equal the fresh load (views follow the
+    // ledger on later turns of the event loop).
+    void compareViews(const char *step) {
+        QString difference;
+        QTRY_VERIFY2_WITH_TIMEOUT((difference = viewsDiffer()).isEmpty(),
+                                  qPrintable(QString::fromUtf8(step) + QStringLiteral(": ") + difference), 10000);
     }
 
     AccountPartyPage *openPartyPage(const QString &name) {

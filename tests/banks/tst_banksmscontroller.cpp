@@ -83,7 +83,11 @@ private slots:
         StateRecorder<BankSmsController> states(m_controller);
         m_source->answer = answer;
         m_controller->add<BankSmsPermissionRequestEvent>();
-        QTest::qWait(50);
+        // The fake source answers at once: the handler runs to its end when
+        // the queued event is taken up.
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        QTRY_COMPARE(states.count(), state.isEmpty() ? 0 : 1);
         QCOMPARE(states.countOf<BankSmsPermissionDeniedState>(), state == QLatin1String("denied") ? 1 : 0);
         QCOMPARE(states.countOf<BankSmsPermissionGrantedState>(), state == QLatin1String("granted") ? 1 : 0);
         QCOMPARE(states.countOf<BankSmsPermissionPermanentlyDeniedState>(),
