@@ -268,7 +268,7 @@ void HttpClientTest::answerArrivesWholeWithRoomAfterIt_data() {
     const QByteArray large = "[\"" + QByteArray(200 * 1024, 'x') + "\"]";
     QTest::newRow("announced, in one piece") << okJson(large) << QByteArray() << large << Outcome::answered;
     QTest::newRow("announced, a byte at a time")
-        << QByteArray("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 8\r\n\r\n[1,")
+        << QByteArray("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 7\r\n\r\n[1,")
         << QByteArray("2,3]") << QByteArray("[1,2,3]") << Outcome::answered;
     const QByteArray chunk(40 * 1024, 'c');
     QByteArray chunked = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nTransfer-Encoding: chunked\r\n\r\n";
