@@ -31,21 +31,25 @@ void reportFirstWindow(AppWindow &window) {
 }
 
 // Says "home-shown <title>" once the home shell has been painted for the
-// first time (the turn after its first paint event), and quits.
+// first time (the turn after the first paint event of the shell or of
+// anything on it: the paint pass of the window has ended then), and quits.
 class FirstPaintProbe : public QObject {
 public:
-    explicit FirstPaintProbe(HomePage *home) : QObject(home), m_home(home) { home->installEventFilter(this); }
+    explicit FirstPaintProbe(HomePage *home) : QObject(home), m_home(home) { qApp->installEventFilter(this); }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override {
-        if (watched == m_home && event->type() == QEvent::Paint && !m_painted) {
-            m_painted = true;
-            // Queued: the paint event is handled (the shell drawn) first.
-            QTimer::singleShot(0, this, [this] {
-                say("home-shown " + m_home->title().toUtf8());
-                QCoreApplication::quit();
-            });
-        }
+        if (event->type() != QEvent::Paint || m_painted || !watched->isWidgetType())
+            return false;
+        auto *widget = static_cast<QWidget *>(watched);
+        if (widget != m_home && !m_home->isAncestorOf(widget))
+            return false;
+        m_painted = true;
+        // Queued: the paint pass that this event is part of ends first.
+        QTimer::singleShot(0, this, [this] {
+            say("home-shown " + m_home->title().toUtf8());
+            QCoreApplication::quit();
+        });
         return false;
     }
 
