@@ -19,6 +19,8 @@
 #include <string_view>
 #include <system_error>
 #include <thread>
+#include <type_traits>
+#include <unordered_map>
 #include <vector>
 
 namespace json {
@@ -34,6 +36,15 @@ struct LeaveToQt {};
 // the last text read and its string. Records in a row mostly repeat them (a
 // book's id, a payment kind, a unit), and a repeat costs one comparison; a
 // key whose texts vary (a party's id) just makes its strings.
+//
+// The parties' ids are shared further: a transaction names its party by the
+// party's own id string (the document's party lists are read before its
+// transactions), not by a string of its own.
+struct PartyIds {
+    // The texts are views into the parsed document.
+    std::unordered_map<std::string_view, QString> byText;
+};
+
 struct SharedStrings {
     struct Last {
         const char *key = nullptr;
@@ -41,6 +52,11 @@ struct SharedStrings {
         QString string;
     };
     std::array<Last, 16> lasts;
+    // The document's party ids: read by any thread; added to only where
+    // `addedPartyIds` is set (the thread that reads the document's
+    // top-level lists, while no other thread reads them).
+    const PartyIds *partyIds = nullptr;
+    PartyIds *addedPartyIds = nullptr;
 };
 
 QString textOf(std::string_view text) {
@@ -250,6 +266,18 @@ QString requireSharedString(const FastObject &object, QLatin1String key) {
     return sharedText(object, key, *value);
 }
 
+QString requirePartyId(const FastObject &object, QLatin1String key) {
+    const auto value = object.find(key);
+    if (!isString(value))
+        fail(key, "text");
+    if (const PartyIds *ids = object.shared()->partyIds) {
+        const auto known = ids->byText.find(stringIn(*value));
+        if (known != ids->byText.end())
+            return known->second;
+    }
+    return sharedText(object, key, *value);
+}
+
 std::optional<QString> optionalSharedString(const FastObject &object, QLatin1String key) {
     const auto value = object.find(key);
     if (isAbsent(value))
@@ -383,8 +411,9 @@ FastObject listElement(const element &value, SharedStrings *shared) {
 
 }  // namespace
 
+// The decoded elements, as decodeObjects() gives them.
 template <typename Item, typename Decode>
-std::vector<Item> decodeObjects(const FastArray &array, Decode decode) {
+std::vector<Item> decodeEachObject(const FastArray &array, Decode decode) {
     std::vector<Item> items;
     if (!array.m_set)
         return items;
@@ -412,6 +441,7 @@ std::vector<Item> decodeObjects(const FastArray &array, Decode decode) {
         const std::size_t first = elements.size() * part / parts;
         const std::size_t end = elements.size() * (part + 1) / parts;
         SharedStrings shared;
+        shared.partyIds = array.m_shared ? array.m_shared->partyIds : nullptr;
         try {
             for (std::size_t i = first; i < end; ++i)
                 items[i] = decode(listElement(elements[i], &shared));
@@ -435,6 +465,36 @@ std::vector<Item> decodeObjects(const FastArray &array, Decode decode) {
     for (const std::exception_ptr &failure : failures)
         if (failure)
             std::rethrow_exception(failure);
+    return items;
+}
+
+namespace {
+
+// Notes the ids of a party list just read, for the transactions read after
+// it (see PartyIds).
+template <typename Item>
+void notePartyIds(const FastArray &array, const std::vector<Item> &items) {
+    if constexpr (std::is_same_v<Item, std::shared_ptr<AccountParty>>) {
+        PartyIds *ids = array.m_shared ? array.m_shared->addedPartyIds : nullptr;
+        if (!ids)
+            return;
+        ids->byText.reserve(ids->byText.size() + items.size());
+        std::size_t i = 0;
+        for (const element value : array.m_array) {
+            const auto &party = items[i++];
+            std::string_view text;
+            if (party && value["id"].get_string().get(text) == simdjson::SUCCESS)
+                ids->byText.try_emplace(text, party->id);
+        }
+    }
+}
+
+}  // namespace
+
+template <typename Item, typename Decode>
+std::vector<Item> decodeObjects(const FastArray &array, Decode decode) {
+    std::vector<Item> items = decodeEachObject<Item>(array, decode);
+    notePartyIds(array, items);
     return items;
 }
 
@@ -551,7 +611,10 @@ std::optional<std::shared_ptr<Record>> fastDecode(const QByteArray &text) {
     const simdjson::error_code parsed = parser.parse(text.constData(), std::size_t(text.size()), copy).get(root);
     if (parsed != simdjson::SUCCESS || root.type() != element_type::OBJECT)
         return std::nullopt;
+    PartyIds partyIds;
     SharedStrings shared;
+    shared.partyIds = &partyIds;
+    shared.addedPartyIds = &partyIds;
     try {
         return DecoderOf<Record>::decode(FastObject(root.get_object().value_unsafe(), &shared));
     } catch (const LeaveToQt &) {

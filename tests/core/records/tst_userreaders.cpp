@@ -220,6 +220,14 @@ private slots:
             R"({"id": "u1", "name": "S", "phoneNumber": "0", "wareHouse": {"id": "w", "commodities": []},
                 "bankList": [{"id": "a", "name": "a", "balance": 1000000000000000000},
                              {"id": "b", "name": "b", "balance": 1000000000000000000}]})");
+        // A transaction's party is read as the party's own id when the
+        // book lists it.
+        row("a party the book does not list", userWith(R"({"id": "t1", "cost": 1, "accountParty": "p9",
+                                                           "book": "b1", "date": "2024-05-01T10:00:00Z"})"));
+        row("accountParty a number", userWith(R"({"id": "t1", "cost": 1, "accountParty": 1, "book": "b1",
+                                                  "date": "2024-05-01T10:00:00Z"})"));
+        row("accountParty missing", userWith(R"({"id": "t1", "cost": 1, "book": "b1",
+                                                 "date": "2024-05-01T10:00:00Z"})"));
         // A long list is read in parts: the first failure in the list's
         // order is the one given, as when it is read from the start.
         const QByteArray noId = R"({"cost": 1, "accountParty": "p1", "book": "b1", "date": "x"})";
@@ -266,6 +274,15 @@ private slots:
         QCOMPARE(list.size(), size_t(2));
         QVERIFY(list[0]->book.constData() == list[1]->book.constData());
         QVERIFY(list[0]->accountParty.constData() == list[1]->accountParty.constData());
+        // The party's id is the party's own string, also where the list is
+        // read in parts.
+        const auto &party = (*user)->bookList.front()->accountPartyList.front();
+        QVERIFY(list[0]->accountParty.constData() == party->id.constData());
+        const auto longUser = json::fastDecode<User>(longBookWith());
+        QVERIFY(longUser);
+        const auto &longBook = (*longUser)->bookList.front();
+        QVERIFY(longBook->bookTransactions[4999]->accountParty.constData() ==
+                longBook->accountPartyList.front()->id.constData());
         QCOMPARE(list[0]->timeText.value(), QStringLiteral("۳۰ : ۱۳"));
         // A text set in place of the made one is kept as set.
         list[0]->dateText = QStringLiteral("امروز");
