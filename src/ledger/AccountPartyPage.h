@@ -102,11 +102,9 @@ private:
     const AccountParty &shownParty() const;
     const User &shownUser() const;
     const Book &shownBook() const;
-    // Runs the list's active search or sort again over the party's current amounts.
-    void rerunListQuery();
-    // The search index of the party's transactions, made on the first
-    // search after a change and kept until the next change.
-    std::shared_ptr<const TransactionSearchIndex> searchIndex();
+    // The search index of the party's transactions: made on the first
+    // search, then kept and brought up to date after each change.
+    TransactionSearchIndex &searchIndex();
     // Closes the page when its book or party is no longer in the current record.
     bool closeWhenGone();
     void onTransactionState(const TransactionController::StatePtr &state);
@@ -133,7 +131,13 @@ private:
     std::shared_ptr<AccountPartyController> m_partyController;
 
     BookTransactionList m_transactions;
-    std::shared_ptr<const TransactionSearchIndex> m_searchIndex;
+    std::unique_ptr<TransactionSearchIndex> m_searchIndex;
+    bool m_indexStale = false;
+    // What narrows or orders the amounts; it runs again over the party's
+    // current amounts on every redraw.
+    enum class ListQuery { none, search, sort };
+    ListQuery m_listQuery = ListQuery::none;
+    std::shared_ptr<const TransactionSortedState> m_sorted;
     AccountPartyNoteList m_notes;
     SegmentType m_segment = SegmentType::transactions;
     ListSortType m_sortType = ListSortType::newest;

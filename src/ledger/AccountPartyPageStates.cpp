@@ -12,10 +12,9 @@
 
 void AccountPartyPage::onTransactionState(const TransactionController::StatePtr &state) {
     m_lastTransactionState = state;
-    // A new list, an edit, a deletion: the index is made again when next
+    // A new list, an edit, a deletion: the index follows them when next
     // searched.
-    if (!stateAs<TransactionListState>(state))
-        m_searchIndex.reset();
+    m_indexStale = true;
     if (stateAs<TransactionBusyState>(state))
         showLoading(m_loading, this);
     else
@@ -27,9 +26,11 @@ void AccountPartyPage::onTransactionState(const TransactionController::StatePtr 
             if (m_ledger)
                 m_ledger->add<LedgerTransactionsLoadedEvent>(loaded->result.value());
         }
-    } else if (const auto *sorted = stateAs<TransactionSortedState>(state)) {
+    } else if (const auto sorted = std::dynamic_pointer_cast<const TransactionSortedState>(state)) {
         m_sortType = sorted->sort;
         m_kinds = sorted->kinds;
+        m_sorted = sorted;
+        m_listQuery = ListQuery::sort;
     } else if (const auto *ready = stateAs<TransactionShareReadyState>(state)) {
         closeOpenSheet();
         if (isShown()) {
@@ -156,7 +157,7 @@ void AccountPartyPage::onPartyState(const AccountPartyController::StatePtr &stat
 
 void AccountPartyPage::onLedgerState(const LedgerController::StatePtr &state) {
     // Any change may have changed records in place.
-    m_searchIndex.reset();
+    m_indexStale = true;
     if (closeWhenGone())
         return;
     if (const auto *refreshed = stateAs<LedgerRefreshedState>(state)) {
@@ -166,7 +167,6 @@ void AccountPartyPage::onLedgerState(const LedgerController::StatePtr &state) {
     // Every change of the record may change the party's amounts: the list
     // and its active search or sort follow the current ones.
     takeBookTransactions();
-    rerunListQuery();
     rebuildList();
 }
 
@@ -183,7 +183,8 @@ bool AccountPartyPage::closeWhenGone() {
         return false;
     m_closing = true;
     closeOpenSheet();
+    // With the pages opened from it (an edit or add page), top first.
     if (Navigator *nav = navigator())
-        nav->popPage(this);
+        nav->popThrough(this);
     return true;
 }
