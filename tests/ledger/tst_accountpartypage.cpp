@@ -7,6 +7,9 @@
 #include "ledger/AccountPartyPage.h"
 #include "ledger/PartyTransactionsModel.h"
 #include "ledger/TransactionAddPage.h"
+#include "ledger/TransactionDetailSheet.h"
+#include "ledger/TransactionFilterSheet.h"
+#include "ui/PlatformAlertDialog.h"
 #include "ledger/PartyPageFixture.h"
 #include "ui/BottomSheet.h"
 #include "ui/MoneyField.h"
@@ -81,6 +84,61 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor([&] { return page->listMessage() == QStringLiteral("موردی یافت نشد"); }));
         page->searchField()->setText(QStringLiteral("۵۰"));
         QVERIFY(QTest::qWaitFor([&] { return page->listModel()->rowCount() == 1 && page->listMessage().isEmpty(); }));
+    }
+
+    // The active search, or sort and filter, of the amounts runs again after
+    // every change: the match deleted from its detail sheet goes, a new one
+    // added elsewhere shows.
+    void activeQueryFollowsTheLedger_data() {
+        QTest::addColumn<bool>("search");  // else a filter of the received ones
+        QTest::addColumn<bool>("deleteTheMatch");  // else add one
+        QTest::newRow("search, its match deleted") << true << true;
+        QTest::newRow("filter, its match deleted") << false << true;
+        QTest::newRow("search, a match added") << true << false;
+        QTest::newRow("filter, a match added") << false << false;
+    }
+    void activeQueryFollowsTheLedger() {
+        QFETCH(bool, search);
+        QFETCH(bool, deleteTheMatch);
+        for (const qint64 cost : {100'000, 200'000, 300'000})
+            data->addStoredTransaction(cost, false);
+        data->addStoredTransaction(400'000, true);
+        data->reloadUser();
+        AccountPartyPage *page = openPage();
+        QTRY_COMPARE(page->listModel()->rowCount(), 4);
+        if (search) {
+            page->searchField()->setText(QStringLiteral("400000"));
+        } else {
+            QTest::mouseClick(page->filterButton(), Qt::LeftButton);
+            auto *sheet = window->openLayers<TransactionFilterSheet>().value(0);
+            QVERIFY(sheet);
+            QTest::mouseClick(sheet->kindChip(1), Qt::LeftButton);  // received
+            QTest::mouseClick(sheet->confirmButton(), Qt::LeftButton);
+        }
+        QTRY_COMPARE(page->listModel()->rowCount(), 1);
+        QCOMPARE(page->listModel()->transactionAt(0)->cost, 400'000);
+
+        if (deleteTheMatch) {
+            page->openTransaction(0);
+            auto *sheet = window->openLayers<TransactionDetailSheet>().value(0);
+            QVERIFY(sheet);
+            QTest::mouseClick(sheet->deleteButton(), Qt::LeftButton);
+            QVERIFY(TestWindow::pressAction(window->openLayers<PlatformAlertDialog>().value(0), QStringLiteral("بله")));
+            QVERIFY(window->waitForBanner(QStringLiteral("با موفقیت حذف شد")));
+            QTRY_COMPARE(page->listMessage(), QStringLiteral("موردی یافت نشد"));
+            QTest::qWait(50);
+            QCOMPARE(page->listModel()->rowCount(), 0);
+            QCOMPARE(page->listMessage(), QStringLiteral("موردی یافت نشد"));
+        } else {
+            auto added = std::make_shared<BookTransaction>(*page->transactions().front());
+            added->id = QStringLiteral("added");
+            added->cost = 1'400'000;
+            added->ioType = BookTransActionType::income;
+            data->ledger->add<LedgerTransactionAddedEvent>(added);
+            QTRY_COMPARE(page->listModel()->rowCount(), 2);
+        }
+        if (search)
+            QCOMPARE(page->searchField()->text(), QStringLiteral("400000"));
     }
 
     void reportWithoutAmounts() {
