@@ -38,6 +38,14 @@ public:
         if (!m_userPending)
             showUser(user);
     }
+    // Draws now what waits for the page to come into view, for a reader of
+    // an out-of-view page's lists.
+    virtual void catchUp() {
+        if (m_userPending) {
+            m_userPending = false;
+            showUser(m_user);
+        }
+    }
 
     // Puts the keyboard focus where typing should go when the page comes
     // into view (the page itself unless it has a first field).
@@ -53,10 +61,7 @@ public:
 protected:
     void showEvent(QShowEvent *event) override {
         QWidget::showEvent(event);
-        if (m_userPending) {
-            m_userPending = false;
-            showUser(m_user);
-        }
+        HomeTabPage::catchUp();
     }
 
 private:

@@ -95,10 +95,16 @@ TransactionsPage::TransactionsPage(const HomeTabContext &context, std::shared_pt
 
 TransactionsPage::~TransactionsPage() = default;
 
+void TransactionsPage::catchUp() {
+    HomeTabPage::catchUp();
+    if (m_redrawOnShow)
+        redraw();
+}
+
 void TransactionsPage::showEvent(QShowEvent *event) {
     HomeTabPage::showEvent(event);
     if (m_redrawOnShow)
-        rebuild();
+        redraw();
     if (stateAs<TransactionBusyState>(m_lastState))
         showLoading(m_loading, this);
 }
@@ -310,10 +316,13 @@ void TransactionsPage::onLedgerState(const LedgerController::StatePtr &state) {
 }
 
 void TransactionsPage::rebuild() {
-    if (!isVisible()) {
+    if (isVisible())
+        redraw();
+    else
         m_redrawOnShow = true;
-        return;
-    }
+}
+
+void TransactionsPage::redraw() {
     m_redrawOnShow = false;
     const auto book = currentBook();
     const BookCurrency currency = book ? book->bookCurrency : BookCurrency::rial;

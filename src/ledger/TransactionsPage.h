@@ -38,6 +38,7 @@ public:
     ~TransactionsPage() override;
 
     void showUser(const std::shared_ptr<User> &user) override;
+    void catchUp() override;
 
     const std::shared_ptr<TransactionController> &controller() const { return m_controller; }
     // The transactions the page shows before any search or filter (valid
@@ -70,6 +71,7 @@ private:
     // Draws the list with its active search or sort; out of view, once the
     // page comes into view.
     void rebuild();
+    void redraw();
     void closeOpenSheet();
     // The search index of the page list with the book's parties: made on the
     // first search, then kept and brought up to date after each change.
