@@ -324,6 +324,19 @@ void TransactionsPage::rebuild() {
 
 void TransactionsPage::redraw() {
     m_redrawOnShow = false;
+    // The search index is made with the list, right after the list is
+    // painted, so the first keystroke finds it made.
+    if (!m_searchIndex && !m_indexQueued && !pageList().empty()) {
+        m_indexQueued = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_indexQueued = false;
+                if (!m_searchIndex && isVisible())
+                    searchIndex();
+            },
+            Qt::QueuedConnection);
+    }
     const auto book = currentBook();
     const BookCurrency currency = book ? book->bookCurrency : BookCurrency::rial;
     const BankList banks = user() ? user()->bankList : BankList{};

@@ -90,6 +90,7 @@ private:
     std::unique_ptr<TransactionSearchIndex> m_searchIndex;
     // The list or the parties may have changed since the index was synced.
     bool m_indexStale = false;
+    bool m_indexQueued = false;
     // A redraw waits for the page to come into view.
     bool m_redrawOnShow = false;
     QString m_bookId;
