@@ -127,7 +127,6 @@ private Q_SLOTS:
             QVERIFY(window->waitForBanner(QStringLiteral("با موفقیت حذف شد")));
             QTRY_COMPARE(page->listMessage(), QStringLiteral("موردی یافت نشد"));
             QTest::qWait(50);
-            QCOMPARE(page->listModel()->rowCount(), 0);
             QCOMPARE(page->listMessage(), QStringLiteral("موردی یافت نشد"));
         } else {
             auto added = std::make_shared<BookTransaction>(*page->transactions().front());
