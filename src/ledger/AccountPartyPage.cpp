@@ -389,14 +389,47 @@ void AccountPartyPage::start() {
     rebuildList();
 }
 
-void AccountPartyPage::takeBookTransactions() {
-    m_transactions.clear();
+void AccountPartyPage::takeBookTransactions(bool oneAdded) {
     const auto book = ledgerlookup::currentBook(m_ledger.get(), m_bookId);
-    if (!book)
+    if (!book) {
+        m_transactions.clear();
+        m_bookSeen.clear();
+        m_bookSeenMine.clear();
         return;
-    for (const auto &transaction : book->bookTransactions)
-        if (transaction && transaction->accountParty == m_partyId)
+    }
+    const BookTransactionList &list = book->bookTransactions.records();
+    const auto same = [](const BookTransaction *seen, const std::shared_ptr<BookTransaction> &now) {
+        return seen == now.get();
+    };
+    if (oneAdded && !m_bookSeen.empty() && list.size() == m_bookSeen.size() + 1) {
+        // The one new place; every other record is where it was.
+        const size_t place = size_t(std::mismatch(m_bookSeen.begin(), m_bookSeen.end(), list.begin(), same).first -
+                                    m_bookSeen.begin());
+        if (std::equal(m_bookSeen.begin() + qsizetype(place), m_bookSeen.end(), list.begin() + qsizetype(place) + 1,
+                       same)) {
+            const auto &added = list[place];
+            const bool mine = added && added->accountParty == m_partyId;
+            m_bookSeen.insert(m_bookSeen.begin() + qsizetype(place), added.get());
+            m_bookSeenMine.insert(m_bookSeenMine.begin() + qsizetype(place), mine);
+            if (mine) {
+                const auto before = std::count(m_bookSeenMine.begin(), m_bookSeenMine.begin() + qsizetype(place), 1);
+                m_transactions.insert(m_transactions.begin() + before, added);
+            }
+            return;
+        }
+    }
+    m_transactions.clear();
+    m_bookSeen.clear();
+    m_bookSeenMine.clear();
+    m_bookSeen.reserve(list.size());
+    m_bookSeenMine.reserve(list.size());
+    for (const auto &transaction : list) {
+        const bool mine = transaction && transaction->accountParty == m_partyId;
+        m_bookSeen.push_back(transaction.get());
+        m_bookSeenMine.push_back(mine);
+        if (mine)
             m_transactions.push_back(transaction);
+    }
 }
 
 void AccountPartyPage::showBalance() {

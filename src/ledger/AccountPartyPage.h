@@ -110,7 +110,9 @@ private:
     void onTransactionState(const TransactionController::StatePtr &state);
     void onPartyState(const AccountPartyController::StatePtr &state);
     void onLedgerState(const LedgerController::StatePtr &state);
-    void takeBookTransactions();
+    // The party's amounts from the current book. `oneAdded`: the book's
+    // list changed by one added record only, so only that one is read.
+    void takeBookTransactions(bool oneAdded = false);
     void rebuildList();
     void showBalance();
     void showNotes();
@@ -131,6 +133,10 @@ private:
     std::shared_ptr<AccountPartyController> m_partyController;
 
     BookTransactionList m_transactions;
+    // The book's list as last taken (by address), and which places of it
+    // were the party's; empty when the amounts changed otherwise since.
+    std::vector<const BookTransaction *> m_bookSeen;
+    std::vector<char> m_bookSeenMine;
     std::unique_ptr<TransactionSearchIndex> m_searchIndex;
     bool m_indexStale = false;
     // What narrows or orders the amounts; it runs again over the party's

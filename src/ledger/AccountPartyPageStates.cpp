@@ -23,6 +23,7 @@ void AccountPartyPage::onTransactionState(const TransactionController::StatePtr 
     if (const auto *loaded = stateAs<TransactionPartyLoadedState>(state)) {
         if (loaded->result.isSuccess()) {
             m_transactions = loaded->result.value();
+            m_bookSeen.clear();
             if (m_ledger)
                 m_ledger->add<LedgerTransactionsLoadedEvent>(loaded->result.value());
         }
@@ -45,6 +46,7 @@ void AccountPartyPage::onTransactionState(const TransactionController::StatePtr 
             for (auto &transaction : m_transactions)
                 if (transaction && transaction->id == value->id)
                     transaction = value;
+            m_bookSeen.clear();
         }
     } else if (const auto *deleted = stateAs<TransactionDeletedState>(state)) {
         if (deleted->result.isSuccess()) {
@@ -54,6 +56,7 @@ void AccountPartyPage::onTransactionState(const TransactionController::StatePtr 
             if (m_ledger)
                 m_ledger->add<LedgerTransactionDeletedEvent>(value);
             std::erase_if(m_transactions, [&](const auto &t) { return t && t->id == value->id; });
+            m_bookSeen.clear();
         } else {
             showMySnackbar({deleted->result.error(), this, MySnackbarType::error});
         }
@@ -165,8 +168,9 @@ void AccountPartyPage::onLedgerState(const LedgerController::StatePtr &state) {
             m_transactionController->add<TransactionPartyLoadEvent>(m_partyId);
     }
     // Every change of the record may change the party's amounts: the list
-    // and its active search or sort follow the current ones.
-    takeBookTransactions();
+    // and its active search or sort follow the current ones. An added
+    // transaction changes no other record: only it is read.
+    takeBookTransactions(stateAs<LedgerTransactionAddedState>(state) != nullptr);
     rebuildList();
 }
 

@@ -140,6 +140,50 @@ private Q_SLOTS:
             QCOMPARE(page->searchField()->text(), QStringLiteral("400000"));
     }
 
+    // Transactions added one after another (newest, oldest, another
+    // party's, then one edited): the page's amounts are the party's records
+    // of the book in the book's order, as a fresh take gives them.
+    void addedTransactionsTakeTheirPlace() {
+        const QDateTime now = QDateTime::currentDateTime();
+        for (int day = 1; day <= 3; ++day)
+            data->addStoredTransaction(100'000 * day, false, now.addDays(-2 * day));
+        data->reloadUser();
+        AccountPartyPage *page = openPage();
+        QTRY_COMPARE(page->listModel()->rowCount(), 3);
+        const auto book = data->ledger->user()->activeBook;
+        const auto expected = [&] {
+            QStringList ids;
+            for (const auto &transaction : book->bookTransactions)
+                if (transaction->accountParty == data->partyId)
+                    ids << transaction->id;
+            return ids;
+        };
+        const auto shown = [&] {
+            QStringList ids;
+            for (const auto &transaction : page->transactions())
+                ids << transaction->id;
+            return ids;
+        };
+        const auto add = [&](const QString &id, const QString &partyId, const QDateTime &date) {
+            auto added = std::make_shared<BookTransaction>(*book->bookTransactions.front());
+            added->id = id;
+            added->accountParty = partyId;
+            added->date = date.toUTC();
+            data->ledger->add<LedgerTransactionAddedEvent>(added);
+            QTRY_VERIFY(book->bookTransactions.contains(id));
+        };
+        add(QStringLiteral("newest"), data->partyId, now.addDays(1));
+        QTRY_COMPARE(shown(), expected());
+        add(QStringLiteral("oldest"), data->partyId, now.addDays(-30));
+        QTRY_COMPARE(shown(), expected());
+        add(QStringLiteral("middle"), data->partyId, now.addDays(-3));
+        QTRY_COMPARE(shown(), expected());
+        add(QStringLiteral("not hers"), QStringLiteral("someone"), now.addDays(-1));
+        QTRY_COMPARE(shown(), expected());
+        QCOMPARE(shown().size(), 6);
+        QCOMPARE(page->listModel()->rowCount(), 6);
+    }
+
     void reportWithoutAmounts() {
         AccountPartyPage *page = openPage();
         QVERIFY(QTest::qWaitFor([&] { return !page->loading().isShown() && !page->isListSpinnerShown(); }));
