@@ -129,7 +129,9 @@ void TransactionsPage::start() {
 
 void TransactionsPage::showUser(const std::shared_ptr<User> &user) {
     HomeTabPage::showUser(user);
-    m_indexStale = true;
+    // The shell's redraw after a ledger change: the page heard of the
+    // change itself (without a ledger, anything may have changed).
+    noteIndexChange(ledger() ? IndexChange::added : IndexChange::any);
     const auto book = currentBook();
     // Another book: its own list, never the rows of the one before.
     if ((book ? book->id : QString()) != m_bookId) {
@@ -147,9 +149,9 @@ TransactionSearchIndex &TransactionsPage::searchIndex() {
     const AccountPartyList &parties = book ? book->accountPartyList : noParties;
     if (!m_searchIndex)
         m_searchIndex = std::make_unique<TransactionSearchIndex>(list, parties);
-    else if (m_indexStale)
-        m_searchIndex->sync(list, parties);
-    m_indexStale = false;
+    else if (m_indexStale != IndexChange::none)
+        m_searchIndex->sync(list, parties, m_indexStale == IndexChange::any);
+    m_indexStale = IndexChange::none;
     return *m_searchIndex;
 }
 
@@ -228,7 +230,7 @@ bool TransactionsPage::showsSearchingImage() const {
 void TransactionsPage::onState(const TransactionController::StatePtr &state) {
     m_lastState = state;
     // A new list, a deletion: the index follows it when next searched.
-    m_indexStale = true;
+    noteIndexChange(IndexChange::any);
     if (const auto *reloaded = stateAs<TransactionBookReloadedState>(state)) {
         // The reloaded list goes into the book itself, so the page keeps
         // showing the book's own list.
@@ -293,8 +295,8 @@ void TransactionsPage::onState(const TransactionController::StatePtr &state) {
 }
 
 void TransactionsPage::onLedgerState(const LedgerController::StatePtr &state) {
-    // Any change may have changed records in place.
-    m_indexStale = true;
+    // Any change but an added transaction may have changed records in place.
+    noteIndexChange(stateAs<LedgerTransactionAddedState>(state) ? IndexChange::added : IndexChange::any);
     if (stateAs<LedgerTransactionsLoadedState>(state)) {
         // The ledger merged the list into the book: the book's list it is.
         if (currentBook())

@@ -9,6 +9,7 @@
 #include "ui/ModalLayer.h"
 
 #include <QPointer>
+#include <algorithm>
 #include <memory>
 #include <optional>
 
@@ -88,8 +89,11 @@ private:
     ListSource m_source = ListSource::book;
     std::shared_ptr<BookTransactionList> m_loaded = std::make_shared<BookTransactionList>();
     std::unique_ptr<TransactionSearchIndex> m_searchIndex;
-    // The list or the parties may have changed since the index was synced.
-    bool m_indexStale = false;
+    // What may have changed since the index was synced: nothing, only
+    // records added (no record changed in place), or anything.
+    enum class IndexChange { none, added, any };
+    IndexChange m_indexStale = IndexChange::none;
+    void noteIndexChange(IndexChange change) { m_indexStale = std::max(m_indexStale, change); }
     bool m_indexQueued = false;
     // A redraw waits for the page to come into view.
     bool m_redrawOnShow = false;

@@ -177,7 +177,8 @@ bool TransactionSearchIndex::isFor(const BookTransactionList &transactions) cons
     return transactions == m_records;
 }
 
-void TransactionSearchIndex::sync(const BookTransactionList &transactions, const AccountPartyList &parties) {
+void TransactionSearchIndex::sync(const BookTransactionList &transactions, const AccountPartyList &parties,
+                                  bool editsInPlace) {
     const AccountPartyList before = m_parties.parties();
     m_parties.update(parties);
     const bool partiesChanged = before != m_parties.parties();
@@ -209,7 +210,7 @@ void TransactionSearchIndex::sync(const BookTransactionList &transactions, const
 
     // Records edited in place, and the places of all parties when the
     // parties changed.
-    for (size_t i = 0; i < m_entries.size(); ++i) {
+    for (size_t i = 0; (editsInPlace || partiesChanged) && i < m_entries.size(); ++i) {
         Entry &entry = m_entries[i];
         const auto &transaction = m_records[i];
         if (!transaction)

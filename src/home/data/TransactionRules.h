@@ -101,8 +101,12 @@ public:
     // True when made (or synced) from these records in this order.
     bool isFor(const BookTransactionList &transactions) const;
     // Follows the list (and the book's parties) as they are now: afterwards
-    // the index answers as one made from them anew.
-    void sync(const BookTransactionList &transactions, const AccountPartyList &parties = {});
+    // the index answers as one made from them anew. `editsInPlace` false:
+    // no record kept its place but changed (records were only added,
+    // removed or moved, as by an added transaction), so only the places
+    // that changed are read.
+    void sync(const BookTransactionList &transactions, const AccountPartyList &parties = {},
+              bool editsInPlace = true);
     // searchPartyTransactions over the list as read.
     BookTransactionList searchCostOrDescription(const QString &query) const;
     // searchBookTransactions over the list as read.

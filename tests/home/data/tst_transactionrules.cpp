@@ -177,6 +177,9 @@ private Q_SLOTS:
         parties[0]->name = QStringLiteral("سارا");
         parties[1]->name = QStringLiteral("نیما");
         TransactionSearchIndex index(list, parties);
+        // The same, told that records were only added, removed or moved.
+        TransactionSearchIndex moved(list, parties);
+        const bool onlyPlaces = QStringList{"add front", "add middle", "remove", "move", "empty"}.contains(change);
 
         auto added = transaction({QStringLiteral("n"), 9999, in, QStringLiteral("p1"), day(20)});
         added->description = QStringLiteral("خرید تازه");
@@ -211,6 +214,8 @@ private Q_SLOTS:
         }
         index.sync(list, parties);
         QVERIFY(index.isFor(list));
+        if (onlyPlaces)
+            moved.sync(list, parties, false);
         const TransactionSearchIndex fresh(list, parties);
         QCOMPARE(idsOf(index.transactions()), idsOf(fresh.transactions()));
         for (const QString &query : {QStringLiteral("۱۰"), QStringLiteral("7"), QStringLiteral("خرید"),
@@ -218,6 +223,8 @@ private Q_SLOTS:
                                      QStringLiteral("مینا"), QStringLiteral("دور 399"), QStringLiteral("دور 3 ")}) {
             QCOMPARE(index.matchingPlaces(query, true), fresh.matchingPlaces(query, true));
             QCOMPARE(index.matchingPlaces(query, false), fresh.matchingPlaces(query, false));
+            if (onlyPlaces)
+                QCOMPARE(moved.matchingPlaces(query, true), fresh.matchingPlaces(query, true));
         }
     }
 };
