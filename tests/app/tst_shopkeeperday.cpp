@@ -122,7 +122,11 @@ class ShopkeeperDayTest : public QObject {
 
     template <typename T>
     T *tab(int pageIndex) const {
-        return qobject_cast<T *>(home->tabPage(pageIndex));
+        // A tab out of view redraws when shown: it is read as it then shows.
+        HomeTabPage *page = home->tabPage(pageIndex);
+        if (page)
+            page->catchUp();
+        return qobject_cast<T *>(page);
     }
 
     // Every open view equals the fresh load; `step` names the step in a
