@@ -45,7 +45,7 @@ class BookPagesTest : public QObject {
 
     PlatformAlertDialog *waitForDialog(const QString &name) {
         PlatformAlertDialog *dialog = nullptr;
-        QTest::qWaitFor([&] { return (dialog = ui->openLayer<PlatformAlertDialog>(name)) != nullptr; });
+        static_cast<void>(QTest::qWaitFor([&] { return (dialog = ui->openLayer<PlatformAlertDialog>(name)) != nullptr; }));
         return dialog;
     }
 

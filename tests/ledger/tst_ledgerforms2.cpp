@@ -38,7 +38,7 @@ class LedgerForms2Test : public QObject {
     // The party page of the fixture's party, with its lists loaded.
     AccountPartyPage *openPartyPage() {
         AccountPartyPage *page = ::openPartyPage(*data, *window);
-        QTest::qWaitFor([&] { return !page->loading().isShown() && !page->isListSpinnerShown(); });
+        static_cast<void>(QTest::qWaitFor([&] { return !page->loading().isShown() && !page->isListSpinnerShown(); }));
         return page;
     }
 

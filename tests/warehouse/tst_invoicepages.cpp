@@ -133,9 +133,9 @@ class InvoicePagesTest : public QObject {
 
     PlatformAlertDialog *waitForSavedDialog() {
         PlatformAlertDialog *dialog = nullptr;
-        QTest::qWaitFor([&] {
+        static_cast<void>(QTest::qWaitFor([&] {
             return (dialog = window->openLayer<PlatformAlertDialog>(QStringLiteral("invoiceSavedDialog"))) != nullptr;
-        });
+        }));
         return dialog;
     }
 

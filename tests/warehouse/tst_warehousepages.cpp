@@ -65,14 +65,14 @@ class WarehousePagesTest : public QObject {
         tab->openCommodity(row);
         auto *page = ui->top<CommodityPage>();
         if (page)
-            QTest::qWaitFor([&] { return !page->isBusy(); });
+            static_cast<void>(QTest::qWaitFor([&] { return !page->isBusy(); }));
         return page;
     }
 
     template <typename Layer>
     Layer *waitForLayer(const QString &name) {
         Layer *layer = nullptr;
-        QTest::qWaitFor([&] { return (layer = ui->openLayer<Layer>(name)) != nullptr; });
+        static_cast<void>(QTest::qWaitFor([&] { return (layer = ui->openLayer<Layer>(name)) != nullptr; }));
         return layer;
     }
 

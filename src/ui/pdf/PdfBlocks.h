@@ -46,7 +46,7 @@ struct PdfRadii {
 // ellipsis. With a link it is a link annotation pointing at it.
 struct PdfText {
     QString text;
-    PdfTextStyle style;
+    PdfTextStyle style{};
     Qt::Alignment alignment = Qt::AlignRight;
     Qt::LayoutDirection direction = Qt::RightToLeft;
     bool singleLine = false;
