@@ -77,11 +77,16 @@ Run runWithHome(const QString &home) {
     if (!process.waitForFinished(240000) || process.exitCode() != 0)
         return {};
     Run run;
-    run.layout = QString::fromUtf8(process.readAllStandardOutput());
+    // One line a glyph run, in no particular order.
+    QStringList runs = QString::fromUtf8(process.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    runs.sort();
+    run.layout = runs.join(u'\n');
     QFile file(QDir(out.path()).filePath(QStringLiteral("doc.pdf")));
     if (file.open(QIODevice::ReadOnly))
         run.document = file.readAll();
-    run.document.replace(QRegularExpression(QStringLiteral("/CreationDate \\([^)]*\\)")), "");
+    const qsizetype date = run.document.indexOf("/CreationDate (");
+    if (date >= 0)
+        run.document.remove(date, run.document.indexOf(')', date) + 1 - date);
     return run;
 }
 
