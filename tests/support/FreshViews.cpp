@@ -42,6 +42,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+#include <QThreadPool>
 #include <algorithm>
 
 namespace {
@@ -338,7 +339,10 @@ bool waitForAllAnswers(DevServer &server, int timeoutMs) {
     int quietTurns = 0;
     return QTest::qWaitFor(
         [&] {
-            if (ApiClient::requestsUnderWay() != 0 || server.answersPending() != 0) {
+            // Work on the global pool (a refresh sorts its list there) ends in
+            // a continuation that may send more.
+            if (ApiClient::requestsUnderWay() != 0 || server.answersPending() != 0 ||
+                QThreadPool::globalInstance()->activeThreadCount() != 0) {
                 quietTurns = 0;
                 return false;
             }

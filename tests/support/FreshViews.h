@@ -18,9 +18,10 @@ class DevServer;
 class HomePage;
 struct TestWindow;
 
-// Waits until every answer is in: no request of the program under way and
-// no answer waiting at the server, on several turns of the event loop in a
-// row (an answer may send the next request). False after `timeoutMs`.
+// Waits until every answer is in: no request of the program under way, no
+// answer waiting at the server and no work on the global thread pool, on
+// several turns of the event loop in a row (an answer may send the next
+// request). False after `timeoutMs`.
 bool waitForAllAnswers(DevServer &server, int timeoutMs = 60'000);
 
 struct FreshLoad {
