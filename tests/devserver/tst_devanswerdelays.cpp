@@ -3,6 +3,7 @@
 
 #include "DevServer.h"
 
+#include <QElapsedTimer>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -105,23 +106,16 @@ private Q_SLOTS:
     }
 
     // The request acts at once; its answer waits. A quick answer sent later
-    // overtakes a slow one sent first.
-    void aQuickAnswerOvertakesASlowOne_data() {
-        QTest::addColumn<int>("slowWait");
-        QTest::newRow("held until released") << int(DevServer::untilReleased);
-        QTest::newRow("timed") << 300;
-    }
-    void aQuickAnswerOvertakesASlowOne() {
-        QFETCH(int, slowWait);
-        server->delayAnswers(QStringLiteral("GET"), QStringLiteral("book/transactions"), slowWait);
+    // overtakes a held one sent first.
+    void aQuickAnswerOvertakesAHeldOne() {
+        server->delayAnswers(QStringLiteral("GET"), QStringLiteral("book/transactions"), DevServer::untilReleased);
         std::unique_ptr<QNetworkReply> slow(send("GET", QStringLiteral("book/transactions")));
         QTRY_COMPARE(server->requests().size(), 1);
         std::unique_ptr<QNetworkReply> quick(send("DELETE", QStringLiteral("book/transaction")));
         QTRY_VERIFY(quick->isFinished());
         QVERIFY(!slow->isFinished());
         QCOMPARE(server->answersPending(), 1);
-        if (slowWait == DevServer::untilReleased)
-            server->releaseHeldAnswers();
+        server->releaseHeldAnswers();
         QTRY_VERIFY(slow->isFinished());
         QCOMPARE(server->answersPending(), 0);
         QCOMPARE(answeredPaths(), QStringList({QStringLiteral("DELETE book/transaction"),
@@ -129,6 +123,19 @@ private Q_SLOTS:
         // Both were acted on when they came: the answers are the routes' own.
         QCOMPARE(slow->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 401);
         QCOMPARE(quick->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 401);
+    }
+
+    // A timed answer is not written before its time (a loaded machine only
+    // makes it later).
+    void aTimedAnswerWaitsItsTime() {
+        server->delayAnswers(QStringLiteral("GET"), QStringLiteral("book/*"), 300);
+        QElapsedTimer clock;
+        clock.start();
+        std::unique_ptr<QNetworkReply> slow(send("GET", QStringLiteral("book/ap")));
+        QTRY_VERIFY(slow->isFinished());
+        QVERIFY2(clock.elapsed() >= 300, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(server->answersPending(), 0);
+        QCOMPARE(answeredPaths(), QStringList({QStringLiteral("GET book/ap")}));
     }
 
     // An answer whose connection closed while it was held is dropped.
