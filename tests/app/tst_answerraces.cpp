@@ -157,12 +157,20 @@ class AnswerRacesTest : public QObject {
     // ---- The races ----
 
     // The party list's transaction load is sent before a delete on the
-    // party page and answered after it.
+    // party page and answered after it. The list loads when a book is
+    // chosen: ب, then الف again with its transactions held.
     void slowListThenQuickDelete() {
-        server().delayAnswers(get, bookTransactions, DevServer::untilReleased);
         home = ui->openHome();
-        // The party list's own load of the book's transactions is held.
-        QTRY_VERIFY_WITH_TIMEOUT(!server().requestsTo(get, bookTransactions).isEmpty(), 10'000);
+        QVERIFY(waitForAllAnswers(server()));
+        QVERIFY(selectBook(bookB));
+        QTRY_COMPARE(home->ledger()->user()->activeBook->id, bookB);
+        QVERIFY(waitForAllAnswers(server()));
+
+        server().delayAnswers(get, bookTransactions, DevServer::untilReleased);
+        const qsizetype listsBefore = server().requestsTo(get, bookTransactions).size();
+        QTRY_VERIFY(ui->openLayers<BookSwitcherSheet>().isEmpty());
+        QVERIFY(selectBook(bookA));
+        QTRY_VERIFY_WITH_TIMEOUT(server().requestsTo(get, bookTransactions).size() > listsBefore, 10'000);
         QCOMPARE(server().answersPending(), 1);
 
         AccountPartyPage *page = openPartyPage(sara);
