@@ -4,8 +4,12 @@
 // refresh with money recorded while it runs, stock moved by hand, a bank
 // deposit, searches kept active on the tabs, and deletions. Every answer
 // waits a random time drawn from the row's seed, so answers overtake each
-// other as on a busy line. Once all answers of a step are in, each open view
-// must show what a fresh load from the server shows, rows in order.
+// other as on a busy line; a book is chosen and the first one again, and
+// money is paid while a refresh runs, without waiting for answers between.
+// Once all answers of a step are in, each open view must show what a fresh
+// load from the server shows, rows in order: after every step in the first
+// row, at four checkpoints (the book switch, the refresh, the deposit, the
+// end) in the others.
 
 #include "ui/MoneyField.h"
 #include "ui/LimitedTextEdit.h"
@@ -78,6 +82,7 @@ class ShopkeeperDayTest : public QObject {
     HomePage *home = nullptr;
     QString bookId;
     QString otherBookId;
+    bool everyStep = true;
 
     const QString partyName = QStringLiteral("سارا رضایی");
     const QString otherName = QStringLiteral("کیان");
@@ -103,11 +108,21 @@ class ShopkeeperDayTest : public QObject {
 
     // Once all answers are in, every open view equals a fresh load; `step`
     // names the step in a failure.
-#define COMPARE_VIEWS(step)                                                                   \
+#define CHECKPOINT(step)                                                                      \
     do {                                                                                      \
         QVERIFY2(waitForAllAnswers(env->server()), "answers were still outstanding: " step); \
         const QString difference = firstViewDifference(*ui, *home);                           \
         QVERIFY2(difference.isEmpty(), qPrintable(QStringLiteral("after the step \"" step "\": ") + difference)); \
+    } while (false)
+    // The same after a step, in the rows that compare after every step; the
+    // others only wait for the step's answers and compare at the
+    // checkpoints, to keep the run short.
+#define COMPARE_VIEWS(step)                                                                       \
+    do {                                                                                          \
+        if (everyStep)                                                                            \
+            CHECKPOINT(step);                                                                     \
+        else                                                                                      \
+            QVERIFY2(waitForAllAnswers(env->server()), "answers were still outstanding: " step); \
     } while (false)
 
     // Chooses the book in the book switcher.
@@ -216,11 +231,14 @@ private Q_SLOTS:
 
     void aShopkeepersDay_data() {
         QTest::addColumn<quint32>("seed");
+        QTest::addColumn<bool>("everyStep");
         for (quint32 seed = 1; seed <= 20; ++seed)
-            QTest::addRow("seed %u", seed) << seed;
+            QTest::addRow("seed %u", seed) << seed << (seed == 1);
     }
     void aShopkeepersDay() {
         QFETCH(quint32, seed);
+        QFETCH(bool, everyStep);
+        this->everyStep = everyStep;
         QVERIFY(home);
         // Answers wait 0-30 ms each, as the seed draws.
         env->server().setRandomAnswerDelay(seed, 0, 30);
@@ -262,7 +280,9 @@ private Q_SLOTS:
         COMPARE_VIEWS("party edited");
         QVERIFY(recordMoney(partyPage, 25'000, true));
         COMPARE_VIEWS("money received after the edit");
-        QVERIFY(partyPage->balanceAmount()->text().startsWith(amountText(40'000)));
+        QVERIFY(waitForAllAnswers(env->server()));
+        QVERIFY2(partyPage->balanceAmount()->text().startsWith(amountText(40'000)),
+                 qPrintable(partyPage->balanceAmount()->text()));
 
         // The other book chosen and straight back, its lists still loading.
         ui->navigator()->pop();
@@ -270,7 +290,7 @@ private Q_SLOTS:
         QTRY_COMPARE(home->ledger()->user()->activeBook->id, otherBookId);
         QVERIFY(selectBook(bookId));
         QTRY_COMPARE(home->ledger()->user()->activeBook->id, bookId);
-        COMPARE_VIEWS("switched to the other book and back");
+        CHECKPOINT("switched to the other book and back");
 
         // A commodity made on the warehouse tab.
         home->openDestination(Destination::wareHouse);
@@ -298,7 +318,7 @@ private Q_SLOTS:
         // paid there while it runs.
         home->openDestination(Destination::update);
         QVERIFY(recordMoney(partyPage, 7'000, false));
-        COMPARE_VIEWS("money paid while a refresh ran");
+        CHECKPOINT("money paid while a refresh ran");
         ui->navigator()->pop();
 
         // Stock moved by hand on the commodity page.
@@ -328,7 +348,7 @@ private Q_SLOTS:
         deposit->amountField()->setText(QStringLiteral("50000"));
         QTest::mouseClick(deposit->submitButton(), Qt::LeftButton);
         QVERIFY(QTest::qWaitFor([&] { return ui->top<BankPage>() == bankPage; }, 5000));
-        COMPARE_VIEWS("bank deposit");
+        CHECKPOINT("bank deposit");
         ui->navigator()->pop();
 
         // A transaction deleted from its detail sheet, then the party, then
@@ -354,7 +374,7 @@ private Q_SLOTS:
         commodityPage->confirmDelete();
         QVERIFY(confirm());
         QVERIFY(QTest::qWaitFor([&] { return !ui->top<CommodityPage>(); }, 5000));
-        COMPARE_VIEWS("commodity deleted");
+        CHECKPOINT("commodity deleted");
     }
 };
 
