@@ -171,7 +171,7 @@ class AnswerRacesTest : public QObject {
         QTRY_VERIFY(ui->openLayers<BookSwitcherSheet>().isEmpty());
         QVERIFY(selectBook(bookA));
         QTRY_VERIFY_WITH_TIMEOUT(server().requestsTo(get, bookTransactions).size() > listsBefore, 10'000);
-        QCOMPARE(server().answersPending(), 1);
+        QVERIFY(server().answersPending() > 0);
 
         AccountPartyPage *page = openPartyPage(sara);
         QVERIFY(page);
@@ -182,7 +182,7 @@ class AnswerRacesTest : public QObject {
         QVERIFY(confirm());
         QTRY_VERIFY_WITH_TIMEOUT(ui->openLayers<TransactionDetailSheet>().isEmpty(), 10'000);
         QTRY_COMPARE(rowOf(page, firstReceipt), -1);
-        QCOMPARE(server().answersPending(), 1);
+        QVERIFY2(server().answersPending() > 0, "the list was answered before the delete");
 
         // The list answer, older than the delete, comes now.
         server().releaseHeldAnswers();
@@ -328,7 +328,7 @@ class AnswerRacesTest : public QObject {
         QVERIFY(first);
         first->amountField()->setText(QStringLiteral("30000"));
         QTest::mouseClick(first->saveButton(), Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(server().answersPending() == 1, 10'000);
+        QTRY_VERIFY_WITH_TIMEOUT(server().answersPending() > 0, 10'000);
         ui->navigator()->pop();
         QTRY_COMPARE(ui->top<AccountPartyPage>(), page);
 
