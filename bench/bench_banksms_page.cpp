@@ -1,5 +1,8 @@
-// The bank-SMS tab with a large inbox: the page opening on 50,000 bank
-// messages (from the loaded list to the list painted), one search keystroke
+// The bank-SMS tab with a large inbox: the tap on "خواندن پیامک" that picks
+// a backup file of 50,000 bank messages, to the list painted (the file read
+// and parsed, the messages parsed as bank messages, the list shown); the
+// page opening on 50,000 bank messages (from the loaded list to the list
+// painted), one search keystroke
 // over them (from the typed text to the list painted), and the senders
 // sheet of a first visit with 5,000 senders (from the sheet made to it
 // painted). The messages are read by the program's own parser; their texts
@@ -19,6 +22,7 @@
 #include "core/records/User.h"
 #include "core/storage/Preferences.h"
 #include "core/storage/SecretStore.h"
+#include "platform/SmsBackupSource.h"
 #include "platform/SmsSource.h"
 #include "ui/AppTheme.h"
 #include "ui/AppWindow.h"
@@ -27,8 +31,10 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QFile>
 #include <QLineEdit>
 #include <QListView>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
@@ -118,6 +124,27 @@ QList<DeviceSms> bankMessages(int count, int senders) {
     return messages;
 }
 
+// The messages as a phone's backup tool writes them, oldest first.
+QByteArray backupOf(const QList<DeviceSms> &messages) {
+    const auto escaped = [](const QString &text) {
+        QString value = text.toHtmlEscaped();
+        value.replace(QLatin1Char('\n'), QStringLiteral("&#10;"));
+        return value.toUtf8();
+    };
+    QByteArray xml = "<?xml version='1.0' encoding='UTF-8' standalone='yes' ?>\n<smses count=\"" +
+                     QByteArray::number(messages.size()) + "\">\n";
+    qint64 date = 1'700'000'000'000;
+    for (const DeviceSms &sms : messages)
+        xml += "  <sms protocol=\"0\" address=\"" + escaped(sms.sender.value_or(QString())) + "\" date=\"" +
+               QByteArray::number(date += 60'000) + "\" type=\"1\" subject=\"null\" body=\"" +
+               escaped(sms.body.value_or(QString())) + "\" toa=\"null\" sc_toa=\"null\" read=\"1\" status=\"-1\" />\n";
+    return xml + "</smses>\n";
+}
+
+QCoro::Task<QString> pickedAtOnce(QString path) {
+    co_return path;
+}
+
 template <typename Done>
 bool waitFor(Done done, int ms = 30'000) {
     QElapsedTimer timer;
@@ -144,6 +171,48 @@ int main(int argc, char *argv[]) {
     saveSelectedNumbers(chosen);
     auto source = std::make_shared<InboxSource>(bankMessages(messageCount, bankSenders));
     auto user = std::make_shared<User>();
+
+    // From the tap that picks the backup to the list painted: each time a
+    // new page (the invitation shown, no file chosen yet) and a new source
+    // (nothing read yet); the file itself is in the system's cache after
+    // the first run.
+    const QString backupPath = folder.filePath(QStringLiteral("sms-backup.xml"));
+    {
+        QFile file(backupPath);
+        const QByteArray xml = backupOf(bankMessages(messageCount, bankSenders));
+        if (!file.open(QIODevice::WriteOnly) || file.write(xml) != xml.size()) {
+            std::fprintf(stderr, "the backup could not be written\n");
+            return 1;
+        }
+        std::printf("sms backup: %.1f MB\n", xml.size() / 1e6);
+    }
+    std::vector<double> taps;
+    for (int run = 0; run < bench::runs(7); ++run) {
+        preferences().setText(QStringLiteral("smsBackupFile"), QString());
+        auto backup = std::make_shared<SmsBackupSource>([backupPath] { return pickedAtOnce(backupPath); });
+        auto controller = makeController<BankSmsController>(nullptr, backup);
+        auto tapPage = std::make_unique<BankSmsPage>(HomeTabContext{user, nullptr}, controller);
+        tapPage->resize(420, 800);
+        tapPage->show();
+        settle();
+        auto *read = tapPage->findChild<QPushButton *>(QStringLiteral("readSms"));
+        auto *list = tapPage->findChild<QListView *>(QStringLiteral("smsList"));
+        if (!read || !read->isVisible()) {
+            std::fprintf(stderr, "no invitation to read the messages\n");
+            return 1;
+        }
+        PaintWatch watch(list->viewport());
+        QElapsedTimer timer;
+        timer.start();
+        read->click();
+        const bool shown = waitFor([&] { return watch.painted && list->model()->rowCount() == messageCount; });
+        taps.push_back(timer.nsecsElapsed() / 1e6);
+        if (!shown) {
+            std::fprintf(stderr, "the list shows %d rows\n", list->model()->rowCount());
+            return 1;
+        }
+    }
+    std::printf("sms_page_from_tap_50k: median_ms=%.2f goal_ms=500\n", median(taps));
 
     // The page opening: a new page (a new list, nothing measured yet) each
     // time, timed from the loaded list reaching it to the list painted.

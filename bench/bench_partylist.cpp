@@ -50,6 +50,7 @@ AccountPartyList manyParties() {
     return parties;
 }
 
+// A book whose dates are on the local clock (as a form hands them over).
 std::shared_ptr<Book> largeBook() {
     QRandomGenerator random(11);
     auto book = std::make_shared<Book>();
@@ -69,8 +70,8 @@ std::shared_ptr<Book> largeBook() {
 }
 
 // The same book with its dates as the decoder makes them (read from the
-// server's text: the machine's time zone), one every 10 minutes back from
-// now, all distinct; ids of 24 digits.
+// server's text, kept in UTC), one every 10 minutes back from now, all
+// distinct; ids of 24 digits.
 std::shared_ptr<Book> decodedDatesBook() {
     QRandomGenerator random(13);
     auto book = std::make_shared<Book>();
@@ -139,10 +140,14 @@ int main(int argc, char **argv) {
     report("oldest first, settled only", medianMs([&] {
                run(std::make_shared<AccountPartiesSortEvent>(ListSortType::oldest, true, false, false, parties));
            }));
-    report("totals of this month", medianMs([&] {
-               run(std::make_shared<AccountPartiesTotalsEvent>(DateFilter::thisMonth, book));
-           }));
-    report("totals of today", medianMs([&] { run(std::make_shared<AccountPartiesTotalsEvent>(DateFilter::today, book)); }));
+    const double localMonth = medianMs([&] {
+        run(std::make_shared<AccountPartiesTotalsEvent>(DateFilter::thisMonth, book));
+    });
+    report("totals of this month (dates on the local clock)", localMonth);
+    const double localToday = medianMs([&] {
+        run(std::make_shared<AccountPartiesTotalsEvent>(DateFilter::today, book));
+    });
+    report("totals of today (dates on the local clock)", localToday);
     report("totals of the whole book", medianMs([&] {
                run(std::make_shared<AccountPartiesTotalsEvent>(DateFilter::total, book));
            }));
@@ -155,9 +160,10 @@ int main(int argc, char **argv) {
             run(std::make_shared<AccountPartiesTotalsEvent>(DateFilter::today, decoded));
         });
         std::printf("period totals (today %.2f ms, this month %.2f ms) over %d transactions with dates as the "
-                    "decoder makes them; the slower of the two\n",
-                    today, month, transactionCount);
-        std::printf("party_period_total_100k: median_ms=%.2f goal_ms=8\n", std::max(today, month));
+                    "decoder makes them (UTC); on the local clock %.2f / %.2f ms; the slowest of the four\n",
+                    today, month, transactionCount, localToday, localMonth);
+        std::printf("party_period_total_100k: median_ms=%.2f goal_ms=8\n",
+                    std::max({today, month, localToday, localMonth}));
     }
     std::printf("(last list shown: %zu parties)\n", shown);
     return 0;

@@ -1,9 +1,9 @@
-// Signed-in start: from starting the program's process to the home shell
-// showing the book of a signed-in user whose record holds 10,000
+// Signed-in start: from starting the program's process to the first paint of
+// the home shell showing the book of a signed-in user whose record holds 10,000
 // transactions (and 200 parties), then 100,000 transactions (and 10,000
 // parties), against the stand-in server on loopback, on the offscreen
 // platform. For the larger record the program's resident memory once the
-// home shell shows is measured too.
+// home shell is painted, and its peak until then, are measured too.
 //
 // The benchmark runs the program's own start-up in a child process of
 // itself: the child points the program at the stand-in server and hands it
@@ -19,6 +19,7 @@
 #include "core/AppEnvironment.h"
 #include "core/ServiceRegistry.h"
 #include "core/storage/SecretStore.h"
+#include "platform/HugePages.h"
 #include "ui/AppWindow.h"
 
 #include "DevServer.h"
@@ -83,13 +84,16 @@ int runProgram(int argc, char **argv) {
     auto window = std::make_unique<AppWindow>();
     QTimer::singleShot(0, window.get(), [&window] { startUp(*window); });
     const int status = QApplication::exec();
-    // The resident memory with the home shell shown (before anything is
-    // freed), for the parent to read.
+    // The resident memory with the home shell painted (before anything is
+    // freed) and its peak so far, for the parent to read.
     QFile self(QStringLiteral("/proc/self/status"));
     if (self.open(QIODevice::ReadOnly))
-        for (const QByteArray &line : self.readAll().split('\n'))
+        for (const QByteArray &line : self.readAll().split('\n')) {
             if (line.startsWith("VmRSS:"))
                 std::printf("resident-kib %lld\n", line.mid(6).trimmed().split(' ').first().toLongLong());
+            if (line.startsWith("VmHWM:"))
+                std::printf("peak-kib %lld\n", line.mid(6).trimmed().split(' ').first().toLongLong());
+        }
     std::fflush(stdout);
     window.reset();
     serviceRegistry().clear();
@@ -175,6 +179,7 @@ QString seed(DevServer &server, int transactionCount, int partyCount) {
 struct StartFigures {
     double medianMs = 0;
     double medianMib = 0;
+    double medianPeakMib = 0;
 };
 
 // Runs the program's signed-in start `runs` times against a server holding
@@ -198,6 +203,7 @@ std::optional<StartFigures> measureStart(int runs, int transactionCount, int par
 
     std::vector<double> times;
     std::vector<double> mibs;
+    std::vector<double> peaks;
     for (int run = 0; run < runs; ++run) {
         QTemporaryDir folder;
         QProcess program;
@@ -233,19 +239,27 @@ std::optional<StartFigures> measureStart(int runs, int transactionCount, int par
         const qsizetype rssAt = output.indexOf("resident-kib ");
         if (rssAt >= 0)
             mibs.push_back(output.mid(rssAt + 13).split('\n').first().toDouble() / 1024.0);
+        const qsizetype peakAt = output.indexOf("peak-kib ");
+        if (peakAt >= 0)
+            peaks.push_back(output.mid(peakAt + 9).split('\n').first().toDouble() / 1024.0);
     }
     std::sort(times.begin(), times.end());
     std::sort(mibs.begin(), mibs.end());
-    std::printf("signed-in start to the home shell showing a book of %d transactions (%d runs; best %.1f, worst %.1f)\n",
+    std::sort(peaks.begin(), peaks.end());
+    std::printf("signed-in start to the first paint of the home shell showing a book of %d transactions (%d runs; best %.1f, worst %.1f)\n",
                 transactionCount, runs, times.front(), times.back());
-    return StartFigures{times[times.size() / 2], mibs.empty() ? -1.0 : mibs[mibs.size() / 2]};
+    return StartFigures{times[times.size() / 2], mibs.empty() ? -1.0 : mibs[mibs.size() / 2],
+                        peaks.empty() ? -1.0 : peaks[peaks.size() / 2]};
 }
 
 }  // namespace
 
 int main(int argc, char **argv) {
-    if (argc == 5 && QByteArray(argv[1]) == "--program")
+    if (argc == 5 && QByteArray(argv[1]) == "--program") {
+        // As the program's main() begins.
+        hugepages::restartOnHugePages(argv);
         return runProgram(argc, argv);
+    }
 
     QCoreApplication application(argc, argv);
     const int runs = bench::runs(argc > 1 ? std::max(1, atoi(argv[1])) : 11);
@@ -258,7 +272,9 @@ int main(int argc, char **argv) {
     if (!large)
         return 1;
     std::printf("signed_in_start_100k: median_ms=%.1f goal_ms=%g\n", large->medianMs, goalMs);
-    std::printf("resident memory once the home shell shows, 100,000 transactions (median of the runs)\n");
+    std::printf("resident memory once the home shell is painted, and its peak until then (VmHWM), 100,000 "
+                "transactions (medians of the runs)\n");
     std::printf("resident_after_load_100k: mib=%.1f goal_mib=%g\n", large->medianMib, goalMib);
+    std::printf("peak_after_load_100k: mib=%.1f goal_mib=%g\n", large->medianPeakMib, goalMib);
     return 0;
 }

@@ -1,5 +1,11 @@
 # Fails when a file of src/ includes a file of a higher layer, or a feature
 # includes another feature. Run as: cmake -DSOURCE_DIR=<src> -DSTAMP=<file> -P CheckLayers.cmake
+#
+# Every include is first resolved as the compiler finds it: a quoted one
+# next to the including file, else under src/ (the include folder); one in
+# angle brackets under src/. "../warehouse/X.h", "./X.h", <banks/X.h> and
+# "ledger/../banks/X.h" all come to the file they name; an include that
+# names no file of src/ (Qt, the system, generated headers) is not checked.
 set(rank_core 1)
 set(rank_platform 2)
 set(rank_ui 3)
@@ -11,6 +17,34 @@ set(rank_banks 5)
 set(rank_profile 5)
 set(rank_app 6)
 
+# The folder under src/ of the file that `name` (as written in an include
+# of a file in `folder`) resolves to, in `out`; empty when none of src/.
+function(nivaro_included_layer out folder name quoted)
+    set(${out} "" PARENT_SCOPE)
+    set(candidates)
+    if(quoted)
+        list(APPEND candidates "${folder}/${name}")
+    endif()
+    list(APPEND candidates "${SOURCE_DIR}/${name}")
+    foreach(candidate ${candidates})
+        cmake_path(NORMAL_PATH candidate)
+        if(EXISTS "${candidate}" AND NOT IS_DIRECTORY "${candidate}")
+            cmake_path(IS_PREFIX SOURCE_DIR "${candidate}" NORMALIZE inside)
+            if(NOT inside)
+                return()
+            endif()
+            file(RELATIVE_PATH relative "${SOURCE_DIR}" "${candidate}")
+            string(REGEX MATCH "^[^/]+" layer "${relative}")
+            if(relative MATCHES "/")
+                set(${out} "${layer}" PARENT_SCOPE)
+            endif()
+            return()
+        endif()
+    endforeach()
+endfunction()
+
+cmake_path(NORMAL_PATH SOURCE_DIR)
+string(REGEX REPLACE "/$" "" SOURCE_DIR "${SOURCE_DIR}")
 file(GLOB_RECURSE files "${SOURCE_DIR}/*.h" "${SOURCE_DIR}/*.cpp")
 set(faults "")
 foreach(file ${files})
@@ -19,9 +53,17 @@ foreach(file ${files})
     if(NOT DEFINED rank_${own})
         continue()
     endif()
-    file(STRINGS "${file}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"[a-z]+/")
+    get_filename_component(folder "${file}" DIRECTORY)
+    file(STRINGS "${file}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<]")
     foreach(line ${includes})
-        string(REGEX REPLACE "^[^\"]*\"([a-z]+)/.*$" "\\1" target "${line}")
+        if(NOT line MATCHES "^[ \t]*#[ \t]*include[ \t]*([\"<])([^\">]+)[\">]")
+            continue()
+        endif()
+        set(quoted OFF)
+        if(CMAKE_MATCH_1 STREQUAL "\"")
+            set(quoted ON)
+        endif()
+        nivaro_included_layer(target "${folder}" "${CMAKE_MATCH_2}" ${quoted})
         if(NOT DEFINED rank_${target} OR target STREQUAL own)
             continue()
         endif()

@@ -21,6 +21,10 @@ void AnswerDelays::clear() {
     m_random.reset();
 }
 
+void AnswerDelays::dropHolds() {
+    m_routes.removeIf([](const Route &route) { return route.milliseconds == untilReleased; });
+}
+
 int AnswerDelays::next(const QString &verb, const QString &path) {
     for (const Route &route : std::as_const(m_routes))
         if (route.verb == verb && route.path.match(path).hasMatch())

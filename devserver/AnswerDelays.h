@@ -27,6 +27,8 @@ public:
     void setUniform(int milliseconds) { m_uniformMs = milliseconds; }
     // Drops the route delays and the random delay; the uniform one stays.
     void clear();
+    // Drops the route delays that hold answers until released.
+    void dropHolds();
 
     // The wait for the next answer to `verb` `path` (untilReleased: held).
     int next(const QString &verb, const QString &path);

@@ -132,7 +132,7 @@ void installBankRoutes(DevServer &server) {
                                         {QStringLiteral("cost"), QJsonValue(cost)},
                                         {QStringLiteral("ioType"), ioType},
                                         {QStringLiteral("date"), date}};
-                     for (const QString key : {QStringLiteral("type"), QStringLiteral("description")}) {
+                     for (const QString &key : {QStringLiteral("type"), QStringLiteral("description")}) {
                          const QString value = request.field(key);
                          if (!value.isEmpty())
                              record.insert(key, value);

@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include <memory>
+#include <algorithm>
 
 namespace {
 
@@ -117,6 +118,15 @@ void DevServer::route(const QString &verb, const QString &path, Handler handler)
 
 void DevServer::failNext(const QString &verb, const QString &path, DevResponse response) {
     m_failures[keyOf(verb, path)].append(std::move(response));
+}
+
+void DevServer::releaseHeld() {
+    m_delays.dropHolds();
+    releaseHeldAnswers();
+}
+
+int DevServer::heldCount() const {
+    return int(std::count_if(m_pending.begin(), m_pending.end(), [](const auto &entry) { return entry.second->held; }));
 }
 
 QList<DevRequest> DevServer::requestsTo(const QString &verb, const QString &path) const {

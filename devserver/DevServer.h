@@ -7,6 +7,8 @@
 #include <QAbstractHttpServer>
 #include <QHash>
 #include <QList>
+#include <QPointer>
+#include <QTcpSocket>
 #include <QUrl>
 #include <functional>
 #include <map>
@@ -70,6 +72,14 @@ public:
     void clearAnswerDelays() { m_delays.clear(); }
     // Writes every answer held until released, in the order they were held.
     void releaseHeldAnswers();
+    // Later answers to `verb` `path` wait until releaseHeld(): a test keeps a
+    // request open while it acts, however slowly the machine runs.
+    void holdAnswers(const QString &verb, const QString &path) { delayAnswers(verb, path, untilReleased); }
+    // Sends every held answer (in the order the requests came) and holds no
+    // more.
+    void releaseHeld();
+    // The requests whose answers are held now.
+    int heldCount() const;
     // Answers decided but not yet written (waiting or held).
     int answersPending() const { return int(m_pending.size()); }
     // The requests in the order their answers were written (an answer whose

@@ -70,7 +70,7 @@ void DevState::linkBankTransaction(QJsonObject &bookTransaction) {
                        {QStringLiteral("date"), bookTransaction.value(QLatin1String("date"))},
                        {partyKey, bookTransaction.value(partyKey)},
                        {bookTransactionKey, bookTransaction.value(idKey)}};
-    for (const QString key : {QStringLiteral("type"), QStringLiteral("description")})
+    for (const QString &key : {QStringLiteral("type"), QStringLiteral("description")})
         if (bookTransaction.contains(key))
             record.insert(key, bookTransaction.value(key));
     bookTransaction.insert(linkKey, record.value(idKey));

@@ -8,6 +8,7 @@
 #include "ui/Navigator.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QTimer>
 
 #include <cstdio>
@@ -29,6 +30,34 @@ void reportFirstWindow(AppWindow &window) {
     QTimer::singleShot(0, &window, [] { say("first-window-shown"); });
 }
 
+// Says "home-shown <title>" once the home shell has been painted for the
+// first time (the turn after the first paint event of the shell or of
+// anything on it: the paint pass of the window has ended then), and quits.
+class FirstPaintProbe : public QObject {
+public:
+    explicit FirstPaintProbe(HomePage *home) : QObject(home), m_home(home) { qApp->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (event->type() != QEvent::Paint || m_painted || !watched->isWidgetType())
+            return false;
+        auto *widget = static_cast<QWidget *>(watched);
+        if (widget != m_home && !m_home->isAncestorOf(widget))
+            return false;
+        m_painted = true;
+        // Queued: the paint pass that this event is part of ends first.
+        QTimer::singleShot(0, this, [this] {
+            say("home-shown " + m_home->title().toUtf8());
+            QCoreApplication::quit();
+        });
+        return false;
+    }
+
+private:
+    HomePage *m_home;
+    bool m_painted = false;
+};
+
 void reportStarted(AppWindow &window) {
     const QByteArray mode = probe();
     if (mode.isEmpty())
@@ -39,14 +68,9 @@ void reportStarted(AppWindow &window) {
     }
     QObject::connect(window.navigator(), &Navigator::topChanged, &window, [&window](Page *page) {
         auto *home = qobject_cast<HomePage *>(page);
-        if (!home)
+        if (!home || home->findChild<FirstPaintProbe *>())
             return;
-        QTimer::singleShot(0, &window, [home = QPointer<HomePage>(home)] {
-            if (!home)
-                return;
-            say("home-shown " + home->title().toUtf8());
-            QCoreApplication::quit();
-        });
+        new FirstPaintProbe(home);
     });
 }
 

@@ -12,5 +12,6 @@ class AppWindow;
 // Benchmarks set NIVARO_STARTUP_PROBE: the program then prints
 // "first-window-shown" once its first window is on screen and quits when
 // its first page is set; with the value "home" it prints
-// "home-shown <title>" once the home shell shows a book, and quits then.
+// "home-shown <title>" once the home shell showing a book has been painted
+// for the first time, and quits then.
 QCoro::Task<> startUp(AppWindow &window);

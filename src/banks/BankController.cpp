@@ -3,6 +3,7 @@
 #include "banks/BankInput.h"
 #include "home/data/BankRepository.h"
 #include "core/ServiceRegistry.h"
+#include "core/format/IsoDateText.h"
 
 BankController::BankController() : BankController(serviceRegistry().get<BankRepository>()) {}
 
@@ -75,7 +76,7 @@ QCoro::Task<> BankController::onTransactionAdd(std::shared_ptr<const BankTransac
     }
     emitNew<BankLoadingState>();
     BankTransactionResult result = co_await m_repository->addBankTransaction(
-        event->bankId, std::get<qint64>(amount), event->date.toString(Qt::ISODateWithMs), event->description,
+        event->bankId, std::get<qint64>(amount), localIsoText(event->date), event->description,
         event->image, bankinput::directionText(event->ioType), event->paymentType);
     emitNew<BankTransactionAddedState>(std::move(result));
 }

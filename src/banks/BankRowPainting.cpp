@@ -1,4 +1,5 @@
 #include "banks/BankRowPainting.h"
+#include "ui/ElideText.h"
 
 #include "ui/AppTheme.h"
 
@@ -17,7 +18,7 @@ QString partyAndDateLine(const QString &party, const QString &date, const QFont 
     if (metrics.horizontalAdvance(whole) <= width)
         return whole;
     const int room = width - metrics.horizontalAdvance(separator + date);
-    const QString shown = room > 0 ? metrics.elidedText(party, Qt::ElideRight, room) : QString();
+    const QString shown = room > 0 ? elideEnd(metrics, party, room) : QString();
     // Nothing of the party fits: the date alone (cut when it must be).
     if (shown.isEmpty())
         return date;
@@ -27,7 +28,7 @@ QString partyAndDateLine(const QString &party, const QString &date, const QFont 
 int drawLine(QPainter *painter, const QRect &rect, const QString &text, const QFont &font, const QColor &color,
              Qt::LayoutDirection direction, bool atStart) {
     const QFontMetrics metrics(font);
-    const QString shown = metrics.elidedText(text, Qt::ElideRight, rect.width());
+    const QString shown = elideEnd(metrics, text, rect.width());
     const int width = std::min(metrics.horizontalAdvance(shown), rect.width());
     const bool left = (direction == Qt::LeftToRight) == atStart;
     QRect target = rect;

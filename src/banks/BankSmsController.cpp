@@ -3,6 +3,7 @@
 #include "banks/BankSmsLists.h"
 #include "banks/BankSmsParser.h"
 #include "core/AppLog.h"
+#include "core/BackgroundWork.h"
 #include "core/ServiceRegistry.h"
 #include "core/format/PersianDigits.h"
 #include "core/records/BookTransaction.h"
@@ -12,7 +13,11 @@
 #include "platform/SmsSource.h"
 
 #include <QCoro/QCoroFuture>
-#include <QtConcurrent/QtConcurrentRun>
+#include <QThread>
+
+#include <algorithm>
+#include <stop_token>
+#include <vector>
 
 BankSmsController::BankSmsController()
     : BankSmsController(serviceRegistry().get<LocalRecordStore>(),
@@ -79,18 +84,34 @@ QCoro::Task<BankSmsList> BankSmsController::readAndParse() {
     if (!m_source)
         throw std::runtime_error("no SMS source");
     const QList<DeviceSms> messages = co_await readDeviceSms();
-    // In slices: the program's end waits for the global pool, so for one
-    // slice at most.
-    constexpr qsizetype slice = 20'000;
-    BankSmsList parsed;
-    for (qsizetype start = 0; start < messages.size(); start += slice) {
-        if (isClosed())
-            break;
-        // The future is a named local: a temporary callable inside the awaited
-        // expression is destroyed twice by this compiler.
-        QFuture<BankSmsList> parsing = QtConcurrent::run(&parseBankSms, messages.mid(start, slice));
-        parsed.append(co_await parsing);
+    // In slices side by side, each on a thread of its own, never on the
+    // global pool that the program's end waits for. A slice stops at the
+    // program's end (its background stop) or once the page has closed.
+    constexpr qsizetype smallestSlice = 2'000;
+    const qsizetype count = messages.size();
+    const qsizetype slices = std::clamp<qsizetype>(count / smallestSlice, 1, std::max(1, QThread::idealThreadCount()));
+    const auto cancel = std::make_shared<std::stop_source>();
+    std::vector<QFuture<BankSmsList>> parsing;
+    parsing.reserve(size_t(slices));
+    for (qsizetype slice = 0; slice < slices; ++slice) {
+        const qsizetype first = count * slice / slices;
+        const qsizetype size = count * (slice + 1) / slices - first;
+        parsing.push_back(runInBackground([messages, first, size, cancel](std::stop_token stop) {
+            const std::stop_callback forward(stop, [cancel] { cancel->request_stop(); });
+            return parseBankSms(messages, first, size, cancel->get_token());
+        }));
     }
+    BankSmsList parsed;
+    parsed.reserve(count);
+    for (QFuture<BankSmsList> &slice : parsing) {
+        if (isClosed())
+            cancel->request_stop();
+        const BankSmsList part = co_await slice;
+        parsed.append(part);
+    }
+    // A slice stopped early holds only part of its messages.
+    if (cancel->stop_requested())
+        throw std::runtime_error("reading the SMS messages was stopped");
     co_return parsed;
 }
 

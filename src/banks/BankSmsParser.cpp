@@ -4,6 +4,8 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace {
 
 // White space as the message patterns mean it: the ECMAScript class, line
@@ -58,11 +60,20 @@ QString extractBankName(const QString &text) {
 }
 
 BankSmsList parseBankSms(const QList<DeviceSms> &messages) {
+    return parseBankSms(messages, 0, messages.size(), {});
+}
+
+BankSmsList parseBankSms(const QList<DeviceSms> &messages, qsizetype first, qsizetype count, std::stop_token stop) {
     static const QString amountWord = QStringLiteral("مبلغ");
     static const QString depositWord = QStringLiteral("واریز");
     static const QString withdrawalWord = QStringLiteral("برداشت");
     BankSmsList result;
-    for (const DeviceSms &message : messages) {
+    first = std::clamp<qsizetype>(first, 0, messages.size());
+    const qsizetype end = first + std::clamp<qsizetype>(count, 0, messages.size() - first);
+    for (qsizetype index = first; index < end; ++index) {
+        if ((index - first) % 256 == 0 && stop.stop_requested())
+            break;
+        const DeviceSms &message = messages[index];
         if (!message.body || !message.body->contains(amountWord))
             continue;
         const QString &body = *message.body;
@@ -72,8 +83,10 @@ BankSmsList parseBankSms(const QList<DeviceSms> &messages) {
         const QRegularExpressionMatch amount = amountPattern().match(body);
         if (!amount.hasMatch())
             continue;
+        // The digits alone (a pattern made per message cost more than the
+        // rest of the parse).
         QString digits = toLatinDigits(amount.captured(1));
-        digits.remove(QRegularExpression(QStringLiteral("[^0-9]")));
+        digits.removeIf([](QChar c) { return c < u'0' || c > u'9'; });
 
         auto sms = std::make_shared<BankSms>();
         sms->bankName = extractBankName(body);

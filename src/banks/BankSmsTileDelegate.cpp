@@ -1,4 +1,5 @@
 #include "banks/BankSmsTileDelegate.h"
+#include "ui/ElideText.h"
 
 #include "banks/BankLogos.h"
 #include "banks/BankSmsListModel.h"
@@ -392,7 +393,7 @@ void BankSmsTileDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
     painter->setFont(titleFont());
     painter->setPen(theme.text);
     const QString title =
-        QFontMetrics(titleFont()).elidedText(QStringLiteral("بانک ") + sms->bankName, Qt::ElideRight, titleRect.width());
+        elideEnd(QFontMetrics(titleFont()), QStringLiteral("بانک ") + sms->bankName, titleRect.width());
     painter->drawText(titleRect, Qt::AlignVCenter | Qt::AlignAbsolute | (rtl ? Qt::AlignRight : Qt::AlignLeft) |
                                      Qt::TextSingleLine,
                       title);

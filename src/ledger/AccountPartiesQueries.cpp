@@ -6,27 +6,57 @@
 #include <QTextBoundaryFinder>
 #include <algorithm>
 
+namespace {
+
+constexpr qint64 msecsPerDay = 86'400'000;
+
+// A wall-clock reading as one number: milliseconds since the start of the
+// Julian day count.
+qint64 wallClockMsecs(const QDate &date, const QTime &time) {
+    return date.toJulianDay() * msecsPerDay + time.msecsSinceStartOfDay();
+}
+
+// Whether a record's date falls in [from, until) of the local clock. A date
+// on the local clock is placed by its own fields (its local day), a date on
+// any other clock by its instant: neither takes a time-zone step per date,
+// which for a date on the local clock (a form's, a test's) would cost a
+// zone look-up each.
+struct Period {
+    qint64 fromInstant = 0;
+    qint64 untilInstant = 0;
+    qint64 fromWallClock = 0;
+    qint64 untilWallClock = 0;
+
+    bool holds(const QDateTime &date) const {
+        if (date.timeSpec() == Qt::LocalTime) {
+            const qint64 wall = wallClockMsecs(date.date(), date.time());
+            return wall >= fromWallClock && wall < untilWallClock;
+        }
+        const qint64 instant = date.toMSecsSinceEpoch();
+        return instant >= fromInstant && instant < untilInstant;
+    }
+};
+
+}  // namespace
+
 BookTotals bookTotals(const Book *book, DateFilter period, const QDateTime &now) {
     BookTotals totals;
     if (!book || book->bookTransactions.empty())
         return totals;
     // The period as two instants, [from, until): the local day or month of
     // `now`. A date is in it when its instant is: the same as its local day
-    // being that day or in that month, without a time-zone step per date.
+    // being that day or in that month.
     const QDate today = now.toLocalTime().date();
     const QDate first = period == DateFilter::today ? today : QDate(today.year(), today.month(), 1);
     const QDate next = period == DateFilter::today ? today.addDays(1) : first.addMonths(1);
-    const qint64 from = first.startOfDay().toMSecsSinceEpoch();
-    const qint64 until = next.startOfDay().toMSecsSinceEpoch();
+    const Period range{first.startOfDay().toMSecsSinceEpoch(), next.startOfDay().toMSecsSinceEpoch(),
+                       wallClockMsecs(first, QTime(0, 0)), wallClockMsecs(next, QTime(0, 0))};
     for (const auto &transaction : book->bookTransactions) {
         if (!transaction)
             continue;
         if (period != DateFilter::total) {
             const std::optional<QDateTime> &date = transaction->date;
-            if (!date || !date->isValid())
-                continue;
-            const qint64 instant = date->toMSecsSinceEpoch();
-            if (instant < from || instant >= until)
+            if (!date || !date->isValid() || !range.holds(*date))
                 continue;
         }
         if (transaction->ioType == BookTransActionType::income)

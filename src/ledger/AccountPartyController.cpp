@@ -12,7 +12,8 @@
 namespace {
 
 QCoro::Task<Result<QString>> writeStatement(PartyStatementRequest request) {
-    co_return co_await buildPartyStatementPdf(request.partyName, std::move(request.transactions));
+    co_return co_await buildPartyStatementPdf(request.partyName, std::move(request.transactions), request.firstDay,
+                                              request.lastDay);
 }
 
 }  // namespace
@@ -138,6 +139,8 @@ QCoro::Task<> AccountPartyController::onReport(std::shared_ptr<const AccountPart
     PartyStatementRequest request;
     request.partyName = event->party ? event->party->name : QString();
     request.transactions = std::move(taken);
+    request.firstDay = event->start.date();
+    request.lastDay = event->end.date();
     const Result<QString> file = co_await m_statementPdf(std::move(request));
     if (file.isFailure())
         emitNew<AccountPartyReportFailedState>(file.error().isEmpty() ? messages::unknownError() : file.error());

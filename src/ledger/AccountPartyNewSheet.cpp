@@ -109,6 +109,12 @@ AccountPartyNewSheet::AccountPartyNewSheet(QWidget *page, std::shared_ptr<Accoun
     m_spinner->hide();
     layout->addWidget(m_spinner, 0, Qt::AlignHCenter);
     setBody(body);
+    // Tab goes from the name to the phone number, then to the submit
+    // button; the contacts button, which sits inside the name field, comes
+    // last.
+    QWidget::setTabOrder(m_name->lineEdit(), m_phone->lineEdit());
+    QWidget::setTabOrder(m_phone->lineEdit(), m_submit);
+    QWidget::setTabOrder(m_submit, m_contacts);
 
     // The phone number always reads in Persian digits, however typed or
     // filled in.

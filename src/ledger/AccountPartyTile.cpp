@@ -1,4 +1,5 @@
 #include "ledger/AccountPartyTile.h"
+#include "ui/ElideText.h"
 
 #include "core/format/NumberFormat.h"
 #include "core/format/PersianDigits.h"
@@ -98,7 +99,7 @@ void AccountPartyTile::paint(QPainter *painter, const QStyleOptionViewItem &opti
     painter->setFont(titleFont);
     painter->setPen(theme.text);
     painter->drawText(titleRect, start | Qt::AlignVCenter | Qt::TextSingleLine,
-                      titleMetrics.elidedText(title, Qt::ElideRight, textWidth));
+                      elideEnd(titleMetrics, title, textWidth));
     const QFont statusFont = theme.font(TextStyle::bodySmall);
     const QRect statusRect = visual(QRect(textLeft, titleRect.bottom() + 4, textWidth, QFontMetrics(statusFont).height()));
     painter->setFont(statusFont);

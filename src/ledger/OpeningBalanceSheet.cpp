@@ -58,15 +58,20 @@ OpeningBalanceSheet::OpeningBalanceSheet(QWidget *context, std::shared_ptr<Accou
     added->setAlignment(Qt::AlignCenter);
     added->setWordWrap(true);
     layout->addWidget(added);
-    // "مانده حساب " and then the party's name and a blank in bold.
+    // "مانده حساب " and then the party's name and a blank in bold. The name
+    // is isolated and its piece reads right to left, so a Latin name keeps
+    // its blank on the side of "از قبل:".
     auto *questionRow = new QHBoxLayout();
     questionRow->setSpacing(0);
-    const QStringList pieces = {QStringLiteral("مانده حساب "), party->name + QLatin1Char(' '), QStringLiteral("از قبل:")};
+    const QString isolatedName = QChar(0x200F) + (QChar(0x2068) + party->name + QChar(0x2069)) + QLatin1Char(' ');
+    const QStringList pieces = {QStringLiteral("مانده حساب "), isolatedName, QStringLiteral("از قبل:")};
     for (int i = 0; i < pieces.size(); ++i) {
         auto *piece = new QLabel(pieces[i], body);
         piece->setTextFormat(Qt::PlainText);
-        if (i == 1)
+        if (i == 1) {
+            piece->setObjectName(QStringLiteral("openingBalanceName"));
             piece->setFont(theme.fontOf(14, 700));
+        }
         questionRow->addWidget(piece);
     }
     questionRow->addStretch(1);

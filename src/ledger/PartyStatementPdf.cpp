@@ -183,7 +183,8 @@ BookTransactionList statementTransactions(const BookTransactionList &newestFirst
     return result;
 }
 
-PartyStatementFigures partyStatementFigures(const QString &partyName, const BookTransactionList &oldestFirst) {
+PartyStatementFigures partyStatementFigures(const QString &partyName, const BookTransactionList &oldestFirst,
+                                            QDate firstDay, QDate lastDay) {
     PartyStatementFigures figures;
     figures.runningBalances.reserve(oldestFirst.size());
     qint64 balance = 0;
@@ -198,6 +199,9 @@ PartyStatementFigures partyStatementFigures(const QString &partyName, const Book
     if (!oldestFirst.empty()) {
         figures.fromText = shortDate(*oldestFirst.front());
         figures.toText = shortDate(*oldestFirst.back());
+    } else {
+        figures.fromText = firstDay.isValid() ? formatShortJalaliDate(firstDay) : QString();
+        figures.toText = lastDay.isValid() ? formatShortJalaliDate(lastDay) : QString();
     }
     if (figures.debtTotal > figures.claimTotal) {
         figures.finalAmount = subtractMoney(figures.debtTotal, figures.claimTotal);
@@ -250,7 +254,7 @@ PdfBlocks partyStatementFooter(const PartyStatementPdfData &data, int pageNumber
 
 PdfMultiPage partyStatementDocument(const PartyStatementPdfData &data) {
     auto figures = std::make_shared<const PartyStatementFigures>(
-        partyStatementFigures(data.partyName, data.transactions));
+        partyStatementFigures(data.partyName, data.transactions, data.firstDay, data.lastDay));
     PdfMultiPage document =
         createPdfMultiPage([&data, figures] { return partyStatementBody(data, *figures); },
                            [&data](int page, int count) { return partyStatementFooter(data, page, count); },
@@ -273,7 +277,8 @@ namespace {
 
 // Gathers the data record and hands it to the worker. A plain function, so the
 // record lives in the worker's task alone.
-QFuture<PdfFileResult> startPartyStatement(QString partyName, const BookTransactionList &transactions) {
+QFuture<PdfFileResult> startPartyStatement(QString partyName, const BookTransactionList &transactions, QDate firstDay,
+                                           QDate lastDay) {
     PartyStatementPdfData data;
     try {
         data.theme = pdfThemeFromFonts(*serviceRegistry().get<PdfFonts>());
@@ -287,12 +292,15 @@ QFuture<PdfFileResult> startPartyStatement(QString partyName, const BookTransact
     data.documentsFolder = documentsFolder();
     data.transactions = statementTransactions(transactions);
     data.today = QDate::currentDate();
+    data.firstDay = firstDay;
+    data.lastDay = lastDay;
     return QtConcurrent::run(renderPartyStatementPdf, std::move(data));
 }
 
 }  // namespace
 
-QCoro::Task<PdfFileResult> buildPartyStatementPdf(QString partyName, BookTransactionList transactions) {
-    QFuture<PdfFileResult> written = startPartyStatement(std::move(partyName), transactions);
+QCoro::Task<PdfFileResult> buildPartyStatementPdf(QString partyName, BookTransactionList transactions,
+                                                  QDate firstDay, QDate lastDay) {
+    QFuture<PdfFileResult> written = startPartyStatement(std::move(partyName), transactions, firstDay, lastDay);
     co_return co_await written;
 }

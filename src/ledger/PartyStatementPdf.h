@@ -25,6 +25,9 @@ struct PartyStatementPdfData {
     PdfTheme theme;
     QImage logo;
     QDate today;
+    // The chosen range: its days head a statement without rows.
+    QDate firstDay;
+    QDate lastDay;
 };
 
 struct PartyStatementFigures {
@@ -51,7 +54,10 @@ BookTransactionList transactionsInStatementRange(const BookTransactionList &tran
 // the given list is newest first).
 BookTransactionList statementTransactions(const BookTransactionList &newestFirst);
 
-PartyStatementFigures partyStatementFigures(const QString &partyName, const BookTransactionList &oldestFirst);
+// From and to are the days of the first and the last row; without rows,
+// those of the chosen range.
+PartyStatementFigures partyStatementFigures(const QString &partyName, const BookTransactionList &oldestFirst,
+                                            QDate firstDay = {}, QDate lastDay = {});
 
 QString statementCell(StatementColumn column, const BookTransaction &transaction, qint64 runningBalance);
 
@@ -73,4 +79,5 @@ PdfFileResult renderPartyStatementPdf(const PartyStatementPdfData &data);
 // in the party page's order (newest first), already limited to the range;
 // transactions without a date are left out. Returns the written file's path,
 // or the message to show.
-QCoro::Task<PdfFileResult> buildPartyStatementPdf(QString partyName, BookTransactionList transactions);
+QCoro::Task<PdfFileResult> buildPartyStatementPdf(QString partyName, BookTransactionList transactions,
+                                                  QDate firstDay = {}, QDate lastDay = {});

@@ -1,4 +1,5 @@
 #include "ledger/PartyTransactionsModel.h"
+#include "ui/ElideText.h"
 
 #include "core/records/FindById.h"
 #include "core/format/NumberFormat.h"
@@ -18,7 +19,8 @@ TransactionTileTexts transactionTileTexts(const BookTransaction &transaction, Bo
         texts.title = transaction.haveCommodity ? QStringLiteral("کالا خریدید") : QStringLiteral("پول گرفتید");
     if (transaction.bank && !transaction.bank->trimmed().isEmpty()) {
         if (const auto bank = findById(banks, *transaction.bank)) {
-            texts.title += QStringLiteral("(") + bankDirectionWords(transaction.ioType) + QLatin1Char(' ') +
+            // A blank keeps the bank part apart from the title.
+            texts.title += QStringLiteral(" (") + bankDirectionWords(transaction.ioType) + QLatin1Char(' ') +
                            bank->name + QLatin1Char(')');
         }
     }
@@ -108,8 +110,7 @@ void TransactionTileDelegate::paint(QPainter *painter, const QStyleOptionViewIte
     const QFont titleFont = theme.fontOf(14, 500);
     const QFont subtitleFont = theme.fontOf(12);
     const QFontMetrics titleMetrics(titleFont);
-    const QString title = titleMetrics.elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight,
-                                                  qMax(0, textRect.width()));
+    const QString title = elideEnd(titleMetrics, index.data(Qt::DisplayRole).toString(), qMax(0, textRect.width()));
     const int titleHeight = titleMetrics.height();
     const int subtitleHeight = QFontMetrics(subtitleFont).height();
     const int top = textRect.center().y() - (titleHeight + subtitleHeight) / 2;

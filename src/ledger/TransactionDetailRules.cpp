@@ -53,7 +53,7 @@ QString transactionBankLine(const BookTransaction &transaction, const BankList &
     const auto bank = findById(banks, transaction.bank.value_or(QString()));
     const QString bankName = bank ? bank->name : QStringLiteral("بانک حذف شده");
     const QString kindWord = isOutcome(transaction) ? QStringLiteral("برداشت") : QStringLiteral("واریز");
-    return bankDirectionWords(transaction.ioType) + QStringLiteral(" (") + bankName + QStringLiteral(")") +
+    return bankDirectionWords(transaction.ioType) + QStringLiteral(" (") + bankName + QStringLiteral(") ") +
            QStringLiteral("نوع ") + kindWord + zwnj + QStringLiteral(" : ") +
            transaction.type.value_or(QStringLiteral("سایر"));
 }

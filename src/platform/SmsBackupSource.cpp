@@ -12,6 +12,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <deque>
+#include <future>
+#include <memory>
+#include <system_error>
 #include <vector>
 
 namespace {
@@ -325,9 +329,101 @@ QByteArray declaredEncoding(QByteArrayView declaration) {
     return name;
 }
 
+// Reads <sms> elements (each what follows its name) into messages: one
+// decoder per thread.
+class MessageDecoder {
+public:
+    // `encoding` is empty for UTF-8.
+    explicit MessageDecoder(const QByteArray &encoding)
+        : m_decoder(encoding.isEmpty() ? QStringDecoder(QStringDecoder::Utf8, valueFlags)
+                                       : QStringDecoder(encoding.constData(), valueFlags)),
+          m_utf8(encoding.isEmpty()) {}
+
+    // Values keep a byte order mark they start with, as text.
+    static constexpr QStringDecoder::Flags valueFlags =
+        QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom;
+
+    void read(QByteArrayView tag, bool empty, SmsBackupContents &into);
+
+private:
+    QStringDecoder m_decoder;
+    bool m_utf8 = true;
+    std::vector<QChar> m_scratch;
+};
+
+void MessageDecoder::read(QByteArrayView tag, bool empty, SmsBackupContents &into) {
+    if (empty)
+        tag.chop(1);  // the '/' of "<sms …/>"
+    SmsAttributes attributes;
+    if (!splitAttributes(tag, attributes)) {
+        ++into.unreadCount;
+        return;
+    }
+    // A message without a kind the program reads is left out, readable or not.
+    if (!attributes.type)
+        return;
+    const std::optional<DecodedValue> type = decodeValue(*attributes.type, m_decoder, m_utf8, m_scratch);
+    if (!type) {
+        ++into.unreadCount;
+        return;
+    }
+    const std::optional<DeviceSmsKind> kind = kindOf(type->text);
+    if (!kind)
+        return;
+    std::optional<DecodedValue> sender;
+    std::optional<DecodedValue> body;
+    std::optional<DecodedValue> date = DecodedValue();
+    if (attributes.address)
+        sender = decodeValue(*attributes.address, m_decoder, m_utf8, m_scratch);
+    if (attributes.body)
+        body = decodeValue(*attributes.body, m_decoder, m_utf8, m_scratch);
+    if (attributes.date)
+        date = decodeValue(*attributes.date, m_decoder, m_utf8, m_scratch);
+    if ((attributes.address && !sender) || (attributes.body && !body) || !date) {
+        ++into.unreadCount;
+        return;
+    }
+    BackupSms message;
+    message.kind = *kind;
+    bool dateReads = false;
+    const qint64 when = date->text.toLongLong(&dateReads);
+    if (dateReads)
+        message.date = when;
+    message.sms.id = idOf(sender ? QByteArrayView(sender->utf8) : QByteArrayView(), date->utf8,
+                          body ? QByteArrayView(body->utf8) : QByteArrayView());
+    if (sender)
+        message.sms.sender = std::move(sender->text);
+    if (body)
+        message.sms.body = std::move(body->text);
+    into.messages.append(std::move(message));
+}
+
+// <sms> elements found by the scanner, not yet decoded: their tags one after
+// another, with where each ends and whether it was written "<sms …/>".
+struct TagBatch {
+    QByteArray bytes;
+    std::vector<std::pair<qsizetype, bool>> ends;
+};
+
+SmsBackupContents decodeBatch(const TagBatch &batch, const QByteArray &encoding) {
+    SmsBackupContents decoded;
+    if (batch.ends.empty())
+        return decoded;
+    MessageDecoder decoder(encoding);
+    decoded.messages.reserve(qsizetype(batch.ends.size()));
+    qsizetype start = 0;
+    for (const auto &[end, empty] : batch.ends) {
+        decoder.read(QByteArrayView(batch.bytes).sliced(start, end - start), empty, decoded);
+        start = end;
+    }
+    return decoded;
+}
+
 // The backup read piece by piece, each byte looked at a bounded number of
 // times. Only the root <smses> and the <sms> elements inside it are read;
-// any other element is skipped over without keeping it.
+// any other element is skipped over without keeping it. The messages found
+// are decoded aside, in batches on a few threads of their own while the
+// scanner reads on, and kept in the file's order.
 class BackupScanner {
 public:
     void feed(QByteArrayView bytes);
@@ -335,13 +431,18 @@ public:
     bool isDone() const { return m_mode == Mode::done; }
 
 private:
-    enum class Mode { text, open, name, tag, endTag, comment, cdata, instruction, done };
+    enum class Mode { text, open, name, tag, endTag, comment, cdata, stray, instruction, done };
     enum class Kind { root, sms, other };
 
     void startTag();
     void endOfTag(bool empty);
     void readMessage(bool empty);
+    void decodeAside();
+    void collectDecoded(size_t kept);
+    void append(SmsBackupContents decoded);
     void keepTagBytes(const char *data, qsizetype size);
+    void openMarkup();
+    void strayMarkup(char next);
     bool skipPastEnd(const char *data, qsizetype size, qsizetype &at, char closer);
 
     Mode m_mode = Mode::text;
@@ -349,6 +450,10 @@ private:
     bool m_rootNamed = false;
     bool m_rootOpened = false;
     QByteArray m_head;    // "!…" after '<', until a comment or CDATA section is told
+    bool m_afterBroken = false;  // this markup's '<' broke off the element before it
+    bool m_firstChildSeen = false;
+    QByteArray m_firstChild;  // the name of the root's first element
+    bool m_sawSms = false;
     QByteArray m_name;    // the element name, its first bytes
     bool m_nameLong = false;
     Kind m_kind = Kind::other;
@@ -360,12 +465,14 @@ private:
     bool m_question = false;  // instruction: '?' just seen
     bool m_declaration = false;  // the instruction opens the document: collect it
     QByteArray m_instruction;
-    // Values keep a byte order mark they start with, as text.
-    static constexpr QStringDecoder::Flags valueFlags =
-        QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom;
-    QStringDecoder m_decoder{QStringDecoder::Utf8, valueFlags};
-    bool m_utf8 = true;
-    std::vector<QChar> m_scratch;
+    QByteArray m_encoding;  // as the declaration names it; empty for UTF-8
+    // A batch is decoded aside when it holds this many messages or bytes,
+    // with this many batches at most being decoded at once.
+    static constexpr qsizetype batchMessages = 2048;
+    static constexpr qsizetype batchBytes = 4 * 1024 * 1024;
+    static constexpr size_t maximumDecoding = 6;
+    TagBatch m_batch;
+    std::deque<std::future<SmsBackupContents>> m_decoding;
     SmsBackupContents m_contents;
 };
 
@@ -401,8 +508,8 @@ void BackupScanner::feed(QByteArrayView bytes) {
             at = end;
             if (found) {
                 ++at;
-                m_mode = Mode::open;
-                m_head.clear();
+                openMarkup();
+                m_afterBroken = false;
             }
             break;
         }
@@ -429,18 +536,31 @@ void BackupScanner::feed(QByteArrayView bytes) {
                 }
                 break;
             }
-            // "<!": a comment or a CDATA section; anything else declares
-            // something (a DTD, an entity) and is refused before it is read.
+            // "<!": a comment or a CDATA section; a declaration (a DTD, an
+            // entity) is refused before it is read; anything else is a
+            // broken element, skipped.
+            if (c == '<' || c == '>') {
+                strayMarkup(c);
+                ++at;
+                break;
+            }
             m_head += c;
             ++at;
+            static constexpr QByteArrayView declarations[] = {"!DOCTYPE", "!ENTITY", "!ELEMENT", "!ATTLIST",
+                                                              "!NOTATION"};
             if (m_head == "!--") {
                 m_mode = Mode::comment;
                 m_closers = 0;
             } else if (m_head == "![CDATA[") {
                 m_mode = Mode::cdata;
                 m_closers = 0;
-            } else if (!QByteArrayView("!--").startsWith(m_head) && !QByteArrayView("![CDATA[").startsWith(m_head)) {
+            } else if (std::find(std::begin(declarations), std::end(declarations), QByteArrayView(m_head)) !=
+                       std::end(declarations)) {
                 throw DeclarationRefused();
+            } else if (!QByteArrayView("!--").startsWith(m_head) && !QByteArrayView("![CDATA[").startsWith(m_head) &&
+                       std::none_of(std::begin(declarations), std::end(declarations),
+                                    [this](QByteArrayView name) { return name.startsWith(m_head); })) {
+                strayMarkup(0);
             }
             break;
         }
@@ -463,7 +583,14 @@ void BackupScanner::feed(QByteArrayView bytes) {
             const qsizetype start = at;
             while (at < size) {
                 if (m_quote) {
+                    // A '<' cannot stand in a value: it ends a value whose
+                    // closing quote is missing, and the element with it.
                     const void *close = std::memchr(data + at, m_quote, size_t(size - at));
+                    const qsizetype valueEnd = close ? static_cast<const char *>(close) - data : size;
+                    if (const void *open = std::memchr(data + at, '<', size_t(valueEnd - at))) {
+                        at = static_cast<const char *>(open) - data;
+                        break;
+                    }
                     if (!close) {
                         at = size;
                         break;
@@ -491,8 +618,8 @@ void BackupScanner::feed(QByteArrayView bytes) {
                     throw NotABackup();
                 if (m_kind == Kind::sms)
                     ++m_contents.unreadCount;
-                m_mode = Mode::open;
-                m_head.clear();
+                openMarkup();
+                m_afterBroken = true;
                 ++at;
                 break;
             }
@@ -501,16 +628,23 @@ void BackupScanner::feed(QByteArrayView bytes) {
             break;
         }
         case Mode::endTag: {
-            while (at < size && data[at] != '>') {
+            while (at < size && data[at] != '>' && data[at] != '<') {
                 if (m_name.size() < 16 && !isSpace(data[at]))
                     m_name += data[at];
                 ++at;
             }
             if (at >= size)
                 break;
-            ++at;
             if (!m_rootOpened)
                 throw NotABackup();
+            if (data[at] == '<') {
+                // An end tag broken off by the next markup: read on from there.
+                ++at;
+                openMarkup();
+                m_afterBroken = true;
+                break;
+            }
+            ++at;
             // Only the root's end ends the reading: a stray end tag inside
             // it loses nothing that follows.
             m_mode = m_name == "smses" ? Mode::done : Mode::text;
@@ -524,6 +658,13 @@ void BackupScanner::feed(QByteArrayView bytes) {
             if (skipPastEnd(data, size, at, ']'))
                 m_mode = Mode::text;
             break;
+        case Mode::stray: {
+            while (at < size && data[at] != '>' && data[at] != '<')
+                ++at;
+            if (at < size)
+                strayMarkup(data[at++]);
+            break;
+        }
         case Mode::instruction:
             for (; at < size; ++at) {
                 const char c = data[at];
@@ -533,10 +674,9 @@ void BackupScanner::feed(QByteArrayView bytes) {
                     if (m_declaration && m_instruction.startsWith("xml")) {
                         const QByteArray encoding = declaredEncoding(m_instruction);
                         if (!encoding.isEmpty()) {
-                            m_decoder = QStringDecoder(encoding.constData(), valueFlags);
-                            m_utf8 = false;
-                            if (!m_decoder.isValid())
+                            if (!QStringDecoder(encoding.constData(), MessageDecoder::valueFlags).isValid())
                                 throw NotABackup();
+                            m_encoding = encoding;
                         }
                     }
                     m_instruction.clear();
@@ -554,7 +694,35 @@ void BackupScanner::feed(QByteArrayView bytes) {
     m_offset += size;
 }
 
+void BackupScanner::openMarkup() {
+    m_mode = Mode::open;
+    m_head.clear();
+}
+
+// A "<!" that opens neither a comment, a CDATA section nor a declaration: a
+// broken element, counted as one message not read unless it goes on from
+// an element already counted. It ends at the next '>' or '<'; `next` is the
+// character just read (0 for one that is part of it).
+void BackupScanner::strayMarkup(char next) {
+    if (!m_rootOpened)
+        throw DeclarationRefused();
+    if (m_mode != Mode::stray && !m_afterBroken)
+        ++m_contents.unreadCount;
+    if (next == '>') {
+        m_mode = Mode::text;
+    } else if (next == '<') {
+        openMarkup();
+        m_afterBroken = true;
+    } else {
+        m_mode = Mode::stray;
+    }
+}
+
 void BackupScanner::startTag() {
+    if (m_rootOpened && !m_firstChildSeen) {
+        m_firstChildSeen = true;
+        m_firstChild = m_nameLong ? QByteArray() : m_name;
+    }
     if (!m_rootNamed) {
         if (m_nameLong || m_name != "smses")
             throw NotABackup();
@@ -562,6 +730,7 @@ void BackupScanner::startTag() {
         m_kind = Kind::root;
     } else if (!m_nameLong && m_name == "sms") {
         m_kind = Kind::sms;
+        m_sawSms = true;
         m_tag.resize(0);  // keeps its capacity for the next message
         m_tagTooLarge = false;
     } else {
@@ -605,55 +774,50 @@ void BackupScanner::readMessage(bool empty) {
         ++m_contents.unreadCount;
         return;
     }
-    QByteArrayView tag = m_tag;
-    if (empty)
-        tag.chop(1);  // the '/' of "<sms …/>"
-    SmsAttributes attributes;
-    if (!splitAttributes(tag, attributes)) {
-        ++m_contents.unreadCount;
+    m_batch.bytes.append(m_tag);
+    m_batch.ends.push_back({m_batch.bytes.size(), empty});
+    if (qsizetype(m_batch.ends.size()) >= batchMessages || m_batch.bytes.size() >= batchBytes)
+        decodeAside();
+}
+
+void BackupScanner::decodeAside() {
+    if (m_batch.ends.empty())
         return;
+    const auto batch = std::make_shared<const TagBatch>(std::move(m_batch));
+    m_batch = TagBatch();
+    try {
+        m_decoding.push_back(std::async(std::launch::async, [batch, encoding = m_encoding] {
+            return decodeBatch(*batch, encoding);
+        }));
+    } catch (const std::system_error &) {
+        // No thread to be had: decoded here, after those before it.
+        collectDecoded(0);
+        append(decodeBatch(*batch, m_encoding));
     }
-    // A message without a kind the program reads is left out, readable or not.
-    if (!attributes.type)
-        return;
-    const std::optional<DecodedValue> type = decodeValue(*attributes.type, m_decoder, m_utf8, m_scratch);
-    if (!type) {
-        ++m_contents.unreadCount;
-        return;
+    collectDecoded(maximumDecoding);
+}
+
+void BackupScanner::collectDecoded(size_t kept) {
+    while (m_decoding.size() > kept) {
+        append(m_decoding.front().get());
+        m_decoding.pop_front();
     }
-    const std::optional<DeviceSmsKind> kind = kindOf(type->text);
-    if (!kind)
-        return;
-    std::optional<DecodedValue> sender;
-    std::optional<DecodedValue> body;
-    std::optional<DecodedValue> date = DecodedValue();
-    if (attributes.address)
-        sender = decodeValue(*attributes.address, m_decoder, m_utf8, m_scratch);
-    if (attributes.body)
-        body = decodeValue(*attributes.body, m_decoder, m_utf8, m_scratch);
-    if (attributes.date)
-        date = decodeValue(*attributes.date, m_decoder, m_utf8, m_scratch);
-    if ((attributes.address && !sender) || (attributes.body && !body) || !date) {
-        ++m_contents.unreadCount;
-        return;
-    }
-    BackupSms message;
-    message.kind = *kind;
-    bool dateReads = false;
-    const qint64 when = date->text.toLongLong(&dateReads);
-    if (dateReads)
-        message.date = when;
-    message.sms.id = idOf(sender ? QByteArrayView(sender->utf8) : QByteArrayView(), date->utf8,
-                          body ? QByteArrayView(body->utf8) : QByteArrayView());
-    if (sender)
-        message.sms.sender = std::move(sender->text);
-    if (body)
-        message.sms.body = std::move(body->text);
-    m_contents.messages.append(std::move(message));
+}
+
+void BackupScanner::append(SmsBackupContents decoded) {
+    m_contents.messages.append(std::move(decoded.messages));
+    m_contents.unreadCount += decoded.unreadCount;
 }
 
 SmsBackupContents BackupScanner::finish() {
+    collectDecoded(0);
+    append(decodeBatch(m_batch, m_encoding));
+    m_batch = TagBatch();
     if (!m_rootOpened)
+        throw NotABackup();
+    // Elements of another shape and no <sms> at all: not understood (a root
+    // without elements, or with MMS only, holds no message to read).
+    if (!m_sawSms && m_firstChildSeen && m_firstChild != "mms")
         throw NotABackup();
     // A file cut off inside a message: that message is not read.
     if ((m_mode == Mode::tag && m_kind == Kind::sms) ||

@@ -47,16 +47,23 @@ public:
 // stored twice gets one id). The messages stay in the file's order.
 //
 // The file is hostile until read: it is read in pieces, once, in time
-// linear in its size, and only the messages are kept. A document with a
+// linear in its size, and only the messages are kept (decoded in batches on
+// a few threads of their own while the reading goes on). A document with a
 // DTD or any other declaration is refused before anything in it is read as
 // an entity; only the five predefined entities and character references
 // are understood (a surrogate pair written as two references reads as its
 // character). UTF-8 (also with a byte order mark), UTF-16 with a byte order
 // mark, and encodings a declaration names are read.
 //
-// Throws std::runtime_error when the file is no such backup, is larger than
-// maximumBackupSize, or has a declaration; SmsBackupCancelled when `stop`
-// was requested.
+// One broken message loses no other: a '<' cannot stand in a value, so it
+// ends a value whose closing quote is missing and the element with it; a
+// "<!" that opens neither a comment, a CDATA section nor a declaration is a
+// broken element, skipped to its '>' (each counted once as not read).
+//
+// Throws std::runtime_error when the file is no such backup (also a root
+// whose elements are of another shape, with no <sms> among them), is larger
+// than maximumBackupSize, or has a declaration; SmsBackupCancelled when
+// `stop` was requested.
 SmsBackupContents readSmsBackup(QIODevice &device, std::stop_token stop = {});
 
 // Reads the backup at `path`: a regular file only (a pipe or a device is

@@ -41,6 +41,8 @@ public:
     void setSize(QSize size);
 
     double ratio() const { return m_ratio; }
+    // A resize or move waits for the window to be still.
+    bool isSettling() const { return m_settleTimer.isActive(); }
     const windowsetup::Limits &limits() const { return m_limits; }
 
 protected:

@@ -5,6 +5,7 @@
 
 #include <QElapsedTimer>
 #include <QPainter>
+#include <QPainterPath>
 #include <QTimer>
 
 #include <algorithm>
@@ -86,11 +87,21 @@ void CircularCountdown::paintEvent(QPaintEvent *) {
     painter.setPen(QPen(argb(0xFF2A9D8F), stroke, Qt::SolidLine, Qt::RoundCap));
     painter.drawEllipse(ring);
 
-    // The dark fill grows clockwise from the top as the time runs out.
+    // The dark fill grows clockwise from the top as the time runs out. It
+    // covers the spent share of the ring and no more (the rounded ends of a
+    // stroke would show a dark oval at the top before any time is spent).
     const double spent = m_durationMs > 0 ? 1.0 - static_cast<double>(remainingMs()) / m_durationMs : 1.0;
     if (spent > 0) {
-        painter.setPen(QPen(argb(0xDD000000), stroke, Qt::SolidLine, Qt::RoundCap));
-        painter.drawArc(ring, 90 * 16, -static_cast<int>(spent * 360 * 16));
+        const double sweep = -spent * 360.0;
+        const double outer = radius + stroke / 2, inner = radius - stroke / 2;
+        const QRectF outerRect(centre.x() - outer, centre.y() - outer, 2 * outer, 2 * outer);
+        const QRectF innerRect(centre.x() - inner, centre.y() - inner, 2 * inner, 2 * inner);
+        QPainterPath band;
+        band.arcMoveTo(outerRect, 90);
+        band.arcTo(outerRect, 90, sweep);
+        band.arcTo(innerRect, 90 + sweep, -sweep);
+        band.closeSubpath();
+        painter.fillPath(band, argb(0xDD000000));
     }
 
     painter.setPen(Qt::white);

@@ -1,9 +1,11 @@
 #include "ui/AppTheme.h"
 
 #include "core/storage/BundledAssets.h"
+#include "ui/BundledFontFile.h"
 #include "ui/IconButtonStyle.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QFontDatabase>
 #include <QPalette>
 #include <QStyleFactory>
@@ -101,6 +103,7 @@ AppTheme buildAppTheme() {
     // The system bar style of a phone (navigation-bar colour and icon
     // brightness) has no counterpart on the desktop.
     AppTheme theme;
+    theme.fontFamily = bundledFontFamily();
     theme.textScale = clampTextScale(systemTextScale());
     return theme;
 }
@@ -112,14 +115,19 @@ const AppTheme &appTheme() {
 void loadBundledFonts() {
     static const bool loaded = [] {
         ensureBundledAssets();
-        const char *files[] = {
+        // The text faces under the program's own family, so that a copy of
+        // the font the user installed never stands in for them.
+        const char *faces[] = {
             ":/fonts/Vazirmatn-Regular.ttf", ":/fonts/Vazirmatn-Medium.ttf",
             ":/fonts/Vazirmatn-SemiBold.ttf", ":/fonts/Vazirmatn-Bold.ttf",
             ":/fonts/Vazirmatn-ExtraBold.ttf", ":/fonts/Vazirmatn-Black.ttf",
-            ":/fonts/MaterialIcons-Regular.ttf",
         };
-        for (const char *file : files)
-            QFontDatabase::addApplicationFont(QString::fromLatin1(file));
+        for (const char *face : faces) {
+            QFile file(QString::fromLatin1(face));
+            if (file.open(QIODevice::ReadOnly))
+                registerBundledFont(file.readAll());
+        }
+        QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/MaterialIcons-Regular.ttf"));
         return true;
     }();
     Q_UNUSED(loaded);

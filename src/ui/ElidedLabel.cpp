@@ -1,4 +1,5 @@
 #include "ui/ElidedLabel.h"
+#include "ui/ElideText.h"
 
 #include <QPainter>
 
@@ -21,6 +22,6 @@ void ElidedLabel::paintEvent(QPaintEvent *) {
     QPainter painter(this);
     painter.setPen(palette().color(foregroundRole()));
     const QRect area = contentsRect();
-    const QString shown = fontMetrics().elidedText(text(), Qt::ElideRight, area.width());
+    const QString shown = elideEnd(fontMetrics(), text(), area.width());
     painter.drawText(area, static_cast<int>(alignment()), shown);
 }

@@ -2,6 +2,7 @@
 
 #include "ui/TypingLimit.h"
 
+#include <QEvent>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QTextCursor>
@@ -14,6 +15,22 @@ LimitedTextEdit::LimitedTextEdit(int visibleLines, int limit, QWidget *parent)
     setFixedHeight(fontMetrics().lineSpacing() * std::max(1, visibleLines) + 16);
     connect(document(), &QTextDocument::contentsChange, this, &LimitedTextEdit::onContentsChange);
     connect(this, &QPlainTextEdit::textChanged, this, &LimitedTextEdit::applyLimit);
+    alignToDirection();
+}
+
+void LimitedTextEdit::changeEvent(QEvent *event) {
+    QPlainTextEdit::changeEvent(event);
+    if (event->type() == QEvent::LayoutDirectionChange)
+        alignToDirection();
+}
+
+void LimitedTextEdit::alignToDirection() {
+    // A plain text edit places every line at the left unless told: the
+    // lines start where the form's lines do (the right in a right-to-left
+    // form).
+    QTextOption option = document()->defaultTextOption();
+    option.setAlignment(Qt::AlignAbsolute | (layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft));
+    document()->setDefaultTextOption(option);
 }
 
 void LimitedTextEdit::setText(const QString &text) {

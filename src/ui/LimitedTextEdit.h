@@ -30,8 +30,11 @@ protected:
     // limit is refused, so the undo history keeps one step for each.
     void insertFromMimeData(const QMimeData *source) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
+    // The lines start at the start of the form's line.
+    void alignToDirection();
     // Room left for an insertion in place of the selection.
     qsizetype room() const;
     void onContentsChange(int position, int removed, int added);

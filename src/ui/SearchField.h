@@ -12,4 +12,10 @@ public:
 
     // The clear button (visible only while there is text).
     QAction *clearAction() const;
+
+protected:
+    void changeEvent(QEvent *event) override;
+
+private:
+    void alignToDirection();
 };

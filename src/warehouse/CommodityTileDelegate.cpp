@@ -1,4 +1,5 @@
 #include "warehouse/CommodityTileDelegate.h"
+#include "ui/ElideText.h"
 
 #include "core/storage/ImageStore.h"
 #include "ui/AppTheme.h"
@@ -113,7 +114,7 @@ void CommodityTileDelegate::paint(QPainter *painter, const QStyleOptionViewItem 
     const QFont titleFont = theme.font(TextStyle::bodyLarge);
     painter->setFont(titleFont);
     painter->setPen(theme.text);
-    const QString title = QFontMetrics(titleFont).elidedText(commodity->name, Qt::ElideRight, textRect.width());
+    const QString title = elideEnd(QFontMetrics(titleFont), commodity->name, textRect.width());
     // Each text gets a rect of its own width at the start side.
     auto atStart = [&](const QRect &band, const QString &text, const QFont &font) {
         const int width = std::min(QFontMetrics(font).horizontalAdvance(text) + 4, band.width());
@@ -126,7 +127,7 @@ void CommodityTileDelegate::paint(QPainter *painter, const QStyleOptionViewItem 
                           startAlign(option) | Qt::AlignBottom, title);
         painter->setFont(bodyFont);
         painter->setPen(theme.onSurfaceVariant);
-        const QString shown = QFontMetrics(bodyFont).elidedText(description, Qt::ElideRight, textRect.width());
+        const QString shown = elideEnd(QFontMetrics(bodyFont), description, textRect.width());
         painter->drawText(atStart(textRect.adjusted(0, half, 0, -8), shown, bodyFont), startAlign(option) | Qt::AlignTop,
                           shown);
     }

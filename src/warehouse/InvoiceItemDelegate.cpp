@@ -1,4 +1,5 @@
 #include "warehouse/InvoiceItemDelegate.h"
+#include "ui/ElideText.h"
 
 #include "core/storage/ImageStore.h"
 #include "core/storage/Preferences.h"
@@ -101,7 +102,7 @@ void InvoiceItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
                              commodity.unit + QLatin1Char(')');
     const int quantityWidth = std::min(QFontMetrics(quantityFont).horizontalAdvance(quantity) + 6, textBand.width());
     const int nameWidth = std::max(0, textBand.width() - quantityWidth - 4);
-    const QString name = QFontMetrics(nameFont).elidedText(commodity.name, Qt::ElideRight, nameWidth);
+    const QString name = elideEnd(QFontMetrics(nameFont), commodity.name, nameWidth);
     const int nameShown = std::min(QFontMetrics(nameFont).horizontalAdvance(name) + 4, nameWidth);
 
     painter->setPen(theme.text);

@@ -267,7 +267,11 @@ void InvoicePage::applyPickedTime(const QTime &time) {
 void InvoicePage::removeItemAt(int row) {
     if (m_guard.isBusy() || m_saved || row < 0 || row >= int(m_items.size()))
         return;
+    // The controller answers at once: the answer removes this row, not
+    // another line of the same commodity.
+    m_removingRow = row;
     m_invoice->add<InvoiceItemRemoveEvent>(m_items[size_t(row)]);
+    m_removingRow = -1;
 }
 
 void InvoicePage::openItemSheet(const std::shared_ptr<Commodity> &commodity) {
@@ -294,9 +298,19 @@ void InvoicePage::onInvoiceState(const InvoiceController::StatePtr &state) {
             takeFromAvailable(m_available, commodity->id);
         rebuildItems();
     } else if (const auto *removed = stateAs<InvoiceItemRemovedState>(state)) {
-        const auto found = std::find_if(m_items.begin(), m_items.end(), [&](const InvoiceItem &item) {
-            return item.commodity == removed->item.commodity;
-        });
+        // The line removed is the row pressed; a line that is the same in
+        // every value otherwise.
+        const auto sameLine = [&](const InvoiceItem &item) {
+            const InvoiceItem &gone = removed->item;
+            return item.commodity == gone.commodity && item.quantity == gone.quantity &&
+                   item.unitPrice == gone.unitPrice && item.lineTotal == gone.lineTotal;
+        };
+        auto found = m_items.end();
+        if (m_removingRow >= 0 && m_removingRow < int(m_items.size()) && sameLine(m_items[size_t(m_removingRow)]))
+            found = m_items.begin() + m_removingRow;
+        else
+            found = std::find_if(m_items.begin(), m_items.end(), sameLine);
+        m_removingRow = -1;
         if (found == m_items.end())
             return;
         const InvoiceItem item = *found;

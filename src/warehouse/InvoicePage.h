@@ -143,6 +143,8 @@ protected:
     InvoiceItemList m_items;
     // A line was added or removed since the page opened.
     bool m_itemsChanged = false;
+    // The row whose delete sign was pressed, while its removal is answered.
+    int m_removingRow = -1;
     CommodityList m_available;
     std::shared_ptr<LedgerController> m_ledger;
     QString m_partyId;

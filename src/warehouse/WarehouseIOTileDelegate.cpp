@@ -1,4 +1,5 @@
 #include "warehouse/WarehouseIOTileDelegate.h"
+#include "ui/ElideText.h"
 
 #include "core/format/QuantityText.h"
 #include "ui/AppTheme.h"
@@ -81,7 +82,7 @@ void WarehouseIOTileDelegate::paint(QPainter *painter, const QStyleOptionViewIte
     QRect rest = titleRow.adjusted(used, 0, 0, 0);
     if (!hasParty(*movement)) {
         drawFromStart(painter, option, rest,
-                      painter->fontMetrics().elidedText(warehouseIOPlace(*movement), Qt::ElideRight, rest.width()));
+                      elideEnd(painter->fontMetrics(), warehouseIOPlace(*movement), rest.width()));
     } else {
         // The party takes up to two fifths of what is left, cut off; the
         // book the rest, ended with an ellipsis.
@@ -93,7 +94,7 @@ void WarehouseIOTileDelegate::paint(QPainter *painter, const QStyleOptionViewIte
         used = drawFromStart(painter, option, rest, partyShown);
         rest = rest.adjusted(used + 4, 0, 0, 0);
         const QString book = QLatin1Char('(') + movement->bookName.value_or(QString()) + QLatin1Char(')');
-        drawFromStart(painter, option, rest, painter->fontMetrics().elidedText(book, Qt::ElideRight, rest.width()));
+        drawFromStart(painter, option, rest, elideEnd(painter->fontMetrics(), book, rest.width()));
     }
     painter->setFont(bodyFont);
     painter->setPen(theme.onSurfaceVariant);

@@ -215,13 +215,21 @@ private Q_SLOTS:
         QVERIFY(sent("POST", "bank/transaction").isEmpty());
     }
 
+    // The date goes out on the local clock (09:05 here, 3:30 ahead of UTC),
+    // without a zone, whatever clock the form's date is on.
     void addSendsAMultipartForm_data() {
         QTest::addColumn<bool>("withImage");
-        QTest::newRow("with an image") << true;
-        QTest::newRow("without an image") << false;
+        QTest::addColumn<QDateTime>("date");
+        const QDateTime local(QDate(2024, 3, 20), QTime(9, 5));
+        QTest::newRow("with an image") << true << local;
+        QTest::newRow("without an image") << false << local;
+        QTest::newRow("a date in UTC") << false << QDateTime(QDate(2024, 3, 20), QTime(5, 35), Qt::UTC);
+        QTest::newRow("a date an hour ahead of UTC")
+            << false << QDateTime(QDate(2024, 3, 20), QTime(6, 35), Qt::OffsetFromUTC, 3600);
     }
     void addSendsAMultipartForm() {
         QFETCH(bool, withImage);
+        QFETCH(QDateTime, date);
         const auto bank = storedBank(QStringLiteral("ملت"), 1'000);
         QTemporaryDir dir;
         std::optional<QString> image;
@@ -231,7 +239,6 @@ private Q_SLOTS:
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write("jpeg bytes");
         }
-        const QDateTime date(QDate(2024, 3, 20), QTime(9, 5));
         controller->add<BankTransactionAddEvent>(bank->id, QStringLiteral("۲۵,۰۰۰"), BankTransactionType::outcome,
                                                  QStringLiteral("پایا"), QStringLiteral("اجاره"), date, image);
         QVERIFY(states->waitFor<BankTransactionAddedState>());

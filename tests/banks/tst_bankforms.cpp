@@ -220,7 +220,8 @@ private Q_SLOTS:
         QVERIFY(open.enterTarget && open.button);
         const int before = sent(open);
 
-        env->server().setAnswerDelay(700);
+        // The form's own answer waits until the test lets it go.
+        env->server().holdAnswers(open.verb, open.path);
         if (form == Form::verification) {
             typeText(open.enterTarget, QStringLiteral("1"));
             QTest::mouseClick(open.button, Qt::LeftButton);
@@ -231,15 +232,17 @@ private Q_SLOTS:
         if (open.sendOther) {
             // Another request of the same controller answers while the
             // form's own is out: the form stays busy.
-            env->server().setAnswerDelay(0);
             open.sendOther();
             QTRY_VERIFY(open.otherAnswered());
             QVERIFY(open.button && open.enterTarget);
             QVERIFY(!open.button->isEnabled());
             press(open);
         }
-        // Let the form's own answer come, then look again.
-        QTest::qWait(900);
+        // Let the form's own answer come; once the form has taken it (gone,
+        // or ready to send again), look again.
+        QCOMPARE(env->server().heldCount(), 1);
+        env->server().releaseHeld();
+        QTRY_VERIFY_WITH_TIMEOUT(!open.button || (open.button->isEnabled() && open.button->isVisible()), 10000);
         QCOMPARE(sent(open), before + 1);
     }
 };

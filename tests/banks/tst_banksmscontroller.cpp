@@ -83,7 +83,11 @@ private slots:
         StateRecorder<BankSmsController> states(m_controller);
         m_source->answer = answer;
         m_controller->add<BankSmsPermissionRequestEvent>();
-        QTest::qWait(50);
+        // The fake source answers at once: the handler runs to its end when
+        // the queued event is taken up.
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        QTRY_COMPARE(states.count(), state.isEmpty() ? 0 : 1);
         QCOMPARE(states.countOf<BankSmsPermissionDeniedState>(), state == QLatin1String("denied") ? 1 : 0);
         QCOMPARE(states.countOf<BankSmsPermissionGrantedState>(), state == QLatin1String("granted") ? 1 : 0);
         QCOMPARE(states.countOf<BankSmsPermissionPermanentlyDeniedState>(),
@@ -167,12 +171,17 @@ private slots:
         QCOMPARE(BankSmsController::unreadMessage(2), QStringLiteral("۲ پیامک خوانده نشد"));
     }
 
-    // The parse runs in slices of 20,000 messages; none is lost or moved at
-    // their edges.
+    // The parse runs in slices side by side (one per processor, of 2,000
+    // messages at least); none is lost or moved at their edges, wherever
+    // they fall.
     void largeLoadsKeepEveryRecordInOrder() {
-        QList<DeviceSms> messages(40'002, DeviceSms{0, QStringLiteral("x"), QStringLiteral("سلام")});
-        for (const int index : {0, 19'999, 20'000, 40'001})
-            messages[index] = deposit(index + 1, QStringLiteral("a"), index);
+        QList<DeviceSms> messages;
+        QStringList expected;
+        for (int index = 0; index < 16'001; ++index) {
+            messages.append(deposit(index + 1, QStringLiteral("a"), index));
+            expected << QString::number(index);
+        }
+        messages.insert(8'000, DeviceSms{0, QStringLiteral("x"), QStringLiteral("سلام")});
         m_source->messages[DeviceSmsKind::inbox] = messages;
         StateRecorder<BankSmsController> states(m_controller);
         m_controller->add<BankSmsLoadEvent>();
@@ -180,7 +189,7 @@ private slots:
         QStringList amounts;
         for (const auto &item : states.last<BankSmsNumbersNeededState>()->items)
             amounts << item->amountText;
-        QCOMPARE(amounts, QStringList({"0", "19999", "20000", "40001"}));
+        QCOMPARE(amounts, expected);
     }
 
     void savingSendersLoadsAgain() {

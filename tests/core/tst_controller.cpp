@@ -22,6 +22,12 @@ struct SlowAddEvent : CounterEvent {
     int value;
     int delayMs;
 };
+// Waits until its gate (a running single-shot timer) fires.
+struct GatedAddEvent : CounterEvent {
+    GatedAddEvent(int v, QTimer *g) : value(v), gate(g) {}
+    int value;
+    QTimer *gate;
+};
 struct UnknownEvent : CounterEvent {};
 
 struct CounterState {
@@ -39,6 +45,7 @@ public:
     CounterController() : Controller(std::make_shared<InitialState>()) {
         on<AddEvent>(&CounterController::onAdd);
         on<SlowAddEvent>(&CounterController::onSlowAdd);
+        on<GatedAddEvent>(&CounterController::onGatedAdd);
     }
 
     int total = 0;
@@ -58,6 +65,23 @@ private:
         total += event->value;
         emitNew<ValueState>(total);
     }
+
+    QCoro::Task<> onGatedAdd(std::shared_ptr<const GatedAddEvent> event) {
+        emitNew<BusyState>();
+        co_await *event->gate;
+        total += event->value;
+        emitNew<ValueState>(total);
+    }
+};
+
+// A gate that stays shut until open() is called.
+struct Gate {
+    Gate() {
+        timer.setSingleShot(true);
+        timer.start(24 * 3600 * 1000);
+    }
+    void open() { timer.start(0); }
+    QTimer timer;
 };
 
 }  // namespace
@@ -102,11 +126,14 @@ private Q_SLOTS:
     void closedControllerEmitsNothingMore() {
         auto controller = makeController<CounterController>();
         StateRecorder<CounterController> recorder(controller);
-        controller->add<SlowAddEvent>(5, 50);
+        Gate gate;
+        controller->add<GatedAddEvent>(5, &gate.timer);
         QVERIFY(recorder.waitFor<BusyState>());
         controller->close();
         controller->add<AddEvent>(1);
-        QTest::qWait(150);
+        gate.open();
+        // The waiting handler has ended once it holds the controller no more.
+        QTRY_COMPARE(controller.use_count(), 1L);
         QCOMPARE(recorder.count(), 1);
         QVERIFY(controller->isClosed());
     }
@@ -114,11 +141,14 @@ private Q_SLOTS:
     void runningHandlerKeepsItsControllerAlive() {
         auto controller = makeController<CounterController>();
         std::weak_ptr<CounterController> weak = controller;
-        controller->add<SlowAddEvent>(5, 50);
-        QTest::qWait(10);  // the handler is waiting now
+        StateRecorder<CounterController> recorder(controller);
+        Gate gate;
+        controller->add<GatedAddEvent>(5, &gate.timer);
+        QVERIFY(recorder.waitFor<BusyState>());  // the handler is waiting now
         controller->close();
         controller.reset();
         QVERIFY(!weak.expired());
+        gate.open();
         QTRY_VERIFY(weak.expired());
     }
 

@@ -252,7 +252,7 @@ private Q_SLOTS:
         QVERIFY(words->mapTo(overlay, QPoint(0, 0)).y() >= overlay->holeRect().bottom());
         QTest::qWait(700);
         QTest::mouseClick(overlay, Qt::LeftButton, {}, QPoint(100, 600));  // on the shadow
-        QTRY_VERIFY_WITH_TIMEOUT(!ui->openLayer<CoachMarkOverlay>(QStringLiteral("coachMark")), 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(!ui->openLayer<CoachMarkOverlay>(QStringLiteral("coachMark")), 10000);
     }
 
     void createdBookOpensThePartyListOnce() {

@@ -22,6 +22,7 @@
 #include "ui/SearchField.h"
 #include "ui/ToggleSwitch.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -310,8 +311,10 @@ private Q_SLOTS:
         QVERIFY(env->server().requestsTo(QStringLiteral("POST"), QStringLiteral("accountParty")).isEmpty());
 
         sheet->nameField()->setText(QStringLiteral(" سارا "));
-        sheet->phoneField()->lineEdit()->setFocus();
-        typeText(sheet->phoneField()->lineEdit(), QStringLiteral("09121112222"));
+        // Tab from the name reaches the phone field, where the digits go.
+        QTest::keyClick(sheet->nameField()->lineEdit(), Qt::Key_Tab);
+        QTRY_VERIFY(sheet->phoneField()->lineEdit()->hasFocus());
+        typeText(QApplication::focusWidget(), QStringLiteral("09121112222"));
         QCOMPARE(sheet->phoneField()->text(), QStringLiteral("۰۹۱۲۱۱۱۲۲۲۲"));
         StateRecorder<LedgerController> ledger(home->ledger());
         QTest::mouseClick(sheet->submitButton(), Qt::LeftButton);

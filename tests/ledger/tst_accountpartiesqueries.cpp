@@ -6,6 +6,7 @@
 #include "support/LedgerFixture.h"
 
 #include <QTest>
+#include <QTimeZone>
 
 using namespace fixture;
 
@@ -43,37 +44,56 @@ class AccountPartiesQueriesTest : public QObject {
 private Q_SLOTS:
     // ---- totals ----
 
+    // The same instants give the same totals whatever clock the records'
+    // dates are on (the decoder's are in UTC; a form's on the local clock).
     void totalsByPeriod_data() {
+        QTest::addColumn<QString>("clock");
         QTest::addColumn<int>("period");
         QTest::addColumn<qint64>("inSum");
         QTest::addColumn<qint64>("outSum");
         QTest::addColumn<qint64>("net");
         QTest::addColumn<int>("status");
-        // The clock reads 1 March 2024, 10:00: the first day of a Gregorian
-        // month, while the Jalali month (Esfand) began in February.
-        QTest::newRow("today") << int(DateFilter::today) << qint64(1'000) << qint64(0) << qint64(1'000)
-                               << int(BookStatus::debtor);
-        QTest::newRow("this month is the Gregorian one")
-            << int(DateFilter::thisMonth) << qint64(1'000) << qint64(0) << qint64(1'000) << int(BookStatus::debtor);
-        QTest::newRow("total keeps the undated one") << int(DateFilter::total) << qint64(1'000 + 70)
-                                                     << qint64(2'500 + 4'000) << qint64(5'430)
-                                                     << int(BookStatus::creditor);
+        for (const char *clock : {"local", "UTC", "offset", "zone"}) {
+            // The clock reads 1 March 2024, 10:00: the first day of a
+            // Gregorian month, while the Jalali month (Esfand) began in
+            // February.
+            QTest::addRow("today, %s", clock) << QString::fromLatin1(clock) << int(DateFilter::today) << qint64(1'000)
+                                              << qint64(0) << qint64(1'000) << int(BookStatus::debtor);
+            QTest::addRow("this month is the Gregorian one, %s", clock)
+                << QString::fromLatin1(clock) << int(DateFilter::thisMonth) << qint64(1'000) << qint64(0)
+                << qint64(1'000) << int(BookStatus::debtor);
+            QTest::addRow("total keeps the undated one, %s", clock)
+                << QString::fromLatin1(clock) << int(DateFilter::total) << qint64(1'000 + 70)
+                << qint64(2'500 + 4'000) << qint64(5'430) << int(BookStatus::creditor);
+        }
     }
     void totalsByPeriod() {
+        QFETCH(QString, clock);
         QFETCH(int, period);
         QFETCH(qint64, inSum);
         QFETCH(qint64, outSum);
         QFETCH(qint64, net);
         QFETCH(int, status);
+        // The local clock is 3:30 ahead of UTC (the tests' TZ): 00:05 on
+        // 1 March is still 29 February in UTC, 23:55 on 29 February too.
+        auto on = [&clock](const QDateTime &local) -> std::optional<QDateTime> {
+            if (clock == QLatin1String("UTC"))
+                return local.toUTC();
+            if (clock == QLatin1String("offset"))
+                return local.toOffsetFromUtc(-5 * 3600);
+            if (clock == QLatin1String("zone"))
+                return local.toTimeZone(QTimeZone(9 * 3600));
+            return local;
+        };
         auto b = book(QStringLiteral("b1"));
         const QDateTime now(QDate(2024, 3, 1), QTime(10, 0));
         b->bookTransactions = {
-            transaction({QStringLiteral("t1"), 1'000, in, QStringLiteral("p1"), QDateTime(QDate(2024, 3, 1), QTime(0, 5))}),
-            transaction({QStringLiteral("t2"), 2'500, out, QStringLiteral("p1"), QDateTime(QDate(2024, 2, 29), QTime(23, 55))}),
-            transaction({QStringLiteral("t3"), 4'000, out, QStringLiteral("p2"), QDateTime(QDate(2023, 3, 1), QTime(10, 0))}),
+            transaction({QStringLiteral("t1"), 1'000, in, QStringLiteral("p1"), on(QDateTime(QDate(2024, 3, 1), QTime(0, 5)))}),
+            transaction({QStringLiteral("t2"), 2'500, out, QStringLiteral("p1"), on(QDateTime(QDate(2024, 2, 29), QTime(23, 55)))}),
+            transaction({QStringLiteral("t3"), 4'000, out, QStringLiteral("p2"), on(QDateTime(QDate(2023, 3, 1), QTime(10, 0)))}),
             transaction({QStringLiteral("t4"), 70, in, QStringLiteral("p2"), std::nullopt}),
         };
-        const BookTotals totals = bookTotals(b.get(), DateFilter(period), now);
+        const BookTotals totals = bookTotals(b.get(), DateFilter(period), on(now).value());
         QCOMPARE(totals.inSum, inSum);
         QCOMPARE(totals.outSum, outSum);
         QCOMPARE(totals.netAmount, net);

@@ -15,6 +15,7 @@
 #include "warehouse/InvoiceCreatePage.h"
 #include "warehouse/InvoicePageRules.h"
 #include "ui/AppBar.h"
+#include "support/StateRecorder.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -49,9 +50,13 @@ private Q_SLOTS:
         data->addStoredTransaction(5000, true);
         data->reloadUser();
         AccountPartyPage *page = openPage();
-        QTest::qWait(300);
+        StateRecorder<TransactionController> transactionStates(page->transactionController());
+        // The page asks for its list before its notes; events are taken up
+        // in order, so once the notes request is in, a list load would have
+        // begun.
+        QTRY_COMPARE(data->requests("GET", "accountParty/note"), 1);
+        QCOMPARE(transactionStates.countOf<TransactionBusyState>(), 0);
         QCOMPARE(data->requests("GET", "accountParty/transactions"), 0);
-        QCOMPARE(data->requests("GET", "accountParty/note"), 1);
         QCOMPARE(page->listModel()->rowCount(), 1);
         QCOMPARE(page->listMessage(), QString());
     }

@@ -135,7 +135,7 @@ private Q_SLOTS:
     void busyNewBookTabSendsOneCreation() {
         HomePage *home = homeWithBooks({QStringLiteral("فروش")});
         BookCreatePage *page = newBookTab(home);
-        env->server().setAnswerDelay(300);
+        env->server().holdAnswers(QStringLiteral("POST"), QStringLiteral("book"));
         page->nameField()->setText(QStringLiteral("دفتر نو"));
         QLineEdit *name = page->nameField()->lineEdit();
         QTest::keyClick(name, Qt::Key_Return);
@@ -143,6 +143,8 @@ private Q_SLOTS:
         QTRY_VERIFY(!page->createButton()->isVisibleTo(page));
         QTest::keyClick(name, Qt::Key_Return);
         page->createButton()->click();
+        QTRY_COMPARE(env->server().heldCount(), 1);
+        env->server().releaseHeld();
         QVERIFY(ui->waitForBanner(QStringLiteral("دفتر با موفقیت ساخته شد")));
         QCOMPARE(env->server().requestsTo(QStringLiteral("POST"), QStringLiteral("book")).size(), 1);
         // Answered: the page sends again.
@@ -155,15 +157,16 @@ private Q_SLOTS:
         QPointer<BookEditPage> page = new BookEditPage(home->user()->bookList.front());
         bool returned = false;
         ui->navigator()->push(page.data(), home, [&](const std::shared_ptr<Book> &) { returned = true; });
-        env->server().setAnswerDelay(300);
+        env->server().holdAnswers(QStringLiteral("PATCH"), QStringLiteral("book"));
         page->nameField()->setText(QStringLiteral("فروش ۲"));
         // The edit shows no spinner: its button stays, but sends nothing
         // more until the answer.
         QTest::mouseClick(page->saveButton(), Qt::LeftButton);
         QTest::mouseClick(page->saveButton(), Qt::LeftButton);
-        QTest::qWait(100);
+        QTRY_COMPARE(env->server().heldCount(), 1);
         QVERIFY(!returned);
         page->saveButton()->click();
+        env->server().releaseHeld();
         QTRY_VERIFY(returned);
         QCOMPARE(env->server().requestsTo(QStringLiteral("PATCH"), QStringLiteral("book")).size(), 1);
     }
@@ -310,7 +313,7 @@ private Q_SLOTS:
         BookSwitcherSheet *sheet = home->openBookSwitcher();
         QPointer<BookSwitcherSheet> guard(sheet);
         StateRecorder<LedgerController> ledger(home->ledger());
-        env->server().setAnswerDelay(400);
+        env->server().holdAnswers(QStringLiteral("DELETE"), QStringLiteral("book"));
 
         QTest::mouseClick(sheet->tiles().front()->deleteButton(), Qt::LeftButton);
         PlatformAlertDialog *confirm = waitForDialog(QStringLiteral("confirmDialog"));
@@ -332,6 +335,8 @@ private Q_SLOTS:
         sheet->dismiss();
         ui->window->back();
         QVERIFY(guard && !guard->isClosing());
+        QTRY_COMPARE(env->server().heldCount(), 1);
+        env->server().releaseHeld();
 
         QVERIFY(ledger.waitFor<LedgerBookDeletedState>());
         QVERIFY(ui->waitForBanner(QStringLiteral("دفتر با موفقیت حذف شد")));

@@ -13,6 +13,7 @@
 #include "ui/LimitedTextEdit.h"
 #include "ui/MoneyField.h"
 #include "ui/OutlinedTextField.h"
+#include "support/StateRecorder.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -54,9 +55,11 @@ private Q_SLOTS:
         QFETCH(QString, path);
         AccountPartyPage *page = openPartyPage();
         QVERIFY(QTest::qWaitFor([&] { return !page->loading().isShown() && !page->isListSpinnerShown(); }));
-        data->env->server().setAnswerDelay(400);
-        const QByteArray verbText = verb.toLatin1();
-        const QByteArray pathText = path.toLatin1();
+        DevServer &server = data->env->server();
+        // The form's own answer waits until the test lets it go.
+        server.holdAnswers(verb, path);
+        StateRecorder<AccountPartyController> partyStates(page->partyController());
+        StateRecorder<TransactionController> transactionStates(page->transactionController());
 
         if (form == "note") {
             auto *sheet = openNoteAddSheet(page, data->partyId, page->partyController());
@@ -65,7 +68,7 @@ private Q_SLOTS:
             QTest::mouseClick(sheet->saveButton(), Qt::LeftButton);
             // The page's notes load answers on the same controller meanwhile.
             page->partyController()->add<AccountPartyNotesLoadEvent>(data->partyId);
-            QTest::qWait(150);
+            QVERIFY(partyStates.waitFor<AccountPartyNotesLoadedState>());
             sheet->save();
         } else if (form == "party edit") {
             auto *sheet = openAccountPartyEditSheet(page, page->party(), page->partyController());
@@ -73,7 +76,7 @@ private Q_SLOTS:
             pressEnter(sheet->phoneField()->lineEdit());
             QTest::mouseClick(sheet->editButton(), Qt::LeftButton);
             page->partyController()->add<AccountPartyNotesLoadEvent>(data->partyId);
-            QTest::qWait(150);
+            QVERIFY(partyStates.waitFor<AccountPartyNotesLoadedState>());
             sheet->submit();
         } else if (form == "opening balance") {
             auto *sheet = openOpeningBalanceSheet(page, page->party(), nullptr, QStringLiteral("ریال"),
@@ -82,7 +85,7 @@ private Q_SLOTS:
             sheet->post(BookTransActionType::income);
             QTest::mouseClick(sheet->debtorButton(), Qt::LeftButton);
             page->transactionController()->add<TransactionPartyLoadEvent>(data->partyId);
-            QTest::qWait(150);
+            QVERIFY(transactionStates.waitFor<TransactionPartyLoadedState>());
             sheet->post(BookTransActionType::income);
         } else if (form == "money add") {
             QTest::mouseClick(page->receivedButton(), Qt::LeftButton);
@@ -92,11 +95,21 @@ private Q_SLOTS:
             pressEnter(add->amountField()->lineEdit());
             QTest::mouseClick(add->saveButton(), Qt::LeftButton);
             page->transactionController()->add<TransactionPartyLoadEvent>(data->partyId);
-            QTest::qWait(150);
+            QVERIFY(transactionStates.waitFor<TransactionPartyLoadedState>());
             pressEnter(add->amountField()->lineEdit());
         }
-        QTest::qWait(900);
-        QCOMPARE(data->requests(verbText.constData(), pathText.constData()), 1);
+        // The form's request is in and held; once its answer is let go and
+        // taken, exactly one request was sent.
+        QTRY_COMPARE(server.heldCount(), 1);
+        server.releaseHeld();
+        const bool party = form == "note" || form == "party edit";
+        if (party)
+            QVERIFY(form == "note" ? partyStates.waitFor<AccountPartyNoteAddedState>()
+                                   : partyStates.waitFor<AccountPartyEditedState>());
+        else
+            QVERIFY(transactionStates.waitFor<TransactionAddedState>());
+        QCOMPARE(data->requests(verb.toLatin1().constData(), path.toLatin1().constData()), 1);
+        QCOMPARE(server.heldCount(), 0);
     }
 
     // The page reads the ledger's current party: after an edit of the party

@@ -19,6 +19,7 @@
 #include "ui/MoneyField.h"
 #include "ui/OutlinedTextField.h"
 #include "ui/PlatformAlertDialog.h"
+#include "support/StateRecorder.h"
 
 #include <QLineEdit>
 #include <QPointer>
@@ -82,6 +83,10 @@ private Q_SLOTS:
             QVERIFY(home);
         }
 
+        DevServer &server = data->env->server();
+        // The form's own answer waits until the test lets it go.
+        server.holdAnswers(verb, path);
+        std::function<bool()> answered;
         if (form == "new party") {
             auto *list = qobject_cast<AccountPartiesPage *>(home->tabPage(0));
             QVERIFY(list);
@@ -89,51 +94,58 @@ private Q_SLOTS:
             QTRY_VERIFY(list->newPartySheet());
             AccountPartyNewSheet *sheet = list->newPartySheet();
             sheet->nameField()->setText(QStringLiteral("رضا"));
-            data->env->server().setAnswerDelay(400);
+            auto states = std::make_shared<StateRecorder<AccountPartiesController>>(list->controller());
             pressEnter(sheet->nameField()->lineEdit());
             QTest::mouseClick(sheet->submitButton(), Qt::LeftButton);
             // The list's transaction load answers on the same controller meanwhile.
             list->controller()->add<AccountPartiesTransactionsLoadEvent>();
-            QTest::qWait(150);
-            if (sheet->isOpen()) {
-                pressEnter(sheet->nameField()->lineEdit());
-                QTest::mouseClick(sheet->submitButton(), Qt::LeftButton);
-            }
+            QVERIFY(states->waitFor<AccountPartiesTransactionsLoadedState>());
+            QVERIFY(sheet->isOpen());
+            pressEnter(sheet->nameField()->lineEdit());
+            QTest::mouseClick(sheet->submitButton(), Qt::LeftButton);
+            answered = [states] { return states->countOf<AccountPartiesAddedState>() > 0; };
         } else if (form == "money edit") {
             data->addStoredTransaction(10'000, true);
             data->reloadUser();
             AccountPartyPage *page = openPartyPage();
             TransactionEditPage *edit = openEditPage(page);
             edit->amountField()->setText(QStringLiteral("20000"));
-            data->env->server().setAnswerDelay(400);
+            auto states = std::make_shared<StateRecorder<TransactionController>>(page->transactionController());
             pressEnter(edit->amountField()->lineEdit());
             QTest::mouseClick(edit->saveButton(), Qt::LeftButton);
             // The party page's transaction load answers on the same controller meanwhile.
             page->transactionController()->add<TransactionPartyLoadEvent>(data->partyId);
-            QTest::qWait(150);
+            QVERIFY(states->waitFor<TransactionPartyLoadedState>());
+            QCOMPARE(window->top<TransactionEditPage>(), edit);
             edit->save();
+            answered = [states] { return states->countOf<TransactionEditedState>() > 0; };
         } else if (form == "book create") {
             home->openDestination(Destination::newBook);
             auto *page = qobject_cast<BookCreatePage *>(home->currentTabPage());
             QVERIFY(page);
             page->nameField()->setText(QStringLiteral("خرید"));
-            data->env->server().setAnswerDelay(400);
+            auto states = std::make_shared<StateRecorder<BookController>>(page->controller());
             pressEnter(page->nameField()->lineEdit());
             QTest::mouseClick(page->createButton(), Qt::LeftButton);
-            QTest::qWait(150);
             pressEnter(page->nameField()->lineEdit());
+            answered = [states] { return states->countOf<BookCreatedState>() > 0; };
         } else if (form == "book edit") {
             auto *page = new BookEditPage(home->user()->bookList.front(), home->ledger());
             ui->navigator()->push(page);
             page->nameField()->setText(QStringLiteral("دفتر ۲"));
-            data->env->server().setAnswerDelay(400);
+            auto states = std::make_shared<StateRecorder<BookController>>(page->controller());
             pressEnter(page->nameField()->lineEdit());
             QTest::mouseClick(page->saveButton(), Qt::LeftButton);
-            QTest::qWait(150);
             page->submit();
+            answered = [states] { return states->countOf<BookEditedState>() > 0; };
         }
-        QTest::qWait(900);
+        // The form's request is in and held; once its answer is let go and
+        // taken, exactly one request was sent.
+        QTRY_COMPARE(server.heldCount(), 1);
+        server.releaseHeld();
+        QTRY_VERIFY(answered());
         QCOMPARE(data->requests(verb.toLatin1().constData(), path.toLatin1().constData()), 1);
+        QCOMPARE(server.heldCount(), 0);
     }
 
     // The edit page and the detail sheet keep the transaction's id: when the
@@ -177,22 +189,26 @@ private Q_SLOTS:
         auto *detail = openTransactionDetailSheet(page, {page->party(), stored, data->ledger->user(),
                                                          page->transactionController(), data->ledger});
         QVERIFY(detail);
-        data->env->server().setAnswerDelay(400);
+        DevServer &server = data->env->server();
+        server.holdAnswers(QStringLiteral("DELETE"), QStringLiteral("book/transaction"));
+        StateRecorder<TransactionController> states(page->transactionController());
         QTest::mouseClick(detail->deleteButton(), Qt::LeftButton);
         QTRY_VERIFY(window->openLayers<PlatformAlertDialog>().size() == 1);
         QVERIFY(TestWindow::pressAction(window->openLayers<PlatformAlertDialog>().value(0), QStringLiteral("بله")));
         QVERIFY(detail->isDeleting());
         QVERIFY(!detail->deleteButton()->isEnabled());
         page->transactionController()->add<TransactionPartyLoadEvent>(data->partyId);
-        QTest::qWait(150);
+        QVERIFY(states.waitFor<TransactionPartyLoadedState>());
         QVERIFY(detail->isDeleting());
         // A second ask while busy: should a question open, it is confirmed.
         detail->askDelete();
-        QTest::qWait(50);
+        TestWindow::settle();
         for (PlatformAlertDialog *dialog : window->openLayers<PlatformAlertDialog>())
             if (dialog->isOpen())
                 TestWindow::pressAction(dialog, QStringLiteral("بله"));
-        QTest::qWait(900);
+        QTRY_COMPARE(server.heldCount(), 1);
+        server.releaseHeld();
+        QVERIFY(states.waitFor<TransactionDeletedState>());
         QCOMPARE(data->requests("DELETE", "book/transaction"), 1);
     }
 };

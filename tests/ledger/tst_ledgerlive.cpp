@@ -130,6 +130,19 @@ private Q_SLOTS:
         QTest::mouseClick(sheet->editButton(), Qt::LeftButton);
         TransactionEditPage *edit = nullptr;
         QTRY_VERIFY((edit = window->top<TransactionEditPage>()));
+        // Whenever the row is drawn anew it shows the ledger's record: never
+        // an answer the ledger has not taken yet.
+        QStringList disagreements;
+        const auto rowAgrees = [&] {
+            if (page->listModel()->rowCount() == 0)
+                return;
+            const auto held = storedWithCost(40'000);
+            const QString shown = page->listModel()->index(0).data(PartyTransactionsModel::SubtitleRole).toString();
+            if (!held || shown != held->dateText.value_or(QString()))
+                disagreements << shown;
+        };
+        connect(page->listModel(), &QAbstractItemModel::modelReset, this, rowAgrees);
+        connect(page->listModel(), &QAbstractItemModel::dataChanged, this, rowAgrees);
         edit->applyPickedDate(QDate(2024, 3, 20));
         edit->applyPickedTime(QTime(0, 10));
         QTest::mouseClick(edit->saveButton(), Qt::LeftButton);
@@ -149,6 +162,7 @@ private Q_SLOTS:
         QVERIFY(held && held->date);
         QCOMPARE(*held->date, *loaded->date);
         QCOMPARE(held->dateText.value(), loaded->dateText.value());
+        QCOMPARE(disagreements, QStringList());
     }
 
     void searchFollowsTheLedger_data() {

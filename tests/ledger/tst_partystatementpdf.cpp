@@ -103,6 +103,26 @@ private slots:
         QCOMPARE(figures.toText, QStringLiteral("۱۴۰۲/۱۲/۲۵"));
     }
 
+    // The range line names the days of the first and last row; a statement
+    // without rows (none of them dated) names the chosen range.
+    void rangeLine_data() {
+        QTest::addColumn<BookTransactionList>("newestFirst");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("rows") << sample() << QStringLiteral(" از تاریخ ۱۴۰۲/۱۲/۲۰ تا ۱۴۰۲/۱۲/۲۲");
+        QTest::newRow("no rows") << BookTransactionList{transaction('i', 5, 0)}
+                                 << QStringLiteral(" از تاریخ ۱۴۰۲/۱۲/۱۹ تا ۱۴۰۲/۱۲/۲۶");
+    }
+    void rangeLine() {
+        QFETCH(BookTransactionList, newestFirst);
+        QFETCH(QString, line);
+        PartyStatementPdfData data = statementData(newestFirst);
+        data.firstDay = QDate(2024, 3, 9);
+        data.lastDay = QDate(2024, 3, 16);
+        const PdfDocumentModel model = layoutPdfDocument(partyStatementDocument(data));
+        const QStringList texts = pdffixture::allTexts(model);
+        QVERIFY2(texts.contains(line), qPrintable(texts.join(u'\n')));
+    }
+
     // Totals beyond 64 bits are never printed wrapped: the figures fail and
     // the save reports its usual failure.
     void totalsBeyond64BitsFailTheSave() {

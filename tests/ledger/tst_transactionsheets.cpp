@@ -9,6 +9,7 @@
 #include "ledger/NoteDetailSheet.h"
 #include "ledger/OpeningBalanceSheet.h"
 #include "ledger/PartyPageFixture.h"
+#include "ledger/PartyTransactionsModel.h"
 #include "ledger/ReportRangeSheet.h"
 #include "ledger/TransactionDetailRules.h"
 #include "ledger/TransactionDetailSheet.h"
@@ -137,11 +138,11 @@ private Q_SLOTS:
         QTest::addColumn<QString>("expected");
         const QString zwnj(QChar(0x200C));
         QTest::newRow("known bank, kind") << "b1" << QStringLiteral("پوز")
-                                          << QStringLiteral("برداشت") + zwnj + QStringLiteral(" از (ملت)نوع برداشت") +
+                                          << QStringLiteral("برداشت") + zwnj + QStringLiteral(" از (ملت) نوع برداشت") +
                                                  zwnj + QStringLiteral(" : پوز");
         QTest::newRow("deleted bank, no kind") << "gone" << QString()
                                                << QStringLiteral("برداشت") + zwnj +
-                                                      QStringLiteral(" از (بانک حذف شده)نوع برداشت") + zwnj +
+                                                      QStringLiteral(" از (بانک حذف شده) نوع برداشت") + zwnj +
                                                       QStringLiteral(" : سایر");
     }
     void bankLine() {
@@ -155,6 +156,34 @@ private Q_SLOTS:
         account->id = QStringLiteral("b1");
         account->name = QStringLiteral("ملت");
         QCOMPARE(transactionBankLine(*t, {account}), fetched<QString>("expected"));
+    }
+
+    // The party page's row title: the kind, then, for a known bank, a blank
+    // and the bank part in brackets.
+    void rowTitle_data() {
+        QTest::addColumn<bool>("outcome");
+        QTest::addColumn<bool>("goods");
+        QTest::addColumn<QString>("bank");
+        QTest::addColumn<QString>("expected");
+        const QString zwnj(QChar(0x200C));
+        QTest::newRow("paid from a bank") << true << false << "b1"
+                                          << QStringLiteral("پول دادید (برداشت") + zwnj + QStringLiteral(" از بانک ملت)");
+        QTest::newRow("received into a bank")
+            << false << false << "b1" << QStringLiteral("پول گرفتید (واریز") + zwnj + QStringLiteral(" به بانک ملت)");
+        QTest::newRow("goods sold, no bank") << true << true << QString() << QStringLiteral("کالا فروختید");
+        QTest::newRow("a bank not in the list") << false << false << "gone" << QStringLiteral("پول گرفتید");
+    }
+    void rowTitle() {
+        QFETCH(bool, outcome);
+        QFETCH(bool, goods);
+        QFETCH(QString, bank);
+        auto t = transactionOf(outcome ? BookTransActionType::outcome : BookTransActionType::income, goods);
+        if (!bank.isEmpty())
+            t->bank = bank;
+        auto account = std::make_shared<Bank>();
+        account->id = QStringLiteral("b1");
+        account->name = QStringLiteral("بانک ملت");
+        QCOMPARE(transactionTileTexts(*t, BookCurrency::rial, {account}).title, fetched<QString>("expected"));
     }
 
     void invoiceLines_data() {
@@ -507,6 +536,43 @@ private Q_SLOTS:
         QVERIFY(window->waitForBanner(QStringLiteral("با موفقیت ثبت شد")));
         // The ledger took it into the book.
         QTRY_COMPARE(int(data->user->activeBook->bookTransactions.size()), 1);
+    }
+
+    // The party's name on the opening balance sheet, whatever its script,
+    // keeps its blank toward "از قبل:" (at the left of a right-to-left
+    // line): the ink starts past the blank's width at the left and ends at
+    // the right.
+    void openingBalanceNameBlank_data() {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("Latin") << QStringLiteral("Hasan");
+        QTest::newRow("Persian") << QStringLiteral("حسن");
+        QTest::newRow("Latin then Persian") << QStringLiteral("Hasan رضایی");
+        QTest::newRow("digits first") << QStringLiteral("123 Co");
+    }
+    void openingBalanceNameBlank() {
+        QFETCH(QString, name);
+        auto party = std::make_shared<AccountParty>(*data->party());
+        party->name = name;
+        Page *host = openHost();
+        auto *sheet = openOpeningBalanceSheet(host, party, data->user, QStringLiteral("ریال"), transactions, nullptr);
+        QVERIFY(sheet);
+        auto *label = sheet->findChild<QLabel *>(QStringLiteral("openingBalanceName"));
+        QVERIFY(label);
+        label->resize(label->sizeHint());
+        const QImage image = label->grab().toImage();
+        const QRgb background = image.pixel(0, 0);
+        int left = image.width(), right = -1;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (image.pixel(x, y) != background) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+        QVERIFY(right >= 0);
+        const int blank = label->fontMetrics().horizontalAdvance(QLatin1Char(' '));
+        const qreal ratio = image.devicePixelRatio();
+        QVERIFY2(left >= int(blank * ratio * 0.6), qPrintable(QStringLiteral("ink from %1").arg(left)));
+        QVERIFY2(right >= image.width() - int(blank * ratio * 0.6), qPrintable(QStringLiteral("ink to %1").arg(right)));
     }
 
     void openingBalanceEmptyAmount() {

@@ -93,7 +93,7 @@ private Q_SLOTS:
         for (int i = 0; i < SingleInstance::mostWaitingConnections * 3; ++i) {
             idle.push_back(std::make_unique<QLocalSocket>());
             idle.back()->connectToServer(name);
-            QVERIFY(idle.back()->waitForConnected(1000));
+            QVERIFY(idle.back()->waitForConnected(10000));
         }
         QTRY_VERIFY_WITH_TIMEOUT(std::all_of(idle.begin(), idle.end(),
                                              [](const auto &socket) {

@@ -140,6 +140,12 @@ private slots:
             << QByteArray("<!DOCTYPE smses SYSTEM \"file:///etc/passwd\"><smses>") + sms("x") + "</smses>";
         QTest::newRow("an entity declared inside the root")
             << QByteArray("<smses><!ENTITY a \"x\">") + sms("&a;") + "</smses>";
+        QTest::newRow("a DTD after messages") << backup(sms("a") + "<!DOCTYPE smses>" + sms("b"));
+        QTest::newRow("an entity declared in a broken message")
+            << backup(sms("a") + "<sms type=\"1\" body=\"<!ENTITY a 'x'>\" />" + sms("b"));
+        // Messages as elements of their own: no <sms> at all.
+        QTest::newRow("messages of another shape")
+            << backup("<message><address>+98700</address><type>1</type><body>a</body></message>\n");
     }
     void refusesWhatIsNotABackup() {
         QFETCH(QByteArray, xml);
@@ -203,6 +209,69 @@ private slots:
         const SmsBackupContents contents = readBackup(xml);
         QCOMPARE(::bodies(contents), bodies);
         QCOMPARE(contents.unreadCount, unread);
+    }
+
+    // One message of a small backup damaged: every other message is kept
+    // and the damaged one is counted.
+    void oneDamagedMessageLosesNoOther_data() {
+        QTest::addColumn<QByteArray>("damaged");
+        const QByteArray whole = sms("2");
+        QTest::newRow("a value's closing quote missing") << QByteArray(whole).replace("body=\"2\"", "body=\"2");
+        QTest::newRow("a value's opening quote missing") << QByteArray(whole).replace("body=\"2\"", "body=2\"");
+        QTest::newRow("the last quote missing") << QByteArray(whole).replace("read=\"1\"", "read=\"1");
+        QTest::newRow("cut inside a value") << whole.left(whole.indexOf("+98") + 2) + "\n";
+        QTest::newRow("cut inside a name") << whole.left(whole.indexOf("date") + 2) + "\n";
+        QTest::newRow("cut after a quote opened") << whole.left(whole.indexOf("body=") + 6);
+        QTest::newRow("a value without quotes") << QByteArray(whole).replace("\"+98700\"", "+98700");
+        QTest::newRow("a value without quotes with an apostrophe")
+            << QByteArray(whole).replace("body=\"2\"", "body=it's");
+        QTest::newRow("<! opening the message") << QByteArray(whole).replace("<sms", "<!sms");
+        QTest::newRow("<! in a value") << QByteArray(whole).replace("body=\"2\"", "body=\"a<!b\"");
+        QTest::newRow("<!- in a value") << QByteArray(whole).replace("body=\"2\"", "body=\"a<!-b\"");
+        QTest::newRow("<! in a value whose quote is missing")
+            << QByteArray(whole).replace("body=\"2\"", "body=\"a<!b");
+        QTest::newRow("< in a value") << QByteArray(whole).replace("body=\"2\"", "body=\"a<b\"");
+        QTest::newRow("< in a value whose quote is missing")
+            << QByteArray(whole).replace("body=\"2\"", "body=\"a < b");
+        QTest::newRow("</ in a value") << QByteArray(whole).replace("body=\"2\"", "body=\"a</b\"");
+    }
+    void oneDamagedMessageLosesNoOther() {
+        QFETCH(QByteArray, damaged);
+        QVERIFY(damaged != sms("2"));
+        const SmsBackupContents contents = readBackup(backup(sms("0") + sms("1") + damaged + sms("3") + sms("4")));
+        QCOMPARE(bodies(contents), (QStringList{"0", "1", "3", "4"}));
+        QCOMPARE(contents.unreadCount, 1);
+    }
+
+    // The messages of a large backup are decoded in batches, side by side:
+    // they keep the file's order, and those that do not read are counted,
+    // wherever the batches part.
+    void largeBackupKeepsTheFilesOrder() {
+        QByteArray inner;
+        QStringList expected;
+        const QSet<int> unreadable{0, 2047, 2048, 4095, 6999};
+        for (int index = 0; index < 7000; ++index) {
+            inner += sms(unreadable.contains(index) ? QByteArray("&#1;") : QByteArray::number(index), index);
+            if (!unreadable.contains(index))
+                expected << QString::number(index);
+        }
+        const SmsBackupContents contents = readBackup(backup(inner));
+        QCOMPARE(bodies(contents), expected);
+        QCOMPARE(contents.unreadCount, unreadable.size());
+    }
+
+    // A backup without messages reads as such.
+    void readsABackupWithoutMessages_data() {
+        QTest::addColumn<QByteArray>("xml");
+        QTest::newRow("an empty root") << backup("");
+        QTest::newRow("only a comment") << backup("<!-- none -->");
+        QTest::newRow("only MMS") << backup("<mms address='y' date='3'><parts><part text='a'/></parts></mms>\n");
+    }
+    void readsABackupWithoutMessages() {
+        QFETCH(QByteArray, xml);
+        const SmsBackupContents contents = readBackup(xml);
+        QVERIFY(contents.messages.isEmpty());
+        QCOMPARE(contents.unreadCount, 0);
     }
 
     // A file cut anywhere keeps every message before the cut; the one it

@@ -141,18 +141,20 @@ private Q_SLOTS:
         QFETCH(QPoint, position);
         QScreen *large = screenOfHeight(1024);
         auto window = startWindow(large);
-        QTest::qWait(WindowFit::settleMs + 100);
+        const WindowFit *fit = WindowFit::of(window.get());
+        QVERIFY(fit);
+        QTRY_VERIFY(!fit->isSettling());
         const bool resized = window->size() != size;
         if (resized)
             window->resize(size);
         window->move(position);
         QTRY_VERIFY(large->availableGeometry().contains(window->frameGeometry()));
-        QTest::qWait(WindowFit::settleMs + 100);
-        QVERIFY(large->availableGeometry().contains(window->frameGeometry()));
         // A move keeps the size; a resize ends at the ratio.
         if (resized)
-            QVERIFY(windowsetup::keepsRatio(window->size()));
-        else
+            QTRY_VERIFY(windowsetup::keepsRatio(window->size()));
+        QTRY_VERIFY(!fit->isSettling());
+        QVERIFY(large->availableGeometry().contains(window->frameGeometry()));
+        if (!resized)
             QCOMPARE(window->size(), size);
     }
 
@@ -216,16 +218,19 @@ private Q_SLOTS:
 
     void restoreAfterMaximiseGivesTheEarlierSize() {
         auto window = startWindow(screenOfHeight(1024));
+        const WindowFit *fit = WindowFit::of(window.get());
+        QVERIFY(fit);
         window->resize(540, 960);
-        QTest::qWait(WindowFit::settleMs + 100);
+        QTRY_COMPARE(window->size(), QSize(540, 960));
+        QTRY_VERIFY(!fit->isSettling());
         QCOMPARE(window->size(), QSize(540, 960));
         window->showMaximized();
         QTRY_VERIFY(window->isMaximized());
-        QTest::qWait(WindowFit::settleMs + 100);
+        QTRY_VERIFY(!fit->isSettling());
         window->showNormal();
         QTRY_VERIFY(!window->isMaximized());
         QTRY_COMPARE(window->size(), QSize(540, 960));
-        QTest::qWait(WindowFit::settleMs + 100);
+        QTRY_VERIFY(!fit->isSettling());
         QCOMPARE(window->size(), QSize(540, 960));
         QVERIFY(window->screen()->availableGeometry().contains(window->frameGeometry()));
     }

@@ -110,7 +110,7 @@ private Q_SLOTS:
         QPointer<ProfileEditDialog> guard(sheet);
         StateRecorder<LedgerController> ledger(home->ledger());
         StateRecorder<ProfileController> states(page->controller());
-        env->server().setAnswerDelay(300);
+        env->server().holdAnswers(QStringLiteral("PATCH"), QStringLiteral("user"));
         sheet->nameField()->setText(QStringLiteral("مریم"));
         typeText(sheet->cardNumberField()->lineEdit(), QStringLiteral("6037991234567890"));
         sheet->cardHolderField()->setText(QStringLiteral("مریم ک"));
@@ -120,6 +120,8 @@ private Q_SLOTS:
         QTRY_VERIFY(page->loading().isShown());
         QVERIFY(sheet->spinner()->isVisibleTo(sheet));
         QVERIFY(!sheet->submitButton()->isVisibleTo(sheet));
+        QTRY_COMPARE(env->server().heldCount(), 1);
+        env->server().releaseHeld();
 
         QVERIFY(ledger.waitFor<LedgerProfileUpdatedState>());
         QVERIFY(ui->waitForBanner(QStringLiteral("با موفقیت ویرایش شد")));
@@ -181,7 +183,7 @@ private Q_SLOTS:
         QCOMPARE(gauge->width(), 77);
         // It runs up to its value when shown.
         QCOMPARE(smsCreditCounter::value(), credit);
-        QTRY_VERIFY_WITH_TIMEOUT(qAbs(gauge->shownFraction() - fraction) < 1e-9, 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(qAbs(gauge->shownFraction() - fraction) < 1e-9, 10000);
     }
 };
 

@@ -16,6 +16,7 @@
 #include "ui/TextButton.h"
 
 #include <QLabel>
+#include <QImage>
 #include <QTest>
 
 namespace {
@@ -179,6 +180,40 @@ private Q_SLOTS:
         QCOMPARE(page->countdown()->secondsLeft(), seconds);
     }
 
+    // The dark fill covers the spent share of the ring from the top,
+    // clockwise, and nothing before the top: no dark oval at the start.
+    void countdownFillsOnlyTheSpentShare_data() {
+        QTest::addColumn<int>("elapsed");
+        QTest::addColumn<bool>("filled");  // dark pixels right of the top
+        QTest::newRow("a tenth of a second in") << 100 << false;
+        QTest::newRow("a quarter spent") << 22500 << true;
+    }
+    void countdownFillsOnlyTheSpentShare() {
+        QFETCH(int, elapsed);
+        QFETCH(bool, filled);
+        CircularCountdown countdown(CircularCountdown::defaultDurationMs, time.clock());
+        countdown.show();
+        QVERIFY(countdown.isStarted());
+        time.advance(elapsed);
+        const QImage image = countdown.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const qreal ratio = image.devicePixelRatio();
+        const int centreX = int(image.width() / 2), centreY = int(image.height() / 2);
+        const auto dark = [&](int x, int y) {
+            const QColor c = image.pixelColor(x, y);
+            return c.red() < 40 && c.green() < 60 && c.blue() < 60;
+        };
+        int beforeTop = 0, afterTop = 0;
+        for (int y = 0; y < centreY; ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (dark(x, y))
+                    ++(x < centreX - int(ratio) ? beforeTop : afterTop);
+        QCOMPARE(beforeTop, 0);
+        if (filled)
+            QVERIFY(afterTop > 100 * ratio * ratio);
+        else
+            QVERIFY2(afterTop < 4 * ratio * ratio, qPrintable(QString::number(afterTop)));
+    }
+
     void resendBringsAFullCountdownAndAMessage() {
         PageWindow ui;
         auto *page = openPage(ui);
@@ -209,7 +244,7 @@ private Q_SLOTS:
     }
 
     void noSecondVerificationWhileOneIsOnItsWay() {
-        env->server().setAnswerDelay(700);
+        env->server().holdAnswers(QStringLiteral("POST"), QStringLiteral("users/verifyCode"));
         PageWindow ui;
         auto *page = openPage(ui);
         typeText(page->codeField(), QStringLiteral("1111"));
@@ -225,6 +260,8 @@ private Q_SLOTS:
         // A fourth digit typed again does not send either.
         QTest::keyClick(page->codeField(), Qt::Key_Backspace);
         typeText(page->codeField(), QStringLiteral("2"));
+        QTRY_COMPARE(env->server().heldCount(), 1);
+        env->server().releaseHeld();
 
         QTRY_COMPARE(ui.bannerText(), QStringLiteral("کد تایید اشتباه است"));
         QVERIFY(!page->isVerifying());
@@ -234,7 +271,6 @@ private Q_SLOTS:
 
         // Once the answer is in, the button sends again (and brings a new
         // countdown in place of the resend offer).
-        env->server().setAnswerDelay(0);
         QTest::mouseClick(page->submitArea()->button(), Qt::LeftButton);
         QTRY_COMPARE(verifications().size(), 2);
         QCOMPARE(verifications().last().json().value(QLatin1String("verifyCode")).toString(), QStringLiteral("1112"));

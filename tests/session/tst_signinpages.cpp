@@ -88,7 +88,7 @@ private Q_SLOTS:
 
     void loginOpensHomeWithAWelcome() {
         addUser(*env, QStringLiteral("سارا احمدی"), QStringLiteral("09121234567"), QStringLiteral("pass1234"));
-        env->server().setAnswerDelay(200);
+        env->server().holdAnswers(post, QStringLiteral("users/login"));
         PageWindow ui;
         auto *page = ui.open(new LoginPage);
         const auto controller = page->controller();
@@ -101,6 +101,8 @@ private Q_SLOTS:
         page->submitArea()->button()->click();
         QTRY_VERIFY(page->submitArea()->isBusy());
         page->submitArea()->button()->click();
+        QTRY_COMPARE(env->server().heldCount(), 1);
+        env->server().releaseHeld();
         QTRY_VERIFY(ui.top<HomePage>());
         QCOMPARE(ui.depth(), 1);
         QCOMPARE(ui.top<HomePage>()->user()->name, QStringLiteral("سارا احمدی"));
@@ -183,7 +185,7 @@ private Q_SLOTS:
 
     void enterWhileBusySendsNothingMore() {
         addUser(*env, QStringLiteral("سارا"), QStringLiteral("09121234567"), QStringLiteral("pass1234"));
-        env->server().setAnswerDelay(300);
+        env->server().holdAnswers(post, QStringLiteral("users/login"));
         PageWindow ui;
         auto *page = ui.open(new LoginPage);
         type(page->phoneField(), QStringLiteral("09121234567"));
@@ -193,6 +195,8 @@ private Q_SLOTS:
         QTest::keyClick(password, Qt::Key_Return);
         QTRY_VERIFY(page->submitArea()->isBusy());
         QTest::keyClick(password, Qt::Key_Return);
+        QTRY_COMPARE(env->server().heldCount(), 1);
+        env->server().releaseHeld();
         QTRY_VERIFY(ui.top<HomePage>());
         QCOMPARE(env->server().requestsTo(post, QStringLiteral("users/login")).size(), 1);
     }
@@ -341,7 +345,7 @@ private Q_SLOTS:
     }
 
     void signupOpensVerificationForTheNumberAsTyped() {
-        env->server().setAnswerDelay(200);
+        env->server().holdAnswers(post, QStringLiteral("users/signup"));
         PageWindow ui;
         auto *page = ui.open(new RegisterPage);
         const auto controller = page->controller();
@@ -351,6 +355,8 @@ private Q_SLOTS:
         type(page->repeatedPasswordField(), QStringLiteral("secret1"));
         QTest::mouseClick(page->submitArea()->button(), Qt::LeftButton);
         QTRY_VERIFY(page->submitArea()->isBusy());
+        QTRY_COMPARE(env->server().heldCount(), 1);
+        env->server().releaseHeld();
         QTRY_VERIFY(ui.top<PhoneVerificationPage>());
         QCOMPARE(ui.depth(), 1);
         QCOMPARE(ui.top<PhoneVerificationPage>()->phoneNumber(), QStringLiteral("۰۹۱۲۷۶۵۴۳۲۱"));

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <QtEndian>
+#include <algorithm>
 #include <vector>
 
 // A small reader of the text the documents carry, for tests: the glyphs of
@@ -208,6 +209,21 @@ inline std::vector<Token> tokens(const QByteArray &content) {
 
 }  // namespace detail
 
+// The texts the fonts' ToUnicode maps give their glyphs, in every font of
+// the file.
+inline QStringList glyphTexts(const QByteArray &pdf) {
+    using namespace detail;
+    const File file(pdf);
+    QStringList texts;
+    static const QRegularExpression fontObject(QStringLiteral("(?:^|\\n)(\\d+) 0 obj\\n<< /Type /Font\\n"));
+    for (auto it = fontObject.globalMatch(QString::fromLatin1(pdf)); it.hasNext();) {
+        const Font font = readFont(file, it.next().captured(1).toInt());
+        for (const QString &text : font.unicode)
+            texts << text;
+    }
+    return texts;
+}
+
 // Every object of the file starts where the cross-reference table says.
 inline bool crossReferenceIsExact(const QByteArray &pdf) {
     const qsizetype startxref = pdf.lastIndexOf("startxref");
@@ -292,7 +308,12 @@ inline std::vector<Clusters> pageClusters(const QByteArray &pdf) {
                         inSpan = true;
                     }
             } else if (token.text == "EMC" && inSpan) {
-                clusters << spanText;
+                // A span's text, one character a cluster: a right-to-left
+                // word's is written as it is seen, for the reader to reverse.
+                // The right-to-left mark it may start with is left out.
+                for (const char32_t c : spanText.toUcs4())
+                    if (c != 0x200F)
+                        clusters << QString::fromUcs4(&c, 1);
                 inSpan = false;
             }
             operands.clear();
@@ -327,13 +348,25 @@ inline bool hasRightToLeftLetter(const QString &cluster) {
 // glyphs of a right-to-left word left to right, as they are seen, and the
 // words and whatever lies between them in reading order: each stretch of
 // right-to-left word glyphs (from a letter on) reads back in reverse, glyph
-// by glyph (the text of one glyph stays as it is).
+// by glyph (the text of one glyph stays as it is), with the marks drawn
+// before its first letter.
 inline QString readingOrder(const Clusters &drawn) {
     QString text;
     for (qsizetype i = 0; i < drawn.size();) {
         if (!hasRightToLeftLetter(drawn[i])) {
-            text += drawn[i++];
-            continue;
+            // Marks drawn before a word's letters (the marks of its last
+            // letter, as it is seen) belong to the word.
+            qsizetype letter = i;
+            while (letter < drawn.size() && isRightToLeftWordPart(drawn[letter]) &&
+                   !hasRightToLeftLetter(drawn[letter]))
+                ++letter;
+            const bool marksOfAWord = letter > i && letter < drawn.size() && hasRightToLeftLetter(drawn[letter]) &&
+                                      isRightToLeftWordPart(drawn[letter]) &&
+                                      QChar::category(drawn[i].front().unicode()) == QChar::Mark_NonSpacing;
+            if (!marksOfAWord) {
+                text += drawn[i++];
+                continue;
+            }
         }
         qsizetype j = i + 1;
         while (j < drawn.size() && isRightToLeftWordPart(drawn[j]))
@@ -421,6 +454,57 @@ inline QStringList itemsMissingFromRawText(const PdfDocumentModel &model, const 
     }
     if (!missing.isEmpty())
         missing << QStringLiteral("<read: ") + pages.join(QStringLiteral("<page>")) + u'>';
+    return missing;
+}
+
+// What a program prints on its standard output for a file; empty when it
+// cannot run.
+inline QString readerOutput(const QString &program, const QStringList &arguments) {
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(120000))
+        process.kill();
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// The words of a text as extraction tools give them: split at blanks and
+// line breaks, without the bidi marks and embeddings they add, in
+// canonical form (marks on one letter in one order).
+inline QStringList wordsOf(const QString &text) {
+    QStringList words;
+    for (const QString &word : text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts)) {
+        const QString bare = withoutBlanksAndMarks(word).normalized(QString::NormalizationForm_C);
+        if (!bare.isEmpty())
+            words << bare;
+    }
+    return words;
+}
+
+// A word as it is seen, left to right: a word with right-to-left letters
+// has its characters in reverse.
+inline QString asSeen(const QString &word) {
+    if (!hasRightToLeftLetter(word))
+        return word;
+    QList<uint> characters = word.toUcs4();
+    std::reverse(characters.begin(), characters.end());
+    return QString::fromUcs4(reinterpret_cast<const char32_t *>(characters.constData()), characters.size());
+}
+
+// The words of `expected` that the words read do not hold (each word read
+// counts once), then what was read.
+inline QStringList wordsNotRead(const QStringList &expected, const QString &read) {
+    QStringList left = wordsOf(read);
+    QStringList missing;
+    for (const QString &word : expected) {
+        const QString wanted = word.normalized(QString::NormalizationForm_C);
+        const qsizetype at = left.indexOf(wanted);
+        if (at < 0)
+            missing << word;
+        else
+            left.removeAt(at);
+    }
+    if (!missing.isEmpty())
+        missing << QStringLiteral("<read: ") + read + u'>';
     return missing;
 }
 

@@ -36,7 +36,7 @@ TestEnvironment::TestEnvironment()
 TestEnvironment::~TestEnvironment() {
     // Requests a test left under way end first (with the stand-in server
     // still there), so no request outlives the test and its process.
-    QTest::qWaitFor([] { return ApiClient::requestsUnderWay() == 0; }, 3000);
+    static_cast<void>(QTest::qWaitFor([] { return ApiClient::requestsUnderWay() == 0; }, 3000));
     if (serviceRegistry().has<LocalRecordStore>())
         awaitTask(serviceRegistry().get<LocalRecordStore>()->close());
     serviceRegistry().clear();

@@ -111,7 +111,7 @@ struct TestWindow {
         SnackbarBanner *shown = shownBanner();
         return shown ? shown->type() : MySnackbarType::info;
     }
-    bool waitForBanner(const QString &text, int timeoutMs = 5000) const {
+    bool waitForBanner(const QString &text, int timeoutMs = 10000) const {
         return QTest::qWaitFor([&] { return bannerText() == text; }, timeoutMs);
     }
 

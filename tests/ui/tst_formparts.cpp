@@ -11,6 +11,7 @@
 #include "ui/FormLabels.h"
 #include "ui/JalaliDatePicker.h"
 #include "ui/LimitedTextEdit.h"
+#include "ui/SearchField.h"
 #include "ui/MoneyField.h"
 #include "ui/TextButton.h"
 #include "ui/TimePicker.h"
@@ -23,6 +24,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
+#include <QTextBlock>
 
 Q_DECLARE_METATYPE(BookCurrency)
 Q_DECLARE_METATYPE(TypedMoneyStatus)
@@ -209,6 +211,56 @@ private Q_SLOTS:
             edit->paste();
         }
         QCOMPARE(edit->text(), result);
+    }
+
+    // Text fields start their text where the form's lines start (the right
+    // in a right-to-left form), whatever the text's own direction: Persian
+    // words, Persian digits, a Latin name.
+    void textStartsAtTheLinesStart_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("rightToLeft");
+        for (const bool rtl : {true, false}) {
+            const char *form = rtl ? "right-to-left form" : "left-to-right form";
+            QTest::addRow("%s, Persian words", form) << QStringLiteral("برداشت از حساب") << rtl;
+            QTest::addRow("%s, Persian digits", form) << QStringLiteral("۵۰۰,۰۰۰") << rtl;
+            QTest::addRow("%s, Latin name", form) << QStringLiteral("Bank Mellat") << rtl;
+        }
+    }
+    void textStartsAtTheLinesStart() {
+        QFETCH(QString, text);
+        QFETCH(bool, rightToLeft);
+        page->setLayoutDirection(rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+        const auto onStartSide = [&](int x, int width) { return rightToLeft ? x > width / 2 : x < width / 2; };
+
+        // The search field: its cursor before and after the text.
+        struct Probe : SearchField {
+            using SearchField::SearchField;
+            using QLineEdit::cursorRect;
+        };
+        auto *search = new Probe(QStringLiteral("جستجو در مبالغ"), page);
+        search->resize(400, 40);
+        search->show();
+        search->setText(text);
+        for (const int at : {0, int(text.size())}) {
+            search->setCursorPosition(at);
+            QVERIFY2(onStartSide(search->cursorRect().center().x(), search->width()),
+                     qPrintable(QStringLiteral("search, cursor %1 at x %2").arg(at).arg(search->cursorRect().x())));
+        }
+
+        // The text of several lines (a description), on each of its lines.
+        auto *edit = new LimitedTextEdit(3, 100, page);
+        edit->resize(400, edit->height());
+        edit->show();
+        edit->setText(text + QLatin1Char('\n') + QStringLiteral("پرداخت"));
+        for (QTextBlock block = edit->document()->begin(); block.isValid(); block = block.next()) {
+            QTextCursor cursor(block);
+            for (const auto move : {QTextCursor::StartOfBlock, QTextCursor::EndOfBlock}) {
+                cursor.movePosition(move);
+                const int x = edit->cursorRect(cursor).center().x();
+                QVERIFY2(onStartSide(x, edit->viewport()->width()),
+                         qPrintable(QStringLiteral("line \"%1\" at x %2").arg(block.text()).arg(x)));
+            }
+        }
     }
 
     void textLimitForLinesShortensAndUndoes() {

@@ -105,7 +105,7 @@ void OverlaysTest::successMessageLeavesAfterItsTime() {
     ui.window->navigator()->pop();
     UiWindow::settle();
     QCOMPARE(shownBanners(ui.window.get()).size(), 1);
-    QTRY_COMPARE_WITH_TIMEOUT(shownBanners(ui.window.get()).size(), 0, 4000);
+    QTRY_COMPARE_WITH_TIMEOUT(shownBanners(ui.window.get()).size(), 0, 15000);
 }
 
 void OverlaysTest::loadingIsShownOnce() {

@@ -498,6 +498,28 @@ private Q_SLOTS:
         QCOMPARE(page->totalLabel()->text(), QStringLiteral("۰ ریال"));
     }
 
+    // One commodity on two lines: the delete sign removes the row pressed.
+    void removesTheRowPressed_data() {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<double>("kept");
+        QTest::addColumn<QString>("total");
+        QTest::newRow("second row") << 1 << 2.0 << QStringLiteral("۲,۴۰۰ تومان");
+        QTest::newRow("first row") << 0 << 5.0 << QStringLiteral("۵,۰۰۰ تومان");
+    }
+    void removesTheRowPressed() {
+        QFETCH(int, row);
+        QFETCH(double, kept);
+        setUpBook(QStringLiteral("تومان"));
+        auto stored = storedInvoice({{commodityIds[0], 2, 1200}, {commodityIds[0], 5, 1000}}, 74000);
+        InvoiceEditPage *page = openEditPage(stored);
+        QCOMPARE(page->items().size(), size_t(2));
+        QCOMPARE(page->totalLabel()->text(), QStringLiteral("۷,۴۰۰ تومان"));
+        page->removeItemAt(row);
+        QTRY_COMPARE(page->items().size(), size_t(1));
+        QCOMPARE(page->items()[0].quantity, kept);
+        QTEST(page->totalLabel()->text(), "total");
+    }
+
     // An edit that changes nothing shows the lines' totals as created and
     // sends the stored cost, also for a line whose binary product falls short
     // (0.29 x 100) or whose product has more than six decimals.

@@ -336,6 +336,61 @@ private slots:
         QCOMPARE(radii(invoicePdfItemRow(one, 0)), PdfRadii::bottomSide(12));
     }
 
+    // The rows never cover the rounded corners of the lines' frame: on a
+    // one-line invoice and where the frame breaks over pages, a row that
+    // fills a corner of the frame is rounded there as well.
+    void rowsKeepTheFramesCorners_data() {
+        QTest::addColumn<int>("count");
+        QTest::newRow("one line") << 1;
+        QTest::newRow("over pages") << 60;
+    }
+    void rowsKeepTheFramesCorners() {
+        QFETCH(int, count);
+        std::vector<InvoicePdfLine> lines;
+        for (int i = 0; i < count; ++i)
+            lines.push_back(line(QStringLiteral("کالا %1").arg(i), 1, 1000));
+        const PdfDocumentModel model = layoutPdfDocument(invoicePdfDocument(invoiceData(lines)));
+        QVERIFY(count == 1 || model.pages.size() > 1);
+        int framesSeen = 0;
+        for (const PdfPage &page : model.pages) {
+            std::vector<const PdfFrameItem *> frames;
+            for (const PdfItem &item : page.items)
+                if (const auto *frame = std::get_if<PdfFrameItem>(&item.content))
+                    frames.push_back(frame);
+            for (const PdfFrameItem *outer : frames) {
+                if (!outer->border || outer->border->color != QColor(158, 158, 158))
+                    continue;
+                ++framesSeen;
+                const QRectF a = outer->rect;
+                int cornersFilled = 0;
+                // A row whose edge lies within the frame's rounding (12)
+                // must round its corners at least as much as the frame's
+                // inner outline there: 12 less its distance from the edge.
+                for (const PdfFrameItem *row : frames) {
+                    const QRectF b = row->rect;
+                    if (row == outer || !a.contains(b))
+                        continue;
+                    const qreal side = b.left() - a.left();
+                    const qreal fromTop = std::max(side, b.top() - a.top());
+                    const qreal fromBottom = std::max(side, a.bottom() - b.bottom());
+                    if (fromTop < 12) {
+                        cornersFilled += 2;
+                        QVERIFY2(row->radii.topLeft >= 12 - fromTop - 0.01 && row->radii.topRight >= 12 - fromTop - 0.01,
+                                 qPrintable(QStringLiteral("a row at the frame's top, y %1").arg(b.top())));
+                    }
+                    if (fromBottom < 12) {
+                        cornersFilled += 2;
+                        QVERIFY2(row->radii.bottomLeft >= 12 - fromBottom - 0.01 &&
+                                     row->radii.bottomRight >= 12 - fromBottom - 0.01,
+                                 qPrintable(QStringLiteral("a row at the frame's bottom, y %1").arg(b.bottom())));
+                    }
+                }
+                QCOMPARE(cornersFilled, 4);
+            }
+        }
+        QVERIFY(count == 1 ? framesSeen == 1 : framesSeen >= 2);
+    }
+
     void quantities_data() {
         QTest::addColumn<double>("quantity");
         QTest::addColumn<QString>("text");

@@ -36,8 +36,6 @@ namespace {
 
 enum class Form { stockIn, stockOut, commodityCreate, commodityEdit, invoiceCreate, invoiceEdit };
 
-constexpr int answerDelayMs = 300;
-
 // Enter in `edit`, then a click on `button`, with no turn of the loop
 // between them.
 void pressTwice(QWidget *edit, QPushButton *button) {
@@ -97,7 +95,7 @@ private Q_SLOTS:
         ui = std::make_unique<ShellWindow>();
     }
     void cleanup() {
-        server().setAnswerDelay(0);
+        server().releaseHeld();
         ui.reset();
         env.reset();
     }
@@ -242,8 +240,8 @@ private Q_SLOTS:
         warehouseStates.clear();
 
         // Another request of the same controller goes first and answers
-        // while the form's own is still out.
-        server().setAnswerDelay(answerDelayMs);
+        // while the form's own is held.
+        server().holdAnswers(verb, path);
         otherRequest();
         if (form == Form::invoiceCreate || form == Form::invoiceEdit) {
             // Enter in the description is a new line: the click is the press.
@@ -252,17 +250,15 @@ private Q_SLOTS:
         } else {
             pressTwice(edit, button);
         }
-        QVERIFY(QTest::qWaitFor(otherAnswered, 5000));
-        // Pressed again while its own request is still out (unless its
-        // answer came first and the form has closed).
-        const QPointer<QPushButton> stillButton(button);
-        const QPointer<QWidget> stillEdit(edit);
-        if (stillButton)
-            stillButton->click();
-        if (stillEdit)
-            QTest::keyClick(stillEdit, Qt::Key_Return);
-        QTest::qWait(answerDelayMs * 3);
-        server().setAnswerDelay(0);
+        QVERIFY(QTest::qWaitFor(otherAnswered, 10000));
+        // Pressed again while its own request is still out.
+        button->click();
+        QTest::keyClick(edit, Qt::Key_Return);
+        QTRY_COMPARE(server().heldCount(), 1);
+        server().releaseHeld();
+        if (transactionStates)
+            QTRY_VERIFY(transactionStates->countOf<TransactionAddedState>() +
+                            transactionStates->countOf<TransactionEditedState>() > 0);
         ui->settle();
 
         QCOMPARE(server().requestsTo(verb, path).size(), qsizetype(1));

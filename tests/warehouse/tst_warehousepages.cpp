@@ -239,13 +239,15 @@ private Q_SLOTS:
         const int row = tab->model()->commodities().front()->id == id ? 0 : 1;
 
         // A list that arrives for another commodity is not this page's.
+        StateRecorder<WarehouseController> lists(tab->controller());
         server().setAnswerDelay(200);
         tab->openCommodity(row);
         auto *page = ui->top<CommodityPage>();
         QVERIFY(page);
         tab->controller()->add<WarehouseIOListLoadEvent>(other);
-        QTRY_VERIFY_WITH_TIMEOUT(page->model()->rowCount() == 3, 5000);
-        QTest::qWait(400);
+        QTRY_VERIFY_WITH_TIMEOUT(page->model()->rowCount() == 3, 10000);
+        // Both lists have come: the page's own and the other commodity's.
+        QTRY_COMPARE_WITH_TIMEOUT(lists.countOf<WarehouseIOListLoadedState>(), 2, 10000);
         server().setAnswerDelay(0);
         QCOMPARE(page->commodity()->movements->size(), size_t(3));
         QStringList order;

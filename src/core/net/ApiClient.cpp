@@ -14,10 +14,12 @@
 #include <QNetworkRequest>
 #include <QTimer>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <limits>
 #include <stdexcept>
+#include <utility>
 
 HttpFailure::HttpFailure(std::optional<int> status, QByteArray body, QNetworkReply::NetworkError error,
                          QString errorText)
@@ -251,6 +253,7 @@ QCoro::Task<ApiResponse> ApiClient::send(ApiRequest request) {
         reply.reset(m_network->sendCustomRequest(networkRequest, verbName(request.verb), body));
     }
     limitAnswerSize(*reply, m_limits.largestAnswer);
+    collectAnswer(*reply, m_limits.largestAnswer);
     limitTransferTime(*reply, sendsAFile(request) ? m_limits.uploadDeadlineMs : m_limits.deadlineMs);
 
     co_await reply.get();
@@ -259,11 +262,73 @@ QCoro::Task<ApiResponse> ApiClient::send(ApiRequest request) {
 
 namespace {
 
-// The whole answer, with some zero bytes of room kept after its end: the
-// fast JSON reader reads a little past a text's end, and with that room it
-// reads a large answer where it lies instead of copying it first.
+// Zero bytes of room kept after an answer's end: the fast JSON reader reads
+// a little past a text's end, and with that room it reads a large answer
+// where it lies instead of copying it first.
+constexpr qsizetype roomAfter = 64;
+
+// The body of a reply, read as it arrives into one buffer: sized from the
+// announced length (when within the bound) with the room after it, so the
+// reply's own buffer never holds more than what has just arrived and the
+// answer is not copied once more at its end.
+class AnswerBuffer : public QObject {
+public:
+    static constexpr char name[] = "nivaroAnswerBuffer";
+
+    AnswerBuffer(QNetworkReply &reply, qint64 largestAnswer) : QObject(&reply), m_reply(reply) {
+        setObjectName(QLatin1String(name));
+        connect(&reply, &QNetworkReply::metaDataChanged, this, [this, largestAnswer] {
+            bool known = false;
+            const qint64 announced = m_reply.header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
+            if (known && announced >= 0 && announced <= largestAnswer && m_written == 0)
+                m_body = QByteArray(qsizetype(announced) + roomAfter, Qt::Uninitialized);
+        });
+        connect(&reply, &QIODevice::readyRead, this, &AnswerBuffer::readAvailable);
+    }
+
+    // The whole body (what is still in the reply read too), with the room
+    // after its end.
+    QByteArray take() {
+        readAvailable();
+        makeRoomFor(0);
+        std::memset(m_body.data() + m_written, 0, roomAfter);
+        m_body.resize(m_written);  // the allocation, and the room, stay
+        m_written = 0;
+        return std::exchange(m_body, QByteArray());
+    }
+
+private:
+    void makeRoomFor(qint64 bytes) {
+        const qint64 needed = m_written + bytes + roomAfter;
+        if (needed <= m_body.size())
+            return;
+        // An answer without an announced length (or longer than announced)
+        // grows as it comes; limitAnswerSize bounds it.
+        m_body.resize(qsizetype(std::max<qint64>(needed, qint64(m_body.size()) * 2)));
+    }
+
+    void readAvailable() {
+        qint64 available = m_reply.bytesAvailable();
+        while (available > 0) {
+            makeRoomFor(available);
+            const qint64 read = m_reply.read(m_body.data() + m_written, available);
+            if (read <= 0)
+                return;
+            m_written += read;
+            available = m_reply.bytesAvailable();
+        }
+    }
+
+    QNetworkReply &m_reply;
+    QByteArray m_body;
+    qint64 m_written = 0;
+};
+
+// The whole answer, with the room after its end.
 QByteArray readWholeAnswer(QNetworkReply &reply) {
-    constexpr qsizetype roomAfter = 64;
+    auto *child = reply.findChild<QObject *>(QLatin1String(AnswerBuffer::name), Qt::FindDirectChildrenOnly);
+    if (auto *buffer = dynamic_cast<AnswerBuffer *>(child))
+        return buffer->take();
     const qint64 available = reply.bytesAvailable();
     if (available <= 0 || available > std::numeric_limits<qsizetype>::max() - roomAfter)
         return reply.readAll();
@@ -279,6 +344,10 @@ QByteArray readWholeAnswer(QNetworkReply &reply) {
 }
 
 }  // namespace
+
+void collectAnswer(QNetworkReply &reply, qint64 largestAnswer) {
+    new AnswerBuffer(reply, largestAnswer);
+}
 
 ApiResponse checkedResponse(QNetworkReply &reply, const QString &what) {
     const QVariant statusAttribute = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute);

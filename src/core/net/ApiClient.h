@@ -74,6 +74,11 @@ void prepareRequest(QNetworkRequest &request, const TransferLimits &limits);
 // throws AnswerTooLarge.
 void limitAnswerSize(QNetworkReply &reply, qint64 largestAnswer);
 
+// Reads the reply's body as it arrives into one buffer, sized from its
+// announced length when that is within the bound; checkedResponse then
+// takes that buffer as the body.
+void collectAnswer(QNetworkReply &reply, qint64 largestAnswer);
+
 // Aborts the reply when it has not finished `deadlineMs` after this call;
 // checkedResponse then throws HttpFailure without an answer (a socket
 // failure). Qt's stall time-out restarts with every byte of the body; this

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/records/Enums.h"
+#include "core/records/OutOfLineText.h"
 #include "core/records/RecordDateText.h"
 #include "core/records/WarehouseIO.h"
 
@@ -23,8 +24,9 @@ struct BookTransaction {
     WarehouseIOList commodities;  // the invoice lines
     bool isInvoice = false;       // true when there is at least one line
     bool haveCommodity = false;
-    std::optional<QString> bank;             // id of the bank account paid through
-    std::optional<QString> bankTransaction;  // id of the linked bank transaction
+    BookTransActionType ioType = BookTransActionType::outcome;
+    std::optional<QString> bank;        // id of the bank account paid through
+    OutOfLineText bankTransaction;      // id of the linked bank transaction
     std::optional<QString> description;
     // In UTC (core/format/LocalClock.h reads it on the local clock); absent
     // when the server's text did not parse.
@@ -32,10 +34,9 @@ struct BookTransaction {
     // The Jalali date and the time of `date`, made when read; absent with it.
     RecordDateText dateText;
     RecordDateText timeText;
-    std::optional<QString> imageId;
-    std::optional<QString> imageType;
+    OutOfLineText imageId;
+    OutOfLineText imageType;
     std::optional<QString> type;  // the payment kind
-    BookTransActionType ioType = BookTransActionType::outcome;
 
     // Throws json::DecodeError when a required key is missing or mistyped.
     static std::shared_ptr<BookTransaction> fromJson(const QJsonObject &object);

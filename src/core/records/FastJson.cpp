@@ -19,6 +19,8 @@
 #include <string_view>
 #include <system_error>
 #include <thread>
+#include <type_traits>
+#include <unordered_map>
 #include <vector>
 
 namespace json {
@@ -34,6 +36,15 @@ struct LeaveToQt {};
 // the last text read and its string. Records in a row mostly repeat them (a
 // book's id, a payment kind, a unit), and a repeat costs one comparison; a
 // key whose texts vary (a party's id) just makes its strings.
+//
+// The parties' ids are shared further: a transaction names its party by the
+// party's own id string (the document's party lists are read before its
+// transactions), not by a string of its own.
+struct PartyIds {
+    // The texts are views into the parsed document.
+    std::unordered_map<std::string_view, QString> byText;
+};
+
 struct SharedStrings {
     struct Last {
         const char *key = nullptr;
@@ -41,6 +52,11 @@ struct SharedStrings {
         QString string;
     };
     std::array<Last, 16> lasts;
+    // The document's party ids: read by any thread; added to only where
+    // `addedPartyIds` is set (the thread that reads the document's
+    // top-level lists, while no other thread reads them).
+    const PartyIds *partyIds = nullptr;
+    PartyIds *addedPartyIds = nullptr;
 };
 
 QString textOf(std::string_view text) {
@@ -250,6 +266,18 @@ QString requireSharedString(const FastObject &object, QLatin1String key) {
     return sharedText(object, key, *value);
 }
 
+QString requirePartyId(const FastObject &object, QLatin1String key) {
+    const auto value = object.find(key);
+    if (!isString(value))
+        fail(key, "text");
+    if (const PartyIds *ids = object.shared()->partyIds) {
+        const auto known = ids->byText.find(stringIn(*value));
+        if (known != ids->byText.end())
+            return known->second;
+    }
+    return sharedText(object, key, *value);
+}
+
 std::optional<QString> optionalSharedString(const FastObject &object, QLatin1String key) {
     const auto value = object.find(key);
     if (isAbsent(value))
@@ -383,8 +411,9 @@ FastObject listElement(const element &value, SharedStrings *shared) {
 
 }  // namespace
 
+// The decoded elements, as decodeObjects() gives them.
 template <typename Item, typename Decode>
-std::vector<Item> decodeObjects(const FastArray &array, Decode decode) {
+std::vector<Item> decodeEachObject(const FastArray &array, Decode decode) {
     std::vector<Item> items;
     if (!array.m_set)
         return items;
@@ -412,6 +441,7 @@ std::vector<Item> decodeObjects(const FastArray &array, Decode decode) {
         const std::size_t first = elements.size() * part / parts;
         const std::size_t end = elements.size() * (part + 1) / parts;
         SharedStrings shared;
+        shared.partyIds = array.m_shared ? array.m_shared->partyIds : nullptr;
         try {
             for (std::size_t i = first; i < end; ++i)
                 items[i] = decode(listElement(elements[i], &shared));
@@ -435,6 +465,36 @@ std::vector<Item> decodeObjects(const FastArray &array, Decode decode) {
     for (const std::exception_ptr &failure : failures)
         if (failure)
             std::rethrow_exception(failure);
+    return items;
+}
+
+namespace {
+
+// Notes the ids of a party list just read, for the transactions read after
+// it (see PartyIds).
+template <typename Item>
+void notePartyIds(const FastArray &array, const std::vector<Item> &items) {
+    if constexpr (std::is_same_v<Item, std::shared_ptr<AccountParty>>) {
+        PartyIds *ids = array.m_shared ? array.m_shared->addedPartyIds : nullptr;
+        if (!ids)
+            return;
+        ids->byText.reserve(ids->byText.size() + items.size());
+        std::size_t i = 0;
+        for (const element value : array.m_array) {
+            const auto &party = items[i++];
+            std::string_view text;
+            if (party && value["id"].get_string().get(text) == simdjson::SUCCESS)
+                ids->byText.try_emplace(text, party->id);
+        }
+    }
+}
+
+}  // namespace
+
+template <typename Item, typename Decode>
+std::vector<Item> decodeObjects(const FastArray &array, Decode decode) {
+    std::vector<Item> items = decodeEachObject<Item>(array, decode);
+    notePartyIds(array, items);
     return items;
 }
 
@@ -475,10 +535,67 @@ struct DecoderOf<WareHouse> {
     static auto decode(const FastObject &object) { return records::decodeWareHouse(object); }
 };
 
+// Whether the text may hold a number that reads as zero though it is not
+// (1e-400, or "0." and 400 zeros before a digit), in any key: Qt's reader
+// refuses such a text, and simdjson reads zero. Such a number has an
+// exponent ("e-") or a long run of zeros after its point; it is read from
+// where it starts (never before the end of the last one read, so each byte
+// is read a bounded number of times). A text in a string that looks so
+// only sends the document to Qt's reader.
+bool mayUnderflow(const char *text, std::size_t size) {
+    const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+    const auto inNumber = [&](char c) { return isDigit(c) || c == '.' || c == 'e' || c == 'E' || c == '+' || c == '-'; };
+    std::size_t floor = 0;
+    // Reads the number around `at`; true when it is tiny.
+    const auto tiny = [&](std::size_t at) {
+        while (at > floor && inNumber(text[at - 1]))
+            --at;
+        long long place = 0;  // of the first significant digit, as a power of ten (near enough)
+        bool significant = false;
+        bool point = false;
+        for (; at < size && (isDigit(text[at]) || text[at] == '.' || text[at] == '-'); ++at) {
+            point = point || text[at] == '.';
+            significant = significant || (text[at] >= '1' && text[at] <= '9');
+            place -= !significant && point && text[at] == '0';
+        }
+        long long exponent = 0;
+        bool negative = false;
+        if (at < size && (text[at] == 'e' || text[at] == 'E')) {
+            ++at;
+            negative = at < size && text[at] == '-';
+            at += at < size && (text[at] == '-' || text[at] == '+');
+            for (; at < size && isDigit(text[at]); ++at)
+                exponent = std::min(exponent * 10 + (text[at] - '0'), 100'000LL);
+        }
+        floor = std::max(floor, at);
+        return significant && place - (negative ? exponent : -exponent) < -300;
+    };
+    for (std::size_t at = 0; at < size; ++at) {
+        const char *found = static_cast<const char *>(std::memchr(text + at, '-', size - at));
+        if (!found)
+            break;
+        at = std::size_t(found - text);
+        if (at > floor && (found[-1] == 'e' || found[-1] == 'E') && tiny(at))
+            return true;
+    }
+    floor = 0;
+    for (std::size_t at = 0; at < size; ++at) {
+        const char *found = static_cast<const char *>(std::memchr(text + at, '.', size - at));
+        if (!found)
+            break;
+        at = std::size_t(found - text);
+        if (at >= floor && size - at > 16 && std::memcmp(found + 1, "0000000000000000", 16) == 0 && tiny(at))
+            return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 template <typename Record>
 std::optional<std::shared_ptr<Record>> fastDecode(const QByteArray &text) {
+    if (mayUnderflow(text.constData(), std::size_t(text.size())))
+        return std::nullopt;
     // The parser's buffers are some times as large as the text. Those of a
     // text up to 16 MiB are kept by the thread for its next text (the pool's
     // threads end after a while idle, and their buffers with them); a larger
@@ -494,7 +611,10 @@ std::optional<std::shared_ptr<Record>> fastDecode(const QByteArray &text) {
     const simdjson::error_code parsed = parser.parse(text.constData(), std::size_t(text.size()), copy).get(root);
     if (parsed != simdjson::SUCCESS || root.type() != element_type::OBJECT)
         return std::nullopt;
+    PartyIds partyIds;
     SharedStrings shared;
+    shared.partyIds = &partyIds;
+    shared.addedPartyIds = &partyIds;
     try {
         return DecoderOf<Record>::decode(FastObject(root.get_object().value_unsafe(), &shared));
     } catch (const LeaveToQt &) {

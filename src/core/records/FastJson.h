@@ -55,6 +55,9 @@ std::optional<QDateTime> requireDateTime(const FastObject &object, QLatin1String
 // string.
 QString requireSharedString(const FastObject &object, QLatin1String key);
 std::optional<QString> optionalSharedString(const FastObject &object, QLatin1String key);
+// requireSharedString() for a party's id: the string of the party of that id
+// read earlier in the document (its book's party list), when there is one.
+QString requirePartyId(const FastObject &object, QLatin1String key);
 
 // The decoded elements of the array, in order; an element that is not an
 // object throws as asObject(element, "list element"). A long array is split

@@ -12,26 +12,25 @@ constexpr qint64 safelyJalali = -40'850'000'000'000;  // in the year 675
 }  // namespace
 
 RecordDateText RecordDateText::of(qint64 msecsSinceEpoch, Form form) {
-    RecordDateText text;
-    text.m_msecs = msecsSinceEpoch;
-    text.m_state = form == Form::jalaliDate ? State::jalaliDate : State::time;
     // An instant the date text cannot show fails now, as the text made at
     // once would.
     if (form == Form::jalaliDate && msecsSinceEpoch < safelyJalali)
         formatJalaliDate(localDateTime(msecsSinceEpoch));
+    RecordDateText text;
+    text.m_msecs = msecsSinceEpoch;
+    text.m_held = form == Form::jalaliDate ? jalaliDate : time;
     return text;
 }
 
 QString RecordDateText::value() const {
-    switch (m_state) {
-    case State::none:
-        return QString();
-    case State::text:
-        return m_text;
-    case State::jalaliDate:
+    if (const QString *text = givenText())
+        return *text;
+    switch (m_held) {
+    case jalaliDate:
         return formatJalaliDate(localDateTime(m_msecs));
-    case State::time:
+    case time:
         return formatTime(localDateTime(m_msecs));
+    default:
+        return QString();
     }
-    return QString();
 }

@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QString>
 #include <optional>
+#include <utility>
 
 // The Jalali date or the time of a record's date, as the pages show it. The
 // decoder keeps only the instant: the text is made each time it is read (a
@@ -18,11 +19,31 @@ public:
 
     RecordDateText() = default;
     RecordDateText(std::nullopt_t) {}
-    RecordDateText(QString text) : m_text(std::move(text)), m_state(State::text) {}
+    RecordDateText(QString text) { *this = std::move(text); }
     RecordDateText(std::optional<QString> text) {
         if (text)
             *this = std::move(*text);
     }
+    RecordDateText(const RecordDateText &other) : m_msecs(other.m_msecs), m_held(other.m_held) {
+        if (const QString *text = other.givenText())
+            m_held = quintptr(new QString(*text));
+    }
+    RecordDateText(RecordDateText &&other) noexcept
+        : m_msecs(other.m_msecs), m_held(std::exchange(other.m_held, none)) {}
+    RecordDateText &operator=(const RecordDateText &other) {
+        if (this != &other)
+            *this = RecordDateText(other);
+        return *this;
+    }
+    RecordDateText &operator=(RecordDateText &&other) noexcept {
+        if (this != &other) {
+            reset();
+            m_msecs = other.m_msecs;
+            m_held = std::exchange(other.m_held, none);
+        }
+        return *this;
+    }
+    ~RecordDateText() { reset(); }
 
     // The text of the instant (milliseconds since the epoch) in the machine's
     // time zone. Throws std::domain_error, as formatJalaliDate() does, for an
@@ -30,8 +51,8 @@ public:
     static RecordDateText of(qint64 msecsSinceEpoch, Form form);
 
     RecordDateText &operator=(QString text) {
-        m_text = std::move(text);
-        m_state = State::text;
+        reset();
+        m_held = quintptr(new QString(std::move(text)));
         return *this;
     }
     RecordDateText &operator=(std::nullopt_t) {
@@ -39,11 +60,12 @@ public:
         return *this;
     }
     void reset() {
-        m_text = QString();
-        m_state = State::none;
+        delete givenText();
+        m_held = none;
+        m_msecs = 0;
     }
 
-    bool has_value() const { return m_state != State::none; }
+    bool has_value() const { return m_held != none; }
     explicit operator bool() const { return has_value(); }
     // The text; empty when there is none.
     QString value() const;
@@ -55,11 +77,16 @@ public:
     friend bool operator==(const RecordDateText &a, const QString &b) { return a.has_value() && a.value() == b; }
 
 private:
-    enum class State : quint8 { none, text, jalaliDate, time };
+    // What is held, in one word (a record keeps two of these, and a large
+    // record a hundred thousand): none, one of the two forms of m_msecs, or
+    // the address of a text given in its place (never that small).
+    static constexpr quintptr none = 0;
+    static constexpr quintptr jalaliDate = 1;
+    static constexpr quintptr time = 2;
+    const QString *givenText() const { return m_held > time ? reinterpret_cast<const QString *>(m_held) : nullptr; }
 
-    QString m_text;
     qint64 m_msecs = 0;
-    State m_state = State::none;
+    quintptr m_held = none;
 };
 
 // Sets a record's dateText and timeText to the texts of `date`, made when

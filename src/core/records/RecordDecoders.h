@@ -32,6 +32,9 @@ inline QString requireSharedString(const QJsonObject &object, QLatin1String key)
 inline std::optional<QString> optionalSharedString(const QJsonObject &object, QLatin1String key) {
     return optionalString(object, key);
 }
+inline QString requirePartyId(const QJsonObject &object, QLatin1String key) {
+    return requireString(object, key);
+}
 
 template <typename Item, typename Decode>
 std::vector<Item> decodeObjects(const QJsonArray &array, Decode decode) {
@@ -83,7 +86,7 @@ std::shared_ptr<BookTransaction> decodeBookTransaction(const Object &object) {
     transaction->id = json::requireString(object, "id"_L1);
     transaction->cost = json::requireAmount(object, "cost"_L1, largestAmountRial);
     transaction->costToman = tomanFromRial(transaction->cost);
-    transaction->accountParty = json::requireSharedString(object, "accountParty"_L1);
+    transaction->accountParty = json::requirePartyId(object, "accountParty"_L1);
     transaction->book = json::requireSharedString(object, "book"_L1);
     transaction->commodities =
         decodeList<WarehouseIO>(json::listOrEmpty(object, "commodities"_L1), [](const auto &line) {

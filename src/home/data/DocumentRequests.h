@@ -7,6 +7,7 @@
 #include "core/records/InvoiceItem.h"
 
 #include <QCoro/QCoroTask>
+#include <QDate>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -30,5 +31,7 @@ using InvoicePdfBuilder = std::function<QCoro::Task<Result<QString>>(InvoicePdfR
 struct PartyStatementRequest {
     QString partyName;
     BookTransactionList transactions;
+    QDate firstDay;  // the chosen range
+    QDate lastDay;
 };
 using PartyStatementPdfBuilder = std::function<QCoro::Task<Result<QString>>(PartyStatementRequest)>;

@@ -115,3 +115,70 @@ Book &removePartyFromBook(const QString &partyId, Book &book) {
     removeAllById(book.accountPartyList, partyId);
     return book;
 }
+
+qint64 buyPriceOf(const Commodity &commodity) {
+    return commodity.buyPrice.value_or(0);
+}
+
+void nameInvoiceLines(const BookTransaction &transaction, const AccountParty *party, const Book &book) {
+    for (const std::shared_ptr<WarehouseIO> &line : transaction.commodities) {
+        if (!line)
+            continue;
+        line->invoiceLine = true;
+        if (party)
+            line->accountPartyName = party->name;
+        line->bookName = book.name;
+    }
+}
+
+void applyInvoiceLines(WareHouse &warehouse, const BookTransaction &transaction) {
+    for (const std::shared_ptr<WarehouseIO> &line : transaction.commodities) {
+        if (!line)
+            continue;
+        const auto commodity = findById(warehouse.commodities, line->commodity);
+        if (!commodity)
+            continue;
+        const double oldValue = stockValueTerm(commodity->amount, buyPriceOf(*commodity));
+        applyWarehouseIOToCommodity(*commodity, line);
+        if (isIn(transaction.ioType))
+            warehouse.stockValue = addStockValue(addStockValue(warehouse.stockValue, -oldValue),
+                stockValueTerm(commodity->amount, line->price));
+        else
+            warehouse.stockValue = addStockValue(warehouse.stockValue,
+                -stockValueTerm(line->amount, buyPriceOf(*commodity)));
+    }
+}
+
+void revertInvoiceLines(WareHouse &warehouse, const BookTransaction &transaction) {
+    for (const std::shared_ptr<WarehouseIO> &line : transaction.commodities) {
+        if (!line)
+            continue;
+        const auto commodity = findById(warehouse.commodities, line->commodity);
+        if (!commodity)
+            continue;
+        applyWarehouseIOToCommodity(*commodity, line, true);
+        const double value = stockValueTerm(line->amount, buyPriceOf(*commodity));
+        if (isIn(transaction.ioType))
+            warehouse.stockValue = addStockValue(warehouse.stockValue, -value);
+        else
+            warehouse.stockValue = addStockValue(warehouse.stockValue, value);
+    }
+}
+
+void applyEditedInvoiceLines(WareHouse &warehouse, const BookTransaction &edited, BookTransActionType direction) {
+    for (const std::shared_ptr<WarehouseIO> &line : edited.commodities) {
+        if (!line)
+            continue;
+        const auto commodity = findById(warehouse.commodities, line->commodity);
+        if (!commodity)
+            continue;
+        const double oldValue = stockValueTerm(commodity->amount, buyPriceOf(*commodity));
+        applyWarehouseIOToCommodity(*commodity, line);
+        if (isIn(direction))
+            warehouse.stockValue = addStockValue(addStockValue(warehouse.stockValue, -oldValue),
+                stockValueTerm(commodity->amount, buyPriceOf(*commodity)));
+        else
+            warehouse.stockValue = addStockValue(warehouse.stockValue,
+                -stockValueTerm(line->amount, buyPriceOf(*commodity)));
+    }
+}

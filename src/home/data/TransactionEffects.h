@@ -6,6 +6,7 @@
 #include "core/records/BookTransaction.h"
 #include "core/records/Commodity.h"
 #include "core/records/Enums.h"
+#include "core/records/WareHouse.h"
 #include "core/records/WarehouseIO.h"
 
 #include <memory>
@@ -59,3 +60,28 @@ inline bool isIn(BookTransActionType direction) {
 
 // + cost for in, - cost for out.
 qint64 signedCost(const BookTransaction &transaction);
+
+// ---- Invoice lines ----
+
+// The price a commodity's stock is valued at by the ledger's changes: its
+// buy price, 0 when it has none.
+qint64 buyPriceOf(const Commodity &commodity);
+
+// Each line takes the party and book names a commodity's movement list
+// shows for an invoice line.
+void nameInvoiceLines(const BookTransaction &transaction, const AccountParty *party, const Book &book);
+
+// Adds an invoice's lines to the stock: an in invoice re-values each
+// commodity's whole stock at the line's price, an out invoice takes the
+// lines away at the buy price.
+void applyInvoiceLines(WareHouse &warehouse, const BookTransaction &transaction);
+
+// Puts an invoice's lines back: each line's quantity leaves (in) or returns
+// to (out) the stock value at the commodity's buy price.
+void revertInvoiceLines(WareHouse &warehouse, const BookTransaction &transaction);
+
+// The lines of an edited invoice (of the stored invoice's `direction`) go
+// into the stock after the stored lines were reverted: an in invoice
+// re-values each commodity's whole stock at its buy price, an out invoice
+// takes the lines away at the buy price.
+void applyEditedInvoiceLines(WareHouse &warehouse, const BookTransaction &edited, BookTransActionType direction);

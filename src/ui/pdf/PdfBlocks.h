@@ -50,7 +50,7 @@ struct PdfText {
     Qt::Alignment alignment = Qt::AlignRight;
     Qt::LayoutDirection direction = Qt::RightToLeft;
     bool singleLine = false;
-    QUrl link;
+    QUrl link{};
     int maxLines = 0;  // 0: no limit
 };
 

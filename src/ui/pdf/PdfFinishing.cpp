@@ -272,6 +272,96 @@ void exactSimpleWidths(const QByteArray &pdf, const CrossReference &table, qsize
     edits.push_back(Edit{objectAt + from, listEnd - from, widths + ' '});
 }
 
+bool isPresentationForm(char32_t c) {
+    return (c >= 0xFB50 && c <= 0xFDFF) || (c >= 0xFE70 && c <= 0xFEFF);
+}
+
+QString fromUtf16BE(const QByteArray &bytes) {
+    QString text;
+    for (qsizetype i = 0; i + 1 < bytes.size(); i += 2)
+        text += QChar(qFromBigEndian<quint16>(bytes.constData() + i));
+    return text;
+}
+
+QByteArray toUtf16BEHex(const QString &text) {
+    QByteArray bytes;
+    for (const QChar c : text) {
+        char unit[2];
+        qToBigEndian(c.unicode(), unit);
+        bytes.append(unit, 2);
+    }
+    return bytes.toHex().toUpper();
+}
+
+// The letters of a presentation form. The program writes a right-to-left
+// word's glyphs left to right as they are seen, for readers that reverse
+// them; a ligature's letters (lam-alef, the ligature of Allah) are written in
+// that order too, so that they read back in theirs.
+QString plainLetters(const QString &forms) {
+    QList<uint> letters = forms.normalized(QString::NormalizationForm_KC).toUcs4();
+    const bool rightToLeft = std::all_of(letters.begin(), letters.end(), [](uint c) {
+        return QChar::direction(c) == QChar::DirAL || QChar::direction(c) == QChar::DirR;
+    });
+    if (rightToLeft)
+        std::reverse(letters.begin(), letters.end());
+    return QString::fromUcs4(reinterpret_cast<const char32_t *>(letters.constData()), letters.size());
+}
+
+// The text of a font's character map for its glyphs, where a PDF writer
+// took it from the font's own character map: there a letter's joining
+// forms (the glyphs of an Arabic letter at the start, middle or end of a
+// word) and ligatures are presentation forms, which readers then give for
+// the letters. Each such text becomes its letters (its compatibility
+// decomposition, a ligature's letters as they are seen).
+void plainLettersInToUnicode(const QByteArray &pdf, const CrossReference &table, const QByteArray &font,
+                             std::vector<Edit> &edits) {
+    const int number = reference(font, "/ToUnicode");
+    const QByteArray object = objectText(pdf, table, number);
+    const qsizetype dictionary = object.indexOf("<<");
+    const qsizetype dataStart = object.indexOf("stream\n");
+    const qsizetype dataEnd = object.lastIndexOf("endstream");
+    if (dictionary < 0 || dataStart < dictionary || dataEnd < dataStart)
+        return;
+    QByteArray map = object.mid(dataStart + 7, dataEnd - dataStart - 7);
+    if (object.mid(dictionary, dataStart - dictionary).contains("/FlateDecode")) {
+        // The size is not known; qUncompress grows its buffer as needed.
+        char header[4];
+        qToBigEndian(quint32(map.size() * 4 + 4096), header);
+        map.prepend(header, 4);
+        map = qUncompress(map);
+        if (map.isEmpty())
+            return;
+    }
+    // "<code> <text>" of the bfchar sections: the text is the last hex
+    // string of a line (a bfrange line gives its first code's text, and
+    // the next codes the following characters, so a presentation form there
+    // is left alone).
+    static const QRegularExpression entry(QStringLiteral("^(<[0-9A-Fa-f]+>\\s+)<([0-9A-Fa-f]+)>\\s*$"),
+                                          QRegularExpression::MultilineOption);
+    bool changed = false;
+    QString text = QString::fromLatin1(map);
+    QString rewritten;
+    qsizetype from = 0;
+    for (auto it = entry.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        const QString letters = fromUtf16BE(QByteArray::fromHex(match.captured(2).toLatin1()));
+        const QList<uint> characters = letters.toUcs4();
+        if (std::none_of(characters.begin(), characters.end(), [](uint c) { return isPresentationForm(c); }))
+            continue;
+        rewritten += text.mid(from, match.capturedStart(2) - from);
+        rewritten += QString::fromLatin1(toUtf16BEHex(plainLetters(letters)));
+        from = match.capturedEnd(2);
+        changed = true;
+    }
+    if (!changed)
+        return;
+    rewritten += text.mid(from);
+    const QByteArray stream = rewritten.toLatin1();
+    const qsizetype at = table.objects.value(number);
+    edits.push_back(Edit{at + dictionary, dataEnd - dictionary,
+                         "<< /Length " + QByteArray::number(stream.size()) + " >>\nstream\n" + stream + '\n'});
+}
+
 }  // namespace
 
 QByteArray finishCairoPdf(const QByteArray &pdf, const QByteArray &language) {
@@ -281,6 +371,8 @@ QByteArray finishCairoPdf(const QByteArray &pdf, const QByteArray &language) {
     std::vector<Edit> edits;
     for (auto it = table.objects.cbegin(); it != table.objects.cend(); ++it) {
         const QByteArray object = objectText(pdf, table, it.key());
+        if (object.contains("/ToUnicode"))
+            plainLettersInToUnicode(pdf, table, object, edits);
         if (object.contains("/Subtype /CIDFontType2")) {
             exactCidWidths(pdf, table, it.value(), object, edits);
         } else if (object.contains("/Type /Font\n") && object.contains("/Subtype /TrueType")) {

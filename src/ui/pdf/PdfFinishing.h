@@ -7,6 +7,12 @@
 //   them cut to whole thousandths of the em while it places the glyphs by
 //   their exact advances, so a reader drifts a little further from the
 //   intended glyph positions with every glyph of a text object;
+// - the text of every glyph in the fonts' ToUnicode maps plain letters:
+//   cairo takes a glyph's text from the font's own character map when the
+//   glyph is first drawn without a text of its own (inside a span that
+//   carries its text as a whole), and there a letter's joining form is an
+//   Arabic presentation form, which readers would give for the letter
+//   wherever the glyph is drawn;
 // - the document's language (/Lang) in its catalog, when given.
 // The cross-reference table follows the moved objects. Bytes it does not
 // understand come back unchanged.

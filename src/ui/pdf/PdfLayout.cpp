@@ -1,4 +1,5 @@
 #include "ui/pdf/PdfLayout.h"
+#include "ui/ElideText.h"
 
 #include <QFontMetricsF>
 #include <QHash>
@@ -57,7 +58,7 @@ public:
     std::vector<QString> lines(const PdfText &text, qreal width) {
         if (text.singleLine) {
             const QString flat = QString(text.text).replace(QLatin1Char('\n'), QLatin1Char(' '));
-            return {QFontMetricsF(font(text.style)).elidedText(flat, Qt::ElideRight, std::max<qreal>(width, 0))};
+            return {elideEnd(QFontMetricsF(font(text.style)), flat, std::max<qreal>(width, 0))};
         }
         const QString source = paragraph(text.text);
         QTextLayout layout(source, font(text.style));
@@ -102,7 +103,7 @@ public:
             // there (text extraction reads a joiner at a word's end on the
             // wrong side of it).
             qsizetype run = cut.size() - 1;
-            while (run > 0 && (cut.at(run - 1).isSpace() || cut.at(run - 1) == QChar(0x200D)))
+            while (run > 0 && (cut.at(run - 1).isSpace() || cut.at(run - 1) == QChar(0x200C) || cut.at(run - 1) == QChar(0x200D)))
                 --run;
             cut.remove(run, cut.size() - 1 - run);
             result.resize(size_t(text.maxLines));
@@ -647,6 +648,44 @@ qreal columnHeight(BlockPainter &painter, const PdfBlocks &blocks, qreal width) 
 
 }  // namespace
 
+namespace {
+
+// A frame painted inside a rounded one, with a corner in that one's
+// rounding, is rounded there too (the outer radius less the inset), so its
+// fill never covers the outer frame's corner: a one-row table's row, the
+// rows at a page break.
+void roundInnerCorners(PdfPage &page) {
+    std::vector<PdfFrameItem *> frames;
+    for (PdfItem &item : page.items)
+        if (auto *frame = std::get_if<PdfFrameItem>(&item.content))
+            frames.push_back(frame);
+    for (size_t i = 0; i < frames.size(); ++i) {
+        const PdfFrameItem &outer = *frames[i];
+        if (outer.radii.isZero())
+            continue;
+        const QRectF a = outer.rect;
+        for (size_t j = i + 1; j < frames.size(); ++j) {
+            PdfFrameItem &inner = *frames[j];
+            const QRectF b = inner.rect;
+            if (b.left() < a.left() - tolerance || b.top() < a.top() - tolerance ||
+                b.right() > a.right() + tolerance || b.bottom() > a.bottom() + tolerance)
+                continue;
+            const auto fit = [](qreal &radius, qreal outerRadius, qreal dx, qreal dy) {
+                dx = std::max<qreal>(dx, 0);
+                dy = std::max<qreal>(dy, 0);
+                if (dx < outerRadius && dy < outerRadius)
+                    radius = std::max(radius, outerRadius - std::max(dx, dy));
+            };
+            fit(inner.radii.topLeft, outer.radii.topLeft, b.left() - a.left(), b.top() - a.top());
+            fit(inner.radii.topRight, outer.radii.topRight, a.right() - b.right(), b.top() - a.top());
+            fit(inner.radii.bottomRight, outer.radii.bottomRight, a.right() - b.right(), a.bottom() - b.bottom());
+            fit(inner.radii.bottomLeft, outer.radii.bottomLeft, b.left() - a.left(), a.bottom() - b.bottom());
+        }
+    }
+}
+
+}  // namespace
+
 PdfDocumentModel layoutPdfDocument(const PdfMultiPage &document) {
     TextMeasure measure(document.theme);
     const qreal width = document.pageSize.width() - 2 * document.margin;
@@ -685,5 +724,7 @@ PdfDocumentModel layoutPdfDocument(const PdfMultiPage &document) {
             }
         }
     }
+    for (PdfPage &page : model.pages)
+        roundInnerCorners(page);
     return model;
 }

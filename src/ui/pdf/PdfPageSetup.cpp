@@ -1,8 +1,8 @@
 #include "ui/pdf/PdfPageSetup.h"
 
 #include "core/PdfFonts.h"
+#include "ui/BundledFontFile.h"
 
-#include <QFontDatabase>
 #include <QHash>
 #include <QMutex>
 #include <QRawFont>
@@ -15,7 +15,8 @@ struct RegisteredFont {
 };
 
 // Font files already handed to the font database, by their bytes: the same
-// file is registered once however many documents are written.
+// file is registered once however many documents are written, under the
+// program's own family (a copy the user installed never stands in for it).
 RegisteredFont registerFont(const QByteArray &bytes) {
     static QMutex mutex;
     static QHash<QByteArray, RegisteredFont> registered;
@@ -23,8 +24,7 @@ RegisteredFont registerFont(const QByteArray &bytes) {
     const auto found = registered.constFind(bytes);
     if (found != registered.cend())
         return *found;
-    const int id = QFontDatabase::addApplicationFontFromData(bytes);
-    const QStringList families = id < 0 ? QStringList() : QFontDatabase::applicationFontFamilies(id);
+    const QStringList families = registerBundledFont(bytes);
     if (families.isEmpty())
         throw std::runtime_error("a document font cannot be read");
     const QRawFont raw(bytes, 12);

@@ -5,6 +5,7 @@
 #include <QPainterPath>
 #include <QTextBoundaryFinder>
 #include <algorithm>
+#include <limits>
 #include <numeric>
 #include <optional>
 
@@ -247,6 +248,10 @@ bool writeOneCharacterEach(std::vector<PdfGlyphSpan> &spans, const QRawFont &fon
     std::optional<FillerGlyph> first;
     qreal firstInset = 0;
     if (coreSize == 2) {
+        // A letter drawn with its mark by one glyph (heh with hamza above)
+        // is written with its word whole.
+        if (QChar::category(characters[1]) == QChar::Mark_NonSpacing)
+            return false;
         first = fillers.of(font, characters[0]);
         if (!first)
             return false;
@@ -267,6 +272,54 @@ bool writeOneCharacterEach(std::vector<PdfGlyphSpan> &spans, const QRawFont &fon
     if (first)
         add(characters[0], first->index, x + (advance - firstInset) * size);
     return true;
+}
+
+// A right-to-left word (the clusters order[from..to) of one font) written
+// as one cluster: its glyphs, and its text in the order it is seen, left to
+// right (the reverse of the text). The PDF then carries the word's text
+// as a whole (its ActualText), which readers that reverse a right-to-left
+// word read back as written, whatever its glyphs stand for one by one; the
+// glyphs are written so that the first starts where the word starts and the
+// last ends where it ends (each glyph that advances nothing, a mark, before
+// the glyph it sits on), so readers that place the text by its glyphs keep
+// the word in one piece. None when the word uses more than one font.
+std::optional<PdfGlyphSpan> wholeWord(const std::vector<Cluster> &clusters, const std::vector<int> &order,
+                                      size_t from, size_t to, const std::vector<LineGlyph> &glyphs,
+                                      const QList<QGlyphRun> &runs, const QString &text) {
+    std::vector<const LineGlyph *> drawn;
+    int start = std::numeric_limits<int>::max();
+    int end = 0;
+    for (size_t k = from; k < to; ++k) {
+        const Cluster &cluster = clusters[size_t(order[k])];
+        start = std::min(start, cluster.start);
+        end = std::max(end, cluster.end);
+        for (const int g : cluster.glyphs)
+            drawn.push_back(&glyphs[size_t(g)]);
+    }
+    if (drawn.empty())
+        return std::nullopt;
+    const QRawFont font = runs[drawn.front()->run].rawFont();
+    for (const LineGlyph *glyph : drawn)
+        if (!(runs[glyph->run].rawFont() == font))
+            return std::nullopt;
+    // Left to right by where each glyph ends.
+    std::vector<std::pair<qreal, const LineGlyph *>> byEnd;
+    for (const LineGlyph *glyph : drawn)
+        byEnd.emplace_back(glyph->position.x() + advanceOf(font, glyph->index), glyph);
+    std::stable_sort(byEnd.begin(), byEnd.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    QList<uint> characters = QStringView(text).mid(start, end - start).toUcs4();
+    std::reverse(characters.begin(), characters.end());
+    // A word that ends with a mark would start its reversed text with it;
+    // a right-to-left mark before it keeps it in the word's right-to-left
+    // run for readers that give a run's leading marks the line's direction.
+    if (!characters.isEmpty() && QChar::category(characters.front()) == QChar::Mark_NonSpacing)
+        characters.prepend(0x200F);
+    PdfGlyphSpan word{font, QString::fromUcs4(reinterpret_cast<const char32_t *>(characters.constData()),
+                                              characters.size()).toUtf8(), {}, {}};
+    for (const auto &[right, glyph] : byEnd)
+        word.glyphs.push_back(PdfGlyph{glyph->index, glyph->position});
+    word.clusters.push_back(PdfGlyphCluster{int(word.utf8.size()), int(word.glyphs.size())});
+    return word;
 }
 
 }  // namespace
@@ -414,8 +467,10 @@ std::vector<PdfGlyphSpan> pdfGlyphSpans(const QTextLine &line, const QString &te
             previous = WrittenGlyph{spans.back().font, spans.back().glyphs.back().index,
                                     spans.back().glyphs.back().position};
     };
-    for (const int c : order) {
-        const Cluster &cluster = clusters[size_t(c)];
+    // Writes a cluster; returns false when it was written as several glyphs
+    // for its text, or as one glyph for several characters of a
+    // right-to-left word.
+    const auto writeCluster = [&](const Cluster &cluster) {
         if (cluster.rightToLeft && cluster.wordPart && cluster.end - cluster.start > 1 && !cluster.glyphs.empty()) {
             const int run = glyphs[size_t(cluster.glyphs.front())].run;
             std::vector<const LineGlyph *> drawn;
@@ -427,7 +482,7 @@ std::vector<PdfGlyphSpan> pdfGlyphSpans(const QTextLine &line, const QString &te
                                       QStringView(text).mid(cluster.start, cluster.end - cluster.start), fillers,
                                       previous)) {
                 lastWritten();
-                continue;
+                return true;
             }
         }
         QByteArray utf8 = text.mid(cluster.start, cluster.end - cluster.start).toUtf8();
@@ -448,6 +503,44 @@ std::vector<PdfGlyphSpan> pdfGlyphSpans(const QTextLine &line, const QString &te
             span.clusters.push_back(part);
         }
         lastWritten();
+        return !(cluster.rightToLeft && cluster.wordPart &&
+                 (cluster.glyphs.size() > 1 || cluster.end - cluster.start > 1));
+    };
+    for (size_t i = 0; i < order.size();) {
+        const Cluster &first = clusters[size_t(order[i])];
+        size_t j = i + 1;
+        if (first.rightToLeft && first.wordPart)
+            while (j < order.size() && clusters[size_t(order[j])].rightToLeft && clusters[size_t(order[j])].wordPart)
+                ++j;
+        // Where the spans stood before the stretch, to write it again whole.
+        const size_t spanCount = spans.size();
+        const PdfGlyphSpan *last = spans.empty() ? nullptr : &spans.back();
+        const qsizetype lastBytes = last ? last->utf8.size() : 0;
+        const size_t lastGlyphs = last ? last->glyphs.size() : 0;
+        const size_t lastClusters = last ? last->clusters.size() : 0;
+        const std::optional<WrittenGlyph> previousBefore = previous;
+        bool oneEach = true;
+        for (size_t k = i; k < j; ++k)
+            oneEach = writeCluster(clusters[size_t(order[k])]) && oneEach;
+        if (!oneEach) {
+            if (const std::optional<PdfGlyphSpan> word = wholeWord(clusters, order, i, j, glyphs, runs, text)) {
+                spans.resize(spanCount);
+                if (!spans.empty()) {
+                    spans.back().utf8.truncate(lastBytes);
+                    spans.back().glyphs.resize(lastGlyphs);
+                    spans.back().clusters.resize(lastClusters);
+                }
+                previous = previousBefore;
+                if (spans.empty() || !(spans.back().font == word->font))
+                    spans.push_back(PdfGlyphSpan{word->font, {}, {}, {}});
+                PdfGlyphSpan &span = spans.back();
+                span.utf8.append(word->utf8);
+                span.glyphs.insert(span.glyphs.end(), word->glyphs.begin(), word->glyphs.end());
+                span.clusters.insert(span.clusters.end(), word->clusters.begin(), word->clusters.end());
+                lastWritten();
+            }
+        }
+        i = j;
     }
     return spans;
 }

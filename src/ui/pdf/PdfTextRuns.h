@@ -48,4 +48,11 @@ struct PdfGlyphSpan {
 // for one, and glyphs that draw nothing, placed beside it, stand for the
 // others: readers that reverse such a word glyph by glyph then read every
 // character in its place. The page looks the same.
+//
+// A right-to-left word that cannot be written so (a letter with its marks,
+// drawn by several glyphs; a ligature with no room for blank glyphs) is
+// written as one cluster: all its glyphs, the first starting where the word
+// starts and the last ending where it ends, with the word's text in the
+// order it is seen (reversed, after a right-to-left mark when it would start
+// with a mark), which the PDF carries as the word's ActualText.
 std::vector<PdfGlyphSpan> pdfGlyphSpans(const QTextLine &line, const QString &text);

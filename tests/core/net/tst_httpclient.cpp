@@ -164,6 +164,8 @@ private Q_SLOTS:
     void hostileAnswers_data();
     void hostileAnswers();
     void redirectWithinTheOriginIsFollowed();
+    void answerArrivesWholeWithRoomAfterIt_data();
+    void answerArrivesWholeWithRoomAfterIt();
     void stalledUserLoadIsASocketFailure();
     void imageDownloadStaysWithItsServer();
     void headersCountTowardTheBound_data();
@@ -252,6 +254,55 @@ void HttpClientTest::redirectWithinTheOriginIsFollowed() {
     QCOMPARE(body, QByteArray(R"({"name":"x"})"));
     QCOMPARE(api.requests(), 2);
     QVERIFY(api.received().contains("POST /ac/users/login2"));
+}
+
+// However its bytes come (in one piece, a byte at a time, in chunks of
+// unannounced length, with an error status), the body is the whole answer
+// with the fast reader's room after its end.
+void HttpClientTest::answerArrivesWholeWithRoomAfterIt_data() {
+    QTest::addColumn<QByteArray>("head");
+    QTest::addColumn<QByteArray>("trickle");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::addColumn<Outcome>("outcome");
+
+    const QByteArray large = "[\"" + QByteArray(200 * 1024, 'x') + "\"]";
+    QTest::newRow("announced, in one piece") << okJson(large) << QByteArray() << large << Outcome::answered;
+    QTest::newRow("announced, a byte at a time")
+        << QByteArray("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 7\r\n\r\n[1,")
+        << QByteArray("2,3]") << QByteArray("[1,2,3]") << Outcome::answered;
+    const QByteArray chunk(40 * 1024, 'c');
+    QByteArray chunked = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nTransfer-Encoding: chunked\r\n\r\n";
+    for (int i = 0; i < 3; ++i)
+        chunked += QByteArray::number(chunk.size(), 16) + "\r\n" + chunk + "\r\n";
+    chunked += "0\r\n\r\n";
+    QTest::newRow("chunked") << chunked << QByteArray() << chunk.repeated(3) << Outcome::answered;
+    QTest::newRow("empty") << okJson(QByteArray()) << QByteArray() << QByteArray() << Outcome::answered;
+    QTest::newRow("error status")
+        << QByteArray("HTTP/1.1 422 No\r\nContent-Type: application/json\r\nContent-Length: 15\r\n\r\n{\"message\":\"x\"}")
+        << QByteArray() << QByteArray("{\"message\":\"x\"}") << Outcome::noAnswer;
+}
+
+void HttpClientTest::answerArrivesWholeWithRoomAfterIt() {
+    QFETCH(QByteArray, head);
+    QFETCH(QByteArray, trickle);
+    QFETCH(QByteArray, expected);
+    QFETCH(Outcome, outcome);
+    RawServer api;
+    api.script({{head, trickle.isEmpty() ? RawServer::Then::close : RawServer::Then::trickle}});
+    api.setTrickle(trickle);
+    auto client = std::make_shared<ApiClient>(api.base(), QStringLiteral("t"));
+    QByteArray body;
+    try {
+        body = awaitTask(client->send(ApiRequest::get(QStringLiteral("users")))).body;
+        QCOMPARE(outcome, Outcome::answered);
+    } catch (const HttpFailure &failure) {
+        QVERIFY(failure.hasResponse());
+        QCOMPARE(outcome, Outcome::noAnswer);
+        body = failure.body();
+    }
+    QCOMPARE(body, expected);
+    if (outcome == Outcome::answered && !expected.isEmpty())
+        QVERIFY(body.capacity() - body.size() >= 64);
 }
 
 // The session check tells a broken transfer from a bad answer: a stall after

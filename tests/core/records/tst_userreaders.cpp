@@ -160,6 +160,26 @@ private slots:
         row("cost 0.0 is left to Qt's reader", cost("0.0"), false);
         row("cost 1e-400 is left to Qt's reader", cost("1e-400"), false);
         row("a key twice is left to Qt's reader", userWith(transactionWith("\"cost\": 1, \"cost\": 2")), false);
+        // A number that underflows to zero, in a key that no decoder reads:
+        // Qt's reader refuses the text, so it is left to Qt's reader.
+        const QByteArray tinyDecimal = "0." + QByteArray(400, '0') + "1";
+        row("1e-400 in a key of the user", userWith(transactionWith("\"cost\": 1"), "\"Shop\"",
+                                                    "\"smsCredit\": 3, \"extra\": 1e-400"), false);
+        row("-1E-400 in a list in a transaction", userWith(transactionWith("\"cost\": 1, \"x\": [2, -1E-400]")), false);
+        row("0.(400 zeros)1 in an object of the user", userWith(transactionWith("\"cost\": 1"), "\"Shop\"",
+                                                       "\"smsCredit\": 3, \"p\": {\"q\": " + tinyDecimal + "}"), false);
+        row("0.0000000001e-295 in a commodity", userWith(transactionWith("\"cost\": 1"), "\"Shop\"", "\"smsCredit\": 1",
+                                                         R"({"id": "c1", "name": "Tea", "amount": 1, "w": 0.0000000001e-295})"),
+            false);
+        row("1e-400 in a long list's element", longBookWith({{3000, transactionWith("\"cost\": 1, \"y\": 1e-400")}}),
+            false);
+        // Small numbers that read as themselves, and zeros, stay with the
+        // fast reader.
+        row("1e-300 in a key no decoder reads", userWith(transactionWith("\"cost\": 1, \"x\": 1e-300")));
+        row("0e-400 in a key no decoder reads", userWith(transactionWith("\"cost\": 1, \"x\": 0e-400")));
+        row("0.(400 zeros) in a key no decoder reads",
+            userWith(transactionWith("\"cost\": 1, \"x\": 0." + QByteArray(400, '0'))));
+        row("2.5e-5 in a key no decoder reads", userWith(transactionWith("\"cost\": 1, \"x\": 2.5e-5")));
         // Texts and flags.
         row("description a number", userWith(transactionWith("\"cost\": 1, \"description\": 5")));
         row("haveCommodity as text", userWith(transactionWith("\"cost\": 1, \"haveCommodity\": \"yes\"")));
@@ -200,6 +220,14 @@ private slots:
             R"({"id": "u1", "name": "S", "phoneNumber": "0", "wareHouse": {"id": "w", "commodities": []},
                 "bankList": [{"id": "a", "name": "a", "balance": 1000000000000000000},
                              {"id": "b", "name": "b", "balance": 1000000000000000000}]})");
+        // A transaction's party is read as the party's own id when the
+        // book lists it.
+        row("a party the book does not list", userWith(R"({"id": "t1", "cost": 1, "accountParty": "p9",
+                                                           "book": "b1", "date": "2024-05-01T10:00:00Z"})"));
+        row("accountParty a number", userWith(R"({"id": "t1", "cost": 1, "accountParty": 1, "book": "b1",
+                                                  "date": "2024-05-01T10:00:00Z"})"));
+        row("accountParty missing", userWith(R"({"id": "t1", "cost": 1, "book": "b1",
+                                                 "date": "2024-05-01T10:00:00Z"})"));
         // A long list is read in parts: the first failure in the list's
         // order is the one given, as when it is read from the start.
         const QByteArray noId = R"({"cost": 1, "accountParty": "p1", "book": "b1", "date": "x"})";
@@ -246,6 +274,15 @@ private slots:
         QCOMPARE(list.size(), size_t(2));
         QVERIFY(list[0]->book.constData() == list[1]->book.constData());
         QVERIFY(list[0]->accountParty.constData() == list[1]->accountParty.constData());
+        // The party's id is the party's own string, also where the list is
+        // read in parts.
+        const auto &party = (*user)->bookList.front()->accountPartyList.front();
+        QVERIFY(list[0]->accountParty.constData() == party->id.constData());
+        const auto longUser = json::fastDecode<User>(longBookWith());
+        QVERIFY(longUser);
+        const auto &longBook = (*longUser)->bookList.front();
+        QVERIFY(longBook->bookTransactions[4999]->accountParty.constData() ==
+                longBook->accountPartyList.front()->id.constData());
         QCOMPARE(list[0]->timeText.value(), QStringLiteral("۳۰ : ۱۳"));
         // A text set in place of the made one is kept as set.
         list[0]->dateText = QStringLiteral("امروز");

@@ -212,13 +212,14 @@ private Q_SLOTS:
         seedTwoBooks();
         auto ledger = makeController<LedgerController>();
         Recorder recorder(ledger);
-        env->server().setAnswerDelay(300);
+        env->server().holdAnswers(QStringLiteral("GET"), QStringLiteral("book/ap"));
         ledger->add<LedgerRefreshEvent>();
-        QTRY_COMPARE_WITH_TIMEOUT(requestCount("book/ap"), 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(env->server().heldCount(), 1, 10000);
         // The user picks book B while the party list is on its way.
         auto b = std::make_shared<Book>();
         b->id = bookB;
         ledger->dispatch(std::make_shared<LedgerBookSelectedEvent>(b));
+        env->server().releaseHeld();
         QVERIFY(recorder.waitFor<LedgerRefreshedState>());
 
         QCOMPARE(requestedBook("book/ap"), bookA);
@@ -245,12 +246,13 @@ private Q_SLOTS:
         seedTwoBooks();
         auto ledger = makeController<LedgerController>();
         Recorder recorder(ledger);
-        env->server().setAnswerDelay(300);
+        env->server().holdAnswers(QStringLiteral("GET"), QStringLiteral("users"));
         ledger->add<LedgerRefreshEvent>();
-        QTRY_COMPARE_WITH_TIMEOUT(requestCount("users"), 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(env->server().heldCount(), 1, 10000);
         auto b = std::make_shared<Book>();
         b->id = bookB;
         ledger->dispatch(std::make_shared<LedgerBookSelectedEvent>(b));
+        env->server().releaseHeld();
         QVERIFY(recorder.waitFor<LedgerRefreshedState>());
         const auto user = recorder.last<LedgerRefreshedState>()->result.value();
         QCOMPARE(user->activeBook->id, bookB);
@@ -263,13 +265,14 @@ private Q_SLOTS:
         auto ledger = makeController<LedgerController>();
         std::weak_ptr<LedgerController> weak = ledger;
         Recorder recorder(ledger);
-        env->server().setAnswerDelay(150);
+        env->server().holdAnswers(QStringLiteral("GET"), QStringLiteral("users"));
         ledger->add<LedgerRefreshEvent>();
-        QTRY_COMPARE_WITH_TIMEOUT(requestCount("users"), 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(env->server().heldCount(), 1, 10000);
         ledger->close();
         ledger.reset();
         // The running refresh keeps the controller alive until it has ended.
         QVERIFY(!weak.expired());
+        env->server().releaseHeld();
         QTRY_VERIFY_WITH_TIMEOUT(weak.expired(), 10000);
         QCOMPARE(requestCount("book/transactions"), 1);
         QCOMPARE(recorder.count(), 0);

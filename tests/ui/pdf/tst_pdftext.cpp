@@ -52,6 +52,13 @@ PdfBlocks placesOf(const QString &text) {
     return body;
 }
 
+PdfText paragraph(const QString &text, const PdfTextStyle &style) {
+    PdfText paragraph;
+    paragraph.text = text;
+    paragraph.style = style;
+    return paragraph;
+}
+
 bool hasPresentationForm(const QString &text) {
     for (const char32_t c : text.toUcs4())
         if ((c >= 0xFB50 && c <= 0xFDFF) || (c >= 0xFE70 && c <= 0xFEFF))
@@ -82,6 +89,8 @@ private slots:
         QTest::newRow("lam-alef before ZWNJ") << QStringLiteral("کالا‌ها و لاله‌زار");
         QTest::newRow("ZWNJ after narrow and wide letters") << QStringLiteral("کتاب‌ها، خانه‌ای و می‌شود");
         QTest::newRow("Allah in a name") << QStringLiteral("عبدالله و نعمت‌الله");
+        QTest::newRow("Allah before ZWNJ") << QStringLiteral("الله‌وردی و عبدالله‌زاده");
+        QTest::newRow("letters with marks") << QStringLiteral("لطفاً خانهٔ اوّل مُحَمَّد بِه");
     }
     void itemsReadBackAsLaidOut() {
         QFETCH(QString, text);
@@ -99,6 +108,79 @@ private slots:
         QVERIFY2(!raw.trimmed().isEmpty(), "pdftotext (poppler-utils) reads no text");
         QVERIFY2(!hasPresentationForm(raw), qPrintable(raw));
         const QStringList missing = pdftext::itemsMissingFromRawText(model, dir.filePath(QStringLiteral("doc.pdf")));
+        QVERIFY2(missing.isEmpty(), qPrintable(missing.join(u'\n')));
+    }
+
+    // The words as other programs read them: poppler (pdftotext, as a
+    // script reads it and as its viewers copy it) reads every word as it was
+    // laid out. mupdf and pdfminer keep the order of the glyphs on the page,
+    // where a right-to-left word is written as it is seen (the order the
+    // readers that reverse it need): they read each such word's letters in
+    // that order, the plain letters, never a letter's joining form. A name
+    // with marks written in bold first makes the bold font's letters the
+    // shapes of that name, which the words after it share.
+    void wordsAsOtherReadersReadThem_data() {
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<QStringList>("seenWords");  // read as seen by mupdf and pdfminer
+        QTest::newRow("a name with marks, then table headers")
+            << QStringList{QStringLiteral("علی‌اکبر مُحَمَّدی"), QStringLiteral("مبلغ مقدار مانده شما صفحه")}
+            << QStringList{QStringLiteral("مبلغ"), QStringLiteral("مقدار"), QStringLiteral("مانده"),
+                           QStringLiteral("شما"), QStringLiteral("صفحه")};
+        QTest::newRow("letters with marks")
+            << QStringList{QStringLiteral("لطفاً خانهٔ اوّل"), QStringLiteral("مُحَمَّد بِه نام")}
+            << QStringList{QStringLiteral("نام")};
+        QTest::newRow("Allah before ZWNJ")
+            << QStringList{QStringLiteral("الله‌وردی رضایی"), QStringLiteral("عبدالله‌زاده و نعمت‌الله")}
+            << QStringList{QStringLiteral("رضایی"), QStringLiteral("و")};
+        QTest::newRow("common words")
+            << QStringList{QStringLiteral("سلام این صورتحساب شما است و مبلغ آن تا پایان ماه پرداخت می‌شود"),
+                           QStringLiteral("کتاب‌ها خانه‌ای و بی‌نام خرید از فروشگاه با کد ۱۷")}
+            << QStringList{QStringLiteral("این"), QStringLiteral("شما"), QStringLiteral("است"),
+                           QStringLiteral("پرداخت"), QStringLiteral("می‌شود"), QStringLiteral("فروشگاه")};
+    }
+    void wordsAsOtherReadersReadThem() {
+        QFETCH(QStringList, lines);
+        QFETCH(QStringList, seenWords);
+        PdfBlocks body;
+        for (const QString &line : lines)
+            body.emplace_back(paragraph(line, PdfTextStyle{true, 14, Qt::black}));
+        body.emplace_back(paragraph(lines.join(u' '), PdfTextStyle{false, 12, Qt::black}));
+        QTemporaryDir dir;
+        const QByteArray pdf = written(document(body), dir);
+        QVERIFY(pdf.startsWith("%PDF"));
+        const QString path = dir.filePath(QStringLiteral("doc.pdf"));
+        QStringList words;
+        for (const QString &line : lines)
+            words << pdftext::wordsOf(line);
+        const QStringList everyWordTwice = words + words;
+
+        // No glyph stands for a presentation form in any font.
+        for (const QString &text : pdftext::glyphTexts(pdf))
+            QVERIFY2(!hasPresentationForm(text), qPrintable(text));
+
+        const QString raw = pdftext::readerOutput(QStringLiteral("pdftotext"),
+                                                  {QStringLiteral("-raw"), QStringLiteral("-enc"), QStringLiteral("UTF-8"), path, QStringLiteral("-")});
+        QVERIFY2(!raw.trimmed().isEmpty(), "pdftotext (poppler-utils) reads no text");
+        QStringList missing = pdftext::wordsNotRead(everyWordTwice, raw);
+        QVERIFY2(missing.isEmpty(), qPrintable(missing.join(u'\n')));
+        const QString laidOut = pdftext::readerOutput(QStringLiteral("pdftotext"),
+                                                      {QStringLiteral("-enc"), QStringLiteral("UTF-8"), path, QStringLiteral("-")});
+        missing = pdftext::wordsNotRead(everyWordTwice, laidOut);
+        QVERIFY2(missing.isEmpty(), qPrintable(missing.join(u'\n')));
+
+        QStringList seen;
+        for (const QString &word : seenWords)
+            seen << pdftext::asSeen(word) << pdftext::asSeen(word);
+        const QString mupdf = pdftext::readerOutput(QStringLiteral("mutool"),
+                                                    {QStringLiteral("draw"), QStringLiteral("-q"), QStringLiteral("-F"), QStringLiteral("txt"), QStringLiteral("-o"), QStringLiteral("-"), path});
+        QVERIFY2(!mupdf.trimmed().isEmpty(), "mutool (mupdf-tools) reads no text");
+        QVERIFY2(!hasPresentationForm(mupdf), qPrintable(mupdf));
+        missing = pdftext::wordsNotRead(seen, mupdf);
+        QVERIFY2(missing.isEmpty(), qPrintable(missing.join(u'\n')));
+        const QString pdfminer = pdftext::readerOutput(QStringLiteral("pdf2txt"), {path});
+        QVERIFY2(!pdfminer.trimmed().isEmpty(), "pdf2txt (python3-pdfminer) reads no text");
+        QVERIFY2(!hasPresentationForm(pdfminer), qPrintable(pdfminer));
+        missing = pdftext::wordsNotRead(seen, pdfminer);
         QVERIFY2(missing.isEmpty(), qPrintable(missing.join(u'\n')));
     }
 

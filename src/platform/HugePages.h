@@ -1,0 +1,20 @@
+#pragma once
+
+// The program's memory on transparent huge pages. The user record of a large
+// book fills a few hundred MiB of the heap at the start; on 2 MiB pages that
+// costs far fewer page faults. glibc's allocator does so only when told
+// before the process starts (GLIBC_TUNABLES=glibc.malloc.hugetlb=1), so the
+// program starts itself once more, at once, with that setting.
+namespace hugepages {
+
+// First thing in main(), before anything else is made: replaces the process
+// by the same program with the allocator on huge pages, when the system has
+// them (transparent huge pages not "never"), GLIBC_TUNABLES is not already
+// set by the user, and NIVARO_HUGE_PAGES is not "0". In the started
+// program it returns at once, and takes its settings out of the
+// environment again (the programs it starts in turn get the user's own).
+// Returns when nothing is done, or when the start fails. Nothing is done in
+// a build with sanitizers (they bring their own allocator).
+void restartOnHugePages(char **argv);
+
+}  // namespace hugepages
