@@ -4,7 +4,9 @@
 // record the server sends (24-digit ids, distinct dates, 10,000 parties):
 // one search keystroke on the amounts tab over 100,000 transactions, and on
 // a party's page over the party's 100,000, each from the typed text to the
-// list painted. Run from a release build:
+// list painted; the same with texts that keep most rows; one transaction
+// added, to the party page and the tab painted; the first keystroke after
+// such a change. Run from a release build:
 //   cmake -S . -B build-rel -G Ninja -DCMAKE_BUILD_TYPE=Release -DNIVARO_BUILD_TESTS=OFF
 //   ninja -C build-rel bench_transactions && QT_QPA_PLATFORM=offscreen build-rel/bench/bench_transactions
 
@@ -160,6 +162,34 @@ std::shared_ptr<User> bigUser() {
     return user;
 }
 
+// Search texts that keep most of the big book's rows.
+QStringList anyTexts() {
+    return {QStringLiteral("۱"), QStringLiteral("۱۲"), QStringLiteral("خرید")};
+}
+
+// A transaction of the party, newer than every other.
+std::shared_ptr<BookTransaction> newTransaction(const QString &partyId, int n) {
+    auto transaction = std::make_shared<BookTransaction>();
+    transaction->id = serverId('n', n);
+    transaction->cost = 120'000 + n;
+    transaction->accountParty = partyId;
+    transaction->ioType = BookTransActionType::income;
+    transaction->date = QDateTime(QDate(2030, 1, 1), QTime(8, 0), Qt::UTC).addSecs(n);
+    transaction->description = QStringLiteral("بابت خرید تازه %1").arg(n);
+    return transaction;
+}
+
+// Runs the event loop until every widget has been painted once.
+void waitForPaints(std::vector<PaintWatch *> watches, const QElapsedTimer &timer) {
+    const auto allPainted = [&] {
+        return std::all_of(watches.begin(), watches.end(), [](const PaintWatch *w) { return w->painted; });
+    };
+    while (!allPainted() && timer.elapsed() < 5000)
+        QApplication::processEvents();
+    if (!allPainted())
+        std::abort();
+}
+
 // The amounts tab over the big book: a search for a party's name.
 void transactionsTabKeystroke(const std::shared_ptr<User> &user) {
     auto ledger = makeController<LedgerController>();
@@ -193,6 +223,14 @@ void transactionsTabKeystroke(const std::shared_ptr<User> &user) {
     std::printf("transactions tab: %d transactions, %zu parties, %d rows shown\n", bigTransactionCount,
                 user->activeBook->accountPartyList.size(), page.listView()->model()->rowCount());
     std::printf("transactions_search_keystroke_100k: median_ms=%.2f goal_ms=16\n", median(times));
+    // Texts that keep most rows: a digit most costs hold, two, and a word of
+    // half the descriptions.
+    int kept = 0;
+    const auto anyText = keystrokes(page.searchField(), page.listView(), anyTexts(), bench::runs(30),
+                                    [&](int) { kept = std::max(kept, page.listView()->model()->rowCount()); });
+    std::printf("  (up to %d rows kept)\n", kept);
+    std::printf("transactions_search_any_text_100k: median_ms=%.2f goal_ms=16\n", median(anyText));
+    page.searchField()->clear();
 }
 
 // The registry's services over the stand-in server, as the program has
@@ -252,6 +290,66 @@ void partyPageKeystroke(const std::shared_ptr<User> &user) {
     std::printf("party page: %zu transactions, %d rows shown\n", page.transactions().size(),
                 page.listView()->model()->rowCount());
     std::printf("party_page_search_keystroke_100k: median_ms=%.2f goal_ms=16\n", median(times));
+    const auto anyText = keystrokes(page.searchField(), page.listView(), anyTexts(), bench::runs(30));
+    std::printf("party_page_search_any_text_100k: median_ms=%.2f goal_ms=16\n", median(anyText));
+}
+
+// The party's page and the amounts tab, both in view, over the big book
+// whose transactions are the first party's: one transaction added, from its
+// event to both lists painted; then, after each such change, the first
+// keystroke on the tab, from the typed text to the list painted.
+void changesToPainted(const std::shared_ptr<User> &user) {
+    const auto party = user->activeBook->accountPartyList.front();
+    auto ledger = makeController<LedgerController>();
+    ledger->setUser(user);
+    AccountPartyPage partyPage(party, ledger);
+    partyPage.resize(420, 800);
+    partyPage.show();
+    auto controller = makeController<TransactionController>(nullptr, nullptr, nullptr, nullptr);
+    HomeTabContext context{user, ledger};
+    TransactionsPage tab(context, controller);
+    tab.resize(420, 800);
+    tab.show();
+    QElapsedTimer wait;
+    wait.start();
+    while (wait.elapsed() < 3000 && (ApiClient::requestsUnderWay() > 0 || wait.elapsed() < 200))
+        settle();
+    // Both lists searched once, so each has its index.
+    tab.searchField()->setText(QStringLiteral("۱۲"));
+    partyPage.searchField()->setText(QStringLiteral("۱۲"));
+    settle();
+    tab.searchField()->clear();
+    partyPage.searchField()->clear();
+    settle();
+
+    PaintWatch partyWatch(partyPage.listView()->viewport());
+    PaintWatch tabWatch(tab.listView()->viewport());
+    std::vector<double> added;
+    std::vector<double> firstKeystrokes;
+    const QStringList texts = anyTexts();
+    for (int run = 0; run < bench::runs(21); ++run) {
+        settle();
+        partyWatch.painted = false;
+        tabWatch.painted = false;
+        QElapsedTimer timer;
+        timer.start();
+        ledger->add<LedgerTransactionAddedEvent>(newTransaction(party->id, run));
+        waitForPaints({&partyWatch, &tabWatch}, timer);
+        added.push_back(timer.nsecsElapsed() / 1e6);
+
+        settle();
+        tabWatch.painted = false;
+        QElapsedTimer keystroke;
+        keystroke.start();
+        tab.searchField()->setText(texts[run % texts.size()]);
+        waitForPaints({&tabWatch}, keystroke);
+        firstKeystrokes.push_back(keystroke.nsecsElapsed() / 1e6);
+        tab.searchField()->clear();
+    }
+    std::printf("after the changes: %zu transactions in the book, %d rows on the party page\n",
+                user->activeBook->bookTransactions.size(), partyPage.listView()->model()->rowCount());
+    std::printf("transaction_added_to_painted_100k: median_ms=%.2f goal_ms=16\n", median(added));
+    std::printf("first_keystroke_after_change_100k: median_ms=%.2f goal_ms=16\n", median(firstKeystrokes));
 }
 
 }  // namespace
@@ -324,5 +422,6 @@ int main(int argc, char *argv[]) {
     const auto shop = bigUser();
     transactionsTabKeystroke(shop);
     partyPageKeystroke(shop);
+    changesToPainted(shop);
     return allRows ? 0 : 1;
 }

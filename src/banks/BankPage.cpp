@@ -168,11 +168,8 @@ void BankPage::closeWhenGone() {
     Navigator *nav = navigator();
     if (!nav || !isShown())
         return;
-    if (nav->top() == this) {
-        nav->popPage(this);
-        return;
-    }
-    // Under a form page: it closes when it shows again (showEvent).
+    // With the pages opened from it (a form for the gone account), top first.
+    nav->popThrough(this);
 }
 
 void BankPage::openForm(BankTransactionType direction) {

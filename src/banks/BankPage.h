@@ -73,7 +73,7 @@ private:
     void redraw();
     void onState(const BankController::StatePtr &state);
     void applyEdit(const std::shared_ptr<Bank> &edited);
-    // Closes the page when its account is gone and it is on top.
+    // Closes the page when its account is gone, with the pages above it.
     void closeWhenGone();
 
     QString m_bankId;

@@ -160,8 +160,13 @@ BankSmsPage::BankSmsPage(const HomeTabContext &context, std::shared_ptr<BankSmsC
 
     bindController(this, m_controller, [this](const BankSmsController::StatePtr &state) { onState(state); });
     if (ledger()) {
-        // The active search or filter runs again after every ledger change.
-        ledger()->listen(this, [this](const LedgerController::StatePtr &) { rerunResults(); });
+        // The active search or filter runs again after every ledger change;
+        // out of view, once the page comes into view.
+        ledger()->listen(this, [this](const LedgerController::StatePtr &) {
+            m_rerunOnShow = !isVisible();
+            if (!m_rerunOnShow)
+                rerunResults();
+        });
     }
     refreshBody();
 }
@@ -174,8 +179,20 @@ void BankSmsPage::rerunResults() {
     refreshBody();
 }
 
+void BankSmsPage::catchUp() {
+    HomeTabPage::catchUp();
+    if (m_rerunOnShow) {
+        m_rerunOnShow = false;
+        rerunResults();
+    }
+}
+
 void BankSmsPage::showEvent(QShowEvent *event) {
     HomeTabPage::showEvent(event);
+    if (m_rerunOnShow) {
+        m_rerunOnShow = false;
+        rerunResults();
+    }
     // The shell builds every tab at once; this one starts (and may show its
     // one-time notice) when the user first comes to it.
     if (!m_opened) {

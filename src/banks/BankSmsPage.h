@@ -30,6 +30,7 @@ public:
     BankSmsPage(const HomeTabContext &context, std::shared_ptr<BankSmsController> controller,
                 QWidget *parent = nullptr);
     ~BankSmsPage() override;
+    void catchUp() override;
 
     const std::shared_ptr<BankSmsController> &controller() const { return m_controller; }
     // What the list shows now.
@@ -64,6 +65,7 @@ private:
     BankSmsListSortType m_sortType = BankSmsListSortType::newest;
     LoadingOverlay m_overlay;
     bool m_opened = false;
+    bool m_rerunOnShow = false;
     QPointer<PlatformAlertDialog> m_infoDialog;
 
     QStackedWidget *m_body;

@@ -156,8 +156,9 @@ void HomePage::rebuild() {
     m_switcherButton->setVisible(m_model.pageIndex() == homenav::partiesPage && !user.bookList.empty());
     m_pages->setCurrentIndex(m_model.pageIndex());
     m_bottomBar->setPageIndex(m_model.pageIndex());
+    // Only the tab in view redraws now; the others when they are shown.
     for (HomeTabPage *tab : std::as_const(m_tabs))
-        tab->showUser(m_model.user());
+        tab->showUserWhenShown(m_model.user());
 }
 
 void HomePage::rebuildPartiesTab() {

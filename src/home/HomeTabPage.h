@@ -30,6 +30,22 @@ public:
 
     // Redraws from the current record after one of the shell's rebuilds.
     virtual void showUser(const std::shared_ptr<User> &user) { m_user = user; }
+    // showUser now when the page is in view; else when it next comes into
+    // view (the shell's hidden tabs catch up when shown).
+    void showUserWhenShown(const std::shared_ptr<User> &user) {
+        m_user = user;
+        m_userPending = !isVisible();
+        if (!m_userPending)
+            showUser(user);
+    }
+    // Draws now what waits for the page to come into view, for a reader of
+    // an out-of-view page's lists.
+    virtual void catchUp() {
+        if (m_userPending) {
+            m_userPending = false;
+            showUser(m_user);
+        }
+    }
 
     // Puts the keyboard focus where typing should go when the page comes
     // into view (the page itself unless it has a first field).
@@ -42,7 +58,14 @@ public:
     }
     const std::shared_ptr<LedgerController> &ledger() const { return m_ledger; }
 
+protected:
+    void showEvent(QShowEvent *event) override {
+        QWidget::showEvent(event);
+        HomeTabPage::catchUp();
+    }
+
 private:
     std::shared_ptr<User> m_user;
     std::shared_ptr<LedgerController> m_ledger;
+    bool m_userPending = false;
 };

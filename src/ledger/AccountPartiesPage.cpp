@@ -266,6 +266,18 @@ QRadioButton *AccountPartiesPage::periodButton(DateFilter period) const {
     return qobject_cast<QRadioButton *>(m_periods->button(int(period)));
 }
 
+void AccountPartiesPage::catchUp() {
+    HomeTabPage::catchUp();
+    if (m_listAreaOnShow)
+        drawListArea(false);
+}
+
+void AccountPartiesPage::showEvent(QShowEvent *event) {
+    HomeTabPage::showEvent(event);
+    if (m_listAreaOnShow)
+        drawListArea(false);
+}
+
 void AccountPartiesPage::resizeEvent(QResizeEvent *event) {
     HomeTabPage::resizeEvent(event);
     placeNewPartyButton();
@@ -343,6 +355,14 @@ void AccountPartiesPage::showMessage(const QString &text, bool withImage) {
 }
 
 void AccountPartiesPage::showListArea(bool toTop) {
+    if (isVisible())
+        drawListArea(toTop);
+    else
+        m_listAreaOnShow = true;
+}
+
+void AccountPartiesPage::drawListArea(bool toTop) {
+    m_listAreaOnShow = false;
     const AccountPartiesState *state = m_latest.get();
     if (dynamic_cast<const AccountPartiesBusyState *>(state)) {
         m_listArea->setCurrentIndex(progressPage);

@@ -47,6 +47,7 @@ public:
     ~AccountPartiesPage() override;
 
     void showUser(const std::shared_ptr<User> &user) override;
+    void catchUp() override;
 
     const std::shared_ptr<AccountPartiesController> &controller() const { return m_controller; }
     // The page's party list.
@@ -80,13 +81,17 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void build();
     void onState(const AccountPartiesController::StatePtr &state);
     void onLedgerState(const std::shared_ptr<const LedgerState> &state);
     void showSummary();
+    // Draws the list area with the active query; out of view, once the
+    // page comes into view.
     void showListArea(bool toTop = false);
+    void drawListArea(bool toTop);
     void showList(const AccountPartyList &parties, bool toTop);
     void showMessage(const QString &text, bool withImage);
     void adoptLoadedList(AccountPartyList loaded);
@@ -111,6 +116,7 @@ private:
     BookSummary m_summary;
     DateFilter m_period = DateFilter::total;
     bool m_breakdown = false;
+    bool m_listAreaOnShow = false;
     PartySortChoice m_sortChoice;
 
     AccountPartiesSummaryCard *m_summaryCard = nullptr;

@@ -309,8 +309,10 @@ AccountPartyPage::AccountPartyPage(std::shared_ptr<AccountParty> party, std::sha
         setOpenSheet(openAccountPartyEditSheet(this, this->party(), m_partyController));
     });
     connect(remove, &QToolButton::clicked, this, &AccountPartyPage::askDelete);
+    // Each keystroke searches the kept index at once (a blank text shows all).
     connect(m_search, &QLineEdit::textChanged, this, [this](const QString &text) {
-        m_transactionController->add<TransactionPartySearchEvent>(text, searchIndex());
+        m_listQuery = text.trimmed().isEmpty() ? ListQuery::none : ListQuery::search;
+        rebuildList();
     });
     connect(m_filter, &QToolButton::clicked, this, [this] {
         QPointer<AccountPartyPage> self(this);
@@ -387,14 +389,47 @@ void AccountPartyPage::start() {
     rebuildList();
 }
 
-void AccountPartyPage::takeBookTransactions() {
-    m_transactions.clear();
+void AccountPartyPage::takeBookTransactions(bool oneAdded) {
     const auto book = ledgerlookup::currentBook(m_ledger.get(), m_bookId);
-    if (!book)
+    if (!book) {
+        m_transactions.clear();
+        m_bookSeen.clear();
+        m_bookSeenMine.clear();
         return;
-    for (const auto &transaction : book->bookTransactions)
-        if (transaction && transaction->accountParty == m_partyId)
+    }
+    const BookTransactionList &list = book->bookTransactions.records();
+    const auto same = [](const BookTransaction *seen, const std::shared_ptr<BookTransaction> &now) {
+        return seen == now.get();
+    };
+    if (oneAdded && !m_bookSeen.empty() && list.size() == m_bookSeen.size() + 1) {
+        // The one new place; every other record is where it was.
+        const size_t place = size_t(std::mismatch(m_bookSeen.begin(), m_bookSeen.end(), list.begin(), same).first -
+                                    m_bookSeen.begin());
+        if (std::equal(m_bookSeen.begin() + qsizetype(place), m_bookSeen.end(), list.begin() + qsizetype(place) + 1,
+                       same)) {
+            const auto &added = list[place];
+            const bool mine = added && added->accountParty == m_partyId;
+            m_bookSeen.insert(m_bookSeen.begin() + qsizetype(place), added.get());
+            m_bookSeenMine.insert(m_bookSeenMine.begin() + qsizetype(place), mine);
+            if (mine) {
+                const auto before = std::count(m_bookSeenMine.begin(), m_bookSeenMine.begin() + qsizetype(place), 1);
+                m_transactions.insert(m_transactions.begin() + before, added);
+            }
+            return;
+        }
+    }
+    m_transactions.clear();
+    m_bookSeen.clear();
+    m_bookSeenMine.clear();
+    m_bookSeen.reserve(list.size());
+    m_bookSeenMine.reserve(list.size());
+    for (const auto &transaction : list) {
+        const bool mine = transaction && transaction->accountParty == m_partyId;
+        m_bookSeen.push_back(transaction.get());
+        m_bookSeenMine.push_back(mine);
+        if (mine)
             m_transactions.push_back(transaction);
+    }
 }
 
 void AccountPartyPage::showBalance() {
@@ -435,12 +470,15 @@ void AccountPartyPage::rebuildList() {
         m_searchingImage->setVisible(picture);
         m_area->setCurrentWidget(m_messageBox);
     };
-    auto showList = [this](const BookTransactionList &list) {
-        m_model->setTransactions(list, shownBook().bookCurrency, shownUser().bankList);
+    // The party's amounts are shared with the model (the page outlives it),
+    // a search's result as their places.
+    auto showPlaces = [this](std::optional<std::vector<int>> places) {
+        m_model->showPlaces(std::shared_ptr<const BookTransactionList>(std::shared_ptr<void>(), &m_transactions),
+                            std::move(places), shownBook().bookCurrency, shownUser().bankList);
         m_area->setCurrentWidget(m_list);
     };
 
-    const auto *sorted = stateAs<TransactionSortedState>(state);
+    const auto *sorted = m_listQuery == ListQuery::sort ? m_sorted.get() : nullptr;
     if (sorted) {
         m_chips->showFor(sorted->sort, sorted->sortTitle, sorted->kinds, [this](ListSortType sort, TransactionKinds kinds) {
             m_transactionController->add<TransactionSortEvent>(sort, kinds, m_transactions);
@@ -455,22 +493,27 @@ void AccountPartyPage::rebuildList() {
     } else if (stateAs<TransactionBusyState>(state)) {
         m_area->setCurrentWidget(m_spinner->parentWidget());
     } else if (sorted) {
-        if (sorted->transactions.empty())
+        // The sort and filter run again over the party's current amounts.
+        BookTransactionList list = sortAndFilterTransactions(m_transactions, sorted->sort, sorted->kinds);
+        if (list.empty()) {
             showMessage(QStringLiteral("موردی یافت نشد"), true);
-        else
-            showList(sorted->transactions);
+        } else {
+            m_model->setTransactions(std::move(list), shownBook().bookCurrency, shownUser().bankList);
+            m_area->setCurrentWidget(m_list);
+        }
     } else if (const auto *loaded = stateAs<TransactionPartyLoadedState>(state);
                loaded && loaded->result.isFailure()) {
         showMessage(QStringLiteral("خطا در دریافت لیست تراکنش ها"), false, appTheme().danger);
-    } else if (const auto *listed = stateAs<TransactionListState>(state)) {
-        if (listed->transactions.empty())
+    } else if (m_listQuery == ListQuery::search) {
+        std::vector<int> places = searchIndex().matchingPlaces(m_search->text(), false);
+        if (places.empty())
             showMessage(QStringLiteral("موردی یافت نشد"), false);
         else
-            showList(listed->transactions);
+            showPlaces(std::move(places));
     } else if (m_transactions.empty()) {
         showMessage(QStringLiteral("هنوز مبلغی ثبت نشده"), false);
     } else {
-        showList(m_transactions);
+        showPlaces(std::nullopt);
     }
     showBalance();
 }
@@ -509,16 +552,11 @@ const Book &AccountPartyPage::shownBook() const {
     return current ? *current : none;
 }
 
-void AccountPartyPage::rerunListQuery() {
-    const auto &state = m_lastTransactionState;
-    if (const auto *sorted = stateAs<TransactionSortedState>(state))
-        m_transactionController->add<TransactionSortEvent>(sorted->sort, sorted->kinds, m_transactions);
-    else if (stateAs<TransactionListState>(state) && !m_search->text().isEmpty())
-        m_transactionController->add<TransactionPartySearchEvent>(m_search->text(), searchIndex());
-}
-
-std::shared_ptr<const TransactionSearchIndex> AccountPartyPage::searchIndex() {
-    if (!m_searchIndex || !m_searchIndex->isFor(m_transactions))
-        m_searchIndex = std::make_shared<const TransactionSearchIndex>(m_transactions);
-    return m_searchIndex;
+TransactionSearchIndex &AccountPartyPage::searchIndex() {
+    if (!m_searchIndex)
+        m_searchIndex = std::make_unique<TransactionSearchIndex>(m_transactions);
+    else if (m_indexStale)
+        m_searchIndex->sync(m_transactions);
+    m_indexStale = false;
+    return *m_searchIndex;
 }

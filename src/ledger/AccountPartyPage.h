@@ -102,17 +102,17 @@ private:
     const AccountParty &shownParty() const;
     const User &shownUser() const;
     const Book &shownBook() const;
-    // Runs the list's active search or sort again over the party's current amounts.
-    void rerunListQuery();
-    // The search index of the party's transactions, made on the first
-    // search after a change and kept until the next change.
-    std::shared_ptr<const TransactionSearchIndex> searchIndex();
+    // The search index of the party's transactions: made on the first
+    // search, then kept and brought up to date after each change.
+    TransactionSearchIndex &searchIndex();
     // Closes the page when its book or party is no longer in the current record.
     bool closeWhenGone();
     void onTransactionState(const TransactionController::StatePtr &state);
     void onPartyState(const AccountPartyController::StatePtr &state);
     void onLedgerState(const LedgerController::StatePtr &state);
-    void takeBookTransactions();
+    // The party's amounts from the current book. `oneAdded`: the book's
+    // list changed by one added record only, so only that one is read.
+    void takeBookTransactions(bool oneAdded = false);
     void rebuildList();
     void showBalance();
     void showNotes();
@@ -133,7 +133,17 @@ private:
     std::shared_ptr<AccountPartyController> m_partyController;
 
     BookTransactionList m_transactions;
-    std::shared_ptr<const TransactionSearchIndex> m_searchIndex;
+    // The book's list as last taken (by address), and which places of it
+    // were the party's; empty when the amounts changed otherwise since.
+    std::vector<const BookTransaction *> m_bookSeen;
+    std::vector<char> m_bookSeenMine;
+    std::unique_ptr<TransactionSearchIndex> m_searchIndex;
+    bool m_indexStale = false;
+    // What narrows or orders the amounts; it runs again over the party's
+    // current amounts on every redraw.
+    enum class ListQuery { none, search, sort };
+    ListQuery m_listQuery = ListQuery::none;
+    std::shared_ptr<const TransactionSortedState> m_sorted;
     AccountPartyNoteList m_notes;
     SegmentType m_segment = SegmentType::transactions;
     ListSortType m_sortType = ListSortType::newest;

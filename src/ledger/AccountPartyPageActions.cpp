@@ -65,7 +65,7 @@ void AccountPartyPage::openTransaction(int row) {
 
 void AccountPartyPage::openAddPage(BookTransActionType direction) {
     Navigator *nav = navigator();
-    if (!nav)
+    if (!nav || !isShown() || closeWhenGone())
         return;
     TransactionAddArgs args;
     args.party = party();
@@ -83,7 +83,7 @@ void AccountPartyPage::openAddPage(BookTransActionType direction) {
 void AccountPartyPage::openInvoicePage(BookTransActionType direction) {
     Navigator *nav = navigator();
     const auto &createPage = entryPoints().invoiceCreatePage;
-    if (!nav || !createPage)
+    if (!nav || !createPage || !isShown() || closeWhenGone())
         return;
     InvoiceCreateRequest request;
     request.party = party();

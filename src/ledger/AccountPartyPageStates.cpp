@@ -12,10 +12,9 @@
 
 void AccountPartyPage::onTransactionState(const TransactionController::StatePtr &state) {
     m_lastTransactionState = state;
-    // A new list, an edit, a deletion: the index is made again when next
+    // A new list, an edit, a deletion: the index follows them when next
     // searched.
-    if (!stateAs<TransactionListState>(state))
-        m_searchIndex.reset();
+    m_indexStale = true;
     if (stateAs<TransactionBusyState>(state))
         showLoading(m_loading, this);
     else
@@ -24,12 +23,15 @@ void AccountPartyPage::onTransactionState(const TransactionController::StatePtr 
     if (const auto *loaded = stateAs<TransactionPartyLoadedState>(state)) {
         if (loaded->result.isSuccess()) {
             m_transactions = loaded->result.value();
+            m_bookSeen.clear();
             if (m_ledger)
                 m_ledger->add<LedgerTransactionsLoadedEvent>(loaded->result.value());
         }
-    } else if (const auto *sorted = stateAs<TransactionSortedState>(state)) {
+    } else if (const auto sorted = std::dynamic_pointer_cast<const TransactionSortedState>(state)) {
         m_sortType = sorted->sort;
         m_kinds = sorted->kinds;
+        m_sorted = sorted;
+        m_listQuery = ListQuery::sort;
     } else if (const auto *ready = stateAs<TransactionShareReadyState>(state)) {
         closeOpenSheet();
         if (isShown()) {
@@ -46,6 +48,7 @@ void AccountPartyPage::onTransactionState(const TransactionController::StatePtr 
             for (auto &transaction : m_transactions)
                 if (transaction && transaction->id == value->id)
                     transaction = value;
+            m_bookSeen.clear();
         }
     } else if (const auto *deleted = stateAs<TransactionDeletedState>(state)) {
         if (deleted->result.isSuccess()) {
@@ -55,6 +58,7 @@ void AccountPartyPage::onTransactionState(const TransactionController::StatePtr 
             if (m_ledger)
                 m_ledger->add<LedgerTransactionDeletedEvent>(value);
             std::erase_if(m_transactions, [&](const auto &t) { return t && t->id == value->id; });
+            m_bookSeen.clear();
         } else {
             showMySnackbar({deleted->result.error(), this, MySnackbarType::error});
         }
@@ -158,7 +162,7 @@ void AccountPartyPage::onPartyState(const AccountPartyController::StatePtr &stat
 
 void AccountPartyPage::onLedgerState(const LedgerController::StatePtr &state) {
     // Any change may have changed records in place.
-    m_searchIndex.reset();
+    m_indexStale = true;
     if (closeWhenGone())
         return;
     if (const auto *refreshed = stateAs<LedgerRefreshedState>(state)) {
@@ -166,9 +170,9 @@ void AccountPartyPage::onLedgerState(const LedgerController::StatePtr &state) {
             m_transactionController->add<TransactionPartyLoadEvent>(m_partyId);
     }
     // Every change of the record may change the party's amounts: the list
-    // and its active search or sort follow the current ones.
-    takeBookTransactions();
-    rerunListQuery();
+    // and its active search or sort follow the current ones. An added
+    // transaction changes no other record: only it is read.
+    takeBookTransactions(stateAs<LedgerTransactionAddedState>(state) != nullptr);
     rebuildList();
 }
 
@@ -185,7 +189,8 @@ bool AccountPartyPage::closeWhenGone() {
         return false;
     m_closing = true;
     closeOpenSheet();
+    // With the pages opened from it (an edit or add page), top first.
     if (Navigator *nav = navigator())
-        nav->popPage(this);
+        nav->popThrough(this);
     return true;
 }

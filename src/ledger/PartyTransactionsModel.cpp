@@ -33,21 +33,34 @@ TransactionTileTexts transactionTileTexts(const BookTransaction &transaction, Bo
 PartyTransactionsModel::PartyTransactionsModel(QObject *parent) : QAbstractListModel(parent) {}
 
 void PartyTransactionsModel::setTransactions(BookTransactionList transactions, BookCurrency currency, BankList banks) {
+    showPlaces(std::make_shared<const BookTransactionList>(std::move(transactions)), std::nullopt, currency,
+               std::move(banks));
+}
+
+void PartyTransactionsModel::showPlaces(std::shared_ptr<const BookTransactionList> source,
+                                        std::optional<std::vector<int>> places, BookCurrency currency,
+                                        BankList banks) {
     beginResetModel();
-    m_transactions = std::move(transactions);
+    m_source = std::move(source);
+    m_places = std::move(places);
     m_currency = currency;
     m_banks = std::move(banks);
     endResetModel();
 }
 
 std::shared_ptr<BookTransaction> PartyTransactionsModel::transactionAt(int row) const {
-    if (row < 0 || row >= rowCount())
+    if (row < 0 || row >= rowCount() || !m_source)
         return nullptr;
-    return m_transactions[size_t(row)];
+    const size_t place = m_places ? size_t((*m_places)[size_t(row)]) : size_t(row);
+    // A place beyond the list as it is now shows nothing until the page
+    // shows its places again.
+    return place < m_source->size() ? (*m_source)[place] : nullptr;
 }
 
 int PartyTransactionsModel::rowCount(const QModelIndex &parent) const {
-    return parent.isValid() ? 0 : int(m_transactions.size());
+    if (parent.isValid() || !m_source)
+        return 0;
+    return int(m_places ? m_places->size() : m_source->size());
 }
 
 QVariant PartyTransactionsModel::data(const QModelIndex &index, int role) const {

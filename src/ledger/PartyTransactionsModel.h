@@ -6,6 +6,9 @@
 
 #include <QAbstractListModel>
 #include <QStyledItemDelegate>
+#include <memory>
+#include <optional>
+#include <vector>
 
 // What a row of a party's transaction list shows.
 struct TransactionTileTexts {
@@ -19,7 +22,9 @@ TransactionTileTexts transactionTileTexts(const BookTransaction &transaction, Bo
                                           const BankList &banks);
 
 // A party's transactions as a list model: one row per transaction, the
-// record itself under TransactionRole.
+// record itself under TransactionRole. The rows are a list of its own, or
+// places in a list the model shares with its page (a search's result over
+// 100,000 records is a vector of places, never a copy of the records).
 class PartyTransactionsModel : public QAbstractListModel {
     Q_OBJECT
 public:
@@ -28,14 +33,19 @@ public:
     explicit PartyTransactionsModel(QObject *parent = nullptr);
 
     void setTransactions(BookTransactionList transactions, BookCurrency currency, BankList banks);
-    const BookTransactionList &transactions() const { return m_transactions; }
+    // The records of `source` at `places`, or all of them without places.
+    // The list is read as it is when a row is drawn: the page shows places
+    // again after every change of it.
+    void showPlaces(std::shared_ptr<const BookTransactionList> source, std::optional<std::vector<int>> places,
+                    BookCurrency currency, BankList banks);
     std::shared_ptr<BookTransaction> transactionAt(int row) const;
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
 
 private:
-    BookTransactionList m_transactions;
+    std::shared_ptr<const BookTransactionList> m_source;
+    std::optional<std::vector<int>> m_places;
     BookCurrency m_currency = BookCurrency::rial;
     BankList m_banks;
 };

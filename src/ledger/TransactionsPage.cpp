@@ -78,8 +78,12 @@ TransactionsPage::TransactionsPage(const HomeTabContext &context, std::shared_pt
     m_area->addWidget(m_messageBox);
     layout->addWidget(m_area, 1);
 
-    connect(m_search, &QLineEdit::textChanged, this,
-            [this](const QString &text) { m_controller->add<TransactionSearchEvent>(text, searchIndex()); });
+    // Each keystroke searches the kept index at once: a blank text shows the
+    // whole list and ends a sort as a search does.
+    connect(m_search, &QLineEdit::textChanged, this, [this](const QString &text) {
+        m_query = text.trimmed().isEmpty() ? ListQuery::none : ListQuery::search;
+        rebuild();
+    });
     connect(m_filter, &QToolButton::clicked, this, &TransactionsPage::openFilterSheet);
     connect(m_list, &QListView::clicked, this, [this](const QModelIndex &index) { openRow(index.row()); });
 
@@ -91,8 +95,16 @@ TransactionsPage::TransactionsPage(const HomeTabContext &context, std::shared_pt
 
 TransactionsPage::~TransactionsPage() = default;
 
+void TransactionsPage::catchUp() {
+    HomeTabPage::catchUp();
+    if (m_redrawOnShow)
+        redraw();
+}
+
 void TransactionsPage::showEvent(QShowEvent *event) {
     HomeTabPage::showEvent(event);
+    if (m_redrawOnShow)
+        redraw();
     if (stateAs<TransactionBusyState>(m_lastState))
         showLoading(m_loading, this);
 }
@@ -105,7 +117,7 @@ void TransactionsPage::start() {
     const auto book = currentBook();
     m_bookId = book ? book->id : QString();
     m_source = ListSource::book;
-    m_loaded.clear();
+    m_loaded->clear();
     m_searchIndex.reset();
     if (!book || book->bookTransactions.empty())
         m_controller->add<TransactionBookLoadEvent>();
@@ -117,7 +129,9 @@ void TransactionsPage::start() {
 
 void TransactionsPage::showUser(const std::shared_ptr<User> &user) {
     HomeTabPage::showUser(user);
-    m_searchIndex.reset();
+    // The shell's redraw after a ledger change: the page heard of the
+    // change itself (without a ledger, anything may have changed).
+    noteIndexChange(ledger() ? IndexChange::added : IndexChange::any);
     const auto book = currentBook();
     // Another book: its own list, never the rows of the one before.
     if ((book ? book->id : QString()) != m_bookId) {
@@ -128,14 +142,32 @@ void TransactionsPage::showUser(const std::shared_ptr<User> &user) {
     rebuild();
 }
 
-std::shared_ptr<const TransactionSearchIndex> TransactionsPage::searchIndex() {
+TransactionSearchIndex &TransactionsPage::searchIndex() {
     const BookTransactionList &list = pageList();
-    if (!m_searchIndex || !m_searchIndex->isFor(list)) {
-        const auto book = currentBook();
-        m_searchIndex = std::make_shared<const TransactionSearchIndex>(
-            list, book ? book->accountPartyList : AccountPartyList{});
+    static const AccountPartyList noParties;
+    const auto book = currentBook();
+    const AccountPartyList &parties = book ? book->accountPartyList : noParties;
+    if (!m_searchIndex)
+        m_searchIndex = std::make_unique<TransactionSearchIndex>(list, parties);
+    else if (m_indexStale != IndexChange::none)
+        m_searchIndex->sync(list, parties, m_indexStale == IndexChange::any);
+    m_indexStale = IndexChange::none;
+    return *m_searchIndex;
+}
+
+std::shared_ptr<const BookTransactionList> TransactionsPage::sharedPageList() const {
+    static const auto none = std::make_shared<const BookTransactionList>();
+    switch (m_source) {
+    case ListSource::emptied:
+        return none;
+    case ListSource::loaded:
+        return m_loaded;
+    case ListSource::book:
+        break;
     }
-    return m_searchIndex;
+    const auto book = currentBook();
+    // The book's own list, kept alive with its book.
+    return book ? std::shared_ptr<const BookTransactionList>(book, &book->bookTransactions.records()) : none;
 }
 
 const BookTransactionList &TransactionsPage::pageList() const {
@@ -144,7 +176,7 @@ const BookTransactionList &TransactionsPage::pageList() const {
     case ListSource::emptied:
         return none;
     case ListSource::loaded:
-        return m_loaded;
+        return *m_loaded;
     case ListSource::book:
         break;
     }
@@ -197,9 +229,8 @@ bool TransactionsPage::showsSearchingImage() const {
 
 void TransactionsPage::onState(const TransactionController::StatePtr &state) {
     m_lastState = state;
-    // A new list, a deletion: the index is made again when next searched.
-    if (!stateAs<TransactionSearchResultState>(state) && !stateAs<TransactionListState>(state))
-        m_searchIndex.reset();
+    // A new list, a deletion: the index follows it when next searched.
+    noteIndexChange(IndexChange::any);
     if (const auto *reloaded = stateAs<TransactionBookReloadedState>(state)) {
         // The reloaded list goes into the book itself, so the page keeps
         // showing the book's own list.
@@ -208,7 +239,7 @@ void TransactionsPage::onState(const TransactionController::StatePtr &state) {
             book->accountPartyList = reloaded->parties;
             m_source = ListSource::book;
         } else {
-            m_loaded = reloaded->transactions;
+            *m_loaded = reloaded->transactions;
             m_source = ListSource::loaded;
         }
     } else if (const auto *ready = stateAs<TransactionShareReadyState>(state)) {
@@ -225,7 +256,7 @@ void TransactionsPage::onState(const TransactionController::StatePtr &state) {
             showMySnackbar({QStringLiteral("با موفقیت حذف شد"), this, MySnackbarType::success});
             if (ledger())
                 ledger()->add<LedgerTransactionDeletedEvent>(deleted->result.value());
-            std::erase_if(m_loaded, [&](const auto &t) { return t && t->id == deleted->result.value()->id; });
+            std::erase_if(*m_loaded, [&](const auto &t) { return t && t->id == deleted->result.value()->id; });
         } else {
             showMySnackbar({deleted->result.error(), this, MySnackbarType::error});
         }
@@ -240,6 +271,12 @@ void TransactionsPage::onState(const TransactionController::StatePtr &state) {
     } else if (const auto *sorted = stateAs<TransactionSortedState>(state)) {
         m_sort = sorted->sort;
         m_kinds = sorted->kinds;
+        m_query = ListQuery::sort;
+        QPointer<TransactionsPage> self(this);
+        m_chips->showFor(sorted->sort, sorted->sortTitle, sorted->kinds, [self](ListSortType sort, TransactionKinds kinds) {
+            if (self)
+                self->m_controller->add<TransactionSortEvent>(sort, kinds, self->pageList());
+        });
     }
 
     // The shell builds its tabs up front: a tab out of view covers nothing.
@@ -249,7 +286,7 @@ void TransactionsPage::onState(const TransactionController::StatePtr &state) {
         hideLoading(m_loading);
 
     if (const auto *loaded = stateAs<TransactionBookLoadedState>(state); loaded && loaded->result.isSuccess()) {
-        m_loaded = loaded->result.value();
+        *m_loaded = loaded->result.value();
         m_source = ListSource::loaded;
         if (ledger())
             ledger()->add<LedgerTransactionsLoadedEvent>(loaded->result.value());
@@ -258,8 +295,8 @@ void TransactionsPage::onState(const TransactionController::StatePtr &state) {
 }
 
 void TransactionsPage::onLedgerState(const LedgerController::StatePtr &state) {
-    // Any change may have changed records in place.
-    m_searchIndex.reset();
+    // Any change but an added transaction may have changed records in place.
+    noteIndexChange(stateAs<LedgerTransactionAddedState>(state) ? IndexChange::added : IndexChange::any);
     if (stateAs<LedgerTransactionsLoadedState>(state)) {
         // The ledger merged the list into the book: the book's list it is.
         if (currentBook())
@@ -267,7 +304,7 @@ void TransactionsPage::onLedgerState(const LedgerController::StatePtr &state) {
         rebuild();
     } else if (stateAs<LedgerRefreshedState>(state)) {
         m_source = ListSource::emptied;
-        m_loaded.clear();
+        m_loaded->clear();
         const auto book = currentBook();
         m_bookId = book ? book->id : QString();
         rebuild();
@@ -281,6 +318,27 @@ void TransactionsPage::onLedgerState(const LedgerController::StatePtr &state) {
 }
 
 void TransactionsPage::rebuild() {
+    if (isVisible())
+        redraw();
+    else
+        m_redrawOnShow = true;
+}
+
+void TransactionsPage::redraw() {
+    m_redrawOnShow = false;
+    // The search index is made with the list, right after the list is
+    // painted, so the first keystroke finds it made.
+    if (!m_searchIndex && !m_indexQueued && !pageList().empty()) {
+        m_indexQueued = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_indexQueued = false;
+                if (!m_searchIndex && isVisible())
+                    searchIndex();
+            },
+            Qt::QueuedConnection);
+    }
     const auto book = currentBook();
     const BookCurrency currency = book ? book->bookCurrency : BookCurrency::rial;
     const BankList banks = user() ? user()->bankList : BankList{};
@@ -292,58 +350,44 @@ void TransactionsPage::rebuild() {
         m_searchingImage->setVisible(picture);
         m_area->setCurrentWidget(m_messageBox);
     };
-    auto showList = [&](const BookTransactionList &list) {
-        m_model->setTransactions(list, currency, banks);
+    auto showPlaces = [&](std::optional<std::vector<int>> places) {
+        m_model->showPlaces(sharedPageList(), std::move(places), currency, banks);
         m_area->setCurrentWidget(m_list);
     };
 
-    const auto &state = m_lastState;
-    const auto *sorted = stateAs<TransactionSortedState>(state);
-    if (sorted) {
-        QPointer<TransactionsPage> self(this);
-        m_chips->showFor(sorted->sort, sorted->sortTitle, sorted->kinds, [self](ListSortType sort, TransactionKinds kinds) {
-            if (self)
-                self->m_controller->add<TransactionSortEvent>(sort, kinds, self->pageList());
-        });
-        m_chips->show();
-    } else {
-        m_chips->hide();
+    m_chips->setVisible(m_query == ListQuery::sort);
+    const auto *loaded = stateAs<TransactionBookLoadedState>(m_lastState);
+    if (loaded && loaded->result.isFailure()) {
+        showMessage(QStringLiteral(" "), false);
+        return;
     }
-
-    if (const auto *loaded = stateAs<TransactionBookLoadedState>(state)) {
-        if (loaded->result.isFailure())
-            showMessage(QStringLiteral(" "), false);
-        else if (pageList().empty())
-            showMessage(QStringLiteral("هنوز مبلغی ثبت نشده"), false);
-        else
-            showList(pageList());
-    } else if (sorted) {
-        // The active sort and filter run again over the current list, so a
-        // transaction deleted or changed elsewhere never stays and a new
-        // one that matches shows.
-        const BookTransactionList list = sortAndFilterTransactions(pageList(), sorted->sort, sorted->kinds);
-        if (list.empty())
+    // The active search or sort and filter run again over the current list,
+    // so a transaction deleted or changed elsewhere never stays, a new one
+    // that matches shows, and another book shows only its own matches.
+    switch (m_query) {
+    case ListQuery::sort: {
+        BookTransactionList list = sortAndFilterTransactions(pageList(), m_sort, m_kinds);
+        if (list.empty()) {
             showMessage(QStringLiteral("موردی یافت نشد"), true);
-        else
-            showList(list);
-    } else if (const auto *found = stateAs<TransactionSearchResultState>(state)) {
-        // The same for the active search; the state's own rows while they
-        // answer the current text over the list as it still is.
-        BookTransactionList list;
-        if (found->index && found->index == m_searchIndex && found->query == m_search->text() &&
-            m_searchIndex->isFor(pageList()))
-            list = found->transactions;
-        else
-            list = searchIndex()->searchWithPartyNames(m_search->text()).value_or(pageList());
-        if (list.empty())
+        } else {
+            m_model->setTransactions(std::move(list), currency, banks);
+            m_area->setCurrentWidget(m_list);
+        }
+        return;
+    }
+    case ListQuery::search: {
+        std::vector<int> places = searchIndex().matchingPlaces(m_search->text(), true);
+        if (places.empty())
             showMessage(QStringLiteral("موردی یافت نشد"), false);
         else
-            showList(list);
-    } else {
-        const BookTransactionList list = pageList();
-        if (list.empty())
-            showMessage(QStringLiteral("هنوز مبلغی ثبت نشده است"), false);
-        else
-            showList(list);
+            showPlaces(std::move(places));
+        return;
     }
+    case ListQuery::none:
+        break;
+    }
+    if (pageList().empty())
+        showMessage(loaded ? QStringLiteral("هنوز مبلغی ثبت نشده") : QStringLiteral("هنوز مبلغی ثبت نشده است"), false);
+    else
+        showPlaces(std::nullopt);
 }

@@ -9,6 +9,7 @@
 #include "ui/ModalLayer.h"
 
 #include <QPointer>
+#include <algorithm>
 #include <memory>
 #include <optional>
 
@@ -27,6 +28,9 @@ class TransactionFilterChips;
 // The page list is the current book's own transaction list (what the ledger
 // changes in place shows here on the next rebuild). A ledger refresh empties
 // the page's view of it, never the book's list, until the reload answers.
+// A search runs on the page, over an index of the list kept from keystroke
+// to keystroke and across changes, and shows the matching places of the
+// list; the tab redraws only while in view, and catches up when shown.
 class TransactionsPage : public HomeTabPage {
     Q_OBJECT
 public:
@@ -35,6 +39,7 @@ public:
     ~TransactionsPage() override;
 
     void showUser(const std::shared_ptr<User> &user) override;
+    void catchUp() override;
 
     const std::shared_ptr<TransactionController> &controller() const { return m_controller; }
     // The transactions the page shows before any search or filter (valid
@@ -64,11 +69,16 @@ private:
     void start();
     void onState(const TransactionController::StatePtr &state);
     void onLedgerState(const LedgerController::StatePtr &state);
+    // Draws the list with its active search or sort; out of view, once the
+    // page comes into view.
     void rebuild();
+    void redraw();
     void closeOpenSheet();
-    // The search index of the page list with the book's parties, made on
-    // the first search after a change and kept until the next change.
-    std::shared_ptr<const TransactionSearchIndex> searchIndex();
+    // The search index of the page list with the book's parties: made on the
+    // first search, then kept and brought up to date after each change.
+    TransactionSearchIndex &searchIndex();
+    // The page list, shared with the model without copying it.
+    std::shared_ptr<const BookTransactionList> sharedPageList() const;
 
     std::shared_ptr<TransactionController> m_controller;
     TransactionController::StatePtr m_lastState;
@@ -77,9 +87,21 @@ private:
     // merged into the book yet.
     enum class ListSource { book, emptied, loaded };
     ListSource m_source = ListSource::book;
-    BookTransactionList m_loaded;
-    std::shared_ptr<const TransactionSearchIndex> m_searchIndex;
+    std::shared_ptr<BookTransactionList> m_loaded = std::make_shared<BookTransactionList>();
+    std::unique_ptr<TransactionSearchIndex> m_searchIndex;
+    // What may have changed since the index was synced: nothing, only
+    // records added (no record changed in place), or anything.
+    enum class IndexChange { none, added, any };
+    IndexChange m_indexStale = IndexChange::none;
+    void noteIndexChange(IndexChange change) { m_indexStale = std::max(m_indexStale, change); }
+    bool m_indexQueued = false;
+    // A redraw waits for the page to come into view.
+    bool m_redrawOnShow = false;
     QString m_bookId;
+    // What narrows or orders the list: it runs again over the current list
+    // on every redraw (a ledger change, another book, a reload).
+    enum class ListQuery { none, search, sort };
+    ListQuery m_query = ListQuery::none;
     ListSortType m_sort = ListSortType::newest;
     TransactionKinds m_kinds;
     LoadingOverlay m_loading;

@@ -5,6 +5,8 @@
 
 #include <QStackedLayout>
 
+#include <algorithm>
+
 Navigator::Navigator(QWidget *parent) : QWidget(parent), m_stack(new QStackedLayout(this)) {
     m_stack->setContentsMargins(0, 0, 0, 0);
 }
@@ -77,6 +79,25 @@ void Navigator::popWith(std::any result) {
 void Navigator::popPage(Page *page, std::any result) {
     if (page && top() == page)
         popWith(std::move(result));
+}
+
+void Navigator::popThrough(Page *page) {
+    const auto at = std::find_if(m_entries.begin(), m_entries.end(),
+                                 [page](const Entry &entry) { return page && entry.page == page; });
+    if (at == m_entries.end() || at == m_entries.begin())
+        return;
+    // One at a time from the top: a page's result handler may act on the
+    // history, so whether `page` is still there is asked again each time.
+    const auto held = [this, page] {
+        return std::any_of(m_entries.begin() + 1, m_entries.end(),
+                           [page](const Entry &entry) { return entry.page == page; });
+    };
+    while (m_entries.size() > 1 && held()) {
+        const bool last = top() == page;
+        popWith(std::any());
+        if (last)
+            break;
+    }
 }
 
 void Navigator::remove(Entry entry, const std::any &result) {

@@ -70,6 +70,11 @@ public:
     // Pops `page`, without a result, when it is the top page; does nothing
     // otherwise.
     void popPage(Page *page) { popPage(page, std::any()); }
+    // Pops the pages above `page`, top first, then `page` itself, each
+    // without a result (a page whose record is gone takes the pages opened
+    // from it along). Nothing when `page` is not in the history or is its
+    // first page.
+    void popThrough(Page *page);
 
     Page *top() const;
     int depth() const { return static_cast<int>(m_entries.size()); }

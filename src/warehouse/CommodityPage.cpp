@@ -157,8 +157,9 @@ void CommodityPage::closeIfGone() {
         return;
     if (m_detail)
         m_detail->close();
+    // With the pages opened from it (the edit page), top first.
     if (Navigator *nav = navigator())
-        nav->popPage(this);
+        nav->popThrough(this);
 }
 
 void CommodityPage::redraw() {

@@ -143,10 +143,9 @@ void WarehousePage::onState(const WarehouseController::StatePtr &state) {
 
 void WarehousePage::redraw() {
     const auto stock = warehouse();
-    const double value = stock ? stock->stockValue : 0.0;
     // A value beyond what the program counts shows as an error, never as a
     // wrapped number.
-    const std::optional<qint64> whole = wholeStockValue(value);
+    const std::optional<qint64> whole = stock ? stock->stockValue.whole() : std::optional<qint64>(0);
     m_value->setText(whole ? formatNumber(*whole) : stockValueOutOfRangeText());
 
     const CommodityList all = stock ? stock->commodities : CommodityList();

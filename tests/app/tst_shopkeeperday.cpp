@@ -103,7 +103,11 @@ class ShopkeeperDayTest : public QObject {
 
     template <typename T>
     T *tab(int pageIndex) const {
-        return qobject_cast<T *>(home->tabPage(pageIndex));
+        // A tab out of view redraws when shown: it is read as it then shows.
+        HomeTabPage *page = home->tabPage(pageIndex);
+        if (page)
+            page->catchUp();
+        return qobject_cast<T *>(page);
     }
 
     // Once all answers are in, every open view equals a fresh load; `step`

@@ -494,22 +494,25 @@ private Q_SLOTS:
     }
 
     // The list, its total and an open account page follow every ledger
-    // change: a refresh that brings another balance or drops the account,
-    // a logout.
+    // change: a refresh that brings another balance or drops the account
+    // (the page closes, with its form when one is open above it), a logout.
     void viewsFollowTheLedger_data() {
         QTest::addColumn<int>("change");  // 0 refresh with a new balance, 1 refresh without the account, 2 logout
         QTest::addColumn<int>("rows");
         QTest::addColumn<QString>("total");
         QTest::addColumn<bool>("pageOpen");
-        QTest::newRow("refresh, new balance") << 0 << 2 << QStringLiteral("۹۰۰") << true;
-        QTest::newRow("refresh, account gone") << 1 << 1 << QStringLiteral("۳۰۰") << false;
-        QTest::newRow("logout") << 2 << 0 << QStringLiteral("۰") << false;
+        QTest::addColumn<bool>("formOpen");
+        QTest::newRow("refresh, new balance") << 0 << 2 << QStringLiteral("۹۰۰") << true << false;
+        QTest::newRow("refresh, account gone") << 1 << 1 << QStringLiteral("۳۰۰") << false << false;
+        QTest::newRow("refresh, account gone under its form") << 1 << 1 << QStringLiteral("۳۰۰") << false << true;
+        QTest::newRow("logout") << 2 << 0 << QStringLiteral("۰") << false << false;
     }
     void viewsFollowTheLedger() {
         QFETCH(int, change);
         QFETCH(int, rows);
         QFETCH(QString, total);
         QFETCH(bool, pageOpen);
+        QFETCH(bool, formOpen);
         const QString id = addBank(QStringLiteral("ملت"), 700);
         addBank(QStringLiteral("صندوق"), 300);
         HomePage *home = ui->openHome();
@@ -518,6 +521,12 @@ private Q_SLOTS:
         int row = list->model()->bankAt(0)->id == id ? 0 : 1;
         QPointer<BankPage> page = openBankPage(list, row);
         QVERIFY(page);
+        QPointer<BankTransactionCreatePage> form;
+        if (formOpen) {
+            page->openForm(BankTransactionType::income);
+            form = ui->top<BankTransactionCreatePage>();
+            QVERIFY(form);
+        }
         StateRecorder<LedgerController> ledger(home->ledger());
         QList<QJsonObject> &banks = env->server().state().banks;
         for (qsizetype i = 0; i < banks.size(); ++i) {
@@ -549,6 +558,9 @@ private Q_SLOTS:
             QCOMPARE(findById(home->user()->bankList, id), page->bank());
         } else {
             QTRY_VERIFY(!page || !page->isShown());
+            QVERIFY(!form || !form->isShown());
+            if (change != 2)
+                QCOMPARE(ui->top<HomePage>(), home);
         }
     }
 

@@ -86,6 +86,8 @@ class AccountPartiesPageTest : public QObject {
     }
 
     static QStringList shownNames(AccountPartiesPage *page) {
+        // A tab out of view redraws when shown: it is read as it then shows.
+        page->catchUp();
         QStringList names;
         for (const auto &party : page->listModel()->parties())
             names << party->name;

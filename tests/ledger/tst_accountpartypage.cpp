@@ -7,6 +7,9 @@
 #include "ledger/AccountPartyPage.h"
 #include "ledger/PartyTransactionsModel.h"
 #include "ledger/TransactionAddPage.h"
+#include "ledger/TransactionDetailSheet.h"
+#include "ledger/TransactionFilterSheet.h"
+#include "ui/PlatformAlertDialog.h"
 #include "ledger/PartyPageFixture.h"
 #include "ui/BottomSheet.h"
 #include "ui/MoneyField.h"
@@ -86,6 +89,104 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor([&] { return page->listMessage() == QStringLiteral("موردی یافت نشد"); }));
         page->searchField()->setText(QStringLiteral("۵۰"));
         QVERIFY(QTest::qWaitFor([&] { return page->listModel()->rowCount() == 1 && page->listMessage().isEmpty(); }));
+    }
+
+    // The active search, or sort and filter, of the amounts runs again after
+    // every change: the match deleted from its detail sheet goes, a new one
+    // added elsewhere shows.
+    void activeQueryFollowsTheLedger_data() {
+        QTest::addColumn<bool>("search");  // else a filter of the received ones
+        QTest::addColumn<bool>("deleteTheMatch");  // else add one
+        QTest::newRow("search, its match deleted") << true << true;
+        QTest::newRow("filter, its match deleted") << false << true;
+        QTest::newRow("search, a match added") << true << false;
+        QTest::newRow("filter, a match added") << false << false;
+    }
+    void activeQueryFollowsTheLedger() {
+        QFETCH(bool, search);
+        QFETCH(bool, deleteTheMatch);
+        for (const qint64 cost : {100'000, 200'000, 300'000})
+            data->addStoredTransaction(cost, false);
+        data->addStoredTransaction(400'000, true);
+        data->reloadUser();
+        AccountPartyPage *page = openPage();
+        QTRY_COMPARE(page->listModel()->rowCount(), 4);
+        if (search) {
+            page->searchField()->setText(QStringLiteral("400000"));
+        } else {
+            QTest::mouseClick(page->filterButton(), Qt::LeftButton);
+            auto *sheet = window->openLayers<TransactionFilterSheet>().value(0);
+            QVERIFY(sheet);
+            QTest::mouseClick(sheet->kindChip(1), Qt::LeftButton);  // received
+            QTest::mouseClick(sheet->confirmButton(), Qt::LeftButton);
+        }
+        QTRY_COMPARE(page->listModel()->rowCount(), 1);
+        QCOMPARE(page->listModel()->transactionAt(0)->cost, 400'000);
+
+        if (deleteTheMatch) {
+            page->openTransaction(0);
+            auto *sheet = window->openLayers<TransactionDetailSheet>().value(0);
+            QVERIFY(sheet);
+            QTest::mouseClick(sheet->deleteButton(), Qt::LeftButton);
+            QVERIFY(TestWindow::pressAction(window->openLayers<PlatformAlertDialog>().value(0), QStringLiteral("بله")));
+            QVERIFY(window->waitForBanner(QStringLiteral("با موفقیت حذف شد")));
+            QTRY_COMPARE(page->listMessage(), QStringLiteral("موردی یافت نشد"));
+            QTest::qWait(50);
+            QCOMPARE(page->listMessage(), QStringLiteral("موردی یافت نشد"));
+        } else {
+            auto added = std::make_shared<BookTransaction>(*page->transactions().front());
+            added->id = QStringLiteral("added");
+            added->cost = 1'400'000;
+            added->ioType = BookTransActionType::income;
+            data->ledger->add<LedgerTransactionAddedEvent>(added);
+            QTRY_COMPARE(page->listModel()->rowCount(), 2);
+        }
+        if (search)
+            QCOMPARE(page->searchField()->text(), QStringLiteral("400000"));
+    }
+
+    // Transactions added one after another (newest, oldest, another
+    // party's, then one edited): the page's amounts are the party's records
+    // of the book in the book's order, as a fresh take gives them.
+    void addedTransactionsTakeTheirPlace() {
+        const QDateTime now = QDateTime::currentDateTime();
+        for (int day = 1; day <= 3; ++day)
+            data->addStoredTransaction(100'000 * day, false, now.addDays(-2 * day));
+        data->reloadUser();
+        AccountPartyPage *page = openPage();
+        QTRY_COMPARE(page->listModel()->rowCount(), 3);
+        const auto book = data->ledger->user()->activeBook;
+        const auto expected = [&] {
+            QStringList ids;
+            for (const auto &transaction : book->bookTransactions)
+                if (transaction->accountParty == data->partyId)
+                    ids << transaction->id;
+            return ids;
+        };
+        const auto shown = [&] {
+            QStringList ids;
+            for (const auto &transaction : page->transactions())
+                ids << transaction->id;
+            return ids;
+        };
+        const auto add = [&](const QString &id, const QString &partyId, const QDateTime &date) {
+            auto added = std::make_shared<BookTransaction>(*book->bookTransactions.front());
+            added->id = id;
+            added->accountParty = partyId;
+            added->date = date.toUTC();
+            data->ledger->add<LedgerTransactionAddedEvent>(added);
+            QTRY_VERIFY(book->bookTransactions.contains(id));
+        };
+        add(QStringLiteral("newest"), data->partyId, now.addDays(1));
+        QTRY_COMPARE(shown(), expected());
+        add(QStringLiteral("oldest"), data->partyId, now.addDays(-30));
+        QTRY_COMPARE(shown(), expected());
+        add(QStringLiteral("middle"), data->partyId, now.addDays(-3));
+        QTRY_COMPARE(shown(), expected());
+        add(QStringLiteral("not hers"), QStringLiteral("someone"), now.addDays(-1));
+        QTRY_COMPARE(shown(), expected());
+        QCOMPARE(shown().size(), 6);
+        QCOMPARE(page->listModel()->rowCount(), 6);
     }
 
     void reportWithoutAmounts() {

@@ -179,6 +179,43 @@ private Q_SLOTS:
         QCOMPARE(data->requests("DELETE", "book/transaction"), 0);
     }
 
+    // The party page closes when its party is gone though its edit page is
+    // above it: both close, the edit page first, and the page's buttons open
+    // nothing for the party after.
+    void partyPageClosesFromUnderItsEditPage_data() {
+        QTest::addColumn<bool>("byRefresh");
+        QTest::newRow("a refresh finds the party gone") << true;
+        QTest::newRow("the party deleted elsewhere") << false;
+    }
+    void partyPageClosesFromUnderItsEditPage() {
+        QFETCH(bool, byRefresh);
+        data->addStoredTransaction(10'000, true);
+        data->reloadUser();
+        window->open(new Page);  // the shell below
+        AccountPartyPage *page = openPartyPage();
+        QPointer<AccountPartyPage> partyPage(page);
+        QPointer<TransactionEditPage> edit(openEditPage(page));
+        QStringList closed;
+        connect(edit, &Page::removed, this, [&] { closed << QStringLiteral("edit"); });
+        connect(page, &Page::removed, this, [&] { closed << QStringLiteral("party"); });
+        if (byRefresh) {
+            auto &parties = data->env->server().state().parties;
+            parties.removeIf([&](const QJsonObject &party) { return party.value("id").toString() == data->partyId; });
+            data->ledger->add<LedgerRefreshEvent>();
+        } else {
+            data->ledger->add<LedgerAccountPartyDeletedEvent>(data->party());
+        }
+        QTRY_COMPARE(closed, (QStringList{QStringLiteral("edit"), QStringLiteral("party")}));
+        QCOMPARE(window->depth(), 1);
+        if (partyPage) {
+            QTest::mouseClick(partyPage->receivedButton(), Qt::LeftButton);
+            QCOMPARE(window->depth(), 1);
+        }
+        QTRY_VERIFY(!partyPage);
+        QTest::qWait(50);
+        QCOMPARE(data->requests("POST", "book/transaction"), 0);
+    }
+
     // The detail sheet's delete is busy from the confirm until its own answer:
     // the party page's transaction load answering in between does not free it.
     void detailSheetDeletesOnce() {

@@ -3,6 +3,7 @@
 // after a ledger refresh, a refresh with the server down, and a book switch;
 // where a row paints its texts, and the chips' text colours.
 
+#include "core/records/FindById.h"
 #include "core/records/User.h"
 #include "home/data/LedgerEvents.h"
 #include "ledger/BookTransactionsModel.h"
@@ -230,6 +231,82 @@ private Q_SLOTS:
         QTRY_COMPARE(page->listModel()->rowCount(), 1);
         QVERIFY(page->listMessage().isEmpty());
         QCOMPARE(page->listModel()->transactionAt(0)->cost, 777'000);
+    }
+
+    // The active search, or sort and filter, runs again over the current
+    // list after every change: a deleted match goes, another book shows only
+    // its own matches, a new match shows.
+    void activeQueryFollowsTheLedger_data() {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("search");  // else a filter of the received ones
+        QTest::newRow("search, its match deleted from its sheet") << "delete" << true;
+        QTest::newRow("filter, its match deleted from its sheet") << "delete" << false;
+        QTest::newRow("search, another book") << "book" << true;
+        QTest::newRow("filter, another book") << "book" << false;
+        QTest::newRow("search, a match added") << "add" << true;
+    }
+    void activeQueryFollowsTheLedger() {
+        QFETCH(QString, change);
+        QFETCH(bool, search);
+        for (const qint64 cost : {100'000, 200'000, 300'000, 500'000})
+            data->addStoredTransaction(cost, false);
+        data->addStoredTransaction(400'000, true);
+        // Another book with one match and one other row.
+        DevState &state = data->env->server().state();
+        const QString otherBook = data->env->addBook(data->serverUser->id, QStringLiteral("دوم"), QStringLiteral("ریال"));
+        const QString otherParty = state.newId();
+        state.parties.append(QJsonObject{{"id", otherParty}, {"user", data->serverUser->id}, {"book", otherBook},
+                                         {"name", QStringLiteral("نیما")}, {"updatedAt", DevState::now()}});
+        for (const auto &[cost, in] : {std::pair{qint64(400'000), true}, std::pair{qint64(700'000), false}})
+            state.transactions.append(QJsonObject{
+                {"id", state.newId()}, {"user", data->serverUser->id}, {"book", otherBook}, {"accountParty", otherParty},
+                {"cost", QJsonValue(cost)}, {"ioType", in ? "in" : "out"}, {"haveCommodity", false},
+                {"date", QDateTime::currentDateTime().toUTC().toString(Qt::ISODateWithMs)}});
+        data->reloadUser();
+        TransactionsPage *page = openPage();
+        QCOMPARE(page->listModel()->rowCount(), 5);
+
+        if (search) {
+            page->searchField()->setText(QStringLiteral("400000"));
+        } else {
+            auto *sheet = qobject_cast<TransactionFilterSheet *>(page->openFilterSheet());
+            QVERIFY(sheet);
+            QTest::mouseClick(sheet->kindChip(1), Qt::LeftButton);  // received
+            QTest::mouseClick(sheet->confirmButton(), Qt::LeftButton);
+        }
+        QTRY_COMPARE(page->listModel()->rowCount(), 1);
+        QCOMPARE(page->listModel()->transactionAt(0)->cost, 400'000);
+
+        if (change == QLatin1String("delete")) {
+            auto *sheet = static_cast<TransactionDetailSheet *>(page->openRow(0));
+            QVERIFY(sheet);
+            QTest::mouseClick(sheet->deleteButton(), Qt::LeftButton);
+            QVERIFY(TestWindow::pressAction(window->openLayers<PlatformAlertDialog>().value(0), QStringLiteral("بله")));
+            QVERIFY(window->waitForBanner(QStringLiteral("با موفقیت حذف شد")));
+            QTRY_COMPARE(page->listMessage(), QStringLiteral("موردی یافت نشد"));
+            QCOMPARE(page->listModel()->rowCount(), 0);
+        } else if (change == QLatin1String("book")) {
+            const auto other = findById(data->ledger->user()->bookList, otherBook);
+            QVERIFY(other);
+            data->ledger->add<LedgerBookSelectedEvent>(other);
+            QTRY_COMPARE(data->ledger->user()->activeBook, other);
+            page->showUser(data->ledger->user());
+            QTRY_COMPARE(page->listModel()->rowCount(), 1);
+            QTest::qWait(50);
+            QCOMPARE(page->listModel()->rowCount(), 1);
+            QCOMPARE(page->listModel()->transactionAt(0)->cost, 400'000);
+            QCOMPARE(page->listModel()->index(0).data().toString(), QStringLiteral("نیما"));
+        } else {
+            auto added = std::make_shared<BookTransaction>(*data->ledger->user()->activeBook->bookTransactions.front());
+            added->id = QStringLiteral("added");
+            added->cost = 1'400'000;
+            data->ledger->add<LedgerTransactionAddedEvent>(added);
+            QTRY_COMPARE(page->listModel()->rowCount(), 2);
+        }
+        if (search)
+            QCOMPARE(page->searchField()->text(), QStringLiteral("400000"));
+        else
+            QVERIFY(page->filterChips()->isVisible());
     }
 
     void rowWithoutItsPartyOpensNothing() {

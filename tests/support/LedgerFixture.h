@@ -104,7 +104,6 @@ inline std::shared_ptr<Bank> bank(const QString &id, qint64 balance) {
     b->id = id;
     b->name = QStringLiteral("بانک ") + id;
     b->balance = balance;
-    b->balanceToman = tomanFromRial(balance);
     return b;
 }
 
@@ -142,11 +141,10 @@ inline std::shared_ptr<User> user() {
     u->activeBook = b1;
     u->bankList = {bank(QStringLiteral("k1"), 1'000'000), bank(QStringLiteral("k2"), 500'000)};
     u->bankBalanceSum = 1'500'000;
-    u->bankBalanceSumToman = 150'000;
     u->wareHouse = std::make_shared<WareHouse>();
     u->wareHouse->commodities = {commodity(QStringLiteral("c1"), 1, 30'000),
                                  commodity(QStringLiteral("c2"), 5, 20'000, 25'000)};
-    u->wareHouse->stockValue = 30'000 + 100'000;
+    u->wareHouse->stockValue = stockValueOf(u->wareHouse->commodities);  // 30,000 + 100,000
     return u;
 }
 
@@ -167,10 +165,10 @@ struct Snapshot {
     qint64 bookDebt, bookClaim, bookNet;
     BookStatus bookStatus;
     QList<qint64> partySums;  // debt, claim, net, status, Toman copies of each party
-    QList<qint64> bankBalances;  // balance and Toman copy of each bank
+    QList<qint64> bankBalances;  // balance of each bank
     qint64 bankTotal;
     QList<double> stock;  // stock of each commodity
-    double stockValue;
+    StockValue stockValue;
     QStringList transactionIds;
 
     static Snapshot of(const User &u) {
@@ -184,7 +182,7 @@ struct Snapshot {
             s.partySums << p->debtSum << p->claimSum << p->netAmount << qint64(p->status) << p->debtSumToman
                         << p->claimSumToman << p->netAmountToman;
         for (const auto &k : u.bankList)
-            s.bankBalances << k->balance << k->balanceToman;
+            s.bankBalances << k->balance;
         s.bankTotal = u.bankBalanceSum;
         for (const auto &c : u.wareHouse->commodities)
             s.stock << c->amount;
@@ -196,7 +194,7 @@ struct Snapshot {
     bool operator==(const Snapshot &o) const {
         return bookDebt == o.bookDebt && bookClaim == o.bookClaim && bookNet == o.bookNet &&
                bookStatus == o.bookStatus && partySums == o.partySums && bankBalances == o.bankBalances &&
-               bankTotal == o.bankTotal && stock == o.stock && qFuzzyCompare(1 + stockValue, 1 + o.stockValue) &&
+               bankTotal == o.bankTotal && stock == o.stock && stockValue == o.stockValue &&
                transactionIds == o.transactionIds;
     }
 };

@@ -94,6 +94,44 @@ private Q_SLOTS:
         QCOMPARE(window.navigator()->top(), login);
     }
 
+    // A page closed from under others takes them along, top first; a page
+    // not in the history, and the first page, stay.
+    void popThroughClosesThePagesAbove() {
+        AppWindow window;
+        Navigator *nav = window.navigator();
+        auto *home = new ButtonPage;
+        nav->push(home);
+        auto *party = new ButtonPage;
+        nav->push(party);
+        auto *edit = new ButtonPage;
+        auto *picker = new ButtonPage;
+        QStringList closed;
+        nav->push(edit, home, [&](const QString &) { closed << QStringLiteral("edit"); });
+        nav->push(picker, home, [&](const QString &) { closed << QStringLiteral("picker"); });
+        QSignalSpy partyRemoved(party, &Page::removed);
+
+        nav->popThrough(home);
+        QCOMPARE(nav->depth(), 4);
+        nav->popThrough(party);
+        QCOMPARE(closed, (QStringList{QStringLiteral("picker"), QStringLiteral("edit")}));
+        QCOMPARE(partyRemoved.count(), 1);
+        QCOMPARE(nav->top(), home);
+        QCOMPARE(nav->depth(), 1);
+        nav->popThrough(party);  // gone already
+        QCOMPARE(nav->depth(), 1);
+
+        // A page above that closes the page below from its own result
+        // handler: nothing under it is touched.
+        auto *second = new ButtonPage;
+        nav->push(second);
+        auto *third = new ButtonPage;
+        nav->push(third, home, [&](const QString &) { nav->popPage(second); });
+        nav->push(new ButtonPage);
+        nav->popThrough(second);
+        QCOMPARE(nav->depth(), 1);
+        QCOMPARE(nav->top(), home);
+    }
+
     void navigatorOfFindsItFromInsideAPageAndALayer() {
         AppWindow window;
         auto *page = new ButtonPage;

@@ -360,7 +360,7 @@ private Q_SLOTS:
         QVERIFY(ui->waitForBanner(QStringLiteral("با موفقیت حذف شد")));
         QTRY_COMPARE(ui->navigator()->top(), static_cast<Page *>(home));
         QTRY_VERIFY(home->user()->wareHouse->commodities.empty());
-        QCOMPARE(home->user()->wareHouse->stockValue, 0.0);
+        QCOMPARE(home->user()->wareHouse->stockValue.whole(), std::optional<qint64>(0));
     }
 
     // ---- the forms ----

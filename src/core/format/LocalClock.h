@@ -20,3 +20,9 @@ QDateTime localDateTime(qint64 msecsSinceEpoch);
 // converted with localDateTime(); one already local (Qt::LocalTime or
 // Qt::TimeZone) or invalid is returned as it is.
 QDateTime onLocalClock(const QDateTime &dateTime);
+
+// The instant a wall clock reading names in `zone` (a zone that is not
+// valid: the machine's local time). A reading in an hour the clocks skipped
+// names the first valid instant after the gap (where the clocks jumped
+// to); invalid only for an invalid date or time.
+QDateTime wallClockInstant(QDate date, QTime time, const QTimeZone &zone);

@@ -12,6 +12,16 @@ void AccountParty::updateStatus() {
     netAmountToman = tomanFromRial(netAmount);
 }
 
+void addToPartySums(AccountParty &party, BookTransActionType direction, qint64 change) {
+    const bool in = direction == BookTransActionType::income;
+    const qint64 claimSum = in ? addMoney(party.claimSum, change) : party.claimSum;
+    const qint64 debtSum = in ? party.debtSum : addMoney(party.debtSum, change);
+    balanceStatusOf<AccountPartyStatus>(debtSum, claimSum);  // throws before anything changed
+    party.debtSum = debtSum;
+    party.claimSum = claimSum;
+    party.updateStatus();
+}
+
 std::shared_ptr<AccountParty> AccountParty::fromJson(const QJsonObject &object) {
     return records::decodeAccountParty(object);
 }

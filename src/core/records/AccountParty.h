@@ -31,3 +31,9 @@ struct AccountParty {
 };
 
 using AccountPartyList = std::vector<std::shared_ptr<AccountParty>>;
+
+// The party sums' rule: money received from the party (in) is on its claim
+// sum, money paid to it (out) on its debt sum. Changes that sum by `change`;
+// status, net amount and the Toman copies follow (updateStatus). Throws
+// MoneyOverflow and leaves the party as it was when a figure does not fit.
+void addToPartySums(AccountParty &party, BookTransActionType direction, qint64 change);

@@ -13,7 +13,6 @@ struct Bank {
     QString name;
     QString description;
     qint64 balance = 0;
-    qint64 balanceToman = 0;
     // Empty after decoding; the bank page loads them and the ledger keeps
     // them up to date.
     BankTransactionList bankTransactions;

@@ -33,3 +33,9 @@ struct Book {
 };
 
 using BookList = std::vector<std::shared_ptr<Book>>;
+
+// The book sums' rule: money received (in) is on the debt sum, money paid
+// (out) on the claim sum. Changes that sum by `change`; status and net amount
+// follow (updateStatus). Throws MoneyOverflow and leaves the book as it was
+// when a figure does not fit.
+void addToBookSums(Book &book, BookTransActionType direction, qint64 change);

@@ -301,8 +301,8 @@ std::optional<QDateTime> parseIsoDateTime(const QString &text) {
     }
     if (!date.isValid() || !time.isValid())
         return std::nullopt;
-    const QTimeZone &zone = localZone();
-    const QDateTime local = zone.isValid() ? QDateTime(date, time, zone) : QDateTime(date, time);
+    // A reading in an hour the clocks skipped is the first instant after it.
+    const QDateTime local = wallClockInstant(date, time, localZone());
     if (!local.isValid())
         return std::nullopt;
     return local.toUTC();

@@ -155,7 +155,6 @@ std::shared_ptr<Bank> decodeBank(const Object &object) {
     bank->name = json::requireString(object, "name"_L1);
     bank->description = json::stringOr(object, "description"_L1, QString());
     bank->balance = json::requireAmount(object, "balance"_L1, largestAmountRial);
-    bank->balanceToman = tomanFromRial(bank->balance);
     return bank;
 }
 
@@ -182,10 +181,7 @@ std::shared_ptr<WareHouse> decodeWareHouse(const Object &object) {
     json::requireString(object, "id"_L1);
     wareHouse->commodities = decodeList<Commodity>(json::requireArray(object, "commodities"_L1),
                                                    [](const auto &commodity) { return decodeCommodity(commodity); });
-    for (const auto &commodity : wareHouse->commodities) {
-        const qint64 price = commodity->buyPrice.value_or(commodity->sellPrice);
-        wareHouse->stockValue = addStockValue(wareHouse->stockValue, stockValueTerm(commodity->amount, price));
-    }
+    wareHouse->stockValue = stockValueOf(wareHouse->commodities);
     return wareHouse;
 }
 
@@ -197,13 +193,10 @@ std::shared_ptr<User> decodeUser(const Object &object) {
     user->bankList = decodeList<Bank>(json::listOrEmpty(object, "bankList"_L1),
                                       [](const auto &bank) { return decodeBank(bank); });
     // Checked: a sum that does not fit fails the decode.
-    for (const auto &bank : user->bankList) {
-        const std::optional<qint64> sum = checkedSum(user->bankBalanceSum, bank->balance);
-        if (!sum)
-            throw json::DecodeError(QStringLiteral("the sum of the bank balances is out of range"));
-        user->bankBalanceSum = *sum;
-    }
-    user->bankBalanceSumToman = tomanFromRial(user->bankBalanceSum);
+    const std::optional<qint64> bankTotal = bankTotalOf(user->bankList);
+    if (!bankTotal)
+        throw json::DecodeError(QStringLiteral("the sum of the bank balances is out of range"));
+    user->bankBalanceSum = *bankTotal;
     json::requireString(object, "id"_L1);
     user->name = json::requireString(object, "name"_L1);
     user->smsCredit = json::integerOr(object, "smsCredit"_L1, 0);

@@ -62,18 +62,67 @@ QString quantityDecimalText(double quantity) {
     return QString::number(tidy == 0 ? 0.0 : tidy, 'f', QLocale::FloatingPointShortest);
 }
 
-double addStockValue(double sum, double term) {
-    const double result = sum + term;
-    return inStockValueRange(sum) && inStockValueRange(term) && inStockValueRange(result)
-               ? result
-               : std::numeric_limits<double>::quiet_NaN();
+namespace {
+
+constexpr __int128 millionthsPerToman = 1'000'000;
+constexpr __int128 largestMillionths = __int128(qint64(largestStockValue)) * millionthsPerToman;
+
+}  // namespace
+
+StockValue StockValue::ofTerm(double quantity, qint64 price) {
+    StockValue value;
+    const double term = stockValueTerm(quantity, price);
+    if (!inStockValueRange(term)) {
+        value.m_termsOutOfRange = 1;
+        return value;
+    }
+    // Both parts are exact: the whole part fits in 64 bits, and a double's
+    // fraction is the difference of two doubles.
+    const double whole = std::trunc(term);
+    const double fraction = term - whole;
+    value.m_millionths = __int128(qint64(whole)) * millionthsPerToman + qint64(std::llround(fraction * 1e6));
+    return value;
 }
 
-std::optional<qint64> wholeStockValue(double value) {
-    if (!inStockValueRange(value))
+StockValue &StockValue::operator+=(const StockValue &other) {
+    __int128 millionths = 0;
+    qint64 outOfRange = 0;
+    if (__builtin_add_overflow(m_millionths, other.m_millionths, &millionths) ||
+        __builtin_add_overflow(m_termsOutOfRange, other.m_termsOutOfRange, &outOfRange))
+        throw MoneyOverflow();
+    m_millionths = millionths;
+    m_termsOutOfRange = outOfRange;
+    return *this;
+}
+
+StockValue &StockValue::operator-=(const StockValue &other) {
+    __int128 millionths = 0;
+    qint64 outOfRange = 0;
+    if (__builtin_sub_overflow(m_millionths, other.m_millionths, &millionths) ||
+        __builtin_sub_overflow(m_termsOutOfRange, other.m_termsOutOfRange, &outOfRange))
+        throw MoneyOverflow();
+    m_millionths = millionths;
+    m_termsOutOfRange = outOfRange;
+    return *this;
+}
+
+bool StockValue::inRange() const {
+    return m_termsOutOfRange == 0 && m_millionths <= largestMillionths && m_millionths >= -largestMillionths;
+}
+
+double StockValue::toDouble() const {
+    if (!inRange())
+        return std::numeric_limits<double>::quiet_NaN();
+    const __int128 whole = m_millionths / millionthsPerToman;
+    const __int128 fraction = m_millionths % millionthsPerToman;
+    return double(qint64(whole)) + double(qint64(fraction)) / 1e6;
+}
+
+std::optional<qint64> StockValue::whole() const {
+    if (!inRange())
         return std::nullopt;
-    const double whole = std::trunc(value);
-    return whole == 0 ? qint64(0) : qint64(whole);
+    // Division truncates toward zero.
+    return qint64(m_millionths / millionthsPerToman);
 }
 
 namespace {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/records/MoneyUnits.h"
+
 #include <QString>
 #include <QtGlobal>
 
@@ -19,18 +21,42 @@ inline constexpr double largestStockValue = 9e17;
 // quantity x price as the decimal product, free of the binary noise of the
 // floating-point product (100 x 0.29 is 29, not 28.999999999999996): the
 // product is rounded to six decimals, or to as many as a double holds. One
-// term of a warehouse's stock value. Not a number (NaN) when the product is
-// beyond largestStockValue: the stock value is then out of range, and stays
-// so through every sum (addStockValue).
+// term of a warehouse's stock value (StockValue). Not a number (NaN) when
+// the product is beyond largestStockValue.
 double stockValueTerm(double quantity, qint64 price);
 
-// sum + term, checked: NaN when either is out of range or the result is
-// beyond largestStockValue. Never a wrapped or rounded-away amount.
-double addStockValue(double sum, double term);
+// A stock value: a sum of terms (stockValueTerm), kept exactly, so that the
+// same terms give the same value in any order, and taking a term back
+// restores the value it was added to. Each term counts as its nearest
+// millionth of a Toman; a term beyond largestStockValue counts as out of
+// range, and the value is out of range while it holds one, or when the sum
+// itself is beyond largestStockValue.
+class StockValue {
+public:
+    StockValue() = default;
 
-// The stock value as whole Toman (truncated toward zero), or none when it is
-// out of range: a value to show as an error, never as a number.
-std::optional<qint64> wholeStockValue(double value);
+    // quantity x price, one term.
+    static StockValue ofTerm(double quantity, qint64 price);
+
+    // Checked: a sum beyond what 128 bits hold throws MoneyOverflow (it takes
+    // some 10^14 terms).
+    StockValue &operator+=(const StockValue &other);
+    StockValue &operator-=(const StockValue &other);
+    friend StockValue operator+(StockValue a, const StockValue &b) { return a += b; }
+    friend StockValue operator-(StockValue a, const StockValue &b) { return a -= b; }
+    friend bool operator==(const StockValue &, const StockValue &) = default;
+
+    bool inRange() const;
+    // Toman as a real number; NaN when out of range.
+    double toDouble() const;
+    // Whole Toman (truncated toward zero), or none when out of range: a value
+    // to show as an error, never as a number.
+    std::optional<qint64> whole() const;
+
+private:
+    __int128 m_millionths = 0;
+    qint64 m_termsOutOfRange = 0;
+};
 
 // The decimal a quantity reads as, in plain Latin digits with every decimal
 // it holds: the nearest decimal of 15 significant digits (as many as a double

@@ -12,3 +12,20 @@ void User::selectActiveBook(const QString &savedBookId) {
 std::shared_ptr<User> User::fromJson(const QJsonObject &object) {
     return records::decodeUser(object);
 }
+
+std::optional<qint64> bankTotalOf(const BankList &banks) {
+    qint64 total = 0;
+    for (const auto &bank : banks) {
+        if (!bank)
+            continue;
+        const std::optional<qint64> sum = checkedSum(total, bank->balance);
+        if (!sum)
+            return std::nullopt;
+        total = *sum;
+    }
+    return total;
+}
+
+qint64 bankTotalAfter(qint64 total, qint64 before, qint64 after) {
+    return addMoney(total, subtractMoney(after, before));
+}

@@ -9,6 +9,15 @@
 #include <memory>
 #include <optional>
 
+// The bank total, Rial: the sum of the banks' balances. None when it does
+// not fit in 64 bits.
+std::optional<qint64> bankTotalOf(const BankList &banks);
+
+// The same rule one bank at a time, for the ledger (constant time): the
+// total after one bank's balance went from `before` to `after` (0 for a bank
+// that enters or leaves the list). Throws MoneyOverflow when it does not fit.
+qint64 bankTotalAfter(qint64 total, qint64 before, qint64 after);
+
 // The signed-in user with everything the program holds of them: books,
 // bank accounts and the warehouse. Pages and the ledger share this record and
 // change it in place.
@@ -23,8 +32,7 @@ struct User {
     BookList bookList;
     BankList bankList;
     std::shared_ptr<WareHouse> wareHouse = std::make_shared<WareHouse>();
-    qint64 bankBalanceSum = 0;  // Rial, the sum of the banks' balances
-    qint64 bankBalanceSumToman = 0;
+    qint64 bankBalanceSum = 0;  // Rial, bankTotalOf(bankList)
 
     // Makes the book with the saved id current, else the first book; none
     // when there is no book.

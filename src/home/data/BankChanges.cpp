@@ -11,38 +11,42 @@ std::shared_ptr<Bank> bankOf(const User &user, const BookTransaction &transactio
 
 void applyBankEffect(User &user, const BookTransaction &transaction) {
     if (const auto bank = bankOf(user, transaction)) {
+        const qint64 before = bank->balance;
         applyTransactionToBank(*bank, transaction);
-        user.bankBalanceSum = addMoney(user.bankBalanceSum, signedCost(transaction));
+        user.bankBalanceSum = bankTotalAfter(user.bankBalanceSum, before, bank->balance);
     }
 }
 
 void revertBankEffect(User &user, const BookTransaction &transaction) {
     if (const auto bank = bankOf(user, transaction)) {
+        const qint64 before = bank->balance;
         applyTransactionToBank(*bank, transaction, true);
-        user.bankBalanceSum = subtractMoney(user.bankBalanceSum, signedCost(transaction));
+        user.bankBalanceSum = bankTotalAfter(user.bankBalanceSum, before, bank->balance);
     }
 }
 
 void editBankEffect(User &user, const BookTransaction &stored, const BookTransaction &edited) {
-    const auto signedBy = [in = isIn(stored.ioType)](qint64 amount) { return in ? amount : negateMoney(amount); };
     if (stored.bank && edited.bank && *stored.bank == *edited.bank) {
         if (const auto bank = findById(user.bankList, *stored.bank)) {
+            const qint64 before = bank->balance;
             applyTransactionToBank(*bank, stored, true);
             applyTransactionToBank(*bank, edited);
-            user.bankBalanceSum = addMoney(user.bankBalanceSum, signedBy(subtractMoney(edited.cost, stored.cost)));
+            user.bankBalanceSum = bankTotalAfter(user.bankBalanceSum, before, bank->balance);
         }
         return;
     }
     if (stored.bank) {
         if (const auto bank = findById(user.bankList, *stored.bank)) {
+            const qint64 before = bank->balance;
             applyTransactionToBank(*bank, stored, true);
-            user.bankBalanceSum = subtractMoney(user.bankBalanceSum, signedBy(stored.cost));
+            user.bankBalanceSum = bankTotalAfter(user.bankBalanceSum, before, bank->balance);
         }
     }
     if (edited.bank) {
         if (const auto bank = findById(user.bankList, *edited.bank)) {
+            const qint64 before = bank->balance;
             applyTransactionToBank(*bank, edited);
-            user.bankBalanceSum = addMoney(user.bankBalanceSum, signedBy(edited.cost));
+            user.bankBalanceSum = bankTotalAfter(user.bankBalanceSum, before, bank->balance);
         }
     }
 }
@@ -50,11 +54,9 @@ void editBankEffect(User &user, const BookTransaction &stored, const BookTransac
 bool addBank(User &user, std::shared_ptr<Bank> bank) {
     if (!bank || findById(user.bankList, bank->id))
         return false;
-    const qint64 sum = addMoney(user.bankBalanceSum, bank->balance);
-    const qint64 sumToman = addMoney(user.bankBalanceSumToman, bank->balanceToman);
+    const qint64 sum = bankTotalAfter(user.bankBalanceSum, 0, bank->balance);
     user.bankList.insert(user.bankList.begin(), std::move(bank));
     user.bankBalanceSum = sum;
-    user.bankBalanceSumToman = sumToman;
     return true;
 }
 
@@ -70,9 +72,9 @@ void deleteBank(User &user, const QString &bankId) {
     // only when a bank of that id was there to leave it, by the balance the
     // list's object holds.
     if (const auto bank = findById(user.bankList, bankId)) {
+        const qint64 sum = bankTotalAfter(user.bankBalanceSum, bank->balance, 0);
         removeAllById(user.bankList, bank->id);
-        user.bankBalanceSum = subtractMoney(user.bankBalanceSum, bank->balance);
-        user.bankBalanceSumToman = subtractMoney(user.bankBalanceSumToman, bank->balanceToman);
+        user.bankBalanceSum = sum;
     }
 }
 
@@ -82,15 +84,12 @@ std::optional<qint64> addBankRecord(User *user, Bank &bank, std::shared_ptr<Bank
     const qint64 signedAmount =
         record->ioType == BankTransactionType::income ? record->cost : negateMoney(record->cost);
     const qint64 balance = addMoney(bank.balance, signedAmount);
-    const qint64 total = user ? addMoney(user->bankBalanceSum, signedAmount) : 0;
+    const qint64 total = user ? bankTotalAfter(user->bankBalanceSum, bank.balance, balance) : 0;
     bank.bankTransactions.insert(bank.bankTransactions.begin(), std::move(record));
     sortNewestFirst(bank.bankTransactions);
     bank.balance = balance;
-    bank.balanceToman = tomanFromRial(bank.balance);
-    if (user) {
+    if (user)
         user->bankBalanceSum = total;
-        user->bankBalanceSumToman = tomanFromRial(total);
-    }
     return signedAmount;
 }
 
@@ -100,11 +99,9 @@ void deleteBankRecord(User &user, const BankTransaction &record) {
         // Taking the record back: an income leaves the balance, an outcome returns.
         const bool income = record.ioType == BankTransactionType::income;
         const qint64 change = income ? negateMoney(record.cost) : record.cost;
-        const qint64 changeToman = income ? negateMoney(record.costToman) : record.costToman;
-        user.bankBalanceSum = addMoney(user.bankBalanceSum, change);
-        bank->balance = addMoney(bank->balance, change);
-        user.bankBalanceSumToman = addMoney(user.bankBalanceSumToman, changeToman);
-        bank->balanceToman = tomanFromRial(bank->balance);
+        const qint64 balance = addMoney(bank->balance, change);
+        user.bankBalanceSum = bankTotalAfter(user.bankBalanceSum, bank->balance, balance);
+        bank->balance = balance;
     }
 
     if (const auto &linked = record.bookTransaction) {

@@ -8,7 +8,8 @@
 #include <memory>
 
 // The ledger's changes to a user record's banks, each in place on the
-// record it is given. Sums are checked (MoneyOverflow instead of wrapping).
+// record it is given. Sums are checked (MoneyOverflow instead of wrapping);
+// the bank total follows each bank's balance by its rule (bankTotalAfter).
 
 // The bank that the transaction names, when it names one the user has.
 std::shared_ptr<Bank> bankOf(const User &user, const BookTransaction &transaction);
@@ -26,7 +27,7 @@ void revertBankEffect(User &user, const BookTransaction &transaction);
 // never changes the direction).
 void editBankEffect(User &user, const BookTransaction &stored, const BookTransaction &edited);
 
-// A bank new to the list goes to its front, its balances into the totals.
+// A bank new to the list goes to its front, its balance into the total.
 // False when the user has a bank of that id already.
 bool addBank(User &user, std::shared_ptr<Bank> bank);
 
@@ -34,7 +35,7 @@ bool addBank(User &user, std::shared_ptr<Bank> bank);
 // the transactions its page loaded).
 void editBank(User &user, const std::shared_ptr<Bank> &bank);
 
-// The bank of that id leaves the list and its balances the totals.
+// The bank of that id leaves the list and its balance the total.
 void deleteBank(User &user, const QString &bankId);
 
 // Puts a bank record at its place in the bank's list and its amount on the

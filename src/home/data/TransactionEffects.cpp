@@ -17,12 +17,7 @@ std::shared_ptr<BookTransaction> removeTransactionsById(TransactionList &transac
 }
 
 void changeBookSums(Book &book, qint64 amount, BookTransActionType direction, bool revert) {
-    const qint64 change = revert ? negateMoney(amount) : amount;
-    if (isIn(direction))
-        book.debtSum = addMoney(book.debtSum, change);
-    else
-        book.claimSum = addMoney(book.claimSum, change);
-    book.updateStatus();
+    addToBookSums(book, direction, revert ? negateMoney(amount) : amount);
 }
 
 Book &applyTransactionToBook(Book &book, qint64 amount, const std::shared_ptr<BookTransaction> &transaction,
@@ -38,12 +33,7 @@ Book &applyTransactionToBook(Book &book, qint64 amount, const std::shared_ptr<Bo
 }
 
 AccountParty &applyTransactionToParty(AccountParty &party, const BookTransaction &transaction, bool revert) {
-    const qint64 change = revert ? negateMoney(transaction.cost) : transaction.cost;
-    if (isIn(transaction.ioType))
-        party.claimSum = addMoney(party.claimSum, change);
-    else
-        party.debtSum = addMoney(party.debtSum, change);
-    party.updateStatus();
+    addToPartySums(party, transaction.ioType, revert ? negateMoney(transaction.cost) : transaction.cost);
     party.updatedAt = QDateTime::currentDateTimeUtc();
     return party;
 }
@@ -66,7 +56,6 @@ Bank &applyTransactionToBank(Bank &bank, const BookTransaction &transaction, boo
         bank.bankTransactions.insert(bank.bankTransactions.begin(), std::move(record));
     }
     bank.balance = balance;
-    bank.balanceToman = tomanFromRial(bank.balance);
     return bank;
 }
 
@@ -99,25 +88,19 @@ Commodity &applyWarehouseIOToCommodity(Commodity &commodity, const std::shared_p
 }
 
 Book &removePartyFromBook(const QString &partyId, Book &book) {
-    qint64 debtSum = book.debtSum;
-    qint64 claimSum = book.claimSum;
+    // The party's in and out totals leave the book's sums by their rule.
+    qint64 inTotal = 0;
+    qint64 outTotal = 0;
     for (const std::shared_ptr<BookTransaction> &transaction : book.bookTransactions) {
         if (!transaction || transaction->accountParty != partyId)
             continue;
-        if (isIn(transaction->ioType))
-            debtSum = subtractMoney(debtSum, transaction->cost);
-        else
-            claimSum = subtractMoney(claimSum, transaction->cost);
+        qint64 &total = isIn(transaction->ioType) ? inTotal : outTotal;
+        total = addMoney(total, transaction->cost);
     }
-    book.debtSum = debtSum;
-    book.claimSum = claimSum;
-    book.updateStatus();
+    addToBookSums(book, BookTransActionType::income, negateMoney(inTotal));
+    addToBookSums(book, BookTransActionType::outcome, negateMoney(outTotal));
     removeAllById(book.accountPartyList, partyId);
     return book;
-}
-
-qint64 buyPriceOf(const Commodity &commodity) {
-    return commodity.buyPrice.value_or(0);
 }
 
 void nameInvoiceLines(const BookTransaction &transaction, const AccountParty *party, const Book &book) {
@@ -131,54 +114,33 @@ void nameInvoiceLines(const BookTransaction &transaction, const AccountParty *pa
     }
 }
 
-void applyInvoiceLines(WareHouse &warehouse, const BookTransaction &transaction) {
+namespace {
+
+// Each line of `transaction` that names a commodity of the warehouse goes on
+// it (or back with `revert`); the stock value follows the commodity's term.
+void moveInvoiceStock(WareHouse &warehouse, const BookTransaction &transaction, bool revert) {
     for (const std::shared_ptr<WarehouseIO> &line : transaction.commodities) {
         if (!line)
             continue;
         const auto commodity = findById(warehouse.commodities, line->commodity);
         if (!commodity)
             continue;
-        const double oldValue = stockValueTerm(commodity->amount, buyPriceOf(*commodity));
-        applyWarehouseIOToCommodity(*commodity, line);
-        if (isIn(transaction.ioType))
-            warehouse.stockValue = addStockValue(addStockValue(warehouse.stockValue, -oldValue),
-                stockValueTerm(commodity->amount, line->price));
-        else
-            warehouse.stockValue = addStockValue(warehouse.stockValue,
-                -stockValueTerm(line->amount, buyPriceOf(*commodity)));
+        const StockValue before = stockValueOf(*commodity);
+        applyWarehouseIOToCommodity(*commodity, line, revert);
+        warehouse.stockValue = warehouse.stockValue - before + stockValueOf(*commodity);
     }
+}
+
+}  // namespace
+
+void applyInvoiceLines(WareHouse &warehouse, const BookTransaction &transaction) {
+    moveInvoiceStock(warehouse, transaction, false);
 }
 
 void revertInvoiceLines(WareHouse &warehouse, const BookTransaction &transaction) {
-    for (const std::shared_ptr<WarehouseIO> &line : transaction.commodities) {
-        if (!line)
-            continue;
-        const auto commodity = findById(warehouse.commodities, line->commodity);
-        if (!commodity)
-            continue;
-        applyWarehouseIOToCommodity(*commodity, line, true);
-        const double value = stockValueTerm(line->amount, buyPriceOf(*commodity));
-        if (isIn(transaction.ioType))
-            warehouse.stockValue = addStockValue(warehouse.stockValue, -value);
-        else
-            warehouse.stockValue = addStockValue(warehouse.stockValue, value);
-    }
+    moveInvoiceStock(warehouse, transaction, true);
 }
 
-void applyEditedInvoiceLines(WareHouse &warehouse, const BookTransaction &edited, BookTransActionType direction) {
-    for (const std::shared_ptr<WarehouseIO> &line : edited.commodities) {
-        if (!line)
-            continue;
-        const auto commodity = findById(warehouse.commodities, line->commodity);
-        if (!commodity)
-            continue;
-        const double oldValue = stockValueTerm(commodity->amount, buyPriceOf(*commodity));
-        applyWarehouseIOToCommodity(*commodity, line);
-        if (isIn(direction))
-            warehouse.stockValue = addStockValue(addStockValue(warehouse.stockValue, -oldValue),
-                stockValueTerm(commodity->amount, buyPriceOf(*commodity)));
-        else
-            warehouse.stockValue = addStockValue(warehouse.stockValue,
-                -stockValueTerm(line->amount, buyPriceOf(*commodity)));
-    }
+void applyEditedInvoiceLines(WareHouse &warehouse, const BookTransaction &edited, BookTransActionType) {
+    moveInvoiceStock(warehouse, edited, false);
 }

@@ -63,25 +63,20 @@ qint64 signedCost(const BookTransaction &transaction);
 
 // ---- Invoice lines ----
 
-// The price a commodity's stock is valued at by the ledger's changes: its
-// buy price, 0 when it has none.
-qint64 buyPriceOf(const Commodity &commodity);
-
 // Each line takes the party and book names a commodity's movement list
 // shows for an invoice line.
 void nameInvoiceLines(const BookTransaction &transaction, const AccountParty *party, const Book &book);
 
-// Adds an invoice's lines to the stock: an in invoice re-values each
-// commodity's whole stock at the line's price, an out invoice takes the
-// lines away at the buy price.
+// Adds an invoice's lines to the stock (applyWarehouseIOToCommodity); the
+// stock value follows each commodity's term (stockValueOf).
 void applyInvoiceLines(WareHouse &warehouse, const BookTransaction &transaction);
 
-// Puts an invoice's lines back: each line's quantity leaves (in) or returns
-// to (out) the stock value at the commodity's buy price.
+// Puts an invoice's lines back (no price changes back); the stock value
+// follows each commodity's term.
 void revertInvoiceLines(WareHouse &warehouse, const BookTransaction &transaction);
 
-// The lines of an edited invoice (of the stored invoice's `direction`) go
-// into the stock after the stored lines were reverted: an in invoice
-// re-values each commodity's whole stock at its buy price, an out invoice
-// takes the lines away at the buy price.
+// The lines of an edited invoice go into the stock after the stored lines
+// were reverted, as applyInvoiceLines puts them (each line's own direction
+// moves the stock; `direction` is the stored invoice's, which an edit
+// never changes).
 void applyEditedInvoiceLines(WareHouse &warehouse, const BookTransaction &edited, BookTransActionType direction);

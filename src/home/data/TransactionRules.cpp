@@ -127,30 +127,119 @@ private:
 TransactionSearchIndex::TransactionSearchIndex(const BookTransactionList &transactions,
                                                const AccountPartyList &parties) {
     m_parties.update(parties);
-    m_transactions.reserve(transactions.size());
-    m_costs.reserve(transactions.size());
-    m_partySlots.reserve(transactions.size());
-    m_descriptionStarts.reserve(transactions.size() + 1);
-    for (const auto &transaction : transactions) {
-        if (!transaction) {
-            m_hasNulls = true;
-            continue;
-        }
-        m_transactions.push_back(transaction);
-        m_costs.push_back(transaction->cost);
-        m_partySlots.push_back(m_parties.slotOf(transaction->accountParty));
-        m_descriptionStarts.push_back(m_descriptions.size());
-        if (transaction->description)
-            m_descriptions += *transaction->description;
+    m_records = transactions;
+    m_entries.reserve(transactions.size());
+    for (const auto &transaction : transactions)
+        m_entries.push_back(entryFor(transaction));
+}
+
+TransactionSearchIndex::Entry TransactionSearchIndex::entryFor(const std::shared_ptr<BookTransaction> &transaction) {
+    Entry entry;
+    if (!transaction)
+        return entry;
+    entry.present = true;
+    entry.cost = transaction->cost;
+    entry.partyId = transaction->accountParty;
+    entry.partySlot = m_parties.slotOf(transaction->accountParty);
+    entry.description = transaction->description;
+    entry.descriptionStart = m_descriptions.size();
+    if (transaction->description) {
+        m_descriptions += *transaction->description;
+        entry.descriptionLength = transaction->description->size();
+        m_liveDescriptionSize += entry.descriptionLength;
     }
-    m_descriptionStarts.push_back(m_descriptions.size());
+    return entry;
+}
+
+bool TransactionSearchIndex::readsAsIs(const Entry &entry, const BookTransaction &transaction) const {
+    // The texts are compared by where they are kept: the entry holds its
+    // own copy, so an address seen again is the same text.
+    const auto sameText = [](const QString &a, const QString &b) {
+        return a.size() == b.size() && a.constData() == b.constData();
+    };
+    if (entry.cost != transaction.cost || !sameText(entry.partyId, transaction.accountParty))
+        return false;
+    if (entry.description.has_value() != transaction.description.has_value())
+        return false;
+    return !entry.description || sameText(*entry.description, *transaction.description);
+}
+
+BookTransactionList TransactionSearchIndex::transactions() const {
+    BookTransactionList list;
+    list.reserve(m_records.size());
+    for (const auto &transaction : m_records)
+        if (transaction)
+            list.push_back(transaction);
+    return list;
 }
 
 bool TransactionSearchIndex::isFor(const BookTransactionList &transactions) const {
-    return !m_hasNulls && transactions == m_transactions;
+    return transactions == m_records;
 }
 
-BookTransactionList TransactionSearchIndex::search(const QString &query, bool partyNames) const {
+void TransactionSearchIndex::sync(const BookTransactionList &transactions, const AccountPartyList &parties,
+                                  bool editsInPlace) {
+    const AccountPartyList before = m_parties.parties();
+    m_parties.update(parties);
+    const bool partiesChanged = before != m_parties.parties();
+
+    // What stayed at the front and at the back (compared by address); the
+    // places between are read anew.
+    const size_t oldSize = m_records.size();
+    const size_t newSize = transactions.size();
+    size_t front = 0;
+    while (front < oldSize && front < newSize && m_records[front] == transactions[front])
+        ++front;
+    size_t back = 0;
+    while (back < oldSize - front && back < newSize - front &&
+           m_records[oldSize - 1 - back] == transactions[newSize - 1 - back])
+        ++back;
+    const auto oldFirst = m_entries.begin() + qsizetype(front);
+    for (auto it = oldFirst; it != m_entries.end() - qsizetype(back); ++it)
+        m_liveDescriptionSize -= it->descriptionLength;
+    std::vector<Entry> fresh;
+    fresh.reserve(newSize - front - back);
+    for (size_t i = front; i < newSize - back; ++i)
+        fresh.push_back(entryFor(transactions[i]));
+    m_entries.erase(oldFirst, m_entries.end() - qsizetype(back));
+    m_entries.insert(m_entries.begin() + qsizetype(front), std::make_move_iterator(fresh.begin()),
+                     std::make_move_iterator(fresh.end()));
+    m_records.erase(m_records.begin() + qsizetype(front), m_records.end() - qsizetype(back));
+    m_records.insert(m_records.begin() + qsizetype(front), transactions.begin() + qsizetype(front),
+                     transactions.end() - qsizetype(back));
+
+    // Records edited in place, and the places of all parties when the
+    // parties changed.
+    for (size_t i = 0; (editsInPlace || partiesChanged) && i < m_entries.size(); ++i) {
+        Entry &entry = m_entries[i];
+        const auto &transaction = m_records[i];
+        if (!transaction)
+            continue;
+        if (!readsAsIs(entry, *transaction)) {
+            m_liveDescriptionSize -= entry.descriptionLength;
+            entry = entryFor(transaction);
+        } else if (partiesChanged) {
+            entry.partySlot = m_parties.slotOf(transaction->accountParty);
+        }
+    }
+    // Edits append their descriptions: the texts of gone entries are dropped
+    // once they take more room than the live ones.
+    if (m_descriptions.size() > 2 * m_liveDescriptionSize + 4096)
+        compactDescriptions();
+}
+
+void TransactionSearchIndex::compactDescriptions() {
+    QString compact;
+    compact.reserve(m_liveDescriptionSize);
+    for (Entry &entry : m_entries) {
+        const qsizetype start = compact.size();
+        compact += QStringView(m_descriptions).mid(entry.descriptionStart, entry.descriptionLength);
+        entry.descriptionStart = start;
+    }
+    m_descriptions = std::move(compact);
+}
+
+std::vector<int> TransactionSearchIndex::matchingPlaces(const QString &query, bool partyNames) const {
     const CostQuery cost(query);
     // Each party's name is tested once, not once per transaction.
     std::vector<char> named;
@@ -166,30 +255,39 @@ BookTransactionList TransactionSearchIndex::search(const QString &query, bool pa
             named.clear();
     }
     const QStringView descriptions(m_descriptions);
-    BookTransactionList kept;
-    for (size_t i = 0; i < m_transactions.size(); ++i) {
-        const int slot = m_partySlots[i];
+    std::vector<int> kept;
+    kept.reserve(m_entries.size());
+    for (size_t i = 0; i < m_entries.size(); ++i) {
+        const Entry &entry = m_entries[i];
+        if (!entry.present)
+            continue;
         const bool matches =
-            cost.matches(m_costs[i]) ||
-            containsText(descriptions.mid(m_descriptionStarts[i], m_descriptionStarts[i + 1] - m_descriptionStarts[i]),
-                         query) ||
-            (!named.empty() && slot >= 0 && named[size_t(slot)]);
+            cost.matches(entry.cost) ||
+            (entry.descriptionLength > 0 &&
+             containsText(descriptions.mid(entry.descriptionStart, entry.descriptionLength), query)) ||
+            (!named.empty() && entry.partySlot >= 0 && named[size_t(entry.partySlot)]);
         if (matches)
-            kept.push_back(m_transactions[i]);
+            kept.push_back(int(i));
     }
     return kept;
 }
 
 BookTransactionList TransactionSearchIndex::searchCostOrDescription(const QString &query) const {
     if (query.trimmed().isEmpty())
-        return m_transactions;
-    return search(query, false);
+        return transactions();
+    BookTransactionList kept;
+    for (const int place : matchingPlaces(query, false))
+        kept.push_back(m_records[size_t(place)]);
+    return kept;
 }
 
 std::optional<BookTransactionList> TransactionSearchIndex::searchWithPartyNames(const QString &query) const {
     if (query.trimmed().isEmpty())
         return std::nullopt;
-    return search(query, true);
+    BookTransactionList kept;
+    for (const int place : matchingPlaces(query, true))
+        kept.push_back(m_records[size_t(place)]);
+    return kept;
 }
 
 BookTransactionList searchPartyTransactions(const QString &query, const BookTransactionList &transactions) {

@@ -87,30 +87,54 @@ std::optional<BookTransactionList> searchBookTransactions(const QString &query, 
 // What the searches read of a list of transactions, read once and kept side
 // by side (costs, descriptions, where each party stands), so that a
 // keystroke reads no record: the searches above, over 100,000 transactions
-// within a frame. It holds the records as they were when it was made: make
-// it again after every change of the ledger. Party names are read at each
-// search, so a party renamed in place is found under its new name.
+// within a frame. It is made for one list and follows that list's changes
+// through sync(), which reads again only what changed: records added,
+// removed or moved, and records edited in place (their cost, party or
+// description). Party names are read at each search, so a party renamed in
+// place is found under its new name.
 class TransactionSearchIndex {
 public:
     explicit TransactionSearchIndex(const BookTransactionList &transactions, const AccountPartyList &parties = {});
 
-    // The list it was made from (without null records).
-    const BookTransactionList &transactions() const { return m_transactions; }
-    // True when made from these records in this order.
+    // The list it was made from, without null records.
+    BookTransactionList transactions() const;
+    // True when made (or synced) from these records in this order.
     bool isFor(const BookTransactionList &transactions) const;
+    // Follows the list (and the book's parties) as they are now: afterwards
+    // the index answers as one made from them anew. `editsInPlace` false:
+    // no record kept its place but changed (records were only added,
+    // removed or moved, as by an added transaction), so only the places
+    // that changed are read.
+    void sync(const BookTransactionList &transactions, const AccountPartyList &parties = {},
+              bool editsInPlace = true);
     // searchPartyTransactions over the list as read.
     BookTransactionList searchCostOrDescription(const QString &query) const;
     // searchBookTransactions over the list as read.
     std::optional<BookTransactionList> searchWithPartyNames(const QString &query) const;
+    // The places in the list (ascending) of the transactions that match the
+    // query, by cost or description, and with `partyNames` by the name of
+    // their party too. The query is taken as it is (not trimmed).
+    std::vector<int> matchingPlaces(const QString &query, bool partyNames) const;
 
 private:
-    BookTransactionList search(const QString &query, bool partyNames) const;
+    // One place of the list, with what the searches read of its record and
+    // the texts it was read from (held, so an edit in place is seen).
+    struct Entry {
+        qint64 cost = 0;
+        qsizetype descriptionStart = 0;
+        qsizetype descriptionLength = 0;
+        int partySlot = -1;  // -1: the party is not in the list
+        bool present = false;  // false for a null record
+        QString partyId;
+        std::optional<QString> description;
+    };
+    Entry entryFor(const std::shared_ptr<BookTransaction> &transaction);
+    bool readsAsIs(const Entry &entry, const BookTransaction &transaction) const;
+    void compactDescriptions();
 
-    BookTransactionList m_transactions;
+    BookTransactionList m_records;  // one per place, nulls too
+    std::vector<Entry> m_entries;
     PartyIndex m_parties;
-    std::vector<qint64> m_costs;
-    std::vector<int> m_partySlots;  // -1: the party is not in the list
-    QString m_descriptions;         // one after another
-    std::vector<qsizetype> m_descriptionStarts;
-    bool m_hasNulls = false;
+    QString m_descriptions;  // one after another; edits append
+    qsizetype m_liveDescriptionSize = 0;
 };

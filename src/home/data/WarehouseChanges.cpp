@@ -3,13 +3,11 @@
 #include "core/records/FindById.h"
 #include "core/records/MoneyUnits.h"
 #include "core/records/StockArithmetic.h"
-#include "home/data/TransactionEffects.h"
 
 bool addCommodity(WareHouse &warehouse, std::shared_ptr<Commodity> commodity) {
     if (!commodity || findById(warehouse.commodities, commodity->id))
         return false;
-    const double value = addStockValue(warehouse.stockValue,
-        stockValueTerm(commodity->amount, buyPriceOf(*commodity)));
+    const StockValue value = warehouse.stockValue + stockValueOf(*commodity);
     warehouse.commodities.insert(warehouse.commodities.begin(), std::move(commodity));
     warehouse.stockValue = value;
     return true;
@@ -18,6 +16,8 @@ bool addCommodity(WareHouse &warehouse, std::shared_ptr<Commodity> commodity) {
 void editCommodity(WareHouse &warehouse, const std::shared_ptr<Commodity> &edited) {
     if (const auto held = findById(warehouse.commodities, edited->id); held && held != edited) {
         Commodity *copy = held.get();
+        // The sell price values a commodity without a buy price.
+        const StockValue before = stockValueOf(*copy);
         copy->name = edited->name;
         copy->unit = edited->unit;
         copy->description = edited->description;
@@ -28,6 +28,7 @@ void editCommodity(WareHouse &warehouse, const std::shared_ptr<Commodity> &edite
             copy->imageId = edited->imageId;
         if (edited->imageType)
             copy->imageType = edited->imageType;
+        warehouse.stockValue = warehouse.stockValue - before + stockValueOf(*copy);
     }
 }
 
@@ -35,9 +36,9 @@ bool deleteCommodity(WareHouse &warehouse, const QString &commodityId) {
     const auto commodity = findById(warehouse.commodities, commodityId);
     if (!commodity)
         return false;
+    const StockValue value = warehouse.stockValue - stockValueOf(*commodity);
     removeAllById(warehouse.commodities, commodity->id);
-    warehouse.stockValue = addStockValue(warehouse.stockValue,
-        -stockValueTerm(commodity->amount, buyPriceOf(*commodity)));
+    warehouse.stockValue = value;
     return true;
 }
 
@@ -45,22 +46,18 @@ void addMovement(WareHouse &warehouse, const std::shared_ptr<WarehouseIO> &movem
     const auto commodity = findById(warehouse.commodities, movement->commodity);
     if (!commodity)
         return;
-    const qint64 buyPrice = buyPriceOf(*commodity);
-    double stock = commodity->amount;
-    if (movement->type == WarehouseIOType::income) {
-        // The whole stock is valued at the new price.
-        warehouse.stockValue = addStockValue(warehouse.stockValue, -stockValueTerm(stock, buyPrice));
-        stock += movement->amount;
-        warehouse.stockValue = addStockValue(warehouse.stockValue, stockValueTerm(stock, movement->price));
+    const StockValue before = stockValueOf(*commodity);
+    const bool in = movement->type == WarehouseIOType::income;
+    const double stock = in ? commodity->amount + movement->amount : commodity->amount - movement->amount;
+    if (in) {
         commodity->buyPrice = movement->price;
         commodity->buyPriceRial = rialFromToman(movement->price);
     } else {
-        warehouse.stockValue = addStockValue(warehouse.stockValue, -stockValueTerm(movement->amount, buyPrice));
-        stock -= movement->amount;
         commodity->sellPrice = movement->price;
         commodity->sellPriceRial = rialFromToman(movement->price);
     }
     commodity->amount = roundStock(stock);
+    warehouse.stockValue = warehouse.stockValue - before + stockValueOf(*commodity);
     if (commodity->movements)
         commodity->movements->insert(commodity->movements->begin(), movement);
 }
@@ -69,18 +66,13 @@ void deleteMovement(WareHouse &warehouse, const WarehouseIO &movement) {
     const auto commodity = findById(warehouse.commodities, movement.commodity);
     if (!commodity)
         return;
-    if (movement.type == WarehouseIOType::income) {
-        warehouse.stockValue = addStockValue(warehouse.stockValue, -stockValueTerm(movement.amount, movement.price));
-        commodity->amount -= movement.amount;
-    } else {
-        // An out movement took quantity x buy price from the stock value
-        // when it was added (its own price is the sell price): the same
-        // amount comes back, so adding and deleting it leaves the value
-        // where it was.
-        warehouse.stockValue = addStockValue(warehouse.stockValue,
-            stockValueTerm(movement.amount, buyPriceOf(*commodity)));
-        commodity->amount += movement.amount;
-    }
+    // No price changes back: the server keeps the last one too. The stock is
+    // rounded as a fresh load rounds it.
+    const StockValue before = stockValueOf(*commodity);
+    const double stock = movement.type == WarehouseIOType::income ? commodity->amount - movement.amount
+                                                                  : commodity->amount + movement.amount;
+    commodity->amount = roundStock(stock);
+    warehouse.stockValue = warehouse.stockValue - before + stockValueOf(*commodity);
     if (commodity->movements)
         removeAllById(*commodity->movements, movement.id);
 }

@@ -11,8 +11,9 @@ class IsoDateTimeTest : public QObject {
 
 private slots:
     void initTestCase() {
-        // Tehran time, +03:30 all year.
-        qputenv("TZ", "<+0330>-03:30");
+        // Tehran time: +03:30, and until 2022 +04:30 in summer (the clocks
+        // jumped from 2 Farvardin 00:00 to 01:00).
+        qputenv("TZ", "Asia/Tehran");
         tzset();
     }
 
@@ -67,6 +68,14 @@ private slots:
         QTest::newRow("date only") << "2024-03-20" << QDate(2024, 3, 20) << QTime(0, 0);
         QTest::newRow("space for T") << "2024-03-20 09:07:00" << QDate(2024, 3, 20) << QTime(9, 7);
         QTest::newRow("surrounding spaces") << "  2024-03-19T21:00:00Z \n" << QDate(2024, 3, 20) << QTime(0, 30);
+        // A reading in the hour the clocks skipped: the first instant after it.
+        QTest::newRow("skipped hour, its start") << "2022-03-22T00:00:00" << QDate(2022, 3, 22) << QTime(1, 0);
+        QTest::newRow("skipped hour, inside") << "2022-03-22T00:30:00.000" << QDate(2022, 3, 22) << QTime(1, 0);
+        QTest::newRow("skipped hour, its end") << "2021-03-22T00:59:59.999" << QDate(2021, 3, 22) << QTime(1, 0);
+        QTest::newRow("skipped hour, date only") << "2022-03-22" << QDate(2022, 3, 22) << QTime(1, 0);
+        QTest::newRow("after the skipped hour") << "2022-03-22T01:00:00" << QDate(2022, 3, 22) << QTime(1, 0);
+        QTest::newRow("before the skipped hour") << "2022-03-21T23:59:00" << QDate(2022, 3, 21) << QTime(23, 59);
+        QTest::newRow("no hour skipped since 2023") << "2023-03-22T00:30:00" << QDate(2023, 3, 22) << QTime(0, 30);
     }
     void readable() {
         QFETCH(QString, text);
@@ -81,6 +90,33 @@ private slots:
         QCOMPARE(local.time(), time);
         // The same instant as the local clock reading says.
         QCOMPARE(*parsed, QDateTime(date, time));
+    }
+
+    // A wall clock reading in a given zone; in a gap, where the clocks
+    // jumped to.
+    void wallClockInstant_data() {
+        QTest::addColumn<QByteArray>("zone");
+        QTest::addColumn<QDateTime>("reading");  // the fields, given in UTC
+        QTest::addColumn<QDateTime>("instant");
+        const auto utc = [](int y, int mo, int d, int h, int mi) {
+            return QDateTime(QDate(y, mo, d), QTime(h, mi), Qt::UTC);
+        };
+        QTest::newRow("Tehran, ordinary") << QByteArray("Asia/Tehran") << utc(2022, 3, 21, 23, 0)
+                                          << utc(2022, 3, 21, 19, 30);
+        QTest::newRow("Tehran, skipped hour") << QByteArray("Asia/Tehran") << utc(2022, 3, 22, 0, 15)
+                                              << utc(2022, 3, 21, 20, 30);
+        QTest::newRow("Berlin, skipped hour") << QByteArray("Europe/Berlin") << utc(2024, 3, 31, 2, 30)
+                                              << utc(2024, 3, 31, 1, 0);
+        QTest::newRow("Berlin, after it") << QByteArray("Europe/Berlin") << utc(2024, 3, 31, 3, 0)
+                                          << utc(2024, 3, 31, 1, 0);
+    }
+    void wallClockInstant() {
+        QFETCH(QByteArray, zone);
+        QFETCH(QDateTime, reading);
+        QFETCH(QDateTime, instant);
+        const QDateTime read = ::wallClockInstant(reading.date(), reading.time(), QTimeZone(zone));
+        QVERIFY(read.isValid());
+        QCOMPARE(read.toMSecsSinceEpoch(), instant.toMSecsSinceEpoch());
     }
 
     void unreadable_data() {

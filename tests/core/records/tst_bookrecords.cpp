@@ -450,7 +450,6 @@ private slots:
         QCOMPARE(user->bookList.size(), size_t(2));
         QCOMPARE(user->bankList.size(), size_t(3));
         QCOMPARE(user->bankBalanceSum, qint64(3000000975));
-        QCOMPARE(user->bankBalanceSumToman, qint64(300000097));
         QVERIFY(user->wareHouse);
         QVERIFY(!user->activeBook);
     }
@@ -461,9 +460,8 @@ private slots:
         QVERIFY(user->bookList.empty());
         QVERIFY(user->bankList.empty());
         QCOMPARE(user->bankBalanceSum, qint64(0));
-        QCOMPARE(user->bankBalanceSumToman, qint64(0));
         QVERIFY(!user->cardNumber && !user->cardHolder);
-        QCOMPARE(user->wareHouse->stockValue, 0.0);
+        QCOMPARE(user->wareHouse->stockValue.whole(), std::optional<qint64>(0));
     }
 
     void userRefused_data() {

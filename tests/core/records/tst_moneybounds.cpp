@@ -125,9 +125,7 @@ private Q_SLOTS:
             R"({"name": "S", "id": "b1", "currency": "ریال", "debtSum": 1000000000000000,
                 "claimSum": -1000000000000000})"));
         QCOMPARE(book->netAmount, 2 * largestAmountRial);
-        // Toman copies of the extremes, and Rial copies of the largest prices.
-        const auto bank = Bank::fromJson(jsonfixture::parse(R"({"id": "k", "name": "n", "balance": -1000000000000000})"));
-        QCOMPARE(bank->balanceToman, -largestAmountRial / 10);
+        // Rial copies of the largest prices.
         const auto commodity = Commodity::fromJson(jsonfixture::parse(
             R"({"id": "c", "name": "n", "unit": "u", "amount": 1, "buyPrice": 100000000000000,
                 "sellPrice": 100000000000000})"));
@@ -151,7 +149,6 @@ private Q_SLOTS:
         // One bank fewer still fits, and the total is exact.
         const auto user = User::fromJson(userWithBanks(QList<qint64>(count - 1, largestAmountRial)));
         QCOMPARE(user->bankBalanceSum, (count - 1) * largestAmountRial);
-        QCOMPARE(user->bankBalanceSumToman, (count - 1) * largestAmountRial / 10);
     }
 
     void checkedArithmetic_data() {

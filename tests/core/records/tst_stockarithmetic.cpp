@@ -23,6 +23,8 @@ static double exactTwoDecimals(double value) {
     return value < 0 && rounded != 0 ? -rounded : rounded;
 }
 
+Q_DECLARE_METATYPE(StockValue)
+
 class StockArithmeticTest : public QObject {
     Q_OBJECT
 
@@ -148,26 +150,64 @@ private slots:
         QCOMPARE(::stockValueTerm(quantity, price), expected);
     }
 
-    // Out of range is an answer of its own, through every sum, never a
-    // wrapped number.
-    void wholeStockValue_data() {
-        QTest::addColumn<double>("value");
+    // The shown value truncates toward zero; out of range is an answer of
+    // its own, never a wrapped number.
+    void stockValueWhole_data() {
+        QTest::addColumn<StockValue>("value");
         QTest::addColumn<std::optional<qint64>>("expected");
-        QTest::newRow("truncates") << 2462.46 << std::optional<qint64>(2462);
-        QTest::newRow("negative truncates toward zero") << -2462.46 << std::optional<qint64>(-2462);
-        QTest::newRow("at the bound") << largestStockValue << std::optional<qint64>(qint64(largestStockValue));
-        QTest::newRow("100,000 x 10^14") << ::stockValueTerm(100000, 100000000000000) << std::optional<qint64>();
-        QTest::newRow("debt beyond the bound") << ::stockValueTerm(-100000, 100000000000000)
-                                               << std::optional<qint64>();
-        QTest::newRow("sum past the bound") << addStockValue(largestStockValue, 1e17) << std::optional<qint64>();
-        QTest::newRow("out of range stays so")
-            << addStockValue(addStockValue(0, ::stockValueTerm(100000, 100000000000000)), -1e18)
+        QTest::newRow("none") << StockValue() << std::optional<qint64>(0);
+        QTest::newRow("truncates") << StockValue::ofTerm(2.46, 1001) << std::optional<qint64>(2462);
+        QTest::newRow("negative truncates toward zero")
+            << StockValue::ofTerm(-2.46, 1001) << std::optional<qint64>(-2462);
+        QTest::newRow("at the bound") << StockValue::ofTerm(9, 100'000'000'000'000'000)
+                                      << std::optional<qint64>(qint64(largestStockValue));
+        QTest::newRow("100,000 x 10^14") << StockValue::ofTerm(100000, 100000000000000) << std::optional<qint64>();
+        QTest::newRow("debt beyond the bound")
+            << StockValue::ofTerm(-100000, 100000000000000) << std::optional<qint64>();
+        QTest::newRow("sum past the bound")
+            << StockValue::ofTerm(9, 100'000'000'000'000'000) + StockValue::ofTerm(1, 1) << std::optional<qint64>();
+        QTest::newRow("a term past the bound, whatever else")
+            << StockValue::ofTerm(100000, 100000000000000) + StockValue::ofTerm(-100000, 100000000000000)
             << std::optional<qint64>();
-        QTest::newRow("infinite") << std::numeric_limits<double>::infinity() << std::optional<qint64>();
+        // Decimal terms add up exactly: 0.7 + 0.2 + 0.1 is 1 (the floating
+        // point sum is 0.9999999999999999, which truncates to 0).
+        QTest::newRow("decimals add up exactly")
+            << StockValue::ofTerm(0.7, 1) + StockValue::ofTerm(0.2, 1) + StockValue::ofTerm(0.1, 1)
+            << std::optional<qint64>(1);
+        // Taking a term back restores the value, even one out of range.
+        QTest::newRow("out of range, then taken back")
+            << StockValue::ofTerm(3, 10) + StockValue::ofTerm(100000, 100000000000000) -
+                   StockValue::ofTerm(100000, 100000000000000)
+            << std::optional<qint64>(30);
     }
-    void wholeStockValue() {
-        QFETCH(double, value);
-        QTEST(::wholeStockValue(value), "expected");
+    void stockValueWhole() {
+        QFETCH(StockValue, value);
+        QTEST(value.whole(), "expected");
+        QCOMPARE(value.inRange(), value.whole().has_value());
+    }
+
+    // The same terms make the same value in any order, and a term out and
+    // back in changes nothing: what a fresh sum gives, the ledger's steps give.
+    void stockValueIsExact_data() {
+        QTest::addColumn<double>("first");
+        QTest::addColumn<double>("second");
+        QTest::addColumn<double>("third");
+        QTest::addColumn<qint64>("price");
+        QTest::newRow("tenths") << 0.7 << 0.2 << 0.1 << qint64(1);
+        QTest::newRow("eight decimals") << 0.33333333 << 1.5 << -2.25 << qint64(30);
+        QTest::newRow("large and small") << 1e9 << 0.01 << 3.3 << qint64(100'000'000);
+    }
+    void stockValueIsExact() {
+        QFETCH(double, first);
+        QFETCH(double, second);
+        QFETCH(double, third);
+        QFETCH(qint64, price);
+        const StockValue a = StockValue::ofTerm(first, price);
+        const StockValue b = StockValue::ofTerm(second, price);
+        const StockValue c = StockValue::ofTerm(third, price);
+        QCOMPARE(a + b + c, c + b + a);
+        QCOMPARE(a + b + c - b, a + c);
+        QCOMPARE((a + b + c).toDouble(), (c + a + b).toDouble());
     }
 };
 

@@ -68,7 +68,7 @@ QString digest(const User &user) {
         parts << QStringLiteral("commodity") << commodity->id << commodity->name << commodity->unit
               << QString::number(commodity->amount, 'g', 17) << money(commodity->buyPrice)
               << QString::number(commodity->sellPrice) << text(commodity->imageId);
-    parts << QString::number(user.wareHouse->stockValue, 'g', 17);
+    parts << QString::number(user.wareHouse->stockValue.toDouble(), 'g', 17);
     return parts.join(QLatin1Char('|'));
 }
 

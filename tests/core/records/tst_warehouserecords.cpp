@@ -72,7 +72,7 @@ private slots:
     void stockValue() {
         QFETCH(QJsonArray, commodities);
         const auto wareHouse = WareHouse::fromJson(QJsonObject{{"id", "w1"}, {"commodities", commodities}});
-        QTEST(wareHouse->stockValue, "expected");
+        QTEST(wareHouse->stockValue.toDouble(), "expected");
         QCOMPARE(wareHouse->commodities.size(), size_t(commodities.size()));
     }
 
@@ -92,7 +92,7 @@ private slots:
     void stockValueOutOfRange() {
         QFETCH(QJsonArray, commodities);
         const auto wareHouse = WareHouse::fromJson(QJsonObject{{"id", "w1"}, {"commodities", commodities}});
-        QCOMPARE(wholeStockValue(wareHouse->stockValue), std::optional<qint64>());
+        QCOMPARE(wareHouse->stockValue.whole(), std::optional<qint64>());
     }
 
     void wareHouseRefused_data() {
@@ -281,16 +281,14 @@ private slots:
 
     void bank_data() {
         QTest::addColumn<QJsonValue>("balance");
-        QTest::addColumn<qint64>("toman");
-        QTest::newRow("positive") << QJsonValue(1000) << qint64(100);
-        QTest::newRow("negative truncates toward zero") << QJsonValue(-25) << qint64(-2);
-        QTest::newRow("beyond 32 bits") << QJsonValue(qint64(3000000000)) << qint64(300000000);
+        QTest::newRow("positive") << QJsonValue(1000);
+        QTest::newRow("negative") << QJsonValue(-25);
+        QTest::newRow("beyond 32 bits") << QJsonValue(qint64(3000000000));
     }
     void bank() {
         QFETCH(QJsonValue, balance);
         const auto bank = Bank::fromJson(with(bankJson(), "balance", balance));
         QCOMPARE(bank->balance, balance.toInteger());
-        QTEST(bank->balanceToman, "toman");
         QCOMPARE(bank->id, QStringLiteral("k1"));
         QCOMPARE(bank->name, QStringLiteral("Melli"));
         QCOMPARE(bank->description, QString());

@@ -46,7 +46,7 @@ private Q_SLOTS:
         QCOMPARE(result.value().size(), size_t(2));
         QCOMPARE(result.value()[0]->name, QStringLiteral("ملت"));
         QCOMPARE(result.value()[1]->name, QStringLiteral("صندوق"));
-        QCOMPARE(result.value()[1]->balanceToman, qint64(-2));
+        QCOMPARE(result.value()[1]->balance, qint64(-25));
     }
 
     void failureTexts_data() {

@@ -214,7 +214,7 @@ private Q_SLOTS:
             transaction({"t2", 25'000, out, "p1", day(2), QStringLiteral("k2"), {},
                          {line("l2", "c2", 1, 25'000, WarehouseIOType::outcome)}}),
         };
-        const double valueBefore = u->wareHouse->stockValue;
+        const double valueBefore = u->wareHouse->stockValue.toDouble();
         Recorder recorder(ledger);
         // The event carries the server's copy of the book, without its lists.
         send<LedgerBookDeletedEvent>(ledger, u, book(deleted));
@@ -227,7 +227,7 @@ private Q_SLOTS:
         // Stock and banks lose what the book's transactions brought.
         QCOMPARE(u->wareHouse->commodities[0]->amount, -1.0);
         QCOMPARE(u->wareHouse->commodities[1]->amount, 6.0);
-        QCOMPARE(u->wareHouse->stockValue, valueBefore - 60'000 + 20'000);
+        QCOMPARE(u->wareHouse->stockValue.toDouble(), valueBefore - 60'000 + 20'000);
         QCOMPARE(u->bankList[0]->balance, 940'000);
         QCOMPARE(u->bankList[1]->balance, 525'000);
         QCOMPARE(u->bankBalanceSum, 1'465'000);
@@ -368,7 +368,6 @@ private Q_SLOTS:
         send<LedgerBankAddedEvent>(ledger, k3, u);
         QCOMPARE(u->bankList.front(), k3);
         QCOMPARE(u->bankBalanceSum, 1'500'205);
-        QCOMPARE(u->bankBalanceSumToman, 150'020);
 
         auto renamed = bank("k1", 1'000'000);
         renamed->name = "نام تازه";
@@ -380,7 +379,6 @@ private Q_SLOTS:
         send<LedgerBankDeletedEvent>(ledger, k3, u);
         QCOMPARE(u->bankList.size(), size_t(2));
         QCOMPARE(u->bankBalanceSum, 1'500'000);
-        QCOMPARE(u->bankBalanceSumToman, 150'000);
 
         // A bank that is not in the list leaves the total alone.
         send<LedgerBankDeletedEvent>(ledger, bank("k9", 70), u);
@@ -402,7 +400,6 @@ private Q_SLOTS:
         send<LedgerBankTransactionAddedEvent>(ledger, bankRecord("new", "k1", 50'000, BankTransactionType::outcome, day(2)),
                                               k);
         QCOMPARE(k->balance, 150'000);
-        QCOMPARE(k->balanceToman, 15'000);
         // Newest first; the record built without a date stays in front.
         QCOMPARE(recordIds(*k), (QStringList{"built", "r3", "new", "r1"}));
         const auto *state = stateAs<LedgerBankTransactionAddedState>(recorder.states().at(0));
@@ -450,18 +447,14 @@ private Q_SLOTS:
         p1->claimSum = 40'000;
         p1->updateStatus();
         k1->balance = 1'040'000;
-        k1->balanceToman = 104'000;
         u->bankBalanceSum = 1'540'000;
-        u->bankBalanceSumToman = 154'000;
 
         Recorder recorder(ledger);
         send<LedgerBankTransactionDeletedEvent>(ledger, u, record);
         QCOMPARE(recorder.countOf<LedgerBankTransactionDeletedState>(), 1);
 
         QCOMPARE(k1->balance, bankKnown ? 1'000'000 : 1'040'000);
-        QCOMPARE(k1->balanceToman, bankKnown ? 100'000 : 104'000);
         QCOMPARE(u->bankBalanceSum, bankKnown ? 1'500'000 : 1'540'000);
-        QCOMPARE(u->bankBalanceSumToman, bankKnown ? 150'000 : 154'000);
         QCOMPARE(recordIds(*k1), bankKnown ? QStringList{"bt0"} : (QStringList{"bt0", "bt1"}));
 
         const bool current = linkedBook == "b1";
@@ -482,9 +475,9 @@ private Q_SLOTS:
         auto c3 = commodity("c3", 2.5, 4'000, 9'999);
         send<LedgerCommodityAddedEvent>(ledger, c3, w);
         QCOMPARE(w->commodities.front(), c3);
-        QCOMPARE(w->stockValue, 130'000.0 + 10'000.0);
+        QCOMPARE(w->stockValue.toDouble(), 130'000.0 + 10'000.0);
         send<LedgerCommodityAddedEvent>(ledger, commodity("c4", 3, std::nullopt, 500), w);
-        QCOMPARE(w->stockValue, 140'000.0);  // no buy price counts as 0
+        QCOMPARE(w->stockValue.toDouble(), 141'500.0);  // without a buy price, at the sell price
 
         // The edit brings texts, sell price and image; stock, buy price and
         // movements stay.
@@ -510,11 +503,11 @@ private Q_SLOTS:
         QCOMPARE(replaced->buyPrice, std::optional<qint64>(20'000));
         QCOMPARE(replaced->buyPriceRial, 200'000);
         QCOMPARE(replaced->movements->size(), size_t(1));
-        QCOMPARE(w->stockValue, 140'000.0);
+        QCOMPARE(w->stockValue.toDouble(), 141'500.0);
 
         send<LedgerCommodityDeletedEvent>(ledger, c3, w);
         QVERIFY(!findById(w->commodities, "c3"));
-        QCOMPARE(w->stockValue, 130'000.0);
+        QCOMPARE(w->stockValue.toDouble(), 131'500.0);
 
         send<LedgerCommodityAddedEvent>(ledger, nullptr, w);
         send<LedgerCommodityEditedEvent>(ledger, nullptr, w);
@@ -532,14 +525,18 @@ private Q_SLOTS:
         QTest::addColumn<double>("stockAfterDelete");
         QTest::addColumn<double>("valueChangeOnDelete");
 
+        // Sell price 9,000. Without a buy price the stock is valued at the
+        // sell price until an in movement brings one, which stays after the
+        // movement's deletion.
         QTest::newRow("in 1.5 at 10,000 without buy price")
-            << 2.0 << false << true << 1.5 << qint64(10'000) << 3.5 << 35'000.0 << 2.0 << -15'000.0;
-        // Buy price 8,000: out 0.333 takes 0.333 x 8,000 away, and its
-        // deletion puts the same back.
-        QTest::newRow("out 0.333 at 12,000") << 3.0 << true << false << 0.333 << qint64(12'000) << 2.67 << -2'664.0
-                                             << 3.003 << 2'664.0;
-        QTest::newRow("out without buy price") << 3.0 << false << false << 1.0 << qint64(12'000) << 2.0 << 0.0
-                                               << 3.0 << 0.0;
+            << 2.0 << false << true << 1.5 << qint64(10'000) << 3.5 << (35'000.0 - 18'000.0) << 2.0 << -15'000.0;
+        // Buy price 8,000: the rounded stock is valued, as a fresh load
+        // values it, and the deletion rounds the stock back.
+        QTest::newRow("out 0.333 at 12,000") << 3.0 << true << false << 0.333 << qint64(12'000) << 2.67 << -2'640.0
+                                             << 3.0 << 2'640.0;
+        // The out movement's price is the new sell price.
+        QTest::newRow("out without buy price") << 3.0 << false << false << 1.0 << qint64(12'000) << 2.0
+                                               << (24'000.0 - 27'000.0) << 3.0 << 12'000.0;
     }
     void stockMovements() {
         QFETCH(double, stock);
@@ -560,10 +557,10 @@ private Q_SLOTS:
         auto movement = line("m1", "c5", quantity, price, type);
         Recorder recorder(ledger);
 
-        double value = u->wareHouse->stockValue;
+        double value = u->wareHouse->stockValue.toDouble();
         send<LedgerWarehouseIOAddedEvent>(ledger, movement, u);
         QCOMPARE(c->amount, stockAfterAdd);
-        QCOMPARE(u->wareHouse->stockValue, value + valueChangeOnAdd);
+        QCOMPARE(u->wareHouse->stockValue.toDouble(), value + valueChangeOnAdd);
         QCOMPARE(c->movements->front(), movement);
         if (movementIn) {
             QCOMPARE(c->buyPrice, std::optional<qint64>(price));
@@ -574,32 +571,32 @@ private Q_SLOTS:
         }
         QCOMPARE(stateAs<LedgerWarehouseIOAddedState>(recorder.states().at(0))->user, u);
 
-        value = u->wareHouse->stockValue;
+        value = u->wareHouse->stockValue.toDouble();
         send<LedgerWarehouseIODeletedEvent>(ledger, movement, u->wareHouse);
         QCOMPARE(c->amount, stockAfterDelete);
-        QCOMPARE(u->wareHouse->stockValue, value + valueChangeOnDelete);
+        QCOMPARE(u->wareHouse->stockValue.toDouble(), value + valueChangeOnDelete);
         QCOMPARE(c->movements->size(), size_t(1));
         QCOMPARE(stateAs<LedgerWarehouseIODeletedState>(recorder.states().at(1))->warehouse, u->wareHouse);
     }
 
     void sellMovementAddedAndDeletedLeavesTheStockValue() {
         auto u = user();
-        const double value = u->wareHouse->stockValue;
+        const double value = u->wareHouse->stockValue.toDouble();
         auto movement = line("m1", "c2", 1.25, 25'000, WarehouseIOType::outcome);
         send<LedgerWarehouseIOAddedEvent>(ledger, movement, u);
         send<LedgerWarehouseIODeletedEvent>(ledger, movement, u->wareHouse);
-        QCOMPARE(u->wareHouse->stockValue, value);
+        QCOMPARE(u->wareHouse->stockValue.toDouble(), value);
         QCOMPARE(u->wareHouse->commodities[1]->amount, 5.0);
     }
 
     void movementOfAnUnknownCommodityOnlyEmits() {
         auto u = user();
-        const double value = u->wareHouse->stockValue;
+        const double value = u->wareHouse->stockValue.toDouble();
         Recorder recorder(ledger);
         auto movement = line("m1", "c9", 1, 100, WarehouseIOType::income);
         send<LedgerWarehouseIOAddedEvent>(ledger, movement, u);
         send<LedgerWarehouseIODeletedEvent>(ledger, movement, u->wareHouse);
-        QCOMPARE(u->wareHouse->stockValue, value);
+        QCOMPARE(u->wareHouse->stockValue.toDouble(), value);
         QCOMPARE(recorder.count(), 2);
     }
 

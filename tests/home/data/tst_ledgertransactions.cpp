@@ -204,7 +204,6 @@ private Q_SLOTS:
         send<LedgerTransactionAddedEvent>(ledger, transaction(fields), u);
 
         QCOMPARE(k1->balance, 1'000'000 + k1Change);
-        QCOMPARE(k1->balanceToman, (1'000'000 + k1Change) / 10);
         QCOMPARE(u->bankBalanceSum, 1'500'000 + totalChange);
         QCOMPARE(u->bankList[1]->balance, 500'000);
         QStringList records;
@@ -235,8 +234,9 @@ private Q_SLOTS:
         QTest::newRow("purchase 2.5 at 40,000") << in << "c1" << 2.5 << qint64(40'000) << 3.5 << qint64(40'000)
                                                 << qint64(0) << (-30'000.0 + 140'000.0);
         // c2: stock 5, buy 20,000, sell 25,000.
+        // The rounded stock is valued, as a fresh load values it.
         QTest::newRow("sale 1.234 rounds the stock") << out << "c2" << 1.234 << qint64(26'000) << 3.77
-                                                     << qint64(20'000) << qint64(26'000) << -24'680.0;
+                                                     << qint64(20'000) << qint64(26'000) << -24'600.0;
         QTest::newRow("unknown commodity is skipped")
             << out << "c9" << 1.0 << qint64(1) << 0.0 << qint64(0) << qint64(0) << 0.0;
     }
@@ -251,7 +251,7 @@ private Q_SLOTS:
         QFETCH(double, valueChange);
 
         auto u = user();
-        const double valueBefore = u->wareHouse->stockValue;
+        const double valueBefore = u->wareHouse->stockValue.toDouble();
         const auto type = io == in ? WarehouseIOType::income : WarehouseIOType::outcome;
         auto invoiceLine = line("l1", commodityId, quantity, price, type);
         auto c = findById(u->wareHouse->commodities, commodityId);
@@ -260,7 +260,7 @@ private Q_SLOTS:
         auto ledger = controller();
         send<LedgerTransactionAddedEvent>(ledger, transaction({"t1", 100'000, io, "p1", day(1), {}, {}, {invoiceLine}}), u);
 
-        QCOMPARE(u->wareHouse->stockValue, valueBefore + valueChange);
+        QCOMPARE(u->wareHouse->stockValue.toDouble(), valueBefore + valueChange);
         if (!c)
             return;
         QCOMPARE(c->amount, stock);
@@ -526,12 +526,12 @@ private Q_SLOTS:
         auto stored = transaction(storedFields);
         u->activeBook->bookTransactions = {stored};
         auto edited = transaction({"t1", 300, io, "p1", day(2), {}, {}, {line("l2", "c2", 3, 20'000, type)}});
-        const double valueBefore = u->wareHouse->stockValue;
+        const double valueBefore = u->wareHouse->stockValue.toDouble();
 
         auto ledger = controller();
         send<LedgerTransactionEditedEvent>(ledger, u, stored, edited);
         QCOMPARE(u->wareHouse->commodities[1]->amount, c2Stock);
-        QCOMPARE(u->wareHouse->stockValue, valueBefore + valueChange);
+        QCOMPARE(u->wareHouse->stockValue.toDouble(), valueBefore + valueChange);
         if (storedIsInvoice) {
             const auto &editedLine = edited->commodities.front();
             QCOMPARE(editedLine->accountPartyName, std::optional<QString>(QStringLiteral("طرف p1")));

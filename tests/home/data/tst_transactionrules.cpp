@@ -144,6 +144,89 @@ private Q_SLOTS:
         else
             QCOMPARE(idsOf(found.value_or(BookTransactionList{})), book);
     }
+
+    // An index kept across changes answers as one made anew from the list
+    // as it is now: records added, removed, moved, edited in place, a party
+    // added, renamed, and many edits one after another.
+    void syncedIndexAnswersAsAFreshOne_data() {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("added in front") << "add front";
+        QTest::newRow("added in the middle") << "add middle";
+        QTest::newRow("removed") << "remove";
+        QTest::newRow("moved to the front") << "move";
+        QTest::newRow("cost edited in place") << "cost";
+        QTest::newRow("description edited in place") << "description";
+        QTest::newRow("description taken away") << "no description";
+        QTest::newRow("party changed in place") << "party";
+        QTest::newRow("the party of a row added to the book") << "new party";
+        QTest::newRow("many edits, texts appended and dropped") << "many";
+        QTest::newRow("emptied") << "empty";
+    }
+    void syncedIndexAnswersAsAFreshOne() {
+        QFETCH(QString, change);
+        BookTransactionList list;
+        for (int i = 0; i < 6; ++i) {
+            auto t = transaction({QStringLiteral("t%1").arg(i), 1000 + i, i % 2 ? in : out,
+                                  QStringLiteral("p%1").arg(i % 3), day(10 - i)});
+            if (i % 2)
+                t->description = QStringLiteral("بابت خرید %1").arg(i);
+            list.push_back(t);
+        }
+        list.insert(list.begin() + 3, nullptr);
+        AccountPartyList parties{fixture::party(QStringLiteral("p0")), fixture::party(QStringLiteral("p1"))};
+        parties[0]->name = QStringLiteral("سارا");
+        parties[1]->name = QStringLiteral("نیما");
+        TransactionSearchIndex index(list, parties);
+        // The same, told that records were only added, removed or moved.
+        TransactionSearchIndex moved(list, parties);
+        const bool onlyPlaces = QStringList{"add front", "add middle", "remove", "move", "empty"}.contains(change);
+
+        auto added = transaction({QStringLiteral("n"), 9999, in, QStringLiteral("p1"), day(20)});
+        added->description = QStringLiteral("خرید تازه");
+        if (change == QLatin1String("add front")) {
+            list.insert(list.begin(), added);
+        } else if (change == QLatin1String("add middle")) {
+            list.insert(list.begin() + 4, added);
+        } else if (change == QLatin1String("remove")) {
+            list.erase(list.begin() + 1);
+        } else if (change == QLatin1String("move")) {
+            auto moved = list[5];
+            list.erase(list.begin() + 5);
+            list.insert(list.begin(), moved);
+        } else if (change == QLatin1String("cost")) {
+            list[2]->cost = 777;
+        } else if (change == QLatin1String("description")) {
+            list[2]->description = QStringLiteral("خرید اجاره");
+        } else if (change == QLatin1String("no description")) {
+            list[1]->description.reset();
+        } else if (change == QLatin1String("party")) {
+            list[0]->accountParty = QStringLiteral("p1");
+        } else if (change == QLatin1String("new party")) {
+            parties.push_back(fixture::party(QStringLiteral("p2")));
+            parties.back()->name = QStringLiteral("مینا");
+        } else if (change == QLatin1String("many")) {
+            for (int round = 0; round < 400; ++round) {
+                list[1]->description = QStringLiteral("دور %1 ").arg(round) + QString(40, QLatin1Char('x'));
+                index.sync(list, parties);
+            }
+        } else {
+            list.clear();
+        }
+        index.sync(list, parties);
+        QVERIFY(index.isFor(list));
+        if (onlyPlaces)
+            moved.sync(list, parties, false);
+        const TransactionSearchIndex fresh(list, parties);
+        QCOMPARE(idsOf(index.transactions()), idsOf(fresh.transactions()));
+        for (const QString &query : {QStringLiteral("۱۰"), QStringLiteral("7"), QStringLiteral("خرید"),
+                                     QStringLiteral("اجاره"), QStringLiteral("سارا"), QStringLiteral("نیما"),
+                                     QStringLiteral("مینا"), QStringLiteral("دور 399"), QStringLiteral("دور 3 ")}) {
+            QCOMPARE(index.matchingPlaces(query, true), fresh.matchingPlaces(query, true));
+            QCOMPARE(index.matchingPlaces(query, false), fresh.matchingPlaces(query, false));
+            if (onlyPlaces)
+                QCOMPARE(moved.matchingPlaces(query, true), fresh.matchingPlaces(query, true));
+        }
+    }
 };
 
 QTEST_MAIN(TransactionRulesTest)
