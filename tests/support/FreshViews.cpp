@@ -155,8 +155,8 @@ QString amountWithWord(const Book &book, const AccountParty &party) {
            QLatin1Char(' ') + (toman ? QStringLiteral("تومان") : QStringLiteral("ریال"));
 }
 
-QString stockValueText(double value) {
-    const std::optional<qint64> whole = wholeStockValue(value);
+QString stockValueText(const StockValue &value) {
+    const std::optional<qint64> whole = value.whole();
     return whole ? formatNumber(*whole) : QStringLiteral("(out of range)");
 }
 
