@@ -2,12 +2,13 @@
 
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
+#include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
 
 #include <memory>
-#include <utility>
+#include <algorithm>
 
 namespace {
 
@@ -34,6 +35,16 @@ QString verbOf(QHttpServerRequest::Method method) {
 
 }  // namespace
 
+// An answer that waits: written when its time comes or when released, and
+// only while its connection is still open.
+struct DevServer::PendingAnswer {
+    DevRequest request;
+    DevResponse response;
+    QPointer<QTcpSocket> socket;
+    std::shared_ptr<QHttpServerResponder> responder;
+    bool held = false;
+};
+
 DevServer::DevServer(QObject *parent) : QAbstractHttpServer(parent) {
     installSessionRoutes(*this);
     installBookRoutes(*this);
@@ -55,6 +66,28 @@ DevServer::Handler DevServer::signedIn(UserHandler handler) {
 }
 
 DevServer::~DevServer() = default;
+
+void DevServer::releaseHeldAnswers() {
+    QList<quint64> held;
+    for (const auto &[id, answer] : m_pending)
+        if (answer->held)
+            held.append(id);
+    for (quint64 id : held)
+        writeAnswer(id);
+}
+
+void DevServer::writeAnswer(quint64 id) {
+    const auto found = m_pending.find(id);
+    if (found == m_pending.end())
+        return;
+    const std::shared_ptr<PendingAnswer> answer = found->second;
+    m_pending.erase(found);
+    if (!answer->socket)
+        return;
+    m_answered.append(answer->request);
+    answer->responder->write(answer->response.body, answer->response.contentType,
+                             static_cast<QHttpServerResponder::StatusCode>(answer->response.status));
+}
 
 quint16 DevServer::start(quint16 port) {
     m_port = listen(QHostAddress::LocalHost, port);
@@ -87,16 +120,13 @@ void DevServer::failNext(const QString &verb, const QString &path, DevResponse r
     m_failures[keyOf(verb, path)].append(std::move(response));
 }
 
-void DevServer::holdAnswers(const QString &verb, const QString &path) {
-    m_holds.insert(keyOf(verb, path));
+void DevServer::releaseHeld() {
+    m_delays.dropHolds();
+    releaseHeldAnswers();
 }
 
-void DevServer::releaseHeld() {
-    m_holds.clear();
-    const auto held = std::exchange(m_held, {});
-    for (const auto &[socket, answer] : held)
-        if (socket)
-            answer();
+int DevServer::heldCount() const {
+    return int(std::count_if(m_pending.begin(), m_pending.end(), [](const auto &entry) { return entry.second->held; }));
 }
 
 QList<DevRequest> DevServer::requestsTo(const QString &verb, const QString &path) const {
@@ -141,18 +171,20 @@ bool DevServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *soc
     seen.body = request.body();
     m_requests.append(seen);
 
-    const DevResponse response = dispatch(seen);
-    auto responder = std::make_shared<QHttpServerResponder>(makeResponder(request, socket));
-    auto answer = [responder, response] {
-        responder->write(response.body, response.contentType,
-                         static_cast<QHttpServerResponder::StatusCode>(response.status));
-    };
-    if (m_holds.contains(keyOf(seen.verb, seen.path)))
-        m_held.append({QPointer<QTcpSocket>(socket), answer});
-    else if (m_answerDelayMs > 0)
-        QTimer::singleShot(m_answerDelayMs, socket, answer);
-    else
-        answer();
+    // The request acts now; its answer may wait.
+    auto answer = std::make_shared<PendingAnswer>();
+    answer->response = dispatch(seen);
+    answer->request = std::move(seen);
+    answer->socket = socket;
+    answer->responder = std::make_shared<QHttpServerResponder>(makeResponder(request, socket));
+    const quint64 id = m_nextAnswerId++;
+    const int delay = m_delays.next(answer->request.verb, answer->request.path);
+    answer->held = delay < 0;
+    m_pending.emplace(id, answer);
+    if (delay == 0)
+        writeAnswer(id);
+    else if (delay > 0)
+        QTimer::singleShot(delay, this, [this, id] { writeAnswer(id); });
     return true;
 }
 

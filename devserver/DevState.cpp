@@ -95,6 +95,11 @@ QJsonObject *DevState::find(Records &table, const QString &userId, const QString
     return nullptr;
 }
 
+void DevState::touchParty(const QString &userId, const QString &partyId) {
+    if (QJsonObject *party = find(parties, userId, partyId))
+        party->insert(QStringLiteral("updatedAt"), now());
+}
+
 void DevState::removeWhere(Records &table, const std::function<bool(const QJsonObject &)> &match) {
     table.erase(std::remove_if(table.begin(), table.end(), match), table.end());
 }

@@ -75,6 +75,10 @@ public:
     // Called before a book transaction is deleted or replaced: removes the
     // bank transaction linked to it, if any.
     void unlinkBankTransaction(const QJsonObject &bookTransaction);
+    // Called when a book transaction of the party is stored, replaced or
+    // deleted: the party's "updatedAt" becomes now, as the program sets it
+    // when it applies the change (the party list is ordered by it).
+    void touchParty(const QString &userId, const QString &partyId);
     // Removes a bank with its deposits and withdrawals; book transactions
     // that named it keep their sums and lose the link.
     void removeBank(const QString &bankId);

@@ -174,6 +174,7 @@ void installTransactionRoutes(DevServer &server) {
                      s.state().linkBankTransaction(record);
                      s.state().moveInvoiceStock(record);
                      s.state().transactions.append(record);
+                     s.state().touchParty(user.id, record.value(QLatin1String("accountParty")).toString());
                      const QString notify = QString::fromUtf8([&] {
                          for (const MultipartPart &part : request.multipart())
                              if (part.name == QLatin1String("sendNotificationSms"))
@@ -202,6 +203,7 @@ void installTransactionRoutes(DevServer &server) {
                      fillTransaction(s, user, *record, fields);
                      s.state().linkBankTransaction(*record);
                      s.state().moveInvoiceStock(*record);
+                     s.state().touchParty(user.id, record->value(QLatin1String("accountParty")).toString());
                      return DevResponse::json(DevState::publicJson(*record));
                  }));
 
@@ -219,6 +221,7 @@ void installTransactionRoutes(DevServer &server) {
                      s.state().removeWhere(s.state().transactions, [id](const QJsonObject &transaction) {
                          return transaction.value(QLatin1String("id")).toString() == id;
                      });
+                     s.state().touchParty(user.id, answer.value(QLatin1String("accountParty")).toString());
                      return DevResponse::json(answer);
                  }));
 }

@@ -1,12 +1,19 @@
 // A shopkeeper's day over the real pages against the stand-in server:
-// parties, money in and out (one with a bank), a party edit, a sale and a
-// purchase by invoice, stock moved by hand, a bank deposit, a refresh while
-// a party page is open, searches kept active on the tabs, and deletions.
-// After every step each open view must show what a fresh load from the
-// server shows.
+// parties, money in and out (one with a bank), a party edit, a switch to
+// another book and straight back, a sale and a purchase by invoice, a
+// refresh with money recorded while it runs, stock moved by hand, a bank
+// deposit, searches kept active on the tabs, and deletions. Every answer
+// waits a random time drawn from the row's seed, so answers overtake each
+// other as on a busy line; a book is chosen and the first one again, and
+// money is paid while a refresh runs, without waiting for answers between.
+// Once all answers of a step are in, each open view must show what a fresh
+// load from the server shows, rows in order: after every step in the first
+// row, at four checkpoints (the book switch, the refresh, the deposit, the
+// end) in the others.
 
 #include "ui/MoneyField.h"
 #include "ui/LimitedTextEdit.h"
+#include "support/FreshViews.h"
 #include "support/ShellWindow.h"
 #include "support/TestEnvironment.h"
 
@@ -19,6 +26,7 @@
 #include "core/format/PersianDigits.h"
 #include "core/records/FindById.h"
 #include "core/storage/Preferences.h"
+#include "home/BookSwitcherSheet.h"
 #include "home/HomeNavigation.h"
 #include "home/HomePage.h"
 #include "home/data/AccountPartyRepository.h"
@@ -34,7 +42,6 @@
 #include "ledger/TransactionAddPage.h"
 #include "ledger/TransactionDetailSheet.h"
 #include "ledger/TransactionsPage.h"
-#include "support/StateRecorder.h"
 #include "ui/OutlinedTextField.h"
 #include "ui/PlatformAlertDialog.h"
 #include "ui/SearchField.h"
@@ -55,34 +62,6 @@
 
 namespace {
 
-// The current book, as a fresh load from the server gives it: the user
-// record, then the book's parties and transactions (what a refresh does).
-struct FreshLoad {
-    std::shared_ptr<User> user;
-    std::shared_ptr<Book> book;
-};
-
-FreshLoad freshLoad() {
-    FreshLoad fresh;
-    fresh.user = ShellWindow::loadUser();
-    if (!fresh.user || !fresh.user->activeBook)
-        return fresh;
-    fresh.book = fresh.user->activeBook;
-    auto parties = awaitTask(serviceRegistry().get<AccountPartyRepository>()->getBookParties(fresh.book->id));
-    if (parties.isSuccess())
-        fresh.book->accountPartyList = parties.value();
-    auto transactions =
-        awaitTask(serviceRegistry().get<TransactionRepository>()->getBookTransactions(fresh.book->id));
-    if (transactions.isSuccess())
-        fresh.book->bookTransactions = transactions.value();
-    return fresh;
-}
-
-QStringList sortedIds(QStringList ids) {
-    ids.sort();
-    return ids;
-}
-
 template <typename Model>
 int rowsOf(Model *model) {
     return model ? model->rowCount() : 0;
@@ -102,6 +81,8 @@ class ShopkeeperDayTest : public QObject {
     DevUser *account = nullptr;
     HomePage *home = nullptr;
     QString bookId;
+    QString otherBookId;
+    bool everyStep = true;
 
     const QString partyName = QStringLiteral("سارا رضایی");
     const QString otherName = QStringLiteral("کیان");
@@ -109,7 +90,7 @@ class ShopkeeperDayTest : public QObject {
 
     template <typename P>
     P *waitForTop() {
-        if (!QTest::qWaitFor([&] { return ui->top<P>() != nullptr; }, 5000))
+        if (!QTest::qWaitFor([&] { return ui->top<P>() != nullptr; }, 10'000))
             return nullptr;
         return ui->top<P>();
     }
@@ -129,168 +110,51 @@ class ShopkeeperDayTest : public QObject {
         return qobject_cast<T *>(page);
     }
 
-    // Every open view equals the fresh load; `step` names the step in a
-    // failure.
-#define COMPARE_VIEWS(step)                 \
-    do {                                    \
-        compareViews(step);                 \
-        if (QTest::currentTestFailed()) {   \
-            qWarning("after the step: %s", step); \
-            return;                         \
-        }                                   \
+    // Once all answers are in, every open view equals a fresh load; `step`
+    // names the step in a failure.
+#define CHECKPOINT(step)                                                                      \
+    do {                                                                                      \
+        QVERIFY2(waitForAllAnswers(env->server()), "answers were still outstanding: " step); \
+        const QString difference = firstViewDifference(*ui, *home);                           \
+        QVERIFY2(difference.isEmpty(), qPrintable(QStringLiteral("after the step \"" step "\": ") + difference)); \
+    } while (false)
+    // The same after a step, in the rows that compare after every step; the
+    // others only wait for the step's answers and compare at the
+    // checkpoints, to keep the run short.
+#define COMPARE_VIEWS(step)                                                                       \
+    do {                                                                                          \
+        if (everyStep)                                                                            \
+            CHECKPOINT(step);                                                                     \
+        else                                                                                      \
+            QVERIFY2(waitForAllAnswers(env->server()), "answers were still outstanding: " step); \
     } while (false)
 
-    // The first way an open view differs from the fresh load, or nothing.
-#define PRESENT(what)                                                  \
-    do {                                                               \
-        if (!(what))                                                   \
-            return QStringLiteral("not so: " #what);                   \
-    } while (false)
-    template <typename A, typename B>
-    static bool same(const A &a, const B &b) {
-        if constexpr (std::is_floating_point_v<A> && std::is_floating_point_v<B>)
-            return qFuzzyCompare(1 + a, 1 + b);  // as QCOMPARE compares numbers
-        else
-            return a == b;
-    }
-#define SAME(shown, loaded)                                            \
-    do {                                                               \
-        if (!same((shown), (loaded)))                                  \
-            return QStringLiteral("differs: " #shown " and " #loaded); \
-    } while (false)
-    QString viewsDiffer() {
-        const FreshLoad fresh = freshLoad();
-        PRESENT(fresh.book);
-        const Book &book = *fresh.book;
-        auto *ledger = home->ledger().get();
-
-        // The ledger's current book.
-        const auto current = ledger->user()->activeBook;
-        PRESENT(current);
-        SAME(current->debtSum, book.debtSum);
-        SAME(current->claimSum, book.claimSum);
-
-        // The party list: rows, names and balances (its search is active).
-        auto *parties = tab<AccountPartiesPage>(homenav::partiesPage);
-        PRESENT(parties);
-        const QString partyQuery = parties->searchField()->text();
-        QStringList expectedParties;
-        for (const auto &party : book.accountPartyList)
-            if (party->name.contains(partyQuery))
-                expectedParties << party->id;
-        QStringList shownParties;
-        for (int row = 0; row < rowsOf(parties->listModel()); ++row) {
-            const auto shown = parties->listModel()->partyAt(row);
-            shownParties << shown->id;
-            const auto server = findById(book.accountPartyList, shown->id);
-            PRESENT(server);
-            SAME(shown->name, server->name);
-            SAME(shown->debtSum, server->debtSum);
-            SAME(shown->claimSum, server->claimSum);
-        }
-        SAME(sortedIds(shownParties), sortedIds(expectedParties));
-        // The summary card in its total period.
-        SAME(parties->summary().debtValue, book.debtSum);
-        SAME(parties->summary().claimValue, book.claimSum);
-
-        // An open party page: its card and its list.
-        for (Page *page : ui->navigator()->pages()) {
-            auto *partyPage = qobject_cast<AccountPartyPage *>(page);
-            if (!partyPage || !partyPage->isShown())
-                continue;
-            const auto server = findById(book.accountPartyList, partyPage->party()->id);
-            PRESENT(server);
-            SAME(partyPage->balanceAmount()->text(), amountText(server->netAmount) + QStringLiteral(" ریال"));
-            QStringList expected;
-            for (const auto &transaction : book.bookTransactions)
-                if (transaction->accountParty == server->id)
-                    expected << transaction->id;
-            QStringList shown;
-            for (int row = 0; row < rowsOf(partyPage->listModel()); ++row)
-                shown << partyPage->listModel()->transactionAt(row)->id;
-            SAME(sortedIds(shown), sortedIds(expected));
-        }
-
-        // The transactions tab, searched by the party's name.
-        auto *transactions = tab<TransactionsPage>(homenav::transactionsPage);
-        PRESENT(transactions);
-        QStringList expectedRows;
-        const QString transactionQuery = transactions->searchField()->text();
-        for (const auto &transaction : book.bookTransactions) {
-            const auto party = findById(book.accountPartyList, transaction->accountParty);
-            if (party && party->name.contains(transactionQuery))
-                expectedRows << transaction->id;
-        }
-        QStringList shownRows;
-        for (int row = 0; row < rowsOf(transactions->listModel()); ++row) {
-            const auto shown = transactions->listModel()->transactionAt(row);
-            shownRows << shown->id;
-            const auto server = book.bookTransactions.find(shown->id);
-            PRESENT(server);
-            SAME(shown->cost, server->cost);
-        }
-        SAME(sortedIds(shownRows), sortedIds(expectedRows));
-
-        // The warehouse tab (searched) and an open commodity page.
-        auto *warehouse = tab<WarehousePage>(homenav::warehousePage);
-        PRESENT(warehouse);
-        QStringList expectedCommodities;
-        for (const auto &commodity : fresh.user->wareHouse->commodities)
-            if (commodity->name.contains(warehouse->searchField()->text()))
-                expectedCommodities << commodity->id;
-        QStringList shownCommodities;
-        for (int row = 0; row < rowsOf(warehouse->model()); ++row) {
-            const auto shown = warehouse->model()->commodityAt(row);
-            shownCommodities << shown->id;
-            const auto server = findById(fresh.user->wareHouse->commodities, shown->id);
-            PRESENT(server);
-            SAME(shown->amount, server->amount);
-        }
-        SAME(sortedIds(shownCommodities), sortedIds(expectedCommodities));
-        for (Page *page : ui->navigator()->pages()) {
-            auto *commodityPage = qobject_cast<CommodityPage *>(page);
-            if (!commodityPage || !commodityPage->isShown())
-                continue;
-            const auto server = findById(fresh.user->wareHouse->commodities, commodityPage->commodity()->id);
-            PRESENT(server);
-            PRESENT(commodityPage->stockLabel()->text().contains(toPersianDigits(QString::number(server->amount))));
-        }
-
-        // The bank list and its total.
-        auto *banks = tab<BankListPage>(homenav::banksPage);
-        PRESENT(banks);
-        SAME(rowsOf(banks->model()), int(fresh.user->bankList.size()));
-        for (int row = 0; row < rowsOf(banks->model()); ++row) {
-            const auto shown = banks->model()->bankAt(row);
-            const auto server = findById(fresh.user->bankList, shown->id);
-            PRESENT(server);
-            SAME(shown->balance, server->balance);
-        }
-        SAME(ledger->user()->bankBalanceSum, fresh.user->bankBalanceSum);
-        SAME(banks->totalCard()->amountText(), amountText(std::abs(fresh.user->bankBalanceSum)));
-        return {};
-    }
-#undef PRESENT
-#undef SAME
-
-    // Every open view comes to equal the fresh load (views follow the
-    // ledger on later turns of the event loop).
-    void compareViews(const char *step) {
-        QString difference;
-        QTRY_VERIFY2_WITH_TIMEOUT((difference = viewsDiffer()).isEmpty(),
-                                  qPrintable(QString::fromUtf8(step) + QStringLiteral(": ") + difference), 10000);
+    // Chooses the book in the book switcher.
+    bool selectBook(const QString &id) {
+        if (!QTest::qWaitFor([&] { return ui->openLayers<BookSwitcherSheet>().isEmpty(); }, 5000))
+            return false;
+        BookSwitcherSheet *sheet = home->openBookSwitcher();
+        const auto book = findById(home->ledger()->user()->bookList, id);
+        if (!sheet || !book)
+            return false;
+        sheet->selectBook(book);
+        return true;
     }
 
     AccountPartyPage *openPartyPage(const QString &name) {
         home->openDestination(Destination::home);
         auto *parties = tab<AccountPartiesPage>(homenav::partiesPage);
-        for (int row = 0; row < rowsOf(parties->listModel()); ++row) {
-            if (parties->listModel()->partyAt(row)->name == name) {
-                Q_EMIT parties->listView()->clicked(parties->listModel()->index(row));
-                return waitForTop<AccountPartyPage>();
-            }
-        }
-        return nullptr;
+        int found = -1;
+        QTest::qWaitFor([&] {
+            for (int row = 0; row < rowsOf(parties->listModel()); ++row)
+                if (parties->listModel()->partyAt(row)->name == name)
+                    return (found = row) >= 0;
+            return false;
+        }, 5000);
+        if (found < 0)
+            return nullptr;
+        Q_EMIT parties->listView()->clicked(parties->listModel()->index(found));
+        return waitForTop<AccountPartyPage>();
     }
 
     // Money in (`in`) or out for the open party page; with the user's only
@@ -350,7 +214,13 @@ private Q_SLOTS:
         env = std::make_unique<TestEnvironment>();
         account = &env->signIn(QStringLiteral("فروشنده"), QStringLiteral("09120000000"));
         bookId = env->addBook(account->id, QStringLiteral("مغازه"));
+        otherBookId = env->addBook(account->id, QStringLiteral("انبار دوم"));
         DevState &state = env->server().state();
+        state.parties.append(QJsonObject{{"id", state.newId()}, {"user", account->id}, {"book", otherBookId},
+                                         {"name", QStringLiteral("آرش")}, {"updatedAt", DevState::now()}});
+        saveActiveBookId(bookId);
+        // The party list's first-run guide would stand in for a load.
+        saveMainTutorialFlag(true);
         state.banks.append(QJsonObject{{"id", state.newId()}, {"user", account->id},
                                        {"name", QStringLiteral("ملت")}, {"balance", QJsonValue(qint64(0))}});
         ui = std::make_unique<ShellWindow>();
@@ -363,8 +233,19 @@ private Q_SLOTS:
         home = nullptr;
     }
 
+    void aShopkeepersDay_data() {
+        QTest::addColumn<quint32>("seed");
+        QTest::addColumn<bool>("everyStep");
+        for (quint32 seed = 1; seed <= 20; ++seed)
+            QTest::addRow("seed %u", seed) << seed << (seed == 1);
+    }
     void aShopkeepersDay() {
+        QFETCH(quint32, seed);
+        QFETCH(bool, everyStep);
+        this->everyStep = everyStep;
         QVERIFY(home);
+        // Answers wait 0-30 ms each, as the seed draws.
+        env->server().setRandomAnswerDelay(seed, 0, 30);
         // Searches stay active on the tabs all day.
         tab<AccountPartiesPage>(homenav::partiesPage)->searchField()->setText(QStringLiteral("ا"));
         tab<TransactionsPage>(homenav::transactionsPage)->searchField()->setText(partyName);
@@ -403,10 +284,19 @@ private Q_SLOTS:
         COMPARE_VIEWS("party edited");
         QVERIFY(recordMoney(partyPage, 25'000, true));
         COMPARE_VIEWS("money received after the edit");
-        QVERIFY(partyPage->balanceAmount()->text().startsWith(amountText(40'000)));
+        QVERIFY(waitForAllAnswers(env->server()));
+        QVERIFY2(partyPage->balanceAmount()->text().startsWith(amountText(40'000)),
+                 qPrintable(partyPage->balanceAmount()->text()));
+
+        // The other book chosen and straight back, its lists still loading.
+        ui->navigator()->pop();
+        QVERIFY(selectBook(otherBookId));
+        QTRY_COMPARE(home->ledger()->user()->activeBook->id, otherBookId);
+        QVERIFY(selectBook(bookId));
+        QTRY_COMPARE(home->ledger()->user()->activeBook->id, bookId);
+        CHECKPOINT("switched to the other book and back");
 
         // A commodity made on the warehouse tab.
-        ui->navigator()->pop();
         home->openDestination(Destination::wareHouse);
         tab<WarehousePage>(homenav::warehousePage)->openCreatePage();
         auto *create = waitForTop<CommodityCreatePage>();
@@ -428,13 +318,11 @@ private Q_SLOTS:
         QVERIFY(writeInvoice(partyPage, false, 1, 1200));
         COMPARE_VIEWS("bought by invoice");
 
-        // A refresh while the party page is open, then money recorded there.
-        StateRecorder<LedgerController> states(home->ledger());
-        home->ledger()->add<LedgerRefreshEvent>();
-        QVERIFY(states.waitFor<LedgerRefreshedState>());
-        COMPARE_VIEWS("refreshed with a party page open");
+        // A refresh from the drawer while the party page is open, and money
+        // paid there while it runs.
+        home->openDestination(Destination::update);
         QVERIFY(recordMoney(partyPage, 7'000, false));
-        COMPARE_VIEWS("money paid after the refresh");
+        CHECKPOINT("money paid while a refresh ran");
         ui->navigator()->pop();
 
         // Stock moved by hand on the commodity page.
@@ -464,7 +352,7 @@ private Q_SLOTS:
         deposit->amountField()->setText(QStringLiteral("50000"));
         QTest::mouseClick(deposit->submitButton(), Qt::LeftButton);
         QVERIFY(QTest::qWaitFor([&] { return ui->top<BankPage>() == bankPage; }, 5000));
-        COMPARE_VIEWS("bank deposit");
+        CHECKPOINT("bank deposit");
         ui->navigator()->pop();
 
         // A transaction deleted from its detail sheet, then the party, then
@@ -490,7 +378,7 @@ private Q_SLOTS:
         commodityPage->confirmDelete();
         QVERIFY(confirm());
         QVERIFY(QTest::qWaitFor([&] { return !ui->top<CommodityPage>(); }, 5000));
-        COMPARE_VIEWS("commodity deleted");
+        CHECKPOINT("commodity deleted");
     }
 };
 

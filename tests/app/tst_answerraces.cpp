@@ -1,0 +1,416 @@
+// Answers that overtake each other, over the real pages against the stand-in
+// server: a row per race. The server holds chosen answers until the race
+// needs them, so each race runs the same way on a loaded machine. Once all
+// answers are in, every open view must show what a fresh load shows (rows in
+// order), besides what the race itself is about.
+
+#include "support/FreshViews.h"
+#include "support/ShellWindow.h"
+#include "support/TestEnvironment.h"
+
+#include "core/records/FindById.h"
+#include "core/storage/Preferences.h"
+#include "home/BookSwitcherSheet.h"
+#include "home/HomeNavigation.h"
+#include "home/HomePage.h"
+#include "home/data/LedgerController.h"
+#include "ledger/AccountPartiesListModel.h"
+#include "ledger/AccountPartiesPage.h"
+#include "ledger/AccountPartyPage.h"
+#include "ledger/PartyTransactionsModel.h"
+#include "ledger/TransactionAddPage.h"
+#include "ledger/TransactionDetailSheet.h"
+#include "ledger/TransactionEditPage.h"
+#include "ui/MoneyField.h"
+#include "ui/PlatformAlertDialog.h"
+
+#include <QJsonObject>
+#include <QListView>
+#include <QPushButton>
+
+namespace {
+
+enum class Race { slowListThenQuickDelete, refreshAroundAnAdd, bookSwitchAndBack, partyGoneWithEditOpen, twinEdits };
+
+const QString get = QStringLiteral("GET");
+const QString bookLists = QStringLiteral("book/*");
+const QString bookTransactions = QStringLiteral("book/transactions");
+
+}  // namespace
+
+Q_DECLARE_METATYPE(Race)
+
+class AnswerRacesTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TestEnvironment> env;
+    std::unique_ptr<ShellWindow> ui;
+    DevUser *account = nullptr;
+    HomePage *home = nullptr;
+    QString bookA;  // الف, current at start
+    QString bookB;  // ب
+    QString sara;   // a party of الف with two receipts
+    QString kian;   // a party of الف without transactions
+    QString bahar;  // the one party of ب
+    QString firstReceipt;
+    QString secondReceipt;
+    QStringList closed;  // pages in the order they left the navigator
+
+    DevState &state() { return env->server().state(); }
+    DevServer &server() { return env->server(); }
+
+    QString addParty(const QString &book, const QString &name, const QString &updatedAt) {
+        const QString id = state().newId();
+        state().parties.append(QJsonObject{{"id", id}, {"user", account->id}, {"book", book},
+                                           {"name", name}, {"updatedAt", updatedAt}});
+        return id;
+    }
+
+    QString addReceipt(const QString &book, const QString &party, qint64 cost, const QString &date) {
+        const QString id = state().newId();
+        state().transactions.append(QJsonObject{{"id", id}, {"user", account->id}, {"book", book},
+                                                {"accountParty", party}, {"cost", QJsonValue(cost)},
+                                                {"ioType", "in"}, {"type", QStringLiteral("نقد")}, {"date", date}});
+        return id;
+    }
+
+    template <typename P>
+    P *waitForTop() {
+        if (!QTest::qWaitFor([&] { return ui->top<P>() != nullptr; }, 10'000))
+            return nullptr;
+        return ui->top<P>();
+    }
+
+    bool confirm() {
+        if (!QTest::qWaitFor([&] { return !ui->openLayers<PlatformAlertDialog>().isEmpty(); }, 10'000))
+            return false;
+        return TestWindow::pressAction(ui->openLayers<PlatformAlertDialog>().value(0), QStringLiteral("بله"));
+    }
+
+    AccountPartiesPage *partyList() const {
+        return qobject_cast<AccountPartiesPage *>(home->tabPage(homenav::partiesPage));
+    }
+
+    // Opens the party page from its row of the party list.
+    AccountPartyPage *openPartyPage(const QString &partyId) {
+        home->openDestination(Destination::home);
+        AccountPartiesListModel *model = partyList()->listModel();
+        int row = -1;
+        if (!QTest::qWaitFor([&] {
+                for (int r = 0; r < model->rowCount(); ++r)
+                    if (model->partyAt(r) && model->partyAt(r)->id == partyId)
+                        return (row = r) >= 0;
+                return false;
+            }, 10'000))
+            return nullptr;
+        Q_EMIT partyList()->listView()->clicked(model->index(row));
+        return waitForTop<AccountPartyPage>();
+    }
+
+    // The party page's row of the transaction, -1 when there is none.
+    static int rowOf(AccountPartyPage *page, const QString &transactionId) {
+        for (int row = 0; row < page->listModel()->rowCount(); ++row)
+            if (page->listModel()->transactionAt(row) && page->listModel()->transactionAt(row)->id == transactionId)
+                return row;
+        return -1;
+    }
+
+    TransactionDetailSheet *openDetails(AccountPartyPage *page, const QString &transactionId) {
+        const int row = rowOf(page, transactionId);
+        if (row < 0)
+            return nullptr;
+        page->openTransaction(row);
+        if (!QTest::qWaitFor([&] { return !ui->openLayers<TransactionDetailSheet>().isEmpty(); }, 10'000))
+            return nullptr;
+        return ui->openLayers<TransactionDetailSheet>().first();
+    }
+
+    // Opens the transaction's edit page from its detail sheet.
+    TransactionEditPage *openEditPage(AccountPartyPage *page, const QString &transactionId) {
+        TransactionDetailSheet *sheet = openDetails(page, transactionId);
+        if (!sheet)
+            return nullptr;
+        QTest::mouseClick(sheet->editButton(), Qt::LeftButton);
+        return waitForTop<TransactionEditPage>();
+    }
+
+    BookSwitcherSheet *selectBook(const QString &bookId) {
+        BookSwitcherSheet *sheet = home->openBookSwitcher();
+        if (!sheet)
+            return nullptr;
+        const auto book = findById(home->ledger()->user()->bookList, bookId);
+        if (!book)
+            return nullptr;
+        sheet->selectBook(book);
+        return sheet;
+    }
+
+    // Once all answers are in, every open view equals a fresh load.
+    void compareWithFreshLoad() {
+        server().clearAnswerDelays();
+        server().releaseHeldAnswers();
+        QVERIFY2(waitForAllAnswers(server()), "answers were still outstanding");
+        const QString difference = firstViewDifference(*ui, *home);
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
+    }
+
+    // ---- The races ----
+
+    // The party list's transaction load is sent before a delete on the
+    // party page and answered after it. The list loads when a book is
+    // chosen: ب, then الف again with its transactions held.
+    void slowListThenQuickDelete() {
+        home = ui->openHome();
+        QVERIFY(waitForAllAnswers(server()));
+        QVERIFY(selectBook(bookB));
+        QTRY_COMPARE(home->ledger()->user()->activeBook->id, bookB);
+        QVERIFY(waitForAllAnswers(server()));
+
+        server().delayAnswers(get, bookTransactions, DevServer::untilReleased);
+        const qsizetype listsBefore = server().requestsTo(get, bookTransactions).size();
+        QTRY_VERIFY(ui->openLayers<BookSwitcherSheet>().isEmpty());
+        QVERIFY(selectBook(bookA));
+        QTRY_VERIFY_WITH_TIMEOUT(server().requestsTo(get, bookTransactions).size() > listsBefore, 10'000);
+        QVERIFY(server().answersPending() > 0);
+
+        AccountPartyPage *page = openPartyPage(sara);
+        QVERIFY(page);
+        QTRY_VERIFY(rowOf(page, firstReceipt) >= 0);
+        TransactionDetailSheet *sheet = openDetails(page, firstReceipt);
+        QVERIFY(sheet);
+        QTest::mouseClick(sheet->deleteButton(), Qt::LeftButton);
+        QVERIFY(confirm());
+        QTRY_VERIFY_WITH_TIMEOUT(ui->openLayers<TransactionDetailSheet>().isEmpty(), 10'000);
+        QTRY_COMPARE(rowOf(page, firstReceipt), -1);
+        QVERIFY2(server().answersPending() > 0, "the list was answered before the delete");
+
+        // The list answer, older than the delete, comes now.
+        server().releaseHeldAnswers();
+        QVERIFY(waitForAllAnswers(server()));
+        QVERIFY2(rowOf(page, firstReceipt) < 0, "the deleted row came back on the party page");
+        QVERIFY2(!home->ledger()->user()->activeBook->bookTransactions.contains(firstReceipt),
+                 "the deleted transaction came back into the ledger's book");
+        QCOMPARE(page->balanceAmount()->text(), QStringLiteral("۱۰,۰۰۰ ریال"));
+    }
+
+    // A receipt answered while a refresh is between its reads.
+    void refreshAroundAnAdd() {
+        home = ui->openHome();
+        QVERIFY(waitForAllAnswers(server()));
+        AccountPartyPage *page = openPartyPage(kian);
+        QVERIFY(page);
+        QVERIFY(waitForAllAnswers(server()));
+
+        // The refresh reads the user record and the parties, then waits for
+        // the book's transactions.
+        server().delayAnswers(get, bookTransactions, DevServer::untilReleased);
+        const qsizetype listsBefore = server().requestsTo(get, bookTransactions).size();
+        home->openDestination(Destination::update);
+        QTRY_VERIFY_WITH_TIMEOUT(server().requestsTo(get, bookTransactions).size() > listsBefore, 10'000);
+        QCOMPARE(ui->top<AccountPartyPage>(), page);
+
+        QTest::mouseClick(page->receivedButton(), Qt::LeftButton);
+        auto *form = waitForTop<TransactionAddPage>();
+        QVERIFY(form);
+        form->amountField()->setText(QStringLiteral("25000"));
+        QTest::mouseClick(form->saveButton(), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(ui->top<AccountPartyPage>() == page, 10'000);
+        QCOMPARE(int(server().requestsTo(QStringLiteral("POST"), QStringLiteral("book/transaction")).size()), 1);
+
+        // The refresh ends after the receipt.
+        server().clearAnswerDelays();
+        server().releaseHeldAnswers();
+        QVERIFY(waitForAllAnswers(server()));
+        QCOMPARE(page->balanceAmount()->text(), QStringLiteral("۲۵,۰۰۰ ریال"));
+    }
+
+    // Book ب chosen while its lists load slowly, then الف again.
+    void bookSwitchAndBack() {
+        home = ui->openHome();
+        QVERIFY(waitForAllAnswers(server()));
+
+        server().delayAnswers(get, bookLists, DevServer::untilReleased);
+        QVERIFY(selectBook(bookB));
+        QTRY_VERIFY_WITH_TIMEOUT(server().answersPending() > 0, 10'000);
+        QTRY_COMPARE(home->ledger()->user()->activeBook->id, bookB);
+
+        // Back to الف, whose lists answer at once; ب's answers come after.
+        server().clearAnswerDelays();
+        QTRY_VERIFY(ui->openLayers<BookSwitcherSheet>().isEmpty());
+        const qsizetype answeredBefore = server().answered().size();
+        QVERIFY(selectBook(bookA));
+        QTRY_COMPARE(home->ledger()->user()->activeBook->id, bookA);
+        // الف's party list and then its transactions are in.
+        const auto listsOfAAnswered = [&] {
+            const QList<DevRequest> &answered = server().answered();
+            for (qsizetype i = answeredBefore; i < answered.size(); ++i)
+                if (answered[i].verb == get && answered[i].path == bookTransactions &&
+                    answered[i].query.queryItemValue(QStringLiteral("id")) == bookA)
+                    return true;
+            return false;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(listsOfAAnswered(), 10'000);
+        QVERIFY(server().answersPending() > 0);
+        server().releaseHeldAnswers();
+        QVERIFY(waitForAllAnswers(server()));
+
+        const auto book = home->ledger()->user()->activeBook;
+        QCOMPARE(book->id, bookA);
+        QVERIFY2(!findById(book->accountPartyList, bahar), "book الف holds ب's party");
+        QVERIFY2(findById(book->accountPartyList, sara) && findById(book->accountPartyList, kian),
+                 "book الف lost its own parties");
+        for (int row = 0; row < partyList()->listModel()->rowCount(); ++row)
+            QVERIFY2(partyList()->listModel()->partyAt(row)->id != bahar, "the party list shows ب's party in الف");
+    }
+
+    // A refresh finds the party gone while its transaction edit page is open.
+    void partyGoneWithEditOpen() {
+        home = ui->openHome();
+        QVERIFY(waitForAllAnswers(server()));
+        AccountPartyPage *page = openPartyPage(sara);
+        QVERIFY(page);
+        QTRY_VERIFY(rowOf(page, firstReceipt) >= 0);
+        TransactionEditPage *edit = openEditPage(page, firstReceipt);
+        QVERIFY(edit);
+        QVERIFY(waitForAllAnswers(server()));
+
+        // Both pages note when they leave.
+        closed.clear();
+        connect(edit, &Page::removed, this, [this] { closed << QStringLiteral("edit page"); });
+        connect(page, &Page::removed, this, [this] { closed << QStringLiteral("party page"); });
+        QPointer<AccountPartyPage> partyPage(page);
+
+        // Deleted elsewhere: the server no longer has the party.
+        state().removeWhere(state().transactions, [this](const QJsonObject &t) {
+            return t.value(QLatin1String("accountParty")).toString() == sara;
+        });
+        state().removeWhere(state().parties,
+                            [this](const QJsonObject &p) { return p.value(QLatin1String("id")).toString() == sara; });
+        const qsizetype postsBefore = server().requestsTo(QStringLiteral("POST"), QStringLiteral("book/transaction")).size();
+        home->openDestination(Destination::update);
+        QVERIFY(waitForAllAnswers(server()));
+
+        QTest::qWaitFor([&] { return closed.size() == 2; }, 5'000);
+
+        // What the user can still press on a party page left open.
+        if (partyPage && ui->top<AccountPartyPage>() == partyPage) {
+            QTest::mouseClick(partyPage->receivedButton(), Qt::LeftButton);
+            if (auto *form = waitForTop<TransactionAddPage>()) {
+                form->amountField()->setText(QStringLiteral("5000"));
+                QTest::mouseClick(form->saveButton(), Qt::LeftButton);
+                QVERIFY(waitForAllAnswers(server()));
+            }
+        }
+        QStringList faults;
+        const QList<DevRequest> posts = server().requestsTo(QStringLiteral("POST"), QStringLiteral("book/transaction"));
+        for (qsizetype i = postsBefore; i < posts.size(); ++i)
+            if (posts[i].field(QStringLiteral("accountParty")) == sara)
+                faults << QStringLiteral("a POST went out for the deleted party");
+        if (closed != QStringList({QStringLiteral("edit page"), QStringLiteral("party page")}))
+            faults << QStringLiteral("the pages that closed, in order: [%1], not [edit page, party page]")
+                          .arg(closed.join(QStringLiteral(", ")));
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
+    }
+
+    // Two edits of the same receipt, answered in reverse order.
+    void twinEdits() {
+        home = ui->openHome();
+        QVERIFY(waitForAllAnswers(server()));
+        AccountPartyPage *page = openPartyPage(sara);
+        QVERIFY(page);
+        QTRY_VERIFY(rowOf(page, firstReceipt) >= 0);
+        QVERIFY(waitForAllAnswers(server()));
+
+        // The first edit's answer is held; its page is left with the back
+        // action before the answer.
+        server().delayAnswers(QStringLiteral("PATCH"), QStringLiteral("book/transaction"), DevServer::untilReleased);
+        TransactionEditPage *first = openEditPage(page, firstReceipt);
+        QVERIFY(first);
+        first->amountField()->setText(QStringLiteral("30000"));
+        QTest::mouseClick(first->saveButton(), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(server().answersPending() > 0, 10'000);
+        ui->navigator()->pop();
+        QTRY_COMPARE(ui->top<AccountPartyPage>(), page);
+
+        // The second edit, sent later, is answered at once.
+        server().clearAnswerDelays();
+        TransactionEditPage *second = openEditPage(page, firstReceipt);
+        QVERIFY(second);
+        second->amountField()->setText(QStringLiteral("40000"));
+        QTest::mouseClick(second->saveButton(), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(ui->top<AccountPartyPage>() == page, 10'000);
+
+        // Then the first edit's answer.
+        server().releaseHeldAnswers();
+        QVERIFY(waitForAllAnswers(server()));
+        const auto held = home->ledger()->user()->activeBook->bookTransactions.find(firstReceipt);
+        QVERIFY(held);
+        QCOMPARE(held->cost, qint64(40'000));
+        const int row = rowOf(page, firstReceipt);
+        QVERIFY(row >= 0);
+        QCOMPARE(page->listModel()->transactionAt(row)->cost, qint64(40'000));
+    }
+
+private Q_SLOTS:
+    void init() {
+        env = std::make_unique<TestEnvironment>();
+        account = &env->signIn(QStringLiteral("فروشنده"), QStringLiteral("09120000000"));
+        bookA = env->addBook(account->id, QStringLiteral("الف"));
+        bookB = env->addBook(account->id, QStringLiteral("ب"));
+        sara = addParty(bookA, QStringLiteral("سارا"), QStringLiteral("2024-03-02T08:00:00.000Z"));
+        kian = addParty(bookA, QStringLiteral("کیان"), QStringLiteral("2024-03-01T08:00:00.000Z"));
+        bahar = addParty(bookB, QStringLiteral("بهار"), QStringLiteral("2024-03-03T08:00:00.000Z"));
+        firstReceipt = addReceipt(bookA, sara, 25'000, QStringLiteral("2024-03-01T10:00:00.000Z"));
+        secondReceipt = addReceipt(bookA, sara, 10'000, QStringLiteral("2024-03-02T10:00:00.000Z"));
+        state().banks.append(QJsonObject{{"id", state().newId()}, {"user", account->id},
+                                         {"name", QStringLiteral("ملت")}, {"balance", QJsonValue(qint64(0))}});
+        saveActiveBookId(bookA);
+        saveDashboardTutorialFlag(true);
+        saveMainTutorialFlag(true);
+        ui = std::make_unique<ShellWindow>();
+    }
+    void cleanup() {
+        if (env) {
+            server().clearAnswerDelays();
+            server().releaseHeldAnswers();
+        }
+        ui.reset();
+        env.reset();
+        home = nullptr;
+    }
+
+    void answersInAnyOrder_data() {
+        QTest::addColumn<Race>("race");
+        QTest::newRow("slow list then quick delete") << Race::slowListThenQuickDelete;
+        QTest::newRow("refresh around an add") << Race::refreshAroundAnAdd;
+        QTest::newRow("book switch and back with slow lists") << Race::bookSwitchAndBack;
+        QTest::newRow("party gone with its edit page open") << Race::partyGoneWithEditOpen;
+        QTest::newRow("twin answers to two edits") << Race::twinEdits;
+    }
+    void answersInAnyOrder() {
+        QFETCH(Race, race);
+        switch (race) {
+        case Race::slowListThenQuickDelete:
+            slowListThenQuickDelete();
+            break;
+        case Race::refreshAroundAnAdd:
+            refreshAroundAnAdd();
+            break;
+        case Race::bookSwitchAndBack:
+            bookSwitchAndBack();
+            break;
+        case Race::partyGoneWithEditOpen:
+            partyGoneWithEditOpen();
+            break;
+        case Race::twinEdits:
+            twinEdits();
+            break;
+        }
+        if (QTest::currentTestFailed())
+            return;
+        compareWithFreshLoad();
+    }
+};
+
+QTEST_MAIN(AnswerRacesTest)
+#include "tst_answerraces.moc"
