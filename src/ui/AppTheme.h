@@ -103,8 +103,9 @@ struct AppTheme {
     int drawerIndicatorRadius = 12;
     int swatchRadius = 24;
 
-    // Every font family the screens name is drawn with this family.
-    QString fontFamily = QStringLiteral("Vazirmatn");
+    // Every font family the screens name is drawn with this family: the
+    // bundled faces' own name, so an installed copy never stands in.
+    QString fontFamily = QStringLiteral("Nivaro Vazirmatn");
     QString iconFontFamily = QStringLiteral("Material Icons");
     // The user's text scale, clamped to 1.2 to 1.5.
     double textScale = 1.2;
