@@ -68,8 +68,9 @@ void reportStarted(AppWindow &window) {
     }
     QObject::connect(window.navigator(), &Navigator::topChanged, &window, [&window](Page *page) {
         auto *home = qobject_cast<HomePage *>(page);
-        if (!home || home->findChild<FirstPaintProbe *>())
+        if (!home || home->property("nivaroPaintProbe").toBool())
             return;
+        home->setProperty("nivaroPaintProbe", true);
         new FirstPaintProbe(home);
     });
 }
