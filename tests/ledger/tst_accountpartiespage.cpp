@@ -314,6 +314,8 @@ private Q_SLOTS:
 
         sheet->nameField()->setText(QStringLiteral(" سارا "));
         // Tab from the name reaches the phone field, where the digits go.
+        sheet->nameField()->lineEdit()->setFocus();
+        QTRY_VERIFY(sheet->nameField()->lineEdit()->hasFocus());
         QTest::keyClick(sheet->nameField()->lineEdit(), Qt::Key_Tab);
         QTRY_VERIFY(sheet->phoneField()->lineEdit()->hasFocus());
         typeText(QApplication::focusWidget(), QStringLiteral("09121112222"));

@@ -26,7 +26,8 @@ const PdfTheme &theme() {
 QString pdfLine(const QString &text, qreal width) {
     PdfBox box;
     box.padding = QMarginsF(0, 0, 595.2756 - 24 - width, 0);
-    PdfText line{text};
+    PdfText line;
+    line.text = text;
     line.singleLine = true;
     box.children.emplace_back(line);
     PdfBlocks body;

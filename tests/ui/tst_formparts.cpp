@@ -243,6 +243,7 @@ private Q_SLOTS:
         search->setText(text);
         for (const int at : {0, int(text.size())}) {
             search->setCursorPosition(at);
+            search->grab();  // the field places its text when it paints
             QVERIFY2(onStartSide(search->cursorRect().center().x(), search->width()),
                      qPrintable(QStringLiteral("search, cursor %1 at x %2").arg(at).arg(search->cursorRect().x())));
         }

@@ -12,6 +12,7 @@
 #include "warehouse/InvoicePdf.h"
 
 #include <QFileInfo>
+#include <cmath>
 #include <QFontMetricsF>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -386,6 +387,23 @@ private slots:
                     }
                 }
                 QCOMPARE(cornersFilled, 4);
+                // A divider near the frame's top or bottom (one left at a
+                // page break) stays within the rounded outline.
+                for (const PdfItem &item : page.items) {
+                    const auto *divider = std::get_if<PdfLineItem>(&item.content);
+                    if (!divider || divider->line.y1() < a.top() || divider->line.y1() > a.bottom())
+                        continue;
+                    const qreal depth = std::min(divider->line.y1() - a.top(), a.bottom() - divider->line.y1()) -
+                                        divider->width / 2;
+                    if (depth >= 12)
+                        continue;
+                    const qreal rise = 12 - std::max<qreal>(depth, 0);
+                    const qreal indent = 12 - std::sqrt(144 - rise * rise);
+                    const qreal left = std::min(divider->line.x1(), divider->line.x2());
+                    const qreal right = std::max(divider->line.x1(), divider->line.x2());
+                    QVERIFY2(left >= a.left() + indent - 0.01 && right <= a.right() - indent + 0.01,
+                             qPrintable(QStringLiteral("a divider at y %1").arg(divider->line.y1())));
+                }
             }
         }
         QVERIFY(count == 1 ? framesSeen == 1 : framesSeen >= 2);

@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QTextLayout>
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <map>
 
@@ -650,20 +651,54 @@ qreal columnHeight(BlockPainter &painter, const PdfBlocks &blocks, qreal width) 
 
 namespace {
 
+// How far in from the side a rounded corner of `radius` runs at `depth`
+// from the top or bottom edge.
+qreal cornerIndent(qreal radius, qreal depth) {
+    if (radius <= 0 || depth >= radius)
+        return 0;
+    const qreal rise = radius - std::max<qreal>(depth, 0);
+    return radius - std::sqrt(std::max<qreal>(radius * radius - rise * rise, 0));
+}
+
 // A frame painted inside a rounded one, with a corner in that one's
 // rounding, is rounded there too (the outer radius less the inset), so its
 // fill never covers the outer frame's corner: a one-row table's row, the
-// rows at a page break.
+// rows at a page break. A divider across such a frame near its top or
+// bottom (one left at a page break) stops at the rounded outline.
 void roundInnerCorners(PdfPage &page) {
     std::vector<PdfFrameItem *> frames;
-    for (PdfItem &item : page.items)
+    std::vector<PdfLineItem *> lines;
+    for (PdfItem &item : page.items) {
         if (auto *frame = std::get_if<PdfFrameItem>(&item.content))
             frames.push_back(frame);
+        else if (auto *line = std::get_if<PdfLineItem>(&item.content))
+            lines.push_back(line);
+    }
     for (size_t i = 0; i < frames.size(); ++i) {
         const PdfFrameItem &outer = *frames[i];
         if (outer.radii.isZero())
             continue;
         const QRectF a = outer.rect;
+        for (PdfLineItem *line : lines) {
+            QLineF &l = line->line;
+            if (qAbs(l.y1() - l.y2()) > tolerance || l.y1() < a.top() - tolerance || l.y1() > a.bottom() + tolerance ||
+                std::min(l.x1(), l.x2()) < a.left() - tolerance || std::max(l.x1(), l.x2()) > a.right() + tolerance)
+                continue;
+            const qreal y = l.y1();
+            const qreal half = line->width / 2;
+            const qreal fromTop = y - half - a.top(), fromBottom = a.bottom() - (y + half);
+            const qreal leftIndent = std::max(cornerIndent(outer.radii.topLeft, fromTop),
+                                              cornerIndent(outer.radii.bottomLeft, fromBottom));
+            const qreal rightIndent = std::max(cornerIndent(outer.radii.topRight, fromTop),
+                                               cornerIndent(outer.radii.bottomRight, fromBottom));
+            const bool forward = l.x1() <= l.x2();
+            qreal left = std::min(l.x1(), l.x2()), right = std::max(l.x1(), l.x2());
+            left = std::max(left, a.left() + leftIndent);
+            right = std::min(right, a.right() - rightIndent);
+            if (right < left)
+                right = left;
+            l = forward ? QLineF(left, y, right, y) : QLineF(right, y, left, y);
+        }
         for (size_t j = i + 1; j < frames.size(); ++j) {
             PdfFrameItem &inner = *frames[j];
             const QRectF b = inner.rect;
