@@ -57,7 +57,7 @@ void AccountPartiesController::onOpenNewParty(std::shared_ptr<const AccountParti
     emitNew<AccountPartiesOpenNewPartyState>();
 }
 
-QCoro::Task<> AccountPartiesController::onLoad(std::shared_ptr<const AccountPartiesLoadEvent>) {
+QCoro::Task<> AccountPartiesController::onLoad(std::shared_ptr<const AccountPartiesLoadEvent> event) {
     // The list's tutorial follows the home shell's first-run guide, once.
     if (readDashboardTutorialFlag() && !readMainTutorialFlag()) {
         saveMainTutorialFlag(true);
@@ -65,14 +65,21 @@ QCoro::Task<> AccountPartiesController::onLoad(std::shared_ptr<const AccountPart
         co_return;
     }
     emitNew<AccountPartiesBusyState>();
-    AccountPartiesResult result = co_await m_parties->getBookParties();
-    emitNew<AccountPartiesLoadedState>(std::move(result));
+    // The request names its book; one made without a ledger asks for the
+    // saved current book.
+    const LedgerRequest request = event->request;
+    AccountPartiesResult result = request.bookId.isEmpty() ? co_await m_parties->getBookParties()
+                                                           : co_await m_parties->getBookParties(request.bookId);
+    emitNew<AccountPartiesLoadedState>(std::move(result), request);
 }
 
 QCoro::Task<> AccountPartiesController::onTransactionsLoad(
-    std::shared_ptr<const AccountPartiesTransactionsLoadEvent>) {
-    BookTransactionsResult result = co_await m_transactions->getBookTransactions();
-    emitNew<AccountPartiesTransactionsLoadedState>(std::move(result));
+    std::shared_ptr<const AccountPartiesTransactionsLoadEvent> event) {
+    const LedgerRequest request = event->request;
+    BookTransactionsResult result = request.bookId.isEmpty()
+                                        ? co_await m_transactions->getBookTransactions()
+                                        : co_await m_transactions->getBookTransactions(request.bookId);
+    emitNew<AccountPartiesTransactionsLoadedState>(std::move(result), request);
 }
 
 QCoro::Task<> AccountPartiesController::onAdd(std::shared_ptr<const AccountPartiesAddEvent> event) {

@@ -107,6 +107,8 @@ private:
     // The search index of the party's transactions, made on the first
     // search after a change and kept until the next change.
     std::shared_ptr<const TransactionSearchIndex> searchIndex();
+    // A request for the page's party, book and the current record.
+    LedgerRequest partyRequest() const;
     // Closes the page when its book or party is no longer in the current record.
     bool closeWhenGone();
     void onTransactionState(const TransactionController::StatePtr &state);
