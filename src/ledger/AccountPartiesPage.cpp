@@ -390,7 +390,7 @@ void AccountPartiesPage::loadParties() {
 
 void AccountPartiesPage::adoptLoadedList(AccountPartyList loaded, const LedgerRequest &request) {
     sortByUpdatedAtNewestFirst(loaded);
-    if (ledger() && request.isMade()) {
+    if (ledger() && request.user) {
         // The ledger puts the list into the book it was loaded for, keeping
         // the parties it holds; the page follows the current book's list
         // when the ledger tells.
@@ -415,7 +415,7 @@ void AccountPartiesPage::onState(const AccountPartiesController::StatePtr &state
             adoptLoadedList(loaded->result.value(), loaded->request);
             // The book's transactions follow, for the same record and book.
             LedgerRequest next;
-            if (ledger() && loaded->request.isMade())
+            if (ledger() && loaded->request.user)
                 next = ledger()->request(QString(), loaded->request.bookId);
             m_controller->add<AccountPartiesTransactionsLoadEvent>(next);
         }

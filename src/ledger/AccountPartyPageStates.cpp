@@ -23,7 +23,7 @@ void AccountPartyPage::onTransactionState(const TransactionController::StatePtr 
 
     if (const auto *loaded = stateAs<TransactionPartyLoadedState>(state)) {
         if (loaded->result.isSuccess()) {
-            if (m_ledger && loaded->request.isMade()) {
+            if (m_ledger && loaded->request.user) {
                 // The ledger merges the list into the book it was loaded for,
                 // keeping every change made since; the page then reads the
                 // party's rows from the book.

@@ -406,6 +406,8 @@ void LedgerController::onBookCreated(std::shared_ptr<const LedgerBookCreatedEven
         createBook(*user, event->book);
     else if (event->user)
         return;
+    else
+        selectBook(nullptr, event->book);
     emitNew<LedgerBookCreatedState>(event->book);
 }
 
