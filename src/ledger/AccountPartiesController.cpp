@@ -85,12 +85,14 @@ QCoro::Task<> AccountPartiesController::onTransactionsLoad(
 QCoro::Task<> AccountPartiesController::onAdd(std::shared_ptr<const AccountPartiesAddEvent> event) {
     const QString name = event->name.trimmed();
     if (name.isEmpty()) {
-        emitNew<AccountPartiesInvalidState>(emptyNameMessage());
+        emitNew<AccountPartiesInvalidState>(emptyNameMessage(), event->request);
         co_return;
     }
     emitNew<AccountPartiesBusyState>();
-    AccountPartyResult result = co_await m_parties->createAccountParty(name, toLatinDigits(event->phoneNumber));
-    emitNew<AccountPartiesAddedState>(std::move(result));
+    const LedgerRequest request = event->request;
+    AccountPartyResult result =
+        co_await m_parties->createAccountParty(name, toLatinDigits(event->phoneNumber), request.bookId);
+    emitNew<AccountPartiesAddedState>(std::move(result), request);
 }
 
 void AccountPartiesController::onNewPartyRequest(std::shared_ptr<const AccountPartiesNewPartyRequestEvent> event) {

@@ -36,10 +36,13 @@ struct AccountPartiesTransactionsLoadEvent : AccountPartiesEvent {
 
 // Create a party in the current book.
 struct AccountPartiesAddEvent : AccountPartiesEvent {
-    AccountPartiesAddEvent(QString name, QString phoneNumber)
-        : name(std::move(name)), phoneNumber(std::move(phoneNumber)) {}
+    // `request` names the book the party is made in (the saved current book
+    // when it names none); the answer carries it.
+    AccountPartiesAddEvent(QString name, QString phoneNumber, LedgerRequest request = LedgerRequest())
+        : name(std::move(name)), phoneNumber(std::move(phoneNumber)), request(std::move(request)) {}
     const QString name;
     const QString phoneNumber;
+    const LedgerRequest request;
 };
 
 // The add button was pressed; `book` is the current book, or null.

@@ -66,13 +66,19 @@ struct AccountPartiesTransactionsLoadedState : AccountPartiesResultState {
 };
 
 struct AccountPartiesAddedState : AccountPartiesState {
-    explicit AccountPartiesAddedState(AccountPartyResult result) : result(std::move(result)) {}
+    explicit AccountPartiesAddedState(AccountPartyResult result, LedgerRequest request = LedgerRequest())
+        : result(std::move(result)), request(std::move(request)) {}
     const AccountPartyResult result;
+    // The add this answers.
+    const LedgerRequest request;
 };
 
 struct AccountPartiesInvalidState : AccountPartiesState {
-    explicit AccountPartiesInvalidState(QString message) : message(std::move(message)) {}
+    explicit AccountPartiesInvalidState(QString message, LedgerRequest request = LedgerRequest())
+        : message(std::move(message)), request(std::move(request)) {}
     const QString message;
+    // The add this refuses.
+    const LedgerRequest request;
 };
 
 // The answer to the add button: without a book the user is sent to make
