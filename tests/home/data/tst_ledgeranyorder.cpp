@@ -161,7 +161,7 @@ private Q_SLOTS:
             const auto stored = copyOf(b.bookTransactions.find("t3"));
             auto edited = copyOf(stored);
             edited->cost = 250;
-            send<LedgerTransactionEditedEvent>(ledger->request("p1"), stored, edited);
+            send<LedgerTransactionEditedEvent>(ledger, ledger->request("p1"), stored, edited);
         } else if (change == "party deleted") {
             send<LedgerAccountPartyDeletedEvent>(ledger, b.accountPartyList[1], ledger->request("p2"));
         } else if (change == "party sums") {
@@ -220,11 +220,11 @@ private Q_SLOTS:
         auto secondEdit = copyOf(stored);
         secondEdit->cost = 2'000;
         if (laterAnswersFirst) {
-            send<LedgerTransactionEditedEvent>(second, stored, secondEdit);
-            send<LedgerTransactionEditedEvent>(first, stored, firstEdit);
+            send<LedgerTransactionEditedEvent>(ledger, second, stored, secondEdit);
+            send<LedgerTransactionEditedEvent>(ledger, first, stored, firstEdit);
         } else {
-            send<LedgerTransactionEditedEvent>(first, stored, firstEdit);
-            send<LedgerTransactionEditedEvent>(second, stored, secondEdit);
+            send<LedgerTransactionEditedEvent>(ledger, first, stored, firstEdit);
+            send<LedgerTransactionEditedEvent>(ledger, second, stored, secondEdit);
         }
         QCOMPARE(b.bookTransactions.find("t3")->cost, 2'000);
         // p1: in 500, out 2,000.
@@ -245,7 +245,7 @@ private Q_SLOTS:
         const Snapshot afterDelete = Snapshot::of(*u);
         auto edited = copyOf(stored);
         edited->cost = 999;
-        send<LedgerTransactionEditedEvent>(edit, stored, edited);
+        send<LedgerTransactionEditedEvent>(ledger, edit, stored, edited);
         QVERIFY(Snapshot::of(*u) == afterDelete);
     }
 
@@ -270,7 +270,7 @@ private Q_SLOTS:
         auto edited = copyOf(stored);
         edited->date = date;
         edited->cost += 1;
-        send<LedgerTransactionEditedEvent>(ledger->request(stored->accountParty), stored, edited);
+        send<LedgerTransactionEditedEvent>(ledger, ledger->request(stored->accountParty), stored, edited);
         QCOMPARE(idsOf(b.bookTransactions), order);
     }
 
@@ -299,7 +299,7 @@ private Q_SLOTS:
         // Edited to the other bank: the record moves with it.
         auto moved = copyOf(t);
         moved->bank = QStringLiteral("k2");
-        send<LedgerTransactionEditedEvent>(ledger->request("p1"), copyOf(t), moved);
+        send<LedgerTransactionEditedEvent>(ledger, ledger->request("p1"), copyOf(t), moved);
         QCOMPARE(recordIds(*k1), before);
         QCOMPARE(recordIds(*k2), QStringList{"bk5"});
 
