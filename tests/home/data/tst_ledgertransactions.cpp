@@ -492,14 +492,14 @@ private Q_SLOTS:
         QCOMPARE(u->bankList[1]->balance, 500'000 + k2Change);
         QCOMPARE(u->bankBalanceSum, 1'500'000 + totalChange);
         // The book and the party count the edited cost; the stored object
-        // holds the edit and is first.
+        // holds the edit, at the place of its date (after the newer t0).
         QCOMPARE(io == in ? b.debtSum : b.claimSum, 190);
         QCOMPARE(io == in ? p1->claimSum : p1->debtSum, 150);
         QCOMPARE(p1->netAmount, 150);
         QCOMPARE(b.bookTransactions.size(), size_t(2));
-        QCOMPARE(b.bookTransactions[0], stored);
-        QCOMPARE(b.bookTransactions[0]->cost, edited->cost);
-        QCOMPARE(b.bookTransactions[1], other);
+        QCOMPARE(b.bookTransactions[0], other);
+        QCOMPARE(b.bookTransactions[1], stored);
+        QCOMPARE(b.bookTransactions[1]->cost, edited->cost);
     }
 
     void editMovesStockOnlyForAnInvoice_data() {
