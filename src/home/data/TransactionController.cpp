@@ -97,9 +97,13 @@ void TransactionController::onSearch(std::shared_ptr<const TransactionSearchEven
 QCoro::Task<> TransactionController::onBookLoad(std::shared_ptr<const TransactionBookLoadEvent> event) {
     emitNew<TransactionBusyState>();
     const LedgerRequest request = event->request;
-    TransactionListResult result = request.bookId.isEmpty()
-                                       ? co_await m_transactions->getBookTransactions()
-                                       : co_await m_transactions->getBookTransactions(request.bookId);
+    // (No co_await inside a conditional expression: GCC 12 destroys its
+    // result twice.)
+    TransactionListResult result = TransactionListResult::failure(QString());
+    if (request.bookId.isEmpty())
+        result = co_await m_transactions->getBookTransactions();
+    else
+        result = co_await m_transactions->getBookTransactions(request.bookId);
     emitNew<TransactionBookLoadedState>(std::move(result), request);
 }
 
