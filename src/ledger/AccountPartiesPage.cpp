@@ -390,14 +390,18 @@ void AccountPartiesPage::loadParties() {
 
 void AccountPartiesPage::adoptLoadedList(AccountPartyList loaded, const LedgerRequest &request) {
     sortByUpdatedAtNewestFirst(loaded);
+    const std::shared_ptr<Book> book = currentBook();
+    const bool forShownBook = !request.user || (book && book->id == request.bookId);
     if (ledger() && request.user) {
         // The ledger puts the list into the book it was loaded for, keeping
         // the parties it holds; the page follows the current book's list
         // when the ledger tells.
-        ledger()->add<LedgerAccountPartiesLoadedEvent>(std::move(loaded), request);
-        return;
+        ledger()->add<LedgerAccountPartiesLoadedEvent>(loaded, request);
     }
-    m_parties = std::make_shared<AccountPartyList>(std::move(loaded));
+    // Meanwhile a list of the shown book is shown as loaded (never written
+    // into the book by the page).
+    if (forShownBook)
+        m_parties = std::make_shared<AccountPartyList>(std::move(loaded));
 }
 
 void AccountPartiesPage::onState(const AccountPartiesController::StatePtr &state) {
