@@ -57,7 +57,7 @@ void AccountPartiesController::onOpenNewParty(std::shared_ptr<const AccountParti
     emitNew<AccountPartiesOpenNewPartyState>();
 }
 
-QCoro::Task<> AccountPartiesController::onLoad(std::shared_ptr<const AccountPartiesLoadEvent>) {
+QCoro::Task<> AccountPartiesController::onLoad(std::shared_ptr<const AccountPartiesLoadEvent> event) {
     // The list's tutorial follows the home shell's first-run guide, once.
     if (readDashboardTutorialFlag() && !readMainTutorialFlag()) {
         saveMainTutorialFlag(true);
@@ -65,25 +65,41 @@ QCoro::Task<> AccountPartiesController::onLoad(std::shared_ptr<const AccountPart
         co_return;
     }
     emitNew<AccountPartiesBusyState>();
-    AccountPartiesResult result = co_await m_parties->getBookParties();
-    emitNew<AccountPartiesLoadedState>(std::move(result));
+    // The request names its book; one made without a ledger asks for the
+    // saved current book.
+    const LedgerRequest request = event->request;
+    // (No co_await inside a conditional expression: GCC 12 destroys its
+    // result twice.)
+    AccountPartiesResult result = AccountPartiesResult::failure(QString());
+    if (request.bookId.isEmpty())
+        result = co_await m_parties->getBookParties();
+    else
+        result = co_await m_parties->getBookParties(request.bookId);
+    emitNew<AccountPartiesLoadedState>(std::move(result), request);
 }
 
 QCoro::Task<> AccountPartiesController::onTransactionsLoad(
-    std::shared_ptr<const AccountPartiesTransactionsLoadEvent>) {
-    BookTransactionsResult result = co_await m_transactions->getBookTransactions();
-    emitNew<AccountPartiesTransactionsLoadedState>(std::move(result));
+    std::shared_ptr<const AccountPartiesTransactionsLoadEvent> event) {
+    const LedgerRequest request = event->request;
+    BookTransactionsResult result = BookTransactionsResult::failure(QString());
+    if (request.bookId.isEmpty())
+        result = co_await m_transactions->getBookTransactions();
+    else
+        result = co_await m_transactions->getBookTransactions(request.bookId);
+    emitNew<AccountPartiesTransactionsLoadedState>(std::move(result), request);
 }
 
 QCoro::Task<> AccountPartiesController::onAdd(std::shared_ptr<const AccountPartiesAddEvent> event) {
     const QString name = event->name.trimmed();
     if (name.isEmpty()) {
-        emitNew<AccountPartiesInvalidState>(emptyNameMessage());
+        emitNew<AccountPartiesInvalidState>(emptyNameMessage(), event->request);
         co_return;
     }
     emitNew<AccountPartiesBusyState>();
-    AccountPartyResult result = co_await m_parties->createAccountParty(name, toLatinDigits(event->phoneNumber));
-    emitNew<AccountPartiesAddedState>(std::move(result));
+    const LedgerRequest request = event->request;
+    AccountPartyResult result =
+        co_await m_parties->createAccountParty(name, toLatinDigits(event->phoneNumber), request.bookId);
+    emitNew<AccountPartiesAddedState>(std::move(result), request);
 }
 
 void AccountPartiesController::onNewPartyRequest(std::shared_ptr<const AccountPartiesNewPartyRequestEvent> event) {

@@ -3,6 +3,7 @@
 #include "core/records/AccountParty.h"
 #include "core/records/Book.h"
 #include "core/records/Enums.h"
+#include "home/data/LedgerRequest.h"
 
 #include <QString>
 #include <memory>
@@ -18,18 +19,30 @@ struct AccountPartiesEvent {
 // Open the new-party sheet (asked for right after a book was created).
 struct AccountPartiesOpenNewPartyEvent : AccountPartiesEvent {};
 
-// Load the current book's parties (or show the first-run tutorial).
-struct AccountPartiesLoadEvent : AccountPartiesEvent {};
+// Load the parties of the request's book (or show the first-run tutorial);
+// the answer carries the request.
+struct AccountPartiesLoadEvent : AccountPartiesEvent {
+    explicit AccountPartiesLoadEvent(LedgerRequest request = LedgerRequest()) : request(std::move(request)) {}
+    const LedgerRequest request;
+};
 
-// Load the current book's transactions.
-struct AccountPartiesTransactionsLoadEvent : AccountPartiesEvent {};
+// Load the transactions of the request's book; the answer carries the
+// request.
+struct AccountPartiesTransactionsLoadEvent : AccountPartiesEvent {
+    explicit AccountPartiesTransactionsLoadEvent(LedgerRequest request = LedgerRequest())
+        : request(std::move(request)) {}
+    const LedgerRequest request;
+};
 
 // Create a party in the current book.
 struct AccountPartiesAddEvent : AccountPartiesEvent {
-    AccountPartiesAddEvent(QString name, QString phoneNumber)
-        : name(std::move(name)), phoneNumber(std::move(phoneNumber)) {}
+    // `request` names the book the party is made in (the saved current book
+    // when it names none); the answer carries it.
+    AccountPartiesAddEvent(QString name, QString phoneNumber, LedgerRequest request = LedgerRequest())
+        : name(std::move(name)), phoneNumber(std::move(phoneNumber)), request(std::move(request)) {}
     const QString name;
     const QString phoneNumber;
+    const LedgerRequest request;
 };
 
 // The add button was pressed; `book` is the current book, or null.

@@ -98,7 +98,7 @@ AccountPartiesPage::AccountPartiesPage(const HomeTabContext &context,
     showSummary();
     showListArea();
     if (m_parties->empty())
-        m_controller->add<AccountPartiesLoadEvent>();
+        loadParties();
 }
 
 AccountPartiesPage::~AccountPartiesPage() = default;
@@ -404,16 +404,24 @@ void AccountPartiesPage::followCurrentBook() {
         m_parties = std::shared_ptr<AccountPartyList>(book, &book->accountPartyList);
 }
 
-void AccountPartiesPage::adoptLoadedList(AccountPartyList loaded) {
+void AccountPartiesPage::loadParties() {
+    m_controller->add<AccountPartiesLoadEvent>(ledger() ? ledger()->request() : LedgerRequest());
+}
+
+void AccountPartiesPage::adoptLoadedList(AccountPartyList loaded, const LedgerRequest &request) {
     sortByUpdatedAtNewestFirst(loaded);
-    // The loaded list becomes the book's own again (the ledger stores the
-    // same parties in it).
-    if (const std::shared_ptr<Book> book = currentBook()) {
-        m_parties = std::shared_ptr<AccountPartyList>(book, &book->accountPartyList);
-        *m_parties = std::move(loaded);
-    } else {
-        m_parties = std::make_shared<AccountPartyList>(std::move(loaded));
+    const std::shared_ptr<Book> book = currentBook();
+    const bool forShownBook = !request.user || (book && book->id == request.bookId);
+    if (ledger() && request.user) {
+        // The ledger puts the list into the book it was loaded for, keeping
+        // the parties it holds; the page follows the current book's list
+        // when the ledger tells.
+        ledger()->add<LedgerAccountPartiesLoadedEvent>(loaded, request);
     }
+    // Meanwhile a list of the shown book is shown as loaded (never written
+    // into the book by the page).
+    if (forShownBook)
+        m_parties = std::make_shared<AccountPartyList>(std::move(loaded));
 }
 
 void AccountPartiesPage::onState(const AccountPartiesController::StatePtr &state) {
@@ -428,14 +436,16 @@ void AccountPartiesPage::onState(const AccountPartiesController::StatePtr &state
 
     if (const auto *loaded = stateAs<AccountPartiesLoadedState>(state)) {
         if (loaded->result.isSuccess()) {
-            adoptLoadedList(loaded->result.value());
-            if (ledger())
-                ledger()->add<LedgerAccountPartiesLoadedEvent>(*m_parties);
-            m_controller->add<AccountPartiesTransactionsLoadEvent>();
+            adoptLoadedList(loaded->result.value(), loaded->request);
+            // The book's transactions follow, for the same record and book.
+            LedgerRequest next;
+            if (ledger() && loaded->request.user)
+                next = ledger()->request(QString(), loaded->request.bookId);
+            m_controller->add<AccountPartiesTransactionsLoadEvent>(next);
         }
     } else if (const auto *transactions = stateAs<AccountPartiesTransactionsLoadedState>(state)) {
         if (transactions->result.isSuccess() && ledger())
-            ledger()->add<LedgerTransactionsLoadedEvent>(transactions->result.value());
+            ledger()->add<LedgerTransactionsLoadedEvent>(transactions->result.value(), transactions->request);
     } else if (const auto *check = stateAs<AccountPartiesNewPartyCheckState>(state)) {
         if (check->openSheet)
             openNewPartySheet();
@@ -475,7 +485,7 @@ void AccountPartiesPage::onLedgerState(const std::shared_ptr<const LedgerState> 
     if (const auto *selected = dynamic_cast<const LedgerBookSelectedState *>(state.get())) {
         // The previous book's parties go at once; the new book's load.
         m_parties = std::make_shared<AccountPartyList>();
-        m_controller->add<AccountPartiesLoadEvent>();
+        loadParties();
         m_period = DateFilter::total;
         takeBookSummary(selected->book);
         showSummary();
@@ -484,7 +494,7 @@ void AccountPartiesPage::onLedgerState(const std::shared_ptr<const LedgerState> 
     }
     if (const auto *deleted = dynamic_cast<const LedgerBookDeletedState *>(state.get())) {
         m_parties = std::make_shared<AccountPartyList>();
-        m_controller->add<AccountPartiesLoadEvent>();
+        loadParties();
         takeBookSummary(deleted->user ? deleted->user->activeBook : nullptr);
         showSummary();
         showListArea();
@@ -504,7 +514,7 @@ void AccountPartiesPage::onLedgerState(const std::shared_ptr<const LedgerState> 
         if (refreshed->result.isSuccess() && refreshed->result.value()) {
             takeBookSummary(currentBook());
             showSummary();
-            m_controller->add<AccountPartiesLoadEvent>();
+            loadParties();
         }
     }
     // Every change of the record redraws the list with its active query.

@@ -94,7 +94,9 @@ private:
     void drawListArea(bool toTop);
     void showList(const AccountPartyList &parties, bool toTop);
     void showMessage(const QString &text, bool withImage);
-    void adoptLoadedList(AccountPartyList loaded);
+    void adoptLoadedList(AccountPartyList loaded, const LedgerRequest &request);
+    // Asks for the current book's parties, for the ledger's current record.
+    void loadParties();
     void takeBookSummary(const std::shared_ptr<Book> &book);
     void choosePeriod(DateFilter period);
     void showTutorial();

@@ -4,6 +4,7 @@
 #include "core/records/AccountParty.h"
 #include "core/records/BookTransaction.h"
 #include "core/records/Enums.h"
+#include "home/data/LedgerRequest.h"
 
 #include <QString>
 #include <memory>
@@ -38,34 +39,46 @@ struct AccountPartiesResultState : AccountPartiesState {
 bool sameResult(const AccountPartiesResult &a, const AccountPartiesResult &b);
 bool sameResult(const BookTransactionsResult &a, const BookTransactionsResult &b);
 
+// The answer to a load, with the request it answers (its record and book).
 struct AccountPartiesLoadedState : AccountPartiesResultState {
-    explicit AccountPartiesLoadedState(AccountPartiesResult result) : result(std::move(result)) {}
+    explicit AccountPartiesLoadedState(AccountPartiesResult result, LedgerRequest request = LedgerRequest())
+        : result(std::move(result)), request(std::move(request)) {}
     const AccountPartiesResult result;
+    const LedgerRequest request;
 
     bool sameAs(const AccountPartiesResultState &other) const override {
         const auto *same = dynamic_cast<const AccountPartiesLoadedState *>(&other);
-        return same && typeid(other) == typeid(*this) && sameResult(result, same->result);
+        return same && typeid(other) == typeid(*this) && same->request == request && sameResult(result, same->result);
     }
 };
 
 struct AccountPartiesTransactionsLoadedState : AccountPartiesResultState {
-    explicit AccountPartiesTransactionsLoadedState(BookTransactionsResult result) : result(std::move(result)) {}
+    explicit AccountPartiesTransactionsLoadedState(BookTransactionsResult result,
+                                                   LedgerRequest request = LedgerRequest())
+        : result(std::move(result)), request(std::move(request)) {}
     const BookTransactionsResult result;
+    const LedgerRequest request;
 
     bool sameAs(const AccountPartiesResultState &other) const override {
         const auto *same = dynamic_cast<const AccountPartiesTransactionsLoadedState *>(&other);
-        return same && typeid(other) == typeid(*this) && sameResult(result, same->result);
+        return same && typeid(other) == typeid(*this) && same->request == request && sameResult(result, same->result);
     }
 };
 
 struct AccountPartiesAddedState : AccountPartiesState {
-    explicit AccountPartiesAddedState(AccountPartyResult result) : result(std::move(result)) {}
+    explicit AccountPartiesAddedState(AccountPartyResult result, LedgerRequest request = LedgerRequest())
+        : result(std::move(result)), request(std::move(request)) {}
     const AccountPartyResult result;
+    // The add this answers.
+    const LedgerRequest request;
 };
 
 struct AccountPartiesInvalidState : AccountPartiesState {
-    explicit AccountPartiesInvalidState(QString message) : message(std::move(message)) {}
+    explicit AccountPartiesInvalidState(QString message, LedgerRequest request = LedgerRequest())
+        : message(std::move(message)), request(std::move(request)) {}
     const QString message;
+    // The add this refuses.
+    const LedgerRequest request;
 };
 
 // The answer to the add button: without a book the user is sent to make

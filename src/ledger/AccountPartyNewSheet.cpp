@@ -153,9 +153,13 @@ bool AccountPartyNewSheet::show() {
 
 void AccountPartyNewSheet::submit() {
     // Nothing more is sent while a party is being made, nor without a book.
-    if (isClosing() || !ledgerlookup::currentBook(m_ledger.get()) || !m_guard.begin())
+    if (isClosing() || !ledgerlookup::currentBook(m_ledger.get()))
         return;
-    m_controller->add<AccountPartiesAddEvent>(m_name->text(), m_phone->text());
+    // Made in the current book of the current record: the answer goes there.
+    const LedgerRequest request = m_ledger->request();
+    if (!m_guard.begin(request.id))
+        return;
+    m_controller->add<AccountPartiesAddEvent>(m_name->text(), m_phone->text(), request);
 }
 
 void AccountPartyNewSheet::pickFromContacts() {
@@ -182,14 +186,13 @@ void AccountPartyNewSheet::onState(const AccountPartiesController::StatePtr &sta
     // Only the answers to this sheet's add free it: the tab's loads answering
     // on the same controller meanwhile never do.
     if (const auto *invalid = stateAs<AccountPartiesInvalidState>(state)) {
-        m_guard.end();
-        showMySnackbar({invalid->message, this, MySnackbarType::error});
+        if (m_guard.endFor(invalid->request.id))
+            showMySnackbar({invalid->message, this, MySnackbarType::error});
         return;
     }
     const auto *added = stateAs<AccountPartiesAddedState>(state);
-    if (!added)
+    if (!added || !m_guard.endFor(added->request.id))
         return;
-    m_guard.end();
     if (added->result.isFailure()) {
         const QString message = added->result.error();
         showMySnackbar({message.isEmpty() ? messages::unknownError() : message, this, MySnackbarType::error});
@@ -200,7 +203,7 @@ void AccountPartyNewSheet::onState(const AccountPartiesController::StatePtr &sta
     showMySnackbar({QStringLiteral("طرف حساب با موفقیت ساخته شد"), page ? page : this, MySnackbarType::success});
     close();
     if (m_ledger)
-        m_ledger->add<LedgerAccountPartyCreatedEvent>(party);
+        m_ledger->add<LedgerAccountPartyCreatedEvent>(party, added->request);
     if (page)
         openAccountPartyPage(page, party, true, m_ledger);
 }

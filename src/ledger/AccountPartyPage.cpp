@@ -383,7 +383,7 @@ QWidget *AccountPartyPage::actionTile(AccountPartyActionType type) const {
 void AccountPartyPage::start() {
     takeBookTransactions();
     if (m_transactions.empty())
-        m_transactionController->add<TransactionPartyLoadEvent>(m_partyId);
+        m_transactionController->add<TransactionPartyLoadEvent>(m_partyId, partyRequest());
     m_notes.clear();
     m_partyController->add<AccountPartyNotesLoadEvent>(m_partyId);
     rebuildList();
@@ -526,6 +526,10 @@ void AccountPartyPage::closeOpenSheet() {
     if (m_openSheet && m_openSheet->isOpen())
         m_openSheet->close();
     m_openSheet = nullptr;
+}
+
+LedgerRequest AccountPartyPage::partyRequest() const {
+    return m_ledger ? m_ledger->request(m_partyId, m_bookId) : LedgerRequest();
 }
 
 std::shared_ptr<AccountParty> AccountPartyPage::party() const {

@@ -105,6 +105,8 @@ private:
     // The search index of the party's transactions: made on the first
     // search, then kept and brought up to date after each change.
     TransactionSearchIndex &searchIndex();
+    // A request for the page's party, book and the current record.
+    LedgerRequest partyRequest() const;
     // Closes the page when its book or party is no longer in the current record.
     bool closeWhenGone();
     void onTransactionState(const TransactionController::StatePtr &state);

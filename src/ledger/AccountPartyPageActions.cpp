@@ -72,11 +72,14 @@ void AccountPartyPage::openAddPage(BookTransActionType direction) {
     args.direction = direction;
     args.book = ledgerlookup::currentBook(m_ledger.get(), m_bookId);
     args.banks = shownUser().bankList;
+    // Made for this party of this page's book and record: the answer goes
+    // there whatever is current when it comes.
+    const LedgerRequest request = partyRequest();
+    args.request = request;
     auto *page = new TransactionAddPage(std::move(args), m_transactionController);
-    QPointer<AccountPartyPage> self(this);
-    nav->push(page, nullptr, [ledger = m_ledger](const std::shared_ptr<BookTransaction> &added) {
+    nav->push(page, nullptr, [ledger = m_ledger, request](const std::shared_ptr<BookTransaction> &added) {
         if (ledger)
-            ledger->add<LedgerTransactionAddedEvent>(added);
+            ledger->add<LedgerTransactionAddedEvent>(added, request);
     });
 }
 
@@ -96,9 +99,9 @@ void AccountPartyPage::openInvoicePage(BookTransActionType direction) {
     const TypedPage<std::shared_ptr<BookTransaction>> page = createPage(std::move(request));
     if (!page)
         return;
-    nav->push(page, nullptr, [ledger = m_ledger](const std::shared_ptr<BookTransaction> &added) {
+    nav->push(page, nullptr, [ledger = m_ledger, request = partyRequest()](const std::shared_ptr<BookTransaction> &added) {
         if (ledger)
-            ledger->add<LedgerTransactionAddedEvent>(added);
+            ledger->add<LedgerTransactionAddedEvent>(added, request);
     });
 }
 

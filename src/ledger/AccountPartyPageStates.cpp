@@ -22,10 +22,15 @@ void AccountPartyPage::onTransactionState(const TransactionController::StatePtr 
 
     if (const auto *loaded = stateAs<TransactionPartyLoadedState>(state)) {
         if (loaded->result.isSuccess()) {
-            m_transactions = loaded->result.value();
+            if (m_ledger && loaded->request.user) {
+                // The ledger merges the list into the book it was loaded for,
+                // keeping every change made since; the page then reads the
+                // party's rows from the book.
+                m_ledger->add<LedgerTransactionsLoadedEvent>(loaded->result.value(), loaded->request);
+            } else {
+                m_transactions = loaded->result.value();
+            }
             m_bookSeen.clear();
-            if (m_ledger)
-                m_ledger->add<LedgerTransactionsLoadedEvent>(loaded->result.value());
         }
     } else if (const auto sorted = std::dynamic_pointer_cast<const TransactionSortedState>(state)) {
         m_sortType = sorted->sort;
@@ -56,7 +61,8 @@ void AccountPartyPage::onTransactionState(const TransactionController::StatePtr 
             showMySnackbar({QStringLiteral("با موفقیت حذف شد"), this, MySnackbarType::success});
             const auto &value = deleted->result.value();
             if (m_ledger)
-                m_ledger->add<LedgerTransactionDeletedEvent>(value);
+                m_ledger->add<LedgerTransactionDeletedEvent>(
+                    value, deleted->request.isMade() ? deleted->request : partyRequest());
             std::erase_if(m_transactions, [&](const auto &t) { return t && t->id == value->id; });
             m_bookSeen.clear();
         } else {
@@ -103,7 +109,7 @@ void AccountPartyPage::onPartyState(const AccountPartyController::StatePtr &stat
             closeOpenSheet();
             const auto &saved = edited->result.value();
             if (m_ledger)
-                m_ledger->add<LedgerAccountPartyEditedEvent>(saved);
+                m_ledger->add<LedgerAccountPartyEditedEvent>(saved, partyRequest());
             // The ledger copies the saved fields into the party it holds.
             showBalance();
         }
@@ -167,7 +173,7 @@ void AccountPartyPage::onLedgerState(const LedgerController::StatePtr &state) {
         return;
     if (const auto *refreshed = stateAs<LedgerRefreshedState>(state)) {
         if (refreshed->result.isSuccess())
-            m_transactionController->add<TransactionPartyLoadEvent>(m_partyId);
+            m_transactionController->add<TransactionPartyLoadEvent>(m_partyId, partyRequest());
     }
     // Every change of the record may change the party's amounts: the list
     // and its active search or sort follow the current ones. An added

@@ -128,9 +128,13 @@ void OpeningBalanceSheet::post(BookTransActionType direction) {
         return;
     }
     // No request for a party that is no longer in the current record.
-    if (!ledgerlookup::party(m_ledger.get(), m_partyId) || !m_guard.begin())
+    if (!ledgerlookup::party(m_ledger.get(), m_partyId))
+        return;
+    const LedgerRequest request = m_ledger ? m_ledger->request(m_partyId) : LedgerRequest().renewed();
+    if (!m_guard.begin(request.id))
         return;
     auto event = std::make_shared<TransactionAddEvent>();
+    event->request = request;
     event->amountText = m_amount->text();
     event->partyId = m_partyId;
     event->direction = direction;
@@ -152,10 +156,12 @@ void OpeningBalanceSheet::onState(const TransactionController::StatePtr &state) 
     if (!m_guard.isBusy())
         return;
     if (const auto *invalid = stateAs<TransactionInvalidState>(state)) {
-        m_guard.end();
+        if (!m_guard.endFor(invalid->request.id))
+            return;
         showMySnackbar({invalid->message, this, MySnackbarType::error});
     } else if (const auto *added = stateAs<TransactionAddedState>(state)) {
-        m_guard.end();
+        if (!m_guard.endFor(added->request.id))
+            return;
         if (added->result.isFailure()) {
             showMySnackbar({added->result.error(), this, MySnackbarType::error});
             return;
@@ -164,7 +170,7 @@ void OpeningBalanceSheet::onState(const TransactionController::StatePtr &state) 
         if (isOpen()) {
             close();
             if (m_ledger)
-                m_ledger->add<LedgerTransactionAddedEvent>(added->result.value());
+                m_ledger->add<LedgerTransactionAddedEvent>(added->result.value(), added->request);
         }
         showMySnackbar({QStringLiteral("با موفقیت ثبت شد"), window, MySnackbarType::success});
     }

@@ -225,9 +225,11 @@ void TransactionAddPage::showBusy(bool busy) {
 void TransactionAddPage::save() {
     if (!m_controller || m_guard.isBusy())
         return;
-    if (!m_guard.begin())
+    const LedgerRequest request = m_args.request.renewed();
+    if (!m_guard.begin(request.id))
         return;
     auto event = std::make_shared<TransactionAddEvent>();
+    event->request = request;
     // The controller reads it (a refused amount is its answer, with its message).
     event->amountText = m_amount->text();
     event->partyId = m_args.party->id;
@@ -242,13 +244,17 @@ void TransactionAddPage::save() {
 }
 
 void TransactionAddPage::onState(const TransactionController::StatePtr &state) {
-    // Only the answers to this page's add free it: the opener's other
-    // requests on the same controller never do.
-    if (stateAs<TransactionInvalidState>(state) || stateAs<TransactionAddedState>(state))
-        m_guard.end();
+    // Only the answers to this page's own add free it and act here: the
+    // opener's other requests on the same controller never do.
+    const auto *invalid = stateAs<TransactionInvalidState>(state);
+    const auto *added = stateAs<TransactionAddedState>(state);
+    if (invalid || added) {
+        if (!m_guard.endFor(invalid ? invalid->request.id : added->request.id))
+            return;
+    }
     if (!isShown())
         return;
-    if (const auto *invalid = stateAs<TransactionInvalidState>(state)) {
+    if (invalid) {
         showMySnackbar({invalid->message, this, MySnackbarType::error});
     } else if (stateAs<TransactionSmsAvailableState>(state)) {
         m_notify = !m_notify;
@@ -264,7 +270,7 @@ void TransactionAddPage::onState(const TransactionController::StatePtr &state) {
             m_bankChoice->show();
         else
             hideBankChoice();
-    } else if (const auto *added = stateAs<TransactionAddedState>(state)) {
+    } else if (added) {
         if (added->result.isFailure()) {
             const QString message = added->result.error();
             showMySnackbar({message.isEmpty() ? messages::unknownError() : message, this, MySnackbarType::error});

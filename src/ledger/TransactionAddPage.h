@@ -1,5 +1,6 @@
 #pragma once
 
+#include "home/data/LedgerRequest.h"
 #include "core/records/AccountParty.h"
 #include "core/records/Bank.h"
 #include "core/records/Book.h"
@@ -31,6 +32,9 @@ struct TransactionAddArgs {
     BankList banks;
     std::optional<qint64> prefilledAmount;  // Rial
     std::optional<QString> prefilledDescription;
+    // What the opener sends for: the record, book and party (each press
+    // sends it under a fresh id).
+    LedgerRequest request;
 };
 
 // Records one payment to a party or one receipt from it: the amount in the

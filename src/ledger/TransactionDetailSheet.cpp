@@ -183,9 +183,9 @@ TransactionDetailSheet::TransactionDetailSheet(QWidget *context, TransactionDeta
     m_guard.watch(m_delete);
     if (m_args.controller)
         m_args.controller->listen(this, [this](const TransactionController::StatePtr &state) {
-            // Only the answer to this sheet's delete frees it.
-            if (stateAs<TransactionDeletedState>(state))
-                m_guard.end();
+            // Only the answer to this sheet's own delete frees it.
+            if (const auto *deleted = stateAs<TransactionDeletedState>(state))
+                m_guard.endFor(deleted->request.id);
         });
     if (m_args.ledger)
         m_args.ledger->listen(this, [this](const LedgerController::StatePtr &) { closeWhenGone(); });
@@ -197,6 +197,13 @@ std::shared_ptr<BookTransaction> TransactionDetailSheet::transaction() const {
 
 std::shared_ptr<AccountParty> TransactionDetailSheet::party() const {
     return m_args.ledger ? ledgerlookup::party(m_args.ledger.get(), m_partyId) : m_args.party;
+}
+
+LedgerRequest TransactionDetailSheet::request() const {
+    const auto current = party();
+    LedgerRequest made = m_args.ledger ? m_args.ledger->request(current ? current->id : QString())
+                                       : LedgerRequest().renewed();
+    return made;
 }
 
 std::shared_ptr<User> TransactionDetailSheet::user() const {
@@ -218,9 +225,12 @@ void TransactionDetailSheet::askDelete() {
     QPointer<TransactionDetailSheet> self(this);
     showConfirmDialog(transactionDeleteQuestion(*transaction()), this, QString(), [] {}, [self] {
         // Busy from the confirm until the answer to this delete.
-        if (!self || !self->isOpen() || !self->m_args.controller || self->closeWhenGone() || !self->m_guard.begin())
+        if (!self || !self->isOpen() || !self->m_args.controller || self->closeWhenGone())
             return;
-        self->m_args.controller->add<TransactionDeleteEvent>(self->m_transactionId);
+        const LedgerRequest request = self->request();
+        if (!self->m_guard.begin(request.id))
+            return;
+        self->m_args.controller->add<TransactionDeleteEvent>(self->m_transactionId, request);
     });
 }
 
@@ -261,10 +271,11 @@ void TransactionDetailSheet::edit() {
     }
     if (!page)
         return;
+    // The edit's answer goes to the record and book the edit was made for.
     nav->push(page, nullptr,
-              [ledger = m_args.ledger, transaction](const std::shared_ptr<BookTransaction> &edited) {
+              [ledger = m_args.ledger, transaction, request = request()](const std::shared_ptr<BookTransaction> &edited) {
                   if (ledger)
-                      ledger->add<LedgerTransactionEditedEvent>(transaction, edited);
+                      ledger->add<LedgerTransactionEditedEvent>(request, transaction, edited);
               });
 }
 

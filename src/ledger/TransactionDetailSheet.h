@@ -62,6 +62,9 @@ private:
     // The current objects (the opened ones when there is no ledger); null when gone.
     std::shared_ptr<BookTransaction> transaction() const;
     std::shared_ptr<AccountParty> party() const;
+    // A request for the sheet's party in the current book and record (a
+    // fresh id; without a ledger, one that names no book).
+    LedgerRequest request() const;
     std::shared_ptr<User> user() const;
     bool closeWhenGone();
 

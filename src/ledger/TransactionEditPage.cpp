@@ -213,10 +213,16 @@ void TransactionEditPage::save() {
     if (!m_controller || m_guard.isBusy())
         return;
     // Nothing is sent for a transaction that is no longer in the current record.
-    if (closeWhenGone() || !m_guard.begin())
+    if (closeWhenGone())
+        return;
+    // For this page's book and party: the amount is read in that book's unit.
+    const LedgerRequest request =
+        m_ledger ? m_ledger->request(m_partyId, m_bookId) : LedgerRequest().renewed();
+    if (!m_guard.begin(request.id))
         return;
     const auto current = transaction();
     auto event = std::make_shared<TransactionEditEvent>();
+    event->request = request;
     event->transactionId = m_transactionId;
     // The controller reads it (a refused amount is its answer, with its message).
     event->amountText = m_amount->text();
@@ -235,10 +241,12 @@ void TransactionEditPage::onState(const TransactionController::StatePtr &state) 
         m_bankChoice->hide();
         return;
     }
-    // Only the answers to this page's edit free it: the opener's other
-    // requests on the same controller never do.
-    if (stateAs<TransactionInvalidState>(state) || stateAs<TransactionEditedState>(state))
-        m_guard.end();
+    // Only the answers to this page's own edit free it and act here: the
+    // opener's other requests on the same controller never do.
+    const auto *refused = stateAs<TransactionInvalidState>(state);
+    const auto *answered = stateAs<TransactionEditedState>(state);
+    if ((refused || answered) && !m_guard.endFor(refused ? refused->request.id : answered->request.id))
+        return;
     if (const auto *banks = stateAs<TransactionBanksLoadedState>(state)) {
         const bool show = banks->result.isSuccess() && !banks->result.value().empty();
         if (show) {

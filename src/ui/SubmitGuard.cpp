@@ -11,10 +11,11 @@ void SubmitGuard::watch(QWidget *widget) {
     apply();
 }
 
-bool SubmitGuard::begin() {
+bool SubmitGuard::begin(quint64 request) {
     if (m_busy)
         return false;
     m_busy = true;
+    m_request = request;
     apply();
     Q_EMIT busyChanged(true);
     return true;
@@ -24,8 +25,16 @@ void SubmitGuard::end() {
     if (!m_busy)
         return;
     m_busy = false;
+    m_request = 0;
     apply();
     Q_EMIT busyChanged(false);
+}
+
+bool SubmitGuard::endFor(quint64 request) {
+    if (!m_busy || request != m_request)
+        return false;
+    end();
+    return true;
 }
 
 void SubmitGuard::apply() {

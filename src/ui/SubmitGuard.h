@@ -27,10 +27,18 @@ public:
     void watch(QWidget *widget);
 
     // Takes the guard for one request: true when the form may send now,
-    // false while its earlier request is still out.
-    bool begin();
+    // false while its earlier request is still out. `request` is the id of
+    // the request the form sends (0: a form that tells its answers apart
+    // otherwise).
+    bool begin(quint64 request = 0);
     // The answer to the form's request has come: it may send again.
     void end();
+    // An answer to the request `request` has come: the guard is given back
+    // only when that is the form's own request (the one begin() took it
+    // for); true then.
+    bool endFor(quint64 request);
+    // True while the guard is out for the request `request`.
+    bool isFor(quint64 request) const { return m_busy && request != 0 && request == m_request; }
 
     bool isBusy() const { return m_busy; }
 
@@ -41,5 +49,6 @@ private:
     void apply();
 
     bool m_busy = false;
+    quint64 m_request = 0;
     QList<QPointer<QWidget>> m_watched;
 };

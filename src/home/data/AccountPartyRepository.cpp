@@ -17,9 +17,11 @@ QCoro::Task<Result<AccountPartyList>> AccountPartyRepository::getBookParties(con
 }
 
 QCoro::Task<Result<std::shared_ptr<AccountParty>>> AccountPartyRepository::createAccountParty(QString name,
-                                                                                              QString phoneNumber) {
+                                                                                              QString phoneNumber,
+                                                                                              QString bookId) {
     auto source = m_dataSource;
-    const QString bookId = readActiveBookId();
+    if (bookId.isEmpty())
+        bookId = readActiveBookId();
     return repositoryCall([source, name, bookId, phoneNumber] {
         return source->createAccountParty(name, bookId, phoneNumber);
     });

@@ -20,8 +20,10 @@ public:
     QCoro::Task<Result<AccountPartyList>> getBookParties();
     // The same for the book with this id.
     QCoro::Task<Result<AccountPartyList>> getBookParties(const QString &bookId);
-    // A new party of the current book (the book saved in "activeBook").
-    QCoro::Task<Result<std::shared_ptr<AccountParty>>> createAccountParty(QString name, QString phoneNumber);
+    // A new party of the book `bookId` (the book saved in "activeBook" when
+    // empty).
+    QCoro::Task<Result<std::shared_ptr<AccountParty>>> createAccountParty(QString name, QString phoneNumber,
+                                                                          QString bookId = QString());
 
     // Changes the party's name and phone number in the current book.
     QCoro::Task<Result<std::shared_ptr<AccountParty>>> editAccountParty(QString partyId, QString name,

@@ -22,6 +22,8 @@ void createBook(User &user, const std::shared_ptr<Book> &book) {
     if (!findById(user.bookList, book->id))
         user.bookList.insert(user.bookList.begin(), book);
     user.activeBook = findById(user.bookList, book->id);
+    saveActiveBookId(user.activeBook->id);
+    saveCurrency(user.activeBook->bookCurrency);
 }
 
 void editBook(User &user, const Book &book) {

@@ -15,7 +15,7 @@
 void followSavedBook(User &user);
 
 // A book new to the list goes to its front; the book of that id becomes the
-// record's current one.
+// record's current one, saved as such.
 void createBook(User &user, const std::shared_ptr<Book> &book);
 
 // The held book of that id takes the edit's names and currency; when it is

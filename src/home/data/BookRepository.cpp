@@ -20,10 +20,9 @@ QCoro::Task<BookResult> BookRepository::createBook(QString currencyWord, QString
     auto source = m_dataSource;
     return repositoryCall(
         [source, currencyWord, description, name]() -> QCoro::Task<std::shared_ptr<Book>> {
-            std::shared_ptr<Book> book = co_await source->createBook(currencyWord, description, name);
-            saveActiveBookId(book->id);
-            saveCurrency(book->bookCurrency);
-            co_return book;
+            // The ledger makes it the current book (and saves that) when it
+            // takes the answer.
+            co_return co_await source->createBook(currencyWord, description, name);
         },
         duplicateNameMessage());
 }

@@ -15,15 +15,82 @@
 #include "home/data/WarehouseChanges.h"
 
 #include <QCoro/QCoroFuture>
+#include <QStringList>
 #include <QtConcurrent/QtConcurrentRun>
+#include <algorithm>
 
 
 std::shared_ptr<User> LedgerController::recordFor(const std::shared_ptr<User> &named) {
     if (!m_user)
         m_user = named;
     if (named && named != m_user)
-        return nullptr;
+        return survivorOf(named);
     return m_user;
+}
+
+std::shared_ptr<User> LedgerController::survivorOf(const std::shared_ptr<User> &record) const {
+    if (!record || record == m_user)
+        return record;
+    for (const std::weak_ptr<User> &replaced : m_replaced)
+        if (replaced.lock() == record)
+            return m_user;
+    return nullptr;
+}
+
+LedgerRequest LedgerController::request(const QString &partyId, const QString &bookId) {
+    LedgerRequest made;
+    made.user = m_user;
+    made.partyId = partyId;
+    made.id = nextLedgerRequestId();
+    std::shared_ptr<Book> book;
+    if (m_user)
+        book = bookId.isEmpty() ? m_user->activeBook : findById(m_user->bookList, bookId);
+    if (book) {
+        made.bookId = book->id;
+        made.currency = book->bookCurrency;
+        made.sentAt = changesOf(book->id).count();
+    } else {
+        made.bookId = bookId;
+    }
+    return made;
+}
+
+LedgerController::Target LedgerController::targetOf(const LedgerRequest &request,
+                                                    const std::shared_ptr<User> &named) {
+    if (!request.isMade()) {
+        const auto user = recordFor(named);
+        return {user, user ? user->activeBook : nullptr};
+    }
+    const auto user = recordFor(request.user);
+    if (!user || request.bookId.isEmpty())
+        return {};
+    return {user, findById(user->bookList, request.bookId)};
+}
+
+bool LedgerController::changeBook(const Target &target, std::function<bool(User &, Book &)> apply) {
+    if (!apply(*target.user, *target.book))
+        return false;
+    if (!m_refreshLogs.empty()) {
+        Replay replay = [bookId = target.book->id, apply](User &user) {
+            if (const auto book = findById(user.bookList, bookId))
+                apply(user, *book);
+        };
+        for (const auto &log : m_refreshLogs)
+            log->push_back(replay);
+    }
+    return true;
+}
+
+bool LedgerController::changeUser(const std::shared_ptr<User> &user, std::function<bool(User &)> apply) {
+    if (!apply(*user))
+        return false;
+    replayOnRefresh([apply](User &record) { apply(record); });
+    return true;
+}
+
+void LedgerController::replayOnRefresh(const Replay &replay) {
+    for (const auto &log : m_refreshLogs)
+        log->push_back(replay);
 }
 
 std::shared_ptr<WareHouse> LedgerController::warehouseFor(const std::shared_ptr<WareHouse> &named) {
@@ -89,45 +156,70 @@ QCoro::Task<> LedgerController::onRefresh(std::shared_ptr<const LedgerRefreshEve
     const auto users = m_users;
     const auto partyRepository = m_parties;
     const auto transactionRepository = m_transactions;
+    // The changes applied while this refresh runs: an answer that came
+    // between its reads may be missing from what it read.
+    const auto applied = std::make_shared<std::vector<Replay>>();
+    m_refreshLogs.push_back(applied);
+    const auto forgetLog = [this, applied] { std::erase(m_refreshLogs, applied); };
 
-    UserResult loaded = co_await users->getUser();
-    if (loaded.isFailure()) {
-        emitNew<LedgerRefreshedState>(std::move(loaded), reportFailure);
-        co_return;
+    std::shared_ptr<User> user;
+    // A second pass reads again after the changes answered during the first
+    // (the server holds them by then); what is answered during the last pass
+    // is replayed on the record it built.
+    constexpr int passes = 2;
+    for (int pass = 1;; ++pass) {
+        applied->clear();
+        UserResult loaded = co_await users->getUser();
+        if (loaded.isFailure()) {
+            forgetLog();
+            emitNew<LedgerRefreshedState>(std::move(loaded), reportFailure);
+            co_return;
+        }
+        user = loaded.value();
+
+        // Each list request names the book saved in "activeBook" when it is
+        // sent. The user may pick another book while the refresh waits: the
+        // new record then follows that newer choice, and an answer for a
+        // book that is no longer current is dropped, so one book never gets
+        // another book's parties or transactions.
+        auto isForCurrentBook = [&user](const QString &bookId) {
+            followSavedBook(*user);
+            return user->activeBook && user->activeBook->id == bookId;
+        };
+
+        const QString partiesBookId = readActiveBookId();
+        auto parties = co_await partyRepository->getBookParties(partiesBookId);
+        if (isForCurrentBook(partiesBookId) && parties.isSuccess())
+            user->activeBook->accountPartyList = std::move(parties.value());
+
+        const QString transactionsBookId = readActiveBookId();
+        auto transactions = co_await transactionRepository->getBookTransactions(transactionsBookId);
+        if (isForCurrentBook(transactionsBookId) && transactions.isSuccess()) {
+            // Sorted and indexed by id on a worker thread (the record is not
+            // current yet: no page reads it), so that neither this step nor
+            // the first change after the refresh holds up the user-interface
+            // thread.
+            TransactionList prepared = co_await QtConcurrent::run([](BookTransactionList loaded) {
+                TransactionList list(std::move(loaded));
+                sortNewestFirst(list);
+                list.buildIndex();
+                return list;
+            }, std::move(transactions.value()));
+            if (isForCurrentBook(transactionsBookId))
+                user->activeBook->bookTransactions = std::move(prepared);
+        }
+        if (applied->empty() || pass == passes)
+            break;
     }
-    const std::shared_ptr<User> user = loaded.value();
+    forgetLog();
+    // Each change is replayed by id: one the record read already is not
+    // made twice.
+    for (const Replay &replay : *applied)
+        replay(*user);
 
-    // Each list request names the book saved in "activeBook" when it is sent.
-    // The user may pick another book while the refresh waits: the new record
-    // then follows that newer choice, and an answer for a book that is no
-    // longer current is dropped, so one book never gets another book's
-    // parties or transactions.
-    auto isForCurrentBook = [&user](const QString &bookId) {
-        followSavedBook(*user);
-        return user->activeBook && user->activeBook->id == bookId;
-    };
-
-    const QString partiesBookId = readActiveBookId();
-    auto parties = co_await partyRepository->getBookParties(partiesBookId);
-    if (isForCurrentBook(partiesBookId) && parties.isSuccess())
-        user->activeBook->accountPartyList = std::move(parties.value());
-
-    const QString transactionsBookId = readActiveBookId();
-    auto transactions = co_await transactionRepository->getBookTransactions(transactionsBookId);
-    if (isForCurrentBook(transactionsBookId) && transactions.isSuccess()) {
-        // Sorted and indexed by id on a worker thread (the record is not
-        // current yet: no page reads it), so that neither this step nor the
-        // first change after the refresh holds up the user-interface thread.
-        TransactionList prepared = co_await QtConcurrent::run([](BookTransactionList loaded) {
-            TransactionList list(std::move(loaded));
-            sortNewestFirst(list);
-            list.buildIndex();
-            return list;
-        }, std::move(transactions.value()));
-        if (isForCurrentBook(transactionsBookId))
-            user->activeBook->bookTransactions = std::move(prepared);
-    }
-
+    if (m_user && m_user != user)
+        m_replaced.push_back(m_user);
+    std::erase_if(m_replaced, [](const std::weak_ptr<User> &replaced) { return replaced.expired(); });
     m_user = user;
     emitNew<LedgerRefreshedState>(UserResult::success(user));
 }
@@ -164,75 +256,145 @@ void LedgerController::onShowWarehousePage(std::shared_ptr<const LedgerShowWareh
 
 void LedgerController::onTransactionAdded(std::shared_ptr<const LedgerTransactionAddedEvent> event) {
     const auto &transaction = event->transaction;
-    const auto user = recordFor(event->user);
-    if (!transaction || !user || !user->activeBook)
+    const Target target = targetOf(event->request, event->user);
+    if (!transaction || !target)
         return;
-    if (addTransaction(*user, *user->activeBook, transaction))
-        emitNew<LedgerTransactionAddedState>(user);
+    if (!changeBook(target, [transaction](User &user, Book &book) { return addTransaction(user, book, transaction); }))
+        return;
+    ChangeLog &changes = changesOf(target.book->id);
+    changes.noteWritten(transaction->id, event->request.id);
+    changes.noteWritten(transaction->accountParty);
+    emitNew<LedgerTransactionAddedState>(target.user);
 }
 
 void LedgerController::onTransactionEdited(std::shared_ptr<const LedgerTransactionEditedEvent> event) {
-    const auto user = recordFor(event->user);
-    if (!event->edited || !event->stored || !user || !user->activeBook)
+    const Target target = targetOf(event->request, event->user);
+    const auto &edited = event->edited;
+    const auto &stored = event->stored;
+    if (!edited || !stored || !target)
         return;
-    editTransaction(*user, *user->activeBook, *event->stored, event->edited);
-    emitNew<LedgerTransactionEditedState>(user);
+    ChangeLog &changes = changesOf(target.book->id);
+    const LedgerRequest &request = event->request;
+    if (request.isMade()) {
+        // The answer to a later request about the transaction came first:
+        // this one is out of date. One deleted since it was sent stays
+        // deleted.
+        if (changes.hasNewerThan(stored->id, request.id))
+            return;
+        if (!target.book->bookTransactions.contains(stored->id) &&
+            changes.changedSince(stored->id, request.sentAt) == ChangeLog::Kind::removed)
+            return;
+    }
+    const QString storedParty = target.book->bookTransactions.contains(stored->id)
+                                    ? target.book->bookTransactions.find(stored->id)->accountParty
+                                    : stored->accountParty;
+    const auto storedCopy = std::make_shared<const BookTransaction>(*stored);
+    changeBook(target, [storedCopy, edited](User &user, Book &book) {
+        editTransaction(user, book, *storedCopy, edited);
+        return true;
+    });
+    changes.noteWritten(stored->id, request.id);
+    changes.noteWritten(storedParty);
+    changes.noteWritten(edited->accountParty);
+    emitNew<LedgerTransactionEditedState>(target.user);
 }
 
 void LedgerController::onTransactionDeleted(std::shared_ptr<const LedgerTransactionDeletedEvent> event) {
     const auto &transaction = event->transaction;
-    const auto user = recordFor(event->user);
-    if (!transaction || !user || !user->activeBook)
+    const Target target = targetOf(event->request, event->user);
+    if (!transaction || !target)
         return;
-    if (deleteTransaction(*user, *user->activeBook, *transaction))
-        emitNew<LedgerTransactionDeletedState>(user);
+    const auto copy = std::make_shared<const BookTransaction>(*transaction);
+    if (!changeBook(target, [copy](User &user, Book &book) { return deleteTransaction(user, book, *copy); }))
+        return;
+    ChangeLog &changes = changesOf(target.book->id);
+    changes.noteRemoved(transaction->id, event->request.id);
+    changes.noteWritten(transaction->accountParty);
+    emitNew<LedgerTransactionDeletedState>(target.user);
 }
 
 void LedgerController::onTransactionsLoaded(std::shared_ptr<const LedgerTransactionsLoadedEvent> event) {
-    const auto user = recordFor(event->user);
-    if (!user || !user->activeBook)
+    const Target target = targetOf(event->request, event->user);
+    if (!target)
         return;
-    Book &book = *user->activeBook;
-    adoptLoadedTransactions(book, event->transactions);
-    emitNew<LedgerTransactionsLoadedState>(book.bookTransactions);
+    Book &book = *target.book;
+    const ChangeLog &changes = changesOf(book.id);
+    // A list without a request is taken as of now.
+    const quint64 sentAt = event->request.isMade() ? event->request.sentAt : changes.count();
+    adoptLoadedTransactions(book, event->transactions, &changes, sentAt);
+    emitNew<LedgerTransactionsLoadedState>(book.bookTransactions, book.id);
 }
 
 // ---- Parties ----
 
 void LedgerController::onAccountPartiesLoaded(std::shared_ptr<const LedgerAccountPartiesLoadedEvent> event) {
     AccountPartyList parties = event->parties;
-    const auto user = recordFor(nullptr);
-    if (user && user->activeBook)
-        adoptLoadedParties(*user->activeBook, parties);
-    emitNew<LedgerAccountPartiesLoadedState>(std::move(parties));
+    const Target target = targetOf(event->request, nullptr);
+    if (!target) {
+        // An answer for a gone record or book changes nothing.
+        if (event->request.isMade())
+            return;
+        emitNew<LedgerAccountPartiesLoadedState>(std::move(parties));
+        return;
+    }
+    const ChangeLog &changes = changesOf(target.book->id);
+    const quint64 sentAt = event->request.isMade() ? event->request.sentAt : changes.count();
+    adoptLoadedParties(*target.book, parties, &changes, sentAt);
+    emitNew<LedgerAccountPartiesLoadedState>(std::move(parties), target.book->id);
 }
 
 void LedgerController::onAccountPartyCreated(std::shared_ptr<const LedgerAccountPartyCreatedEvent> event) {
-    if (!event->party)
+    const auto &party = event->party;
+    if (!party)
         return;
-    const auto user = recordFor(nullptr);
-    if (user && user->activeBook && !addParty(*user->activeBook, event->party))
+    const Target target = targetOf(event->request, nullptr);
+    if (target) {
+        if (!changeBook(target, [party](User &, Book &book) { return addParty(book, party); }))
+            return;
+        changesOf(target.book->id).noteWritten(party->id, event->request.id);
+    } else if (event->request.isMade()) {
         return;
-    emitNew<LedgerAccountPartyCreatedState>(event->party);
+    }
+    emitNew<LedgerAccountPartyCreatedState>(party);
 }
 
 void LedgerController::onAccountPartyEdited(std::shared_ptr<const LedgerAccountPartyEditedEvent> event) {
     const auto &party = event->party;
-    const auto user = recordFor(event->user);
-    if (!party || !user)
+    const Target target = targetOf(event->request, event->user);
+    if (!party || !target.user)
         return;
-    if (user->activeBook)
-        editParty(*user->activeBook, party);
-    emitNew<LedgerAccountPartyEditedState>(user);
+    if (target.book) {
+        ChangeLog &changes = changesOf(target.book->id);
+        if (event->request.isMade() && changes.hasNewerThan(party->id, event->request.id))
+            return;
+        changeBook(target, [party](User &, Book &book) {
+            editParty(book, party);
+            return true;
+        });
+        changes.noteWritten(party->id, event->request.id);
+    } else if (event->request.isMade()) {
+        return;
+    }
+    emitNew<LedgerAccountPartyEditedState>(target.user);
 }
 
 void LedgerController::onAccountPartyDeleted(std::shared_ptr<const LedgerAccountPartyDeletedEvent> event) {
     const auto &party = event->party;
-    const auto user = recordFor(event->user);
-    if (!party || !user || !user->activeBook)
+    const Target target = targetOf(event->request, event->user);
+    if (!party || !target)
         return;
-    if (deleteParty(*user, *user->activeBook, party->id))
-        emitNew<LedgerAccountPartyDeletedState>(user);
+    const QString partyId = party->id;
+    QStringList transactionIds;
+    for (const auto &transaction : target.book->bookTransactions)
+        if (transaction && transaction->accountParty == partyId)
+            transactionIds << transaction->id;
+    if (!changeBook(target, [partyId](User &user, Book &book) { return deleteParty(user, book, partyId); }))
+        return;
+    ChangeLog &changes = changesOf(target.book->id);
+    changes.noteRemoved(partyId, event->request.id);
+    for (const QString &id : transactionIds)
+        changes.noteRemoved(id);
+    emitNew<LedgerAccountPartyDeletedState>(target.user);
 }
 
 // ---- Books ----
@@ -240,8 +402,12 @@ void LedgerController::onAccountPartyDeleted(std::shared_ptr<const LedgerAccount
 void LedgerController::onBookCreated(std::shared_ptr<const LedgerBookCreatedEvent> event) {
     if (!event->book)
         return;
-    if (const auto user = recordFor(nullptr))
+    if (const auto user = recordFor(event->user))
         createBook(*user, event->book);
+    else if (event->user)
+        return;
+    else
+        selectBook(nullptr, event->book);
     emitNew<LedgerBookCreatedState>(event->book);
 }
 
@@ -266,6 +432,7 @@ void LedgerController::onBookDeleted(std::shared_ptr<const LedgerBookDeletedEven
     if (!user || !event->book)
         return;
     deleteBook(*user, event->book->id);
+    m_changes.remove(event->book->id);
     emitNew<LedgerBookDeletedState>(user);
 }
 
@@ -275,7 +442,7 @@ void LedgerController::onBankAdded(std::shared_ptr<const LedgerBankAddedEvent> e
     const auto user = recordFor(event->user);
     if (!event->bank || !user)
         return;
-    if (addBank(*user, event->bank))
+    if (changeUser(user, [bank = event->bank](User &record) { return addBank(record, bank); }))
         emitNew<LedgerBankAddedState>(user);
 }
 
@@ -283,7 +450,10 @@ void LedgerController::onBankEdited(std::shared_ptr<const LedgerBankEditedEvent>
     const auto user = recordFor(event->user);
     if (!event->bank || !user)
         return;
-    editBank(*user, event->bank);
+    changeUser(user, [bank = event->bank](User &record) {
+        editBank(record, bank);
+        return true;
+    });
     emitNew<LedgerBankEditedState>(user);
 }
 
@@ -291,7 +461,10 @@ void LedgerController::onBankDeleted(std::shared_ptr<const LedgerBankDeletedEven
     const auto user = recordFor(event->user);
     if (!event->bank || !user)
         return;
-    deleteBank(*user, event->bank->id);
+    changeUser(user, [bankId = event->bank->id](User &record) {
+        deleteBank(record, bankId);
+        return true;
+    });
     emitNew<LedgerBankDeletedState>(user);
 }
 
@@ -300,7 +473,9 @@ void LedgerController::onBankTransactionAdded(std::shared_ptr<const LedgerBankTr
     if (!record || !event->bank)
         return;
     // The record's own bank object (the event's when no record is current).
-    const auto user = recordFor(nullptr);
+    const auto user = recordFor(event->user);
+    if (event->user && !user)
+        return;
     const std::shared_ptr<Bank> bank = user ? findById(user->bankList, event->bank->id) : event->bank;
     if (!bank)
         return;
@@ -322,8 +497,13 @@ void LedgerController::onCommodityAdded(std::shared_ptr<const LedgerCommodityAdd
     const auto warehouse = warehouseFor(event->warehouse);
     if (!event->commodity || !warehouse)
         return;
-    if (addCommodity(*warehouse, event->commodity))
-        emitNew<LedgerCommodityAddedState>(warehouse);
+    if (!addCommodity(*warehouse, event->commodity))
+        return;
+    replayOnRefresh([commodity = event->commodity](User &record) {
+        if (record.wareHouse)
+            addCommodity(*record.wareHouse, commodity);
+    });
+    emitNew<LedgerCommodityAddedState>(warehouse);
 }
 
 void LedgerController::onCommodityEdited(std::shared_ptr<const LedgerCommodityEditedEvent> event) {
@@ -331,6 +511,10 @@ void LedgerController::onCommodityEdited(std::shared_ptr<const LedgerCommodityEd
     if (!event->commodity || !warehouse)
         return;
     editCommodity(*warehouse, event->commodity);
+    replayOnRefresh([commodity = event->commodity](User &record) {
+        if (record.wareHouse)
+            editCommodity(*record.wareHouse, commodity);
+    });
     emitNew<LedgerCommodityEditedState>(warehouse);
 }
 
@@ -338,8 +522,13 @@ void LedgerController::onCommodityDeleted(std::shared_ptr<const LedgerCommodityD
     const auto warehouse = warehouseFor(event->warehouse);
     if (!event->commodity || !warehouse)
         return;
-    if (deleteCommodity(*warehouse, event->commodity->id))
-        emitNew<LedgerCommodityDeletedState>(warehouse);
+    if (!deleteCommodity(*warehouse, event->commodity->id))
+        return;
+    replayOnRefresh([commodityId = event->commodity->id](User &record) {
+        if (record.wareHouse)
+            deleteCommodity(*record.wareHouse, commodityId);
+    });
+    emitNew<LedgerCommodityDeletedState>(warehouse);
 }
 
 void LedgerController::onWarehouseIOAdded(std::shared_ptr<const LedgerWarehouseIOAddedEvent> event) {
@@ -379,5 +568,7 @@ void LedgerController::onLogout(std::shared_ptr<const LedgerLogoutEvent>) {
     smsCreditCounter::set(0);
     saveActiveBookId(QString());
     m_user = nullptr;
+    m_replaced.clear();
+    m_changes.clear();
     emitNew<LedgerLoggedOutState>();
 }

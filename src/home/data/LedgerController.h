@@ -1,11 +1,16 @@
 #pragma once
 
 #include "core/Controller.h"
+#include "home/data/ChangeLog.h"
 #include "home/data/LedgerEvents.h"
+#include "home/data/LedgerRequest.h"
 #include "home/data/LedgerStates.h"
 
 #include <QCoro/QCoroTask>
+#include <QHash>
+#include <functional>
 #include <memory>
+#include <vector>
 
 class AccountPartyRepository;
 class TransactionRepository;
@@ -18,10 +23,19 @@ class UserRepository;
 // already there, so every page that reads it sees the change. Pages keep ids
 // and read the current record through user() when they act or redraw.
 //
-// An event may name the record it was made for; an event for a record that
-// is no longer current (a refresh, a logout came meanwhile) changes nothing.
-// An event that names none acts on the current record. Only the refresh
-// talks to the server. Create it with makeController<LedgerController>().
+// Every request of a book is made through request(): it names the record,
+// the book (and party) it is for, has an id and notes the book's change
+// count. Its answer acts on that record and book only: a book that is not
+// current gets the change in its own objects, a record a refresh replaced
+// passes the change on to the record that replaced it, a record gone with a
+// logout (or a deleted book) gets nothing. A list answer is reconciled with
+// the book's changes since its request was sent (ChangeLog), so a load never
+// undoes a newer change; of two answers about one record, the one to the
+// later request wins. An event without a request may name the record it was
+// made for (one no longer current changes nothing), or acts on the current
+// record. Only the refresh talks to the server; every change applied while
+// it runs reaches the record it builds. Create it with
+// makeController<LedgerController>().
 class LedgerController : public Controller<LedgerEvent, LedgerState> {
 public:
     // Takes the three repositories from the service registry.
@@ -36,7 +50,36 @@ public:
     // The record the shell opened with (a refresh replaces it later).
     void setUser(std::shared_ptr<User> user) { m_user = std::move(user); }
 
+    // A new request for the current record's book `bookId` (the current book
+    // when empty) and the party `partyId`: a fresh id, the book's change
+    // count now and the book's currency. Its user is null without a current
+    // record, its book id empty without such a book.
+    LedgerRequest request(const QString &partyId = QString(), const QString &bookId = QString());
+
 private:
+    // The record and book an answer acts on.
+    struct Target {
+        std::shared_ptr<User> user;
+        std::shared_ptr<Book> book;
+        explicit operator bool() const { return user && book; }
+    };
+    using Replay = std::function<void(User &)>;
+
+    // A made request acts on its book (by id) in its record, or in the
+    // record a refresh replaced that record with; nothing when either is
+    // gone. Without one, the current book of recordFor(named).
+    Target targetOf(const LedgerRequest &request, const std::shared_ptr<User> &named);
+    // The record that a refresh put in the place of `record` (itself when it
+    // is current); null when it was not replaced by a refresh.
+    std::shared_ptr<User> survivorOf(const std::shared_ptr<User> &record) const;
+    ChangeLog &changesOf(const QString &bookId) { return m_changes[bookId]; }
+    // Runs `apply` on the target's book; when it changed anything, every
+    // refresh under way replays it on the record it builds.
+    bool changeBook(const Target &target, std::function<bool(User &, Book &)> apply);
+    bool changeUser(const std::shared_ptr<User> &user, std::function<bool(User &)> apply);
+    // Every refresh under way replays `replay` on the record it builds.
+    void replayOnRefresh(const Replay &replay);
+
     void registerHandlers();
     // The record an event acts on: the current one when the event names
     // none or names the current one, else null (an outdated record). Before
@@ -92,6 +135,12 @@ private:
     void onLogout(std::shared_ptr<const LedgerLogoutEvent> event);
 
     std::shared_ptr<User> m_user;
+    // Records replaced by a refresh (until a logout).
+    std::vector<std::weak_ptr<User>> m_replaced;
+    // Per book id: the changes made to its parties and transactions.
+    QHash<QString, ChangeLog> m_changes;
+    // The changes applied while each refresh under way runs.
+    std::vector<std::shared_ptr<std::vector<Replay>>> m_refreshLogs;
     std::shared_ptr<UserRepository> m_users;
     std::shared_ptr<AccountPartyRepository> m_parties;
     std::shared_ptr<TransactionRepository> m_transactions;

@@ -9,13 +9,18 @@
 #include "core/records/User.h"
 #include "core/records/WareHouse.h"
 #include "core/records/WarehouseIO.h"
+#include "home/data/LedgerRequest.h"
 
 #include <memory>
 
 // What pages tell LedgerController. Each event is an immutable record. The
-// `user` (or `warehouse`) an event may name is the record it was made for:
-// null means the ledger's current record, and an event for a record that is
-// no longer current changes nothing. A field documented as "may be null" is
+// answer to a request of a book (a transaction or party sent, a list
+// loaded) carries its LedgerRequest: it acts on that record and book only
+// (a book that is not current gets the change in its own objects; a gone
+// record or book gets nothing), never on whichever book is current when it
+// arrives. The `user` (or `warehouse`) another event may name is the record
+// it was made for: null means the ledger's current record, and an event for
+// a record that is no longer current changes nothing. A field documented as "may be null" is
 // null when the sending page closed without a result: the handler then does
 // nothing.
 
@@ -49,8 +54,11 @@ struct LedgerTransactionAddedEvent : LedgerEvent {
     // `transaction` may be null.
     LedgerTransactionAddedEvent(std::shared_ptr<BookTransaction> transaction, std::shared_ptr<User> user = nullptr)
         : transaction(std::move(transaction)), user(std::move(user)) {}
+    LedgerTransactionAddedEvent(std::shared_ptr<BookTransaction> transaction, LedgerRequest request)
+        : transaction(std::move(transaction)), user(request.user), request(std::move(request)) {}
     const std::shared_ptr<BookTransaction> transaction;
     const std::shared_ptr<User> user;
+    const LedgerRequest request;
 };
 
 struct LedgerTransactionEditedEvent : LedgerEvent {
@@ -61,54 +69,80 @@ struct LedgerTransactionEditedEvent : LedgerEvent {
         : user(std::move(user)), stored(std::move(stored)), edited(std::move(edited)) {}
     LedgerTransactionEditedEvent(std::shared_ptr<BookTransaction> stored, std::shared_ptr<BookTransaction> edited)
         : stored(std::move(stored)), edited(std::move(edited)) {}
+    LedgerTransactionEditedEvent(LedgerRequest request, std::shared_ptr<BookTransaction> stored,
+                                 std::shared_ptr<BookTransaction> edited)
+        : user(request.user), stored(std::move(stored)), edited(std::move(edited)), request(std::move(request)) {}
     const std::shared_ptr<User> user;
     const std::shared_ptr<BookTransaction> stored;
     const std::shared_ptr<BookTransaction> edited;
+    const LedgerRequest request;
 };
 
 struct LedgerTransactionDeletedEvent : LedgerEvent {
     LedgerTransactionDeletedEvent(std::shared_ptr<BookTransaction> transaction, std::shared_ptr<User> user = nullptr)
         : transaction(std::move(transaction)), user(std::move(user)) {}
+    LedgerTransactionDeletedEvent(std::shared_ptr<BookTransaction> transaction, LedgerRequest request)
+        : transaction(std::move(transaction)), user(request.user), request(std::move(request)) {}
     const std::shared_ptr<BookTransaction> transaction;
     const std::shared_ptr<User> user;
+    const LedgerRequest request;
 };
 
-// A freshly loaded list of the current book's transactions.
+// A freshly loaded list of a book's transactions (all of them, or one
+// party's).
 struct LedgerTransactionsLoadedEvent : LedgerEvent {
     LedgerTransactionsLoadedEvent(BookTransactionList transactions, std::shared_ptr<User> user = nullptr)
         : transactions(std::move(transactions)), user(std::move(user)) {}
+    LedgerTransactionsLoadedEvent(BookTransactionList transactions, LedgerRequest request)
+        : transactions(std::move(transactions)), user(request.user), request(std::move(request)) {}
     const BookTransactionList transactions;
     const std::shared_ptr<User> user;
+    const LedgerRequest request;
 };
 
+// A freshly loaded list of a book's parties.
 struct LedgerAccountPartiesLoadedEvent : LedgerEvent {
     explicit LedgerAccountPartiesLoadedEvent(AccountPartyList parties) : parties(std::move(parties)) {}
+    LedgerAccountPartiesLoadedEvent(AccountPartyList parties, LedgerRequest request)
+        : parties(std::move(parties)), request(std::move(request)) {}
     const AccountPartyList parties;
+    const LedgerRequest request;
 };
 
 struct LedgerAccountPartyCreatedEvent : LedgerEvent {
     explicit LedgerAccountPartyCreatedEvent(std::shared_ptr<AccountParty> party) : party(std::move(party)) {}
+    LedgerAccountPartyCreatedEvent(std::shared_ptr<AccountParty> party, LedgerRequest request)
+        : party(std::move(party)), request(std::move(request)) {}
     const std::shared_ptr<AccountParty> party;
+    const LedgerRequest request;
 };
 
 struct LedgerAccountPartyEditedEvent : LedgerEvent {
     LedgerAccountPartyEditedEvent(std::shared_ptr<AccountParty> party, std::shared_ptr<User> user = nullptr)
         : party(std::move(party)), user(std::move(user)) {}
+    LedgerAccountPartyEditedEvent(std::shared_ptr<AccountParty> party, LedgerRequest request)
+        : party(std::move(party)), user(request.user), request(std::move(request)) {}
     const std::shared_ptr<AccountParty> party;
     const std::shared_ptr<User> user;
+    const LedgerRequest request;
 };
 
 struct LedgerAccountPartyDeletedEvent : LedgerEvent {
     // `party` may be null.
     LedgerAccountPartyDeletedEvent(std::shared_ptr<AccountParty> party, std::shared_ptr<User> user = nullptr)
         : party(std::move(party)), user(std::move(user)) {}
+    LedgerAccountPartyDeletedEvent(std::shared_ptr<AccountParty> party, LedgerRequest request)
+        : party(std::move(party)), user(request.user), request(std::move(request)) {}
     const std::shared_ptr<AccountParty> party;
     const std::shared_ptr<User> user;
+    const LedgerRequest request;
 };
 
 struct LedgerBookCreatedEvent : LedgerEvent {
-    explicit LedgerBookCreatedEvent(std::shared_ptr<Book> book) : book(std::move(book)) {}
+    explicit LedgerBookCreatedEvent(std::shared_ptr<Book> book, std::shared_ptr<User> user = nullptr)
+        : book(std::move(book)), user(std::move(user)) {}
     const std::shared_ptr<Book> book;
+    const std::shared_ptr<User> user;
 };
 
 struct LedgerBookEditedEvent : LedgerEvent {
@@ -157,10 +191,12 @@ struct LedgerBankDeletedEvent : LedgerEvent {
 
 struct LedgerBankTransactionAddedEvent : LedgerEvent {
     // `bankTransaction` may be null.
-    LedgerBankTransactionAddedEvent(std::shared_ptr<BankTransaction> bankTransaction, std::shared_ptr<Bank> bank)
-        : bankTransaction(std::move(bankTransaction)), bank(std::move(bank)) {}
+    LedgerBankTransactionAddedEvent(std::shared_ptr<BankTransaction> bankTransaction, std::shared_ptr<Bank> bank,
+                                    std::shared_ptr<User> user = nullptr)
+        : bankTransaction(std::move(bankTransaction)), bank(std::move(bank)), user(std::move(user)) {}
     const std::shared_ptr<BankTransaction> bankTransaction;
     const std::shared_ptr<Bank> bank;
+    const std::shared_ptr<User> user;
 };
 
 struct LedgerBankTransactionDeletedEvent : LedgerEvent {

@@ -53,18 +53,21 @@ struct LedgerTransactionDeletedState : LedgerUserChangedState {
     using LedgerUserChangedState::LedgerUserChangedState;
 };
 
-// The current book's merged transaction list, newest first (the book holds
-// the same records in the same order).
+// The merged transaction list of the book `bookId`, newest first (the book
+// holds the same records in the same order).
 struct LedgerTransactionsLoadedState : LedgerState {
-    explicit LedgerTransactionsLoadedState(BookTransactionList transactions)
-        : transactions(std::move(transactions)) {}
+    explicit LedgerTransactionsLoadedState(BookTransactionList transactions, QString bookId = QString())
+        : transactions(std::move(transactions)), bookId(std::move(bookId)) {}
     const BookTransactionList transactions;
+    const QString bookId;
 };
 
-// The home shell stores the list as the current book's parties.
+// The party list the book `bookId` now holds.
 struct LedgerAccountPartiesLoadedState : LedgerState {
-    explicit LedgerAccountPartiesLoadedState(AccountPartyList parties) : parties(std::move(parties)) {}
+    explicit LedgerAccountPartiesLoadedState(AccountPartyList parties, QString bookId = QString())
+        : parties(std::move(parties)), bookId(std::move(bookId)) {}
     const AccountPartyList parties;
+    const QString bookId;
 };
 
 // The home shell inserts the party first in the current book.

@@ -6,13 +6,32 @@
 #include "home/data/TransactionEffects.h"
 
 #include <QHash>
+#include <QSet>
 
-void adoptLoadedParties(Book &book, AccountPartyList &parties) {
+void adoptLoadedParties(Book &book, AccountPartyList &parties, const ChangeLog *changes, quint64 sentAt) {
+    const auto changedSince = [&](const QString &id) {
+        return changes ? changes->changedSince(id, sentAt) : ChangeLog::Kind::none;
+    };
+    std::erase_if(parties, [&](const std::shared_ptr<AccountParty> &party) {
+        return party && changedSince(party->id) == ChangeLog::Kind::removed;
+    });
     QHash<QString, std::shared_ptr<AccountParty>> held;
     for (const auto &party : book.accountPartyList)
         if (party && !held.contains(party->id))
             held.insert(party->id, party);
-    keepObjects(parties, [&held](const QString &id) { return held.value(id); });
+    QSet<QString> loadedIds;
+    for (const auto &party : parties)
+        if (party)
+            loadedIds.insert(party->id);
+    keepObjects(parties, [&held](const QString &id) { return held.value(id); },
+                [&changedSince](const QString &id) { return changedSince(id) == ChangeLog::Kind::written; });
+    // A party added since the load was sent is not in it yet: it stays, in
+    // front as a new party goes.
+    AccountPartyList added;
+    for (const auto &party : book.accountPartyList)
+        if (party && !loadedIds.contains(party->id) && changedSince(party->id) == ChangeLog::Kind::written)
+            added.push_back(party);
+    parties.insert(parties.begin(), added.begin(), added.end());
     book.accountPartyList = parties;
 }
 

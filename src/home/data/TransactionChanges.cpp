@@ -40,9 +40,10 @@ void editTransaction(User &user, Book &book, const BookTransaction &storedVersio
     else
         object = edited;
 
-    // The book's two steps (the stored one out, the edited one in front),
-    // with the list changed in one move.
-    book.bookTransactions.replaceToFront(stored->id, object);
+    // The book's two steps (the stored one out, the edited one in at the
+    // place of its date, as a fresh load orders the list).
+    book.bookTransactions.removeAll(stored->id);
+    addNewestFirst(book.bookTransactions, object);
     changeBookSums(book, stored->cost, stored->ioType, true);
     changeBookSums(book, edited->cost, edited->ioType);
 
@@ -77,8 +78,16 @@ bool deleteTransaction(User &user, Book &book, const BookTransaction &transactio
     return true;
 }
 
-void adoptLoadedTransactions(Book &book, BookTransactionList loaded) {
-    // The book's own id index finds the held transactions.
-    keepObjects(loaded, [&book](const QString &id) { return book.bookTransactions.find(id); });
+void adoptLoadedTransactions(Book &book, BookTransactionList loaded, const ChangeLog *changes, quint64 sentAt) {
+    const auto changedSince = [&](const QString &id) {
+        return changes ? changes->changedSince(id, sentAt) : ChangeLog::Kind::none;
+    };
+    std::erase_if(loaded, [&](const std::shared_ptr<BookTransaction> &row) {
+        return row && changedSince(row->id) == ChangeLog::Kind::removed;
+    });
+    // The book's own id index finds the held transactions; one written since
+    // the load was sent is newer than the loaded row.
+    keepObjects(loaded, [&book](const QString &id) { return book.bookTransactions.find(id); },
+                [&changedSince](const QString &id) { return changedSince(id) == ChangeLog::Kind::written; });
     book.bookTransactions.assignOrdered(mergeNewestFirst(loaded, book.bookTransactions));
 }

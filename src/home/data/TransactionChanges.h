@@ -3,6 +3,7 @@
 #include "core/records/Book.h"
 #include "core/records/BookTransaction.h"
 #include "core/records/User.h"
+#include "home/data/ChangeLog.h"
 
 #include <memory>
 
@@ -15,8 +16,9 @@
 // as an edit or a load).
 bool addTransaction(User &user, Book &book, const std::shared_ptr<BookTransaction> &transaction);
 
-// The book's object of `stored`'s id takes `edited`'s fields; the effects of
-// what it held are taken back and the edited ones put on.
+// The book's object of `stored`'s id takes `edited`'s fields and the place
+// its date gives it (where a fresh load puts it); the effects of what it held
+// are taken back and the edited ones put on.
 void editTransaction(User &user, Book &book, const BookTransaction &stored,
                      const std::shared_ptr<BookTransaction> &edited);
 
@@ -24,6 +26,10 @@ void editTransaction(User &user, Book &book, const BookTransaction &stored,
 // when the book no longer holds it (it was deleted before).
 bool deleteTransaction(User &user, Book &book, const BookTransaction &transaction);
 
-// A loaded list merges into the book's: held transactions keep their
-// objects (with the loaded fields).
-void adoptLoadedTransactions(Book &book, BookTransactionList loaded);
+// A loaded list merges into the book's, reconciled with the changes made
+// since the load was sent (`changes` after `sentAt`; none without a log): a
+// row deleted since stays out, a row added or edited since keeps the book's
+// newer object as it is; every other held transaction keeps its object and
+// takes the loaded fields.
+void adoptLoadedTransactions(Book &book, BookTransactionList loaded, const ChangeLog *changes = nullptr,
+                             quint64 sentAt = 0);

@@ -32,6 +32,20 @@ std::optional<QJsonArray> itemObjects(const std::optional<InvoiceItemList> &item
     return objects;
 }
 
+// The unit an amount typed for the request's book is in: that book's; the
+// saved current book's for a request made without a ledger.
+BookCurrency unitOf(const LedgerRequest &request) {
+    return request.bookId.isEmpty() ? readCurrency() : request.currency;
+}
+
+// The request's book and unit go with the form.
+void fillBook(TransactionForm &form, const LedgerRequest &request) {
+    if (request.bookId.isEmpty())
+        return;
+    form.bookId = request.bookId;
+    form.currency = request.currency;
+}
+
 }  // namespace
 
 TransactionController::TransactionController(InvoicePdfBuilder invoicePdf)
@@ -63,8 +77,9 @@ TransactionController::TransactionController(std::shared_ptr<BankRepository> ban
 
 QCoro::Task<> TransactionController::onPartyLoad(std::shared_ptr<const TransactionPartyLoadEvent> event) {
     emitNew<TransactionBusyState>();
-    TransactionListResult result = co_await m_transactions->getPartyTransactions(event->partyId);
-    emitNew<TransactionPartyLoadedState>(std::move(result));
+    const LedgerRequest request = event->request;
+    TransactionListResult result = co_await m_transactions->getPartyTransactions(event->partyId, request.bookId);
+    emitNew<TransactionPartyLoadedState>(std::move(result), request);
 }
 
 void TransactionController::onPartySearch(std::shared_ptr<const TransactionPartySearchEvent> event) {
@@ -79,10 +94,17 @@ void TransactionController::onSearch(std::shared_ptr<const TransactionSearchEven
         emitNew<TransactionSearchResultState>(std::move(*found), event->index, event->query);
 }
 
-QCoro::Task<> TransactionController::onBookLoad(std::shared_ptr<const TransactionBookLoadEvent>) {
+QCoro::Task<> TransactionController::onBookLoad(std::shared_ptr<const TransactionBookLoadEvent> event) {
     emitNew<TransactionBusyState>();
-    TransactionListResult result = co_await m_transactions->getBookTransactions();
-    emitNew<TransactionBookLoadedState>(std::move(result));
+    const LedgerRequest request = event->request;
+    // (No co_await inside a conditional expression: GCC 12 destroys its
+    // result twice.)
+    TransactionListResult result = TransactionListResult::failure(QString());
+    if (request.bookId.isEmpty())
+        result = co_await m_transactions->getBookTransactions();
+    else
+        result = co_await m_transactions->getBookTransactions(request.bookId);
+    emitNew<TransactionBookLoadedState>(std::move(result), request);
 }
 
 QCoro::Task<> TransactionController::onBookReload(std::shared_ptr<const TransactionBookReloadEvent> event) {
@@ -111,23 +133,25 @@ void TransactionController::onSort(std::shared_ptr<const TransactionSortEvent> e
                                     event->kinds, sortTitle(event->sort), event->sort);
 }
 
-std::optional<qint64> TransactionController::checkedAmount(const QString &amountText, bool hasItems) {
+std::optional<qint64> TransactionController::checkedAmount(const QString &amountText, bool hasItems,
+                                                          const LedgerRequest &request) {
     if (amountText.trimmed().isEmpty() && !hasItems) {
-        emitNew<TransactionInvalidState>(transactionmessages::amountMissing());
+        emitNew<TransactionInvalidState>(transactionmessages::amountMissing(), request);
         return std::nullopt;
     }
-    // Typed in the book's unit; the repository sends a toman book's amount
-    // in Rial, which the reader checks too.
-    const TypedMoney amount = readTypedMoney(amountText, readCurrency());
+    // Typed in the unit of the request's book; the repository sends a toman
+    // amount in Rial, which the reader checks too.
+    const TypedMoney amount = readTypedMoney(amountText, unitOf(request));
     if (!amount.isAmount()) {
-        emitNew<TransactionInvalidState>(transactionmessages::amountInvalid());
+        emitNew<TransactionInvalidState>(transactionmessages::amountInvalid(), request);
         return std::nullopt;
     }
     return amount.typed;
 }
 
 QCoro::Task<> TransactionController::onAdd(std::shared_ptr<const TransactionAddEvent> event) {
-    const auto amount = checkedAmount(event->amountText, event->items.has_value());
+    const LedgerRequest request = event->request;
+    const auto amount = checkedAmount(event->amountText, event->items.has_value(), request);
     if (!amount)
         co_return;
     emitNew<TransactionBusyState>();
@@ -136,6 +160,7 @@ QCoro::Task<> TransactionController::onAdd(std::shared_ptr<const TransactionAddE
     form.bankId = event->bankId;
     form.items = itemObjects(event->items);
     form.cost = *amount;
+    fillBook(form, request);
     form.date = localIsoText(event->date);
     form.description = event->description.trimmed();
     form.imageFile = event->imageFile;
@@ -143,11 +168,12 @@ QCoro::Task<> TransactionController::onAdd(std::shared_ptr<const TransactionAddE
     form.sendNotificationSms = event->sendNotificationSms;
     form.paymentKind = event->paymentKind;
     TransactionResult result = co_await m_transactions->addTransaction(std::move(form));
-    emitNew<TransactionAddedState>(std::move(result));
+    emitNew<TransactionAddedState>(std::move(result), request);
 }
 
 QCoro::Task<> TransactionController::onEdit(std::shared_ptr<const TransactionEditEvent> event) {
-    const auto amount = checkedAmount(event->amountText, event->items.has_value());
+    const LedgerRequest request = event->request;
+    const auto amount = checkedAmount(event->amountText, event->items.has_value(), request);
     if (!amount)
         co_return;
     emitNew<TransactionBusyState>();
@@ -156,6 +182,7 @@ QCoro::Task<> TransactionController::onEdit(std::shared_ptr<const TransactionEdi
     form.bankId = event->bankId;
     form.items = itemObjects(event->items);
     form.cost = *amount;
+    fillBook(form, request);
     if (event->date)
         form.date = localIsoText(*event->date);
     form.description = event->description.trimmed();
@@ -169,14 +196,15 @@ QCoro::Task<> TransactionController::onEdit(std::shared_ptr<const TransactionEdi
         if (!folder.isEmpty())
             QFile::remove(QDir(folder).filePath(event->transactionId + QStringLiteral(".pdf")));
     }
-    emitNew<TransactionEditedState>(std::move(result));
+    emitNew<TransactionEditedState>(std::move(result), request);
 }
 
 QCoro::Task<> TransactionController::onDelete(std::shared_ptr<const TransactionDeleteEvent> event) {
     emitNew<TransactionBusyState>();
-    TransactionResult result = co_await m_transactions->deleteTransaction(event->transactionId);
+    const LedgerRequest request = event->request;
+    TransactionResult result = co_await m_transactions->deleteTransaction(event->transactionId, request.bookId);
     if (result.isFailure()) {
-        emitNew<TransactionDeletedState>(std::move(result));
+        emitNew<TransactionDeletedState>(std::move(result), request);
         co_return;
     }
     // The transaction is gone from the server: the pages must learn that even
@@ -189,7 +217,7 @@ QCoro::Task<> TransactionController::onDelete(std::shared_ptr<const TransactionD
     } catch (const std::exception &) {
         cleanupFailure = messages::unknownError();
     }
-    emitNew<TransactionDeletedState>(std::move(result));
+    emitNew<TransactionDeletedState>(std::move(result), request);
     if (cleanupFailure)
         emitNew<TransactionLocalCleanupFailedState>(*cleanupFailure);
 }

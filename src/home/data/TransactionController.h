@@ -46,7 +46,7 @@ private:
     void onSmsCheck(std::shared_ptr<const TransactionSmsCheckEvent> event);
 
     // The amount of an add or edit, or the message that refuses it.
-    std::optional<qint64> checkedAmount(const QString &amountText, bool hasItems);
+    std::optional<qint64> checkedAmount(const QString &amountText, bool hasItems, const LedgerRequest &request);
 
     std::shared_ptr<BankRepository> m_banks;
     std::shared_ptr<TransactionRepository> m_transactions;

@@ -4,6 +4,8 @@
 #include "core/records/MoneyUnits.h"
 #include "core/records/StockArithmetic.h"
 #include "core/records/FindById.h"
+#include "core/records/RecordDateText.h"
+#include "home/data/TransactionOrder.h"
 
 #include <QDateTime>
 #include <algorithm>
@@ -42,18 +44,30 @@ Bank &applyTransactionToBank(Bank &bank, const BookTransaction &transaction, boo
     // Worked out first: a balance that does not fit leaves the bank as it was.
     const qint64 balance =
         addMoney(bank.balance, revert ? negateMoney(signedCost(transaction)) : signedCost(transaction));
-    // A record is built only for a list the bank page has loaded, and only
-    // when the server named the bank transaction it made: without that id
-    // there is nothing to show or to delete later, so only the balance moves.
-    // The record has no date; it goes to the front as the newest.
-    if (!revert && !bank.bankTransactions.empty() && transaction.bankTransaction) {
-        auto record = std::make_shared<BankTransaction>();
-        record->id = *transaction.bankTransaction;
-        record->cost = transaction.cost;
-        record->costToman = tomanFromRial(transaction.cost);
-        record->ioType = isIn(transaction.ioType) ? BankTransactionType::income : BankTransactionType::outcome;
-        record->bank = bank.id;
-        bank.bankTransactions.insert(bank.bankTransactions.begin(), std::move(record));
+    // The bank's list holds the record of the bank transaction the server
+    // made (when it named one: without that id there is nothing to show or
+    // to delete later, so only the balance moves): an apply puts it at the
+    // place of its date, as a load of the bank's list would; a revert takes
+    // it out.
+    if (transaction.bankTransaction) {
+        const QString recordId = *transaction.bankTransaction;
+        removeAllById(bank.bankTransactions, recordId);
+        if (!revert) {
+            auto record = std::make_shared<BankTransaction>();
+            record->id = recordId;
+            record->cost = transaction.cost;
+            record->costToman = tomanFromRial(transaction.cost);
+            record->ioType = isIn(transaction.ioType) ? BankTransactionType::income : BankTransactionType::outcome;
+            record->bank = bank.id;
+            record->accountPartyId = transaction.accountParty;
+            record->description = transaction.description;
+            if (transaction.date && transaction.date->isValid()) {
+                record->date = transaction.date;
+                setDateTexts(*record, *transaction.date);
+            }
+            bank.bankTransactions.insert(bank.bankTransactions.begin(), std::move(record));
+            sortNewestFirst(bank.bankTransactions);
+        }
     }
     bank.balance = balance;
     return bank;

@@ -28,8 +28,8 @@ Book &applyTransactionToBook(Book &book, qint64 amount, const std::shared_ptr<Bo
 AccountParty &applyTransactionToParty(AccountParty &party, const BookTransaction &transaction, bool revert = false);
 
 // In adds the cost to the balance, out subtracts it (the other way round with
-// `revert`). Without `revert`, a bank whose record list has been loaded gets a
-// record of the transaction at its front; a revert leaves the list alone.
+// `revert`). The bank's record list gets the record of the transaction's bank
+// transaction at the place of its date (a revert takes it out).
 Bank &applyTransactionToBank(Bank &bank, const BookTransaction &transaction, bool revert = false);
 
 // The line's own direction moves the stock (rounded to two decimals); without

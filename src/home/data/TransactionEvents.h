@@ -6,6 +6,7 @@
 #include "core/records/Commodity.h"
 #include "core/records/Enums.h"
 #include "core/records/InvoiceItem.h"
+#include "home/data/LedgerRequest.h"
 #include "home/data/TransactionRules.h"
 
 #include <QDateTime>
@@ -13,15 +14,21 @@
 #include <memory>
 #include <optional>
 
-// What pages tell TransactionController. Immutable records.
+// What pages tell TransactionController. Immutable records. A request to the
+// server carries the LedgerRequest it is made for (its record, book, party,
+// the unit of a typed amount and its id); the answer's state carries it back,
+// so a page knows its own answer and the ledger where the answer goes. A
+// request without one is for the saved current book.
 
 struct TransactionEvent {
     virtual ~TransactionEvent() = default;
 };
 
 struct TransactionPartyLoadEvent : TransactionEvent {
-    explicit TransactionPartyLoadEvent(QString partyId) : partyId(std::move(partyId)) {}
+    explicit TransactionPartyLoadEvent(QString partyId, LedgerRequest request = LedgerRequest())
+        : partyId(std::move(partyId)), request(std::move(request)) {}
     const QString partyId;
+    const LedgerRequest request;
 };
 
 // A search of a party's transactions, over the page's index of them.
@@ -41,7 +48,10 @@ struct TransactionSearchEvent : TransactionEvent {
     const std::shared_ptr<const TransactionSearchIndex> index;
 };
 
-struct TransactionBookLoadEvent : TransactionEvent {};
+struct TransactionBookLoadEvent : TransactionEvent {
+    explicit TransactionBookLoadEvent(LedgerRequest request = LedgerRequest()) : request(std::move(request)) {}
+    const LedgerRequest request;
+};
 
 struct TransactionBookReloadEvent : TransactionEvent {
     explicit TransactionBookReloadEvent(std::optional<AccountPartyList> parties = std::nullopt)
@@ -69,6 +79,7 @@ struct TransactionAddEvent : TransactionEvent {
     QDateTime date;
     std::optional<QString> imageFile;
     std::optional<bool> sendNotificationSms;
+    LedgerRequest request;
 };
 
 struct TransactionEditEvent : TransactionEvent {
@@ -81,11 +92,14 @@ struct TransactionEditEvent : TransactionEvent {
     QString description;
     std::optional<QDateTime> date;
     std::optional<QString> imageFile;
+    LedgerRequest request;
 };
 
 struct TransactionDeleteEvent : TransactionEvent {
-    explicit TransactionDeleteEvent(QString transactionId) : transactionId(std::move(transactionId)) {}
+    explicit TransactionDeleteEvent(QString transactionId, LedgerRequest request = LedgerRequest())
+        : transactionId(std::move(transactionId)), request(std::move(request)) {}
     const QString transactionId;
+    const LedgerRequest request;
 };
 
 struct TransactionShareEvent : TransactionEvent {

@@ -16,7 +16,10 @@ struct TransactionForm {
     QString description;
     std::optional<QString> imageFile;  // a picked image's local path
     BookTransActionType direction = BookTransActionType::outcome;
+    // The book it is sent for, and the unit `cost` was typed in (that
+    // book's); a caller that names neither gets the saved current book's.
     QString bookId;
+    std::optional<BookCurrency> currency;
     // Add only.
     std::optional<bool> sendNotificationSms;
     std::optional<QString> paymentKind;

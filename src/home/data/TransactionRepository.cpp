@@ -24,10 +24,12 @@ QCoro::Task<Result<BookTransactionList>> TransactionRepository::getBookTransacti
 
 namespace {
 
-// The form with the current book and the cost in Rial.
+// The form with its book (the saved current one when it names none) and
+// the cost in Rial.
 TransactionForm completedForm(TransactionForm form) {
-    form.bookId = readActiveBookId();
-    if (readCurrency() == BookCurrency::toman)
+    if (form.bookId.isEmpty())
+        form.bookId = readActiveBookId();
+    if (form.currency.value_or(readCurrency()) == BookCurrency::toman)
         form.cost = rialFromToman(form.cost);
     return form;
 }
@@ -40,9 +42,11 @@ void keepPickedImage(const TransactionForm &form, const BookTransaction &saved) 
 
 }  // namespace
 
-QCoro::Task<Result<BookTransactionList>> TransactionRepository::getPartyTransactions(QString partyId) {
+QCoro::Task<Result<BookTransactionList>> TransactionRepository::getPartyTransactions(QString partyId,
+                                                                                     QString bookId) {
     auto source = m_dataSource;
-    const QString bookId = readActiveBookId();
+    if (bookId.isEmpty())
+        bookId = readActiveBookId();
     return repositoryCall([source, bookId, partyId]() -> QCoro::Task<BookTransactionList> {
         BookTransactionList list = co_await source->getPartyTransactions(bookId, partyId);
         for (const auto &transaction : list)
@@ -75,8 +79,10 @@ QCoro::Task<Result<std::shared_ptr<BookTransaction>>> TransactionRepository::edi
     });
 }
 
-QCoro::Task<Result<std::shared_ptr<BookTransaction>>> TransactionRepository::deleteTransaction(QString transactionId) {
+QCoro::Task<Result<std::shared_ptr<BookTransaction>>> TransactionRepository::deleteTransaction(QString transactionId,
+                                                                                             QString bookId) {
     auto source = m_dataSource;
-    const QString bookId = readActiveBookId();
+    if (bookId.isEmpty())
+        bookId = readActiveBookId();
     return repositoryCall([source, bookId, transactionId] { return source->deleteTransaction(bookId, transactionId); });
 }

@@ -5,6 +5,7 @@
 #include "core/records/AccountParty.h"
 #include "core/records/BookTransaction.h"
 #include "core/records/Enums.h"
+#include "home/data/LedgerRequest.h"
 #include "home/data/TransactionRules.h"
 
 #include <QString>
@@ -26,13 +27,19 @@ struct TransactionInitialState : TransactionState {};
 struct TransactionBusyState : TransactionState {};
 
 struct TransactionPartyLoadedState : TransactionState {
-    explicit TransactionPartyLoadedState(TransactionListResult result) : result(std::move(result)) {}
+    explicit TransactionPartyLoadedState(TransactionListResult result, LedgerRequest request = LedgerRequest())
+        : result(std::move(result)), request(std::move(request)) {}
     const TransactionListResult result;
+    // The request this answers.
+    const LedgerRequest request;
 };
 
 struct TransactionBookLoadedState : TransactionState {
-    explicit TransactionBookLoadedState(TransactionListResult result) : result(std::move(result)) {}
+    explicit TransactionBookLoadedState(TransactionListResult result, LedgerRequest request = LedgerRequest())
+        : result(std::move(result)), request(std::move(request)) {}
     const TransactionListResult result;
+    // The request this answers.
+    const LedgerRequest request;
 };
 
 struct TransactionBookReloadedState : TransactionState {
@@ -50,18 +57,27 @@ struct TransactionBookReloadFailedState : TransactionState {
 };
 
 struct TransactionAddedState : TransactionState {
-    explicit TransactionAddedState(TransactionResult result) : result(std::move(result)) {}
+    explicit TransactionAddedState(TransactionResult result, LedgerRequest request = LedgerRequest())
+        : result(std::move(result)), request(std::move(request)) {}
     const TransactionResult result;
+    // The request this answers.
+    const LedgerRequest request;
 };
 
 struct TransactionEditedState : TransactionState {
-    explicit TransactionEditedState(TransactionResult result) : result(std::move(result)) {}
+    explicit TransactionEditedState(TransactionResult result, LedgerRequest request = LedgerRequest())
+        : result(std::move(result)), request(std::move(request)) {}
     const TransactionResult result;
+    // The request this answers.
+    const LedgerRequest request;
 };
 
 struct TransactionDeletedState : TransactionState {
-    explicit TransactionDeletedState(TransactionResult result) : result(std::move(result)) {}
+    explicit TransactionDeletedState(TransactionResult result, LedgerRequest request = LedgerRequest())
+        : result(std::move(result)), request(std::move(request)) {}
     const TransactionResult result;
+    // The request this answers.
+    const LedgerRequest request;
 };
 
 // The server deleted the transaction but its local SMS records could not be
@@ -72,8 +88,11 @@ struct TransactionLocalCleanupFailedState : TransactionState {
 };
 
 struct TransactionInvalidState : TransactionState {
-    explicit TransactionInvalidState(QString message) : message(std::move(message)) {}
+    explicit TransactionInvalidState(QString message, LedgerRequest request = LedgerRequest())
+        : message(std::move(message)), request(std::move(request)) {}
     const QString message;
+    // The add or edit this refuses.
+    const LedgerRequest request;
 };
 
 // Exactly one of the two is present.

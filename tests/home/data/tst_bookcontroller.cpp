@@ -3,6 +3,7 @@
 #include "core/records/Book.h"
 #include "core/storage/Preferences.h"
 #include "home/data/BookController.h"
+#include "home/data/LedgerController.h"
 #include "support/StateRecorder.h"
 #include "support/TestEnvironment.h"
 
@@ -66,6 +67,11 @@ private Q_SLOTS:
         const auto &result = states.last<BookCreatedState>()->result;
         QVERIFY(isResultSuccess(result));
         QCOMPARE(result.value()->name, QStringLiteral("دفتر فروش"));
+        // Only the ledger writes the current book: it saves the new one when
+        // it takes the answer.
+        QVERIFY(readActiveBookId() != result.value()->id);
+        const auto ledger = makeController<LedgerController>(nullptr, nullptr, nullptr);
+        ledger->dispatch(std::make_shared<LedgerBookCreatedEvent>(result.value()));
         QCOMPARE(readActiveBookId(), result.value()->id);
         QCOMPARE(preferences().text(QStringLiteral("currency")), word);
         const QJsonObject sent = env->server().requestsTo(QStringLiteral("POST"), QStringLiteral("book")).first().json();

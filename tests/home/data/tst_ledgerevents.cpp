@@ -336,8 +336,8 @@ private Q_SLOTS:
         QCOMPARE(k1->balance, 1'000'000);
         QCOMPARE(u->bankBalanceSum, 1'500'000);
         QCOMPARE(u->wareHouse->commodities[0]->amount, 1.0);
-        // A revert keeps the bank's record list as it is.
-        QCOMPARE(recordIds(*k1), (QStringList{"bt2", "bt1"}));
+        // The deleted transaction's bank record leaves the bank's list with it.
+        QCOMPARE(recordIds(*k1), QStringList{"bt1"});
 
         send<LedgerAccountPartyDeletedEvent>(ledger, nullptr, u);
         QCOMPARE(recorder.count(), 1);

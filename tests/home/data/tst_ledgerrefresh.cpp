@@ -3,6 +3,7 @@
 // books, a book picked while the refresh waits, and a controller closed
 // before the refresh ends. Also where the registry keeps the controller.
 
+#include "core/records/FindById.h"
 #include "core/storage/Preferences.h"
 #include "core/ServiceRegistry.h"
 #include "home/data/AccountPartyRemoteDataSource.h"
@@ -258,6 +259,54 @@ private Q_SLOTS:
         QCOMPARE(user->activeBook->id, bookB);
         QCOMPARE(namesOf(user->activeBook->accountPartyList), QStringList{"B1"});
         QCOMPARE(descriptionsOf(user->activeBook->bookTransactions), QStringList{"b"});
+    }
+
+    // A receipt answered while a refresh is between its reads (the
+    // transaction list already read) reaches the record the refresh builds:
+    // once all answers are in, the record equals a fresh load.
+    void changeAnsweredDuringTheRefreshReachesTheNewRecord() {
+        seedTwoBooks();
+        auto ledger = makeController<LedgerController>();
+        Recorder recorder(ledger);
+        const auto old = refresh(ledger, recorder);
+        QVERIFY(old);
+        const auto a1 = old->activeBook->accountPartyList.back();
+        QCOMPARE(a1->name, QStringLiteral("A1"));
+
+        env->server().setAnswerDelay(200);
+        ledger->add<LedgerRefreshEvent>();
+        QTRY_COMPARE_WITH_TIMEOUT(requestCount("book/transactions"), 2, 10000);
+        // The receipt: the server holds it, its answer reaches the ledger now.
+        const QString receiptId = server().newId();
+        const QString date = QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs);
+        server().transactions.append(QJsonObject{{"id", receiptId}, {"user", userId}, {"book", bookA},
+                                                 {"accountParty", a1->id}, {"cost", 25000}, {"ioType", "in"},
+                                                 {"description", "receipt"}, {"date", date}});
+        auto receipt = std::make_shared<BookTransaction>();
+        receipt->id = receiptId;
+        receipt->book = bookA;
+        receipt->accountParty = a1->id;
+        receipt->cost = 25000;
+        receipt->ioType = BookTransActionType::income;
+        receipt->description = QStringLiteral("receipt");
+        receipt->date = QDateTime::fromString(date, Qt::ISODateWithMs);
+        ledger->dispatch(std::make_shared<LedgerTransactionAddedEvent>(receipt, ledger->request(a1->id)));
+        QVERIFY(recorder.waitFor<LedgerRefreshedState>());
+        const auto built = recorder.last<LedgerRefreshedState>()->result.value();
+        QCOMPARE(ledger->user(), built);
+
+        env->server().setAnswerDelay(0);
+        const auto fresh = refresh(ledger, recorder);
+        QVERIFY(fresh);
+        QCOMPARE(descriptionsOf(built->activeBook->bookTransactions),
+                 descriptionsOf(fresh->activeBook->bookTransactions));
+        QCOMPARE(descriptionsOf(built->activeBook->bookTransactions).count("receipt"), 1);
+        QCOMPARE(namesOf(built->activeBook->accountPartyList), namesOf(fresh->activeBook->accountPartyList));
+        for (size_t i = 0; i < fresh->activeBook->accountPartyList.size(); ++i) {
+            QCOMPARE(built->activeBook->accountPartyList[i]->claimSum, fresh->activeBook->accountPartyList[i]->claimSum);
+            QCOMPARE(built->activeBook->accountPartyList[i]->debtSum, fresh->activeBook->accountPartyList[i]->debtSum);
+        }
+        QCOMPARE(findById(built->activeBook->accountPartyList, a1->id)->claimSum, 25000 + 3000);
     }
 
     void closedControllerEmitsNothingWhenTheRefreshEnds() {

@@ -148,9 +148,12 @@ private Q_SLOTS:
                 auto copy = copyOf(stored);
                 copy->date = day(random.bounded(8), random.bounded(3));
                 send<LedgerTransactionEditedEvent>(ledger, u, stored, copy);
-                // The stored object takes the edit and moves to the front.
-                QCOMPARE(u->activeBook->bookTransactions.front(), stored);
+                // The stored object takes the edit and the place its date
+                // gives it: the list stays newest first.
+                QCOMPARE(u->activeBook->bookTransactions.find(stored->id), stored);
                 QCOMPARE(stored->date, copy->date);
+                const BookTransactionList &now = u->activeBook->bookTransactions;
+                QCOMPARE(idsOf(referenceSort(now)), idsOf(now));
             } else {
                 u->activeBook->bookTransactions = list;
             }
@@ -173,11 +176,11 @@ private Q_SLOTS:
         QTest::addColumn<qint64>("totalChange");
         QTest::addColumn<QStringList>("k1Records");
 
-        QTest::newRow("out, list not loaded: no record")
-            << out << false << "bt1" << "k1" << qint64(-70'000) << qint64(-70'000) << QStringList{};
-        QTest::newRow("out, list loaded: record in front")
+        QTest::newRow("out, list empty: the record")
+            << out << false << "bt1" << "k1" << qint64(-70'000) << qint64(-70'000) << QStringList{"bt1"};
+        QTest::newRow("out, list loaded: record at its date")
             << out << true << "bt1" << "k1" << qint64(-70'000) << qint64(-70'000) << QStringList{"bt1", "old"};
-        QTest::newRow("in, list loaded: record in front")
+        QTest::newRow("in, list loaded: record at its date")
             << in << true << "bt1" << "k1" << qint64(70'000) << qint64(70'000) << QStringList{"bt1", "old"};
         QTest::newRow("no bank-transaction id: balance only")
             << in << true << "" << "k1" << qint64(70'000) << qint64(70'000) << QStringList{"old"};
@@ -210,13 +213,13 @@ private Q_SLOTS:
         for (const auto &r : k1->bankTransactions)
             records << r->id;
         QCOMPARE(records, k1Records);
-        if (k1Records.size() == 2) {
+        if (k1Records.contains(QStringLiteral("bt1"))) {
             const BankTransaction &built = *k1->bankTransactions[0];
             QCOMPARE(built.cost, 70'000);
             QCOMPARE(built.costToman, 7'000);
             QCOMPARE(built.bank, QStringLiteral("k1"));
             QCOMPARE(built.ioType, io == in ? BankTransactionType::income : BankTransactionType::outcome);
-            QVERIFY(!built.date);
+            QCOMPARE(built.date.value_or(QDateTime()), day(2));
         }
     }
 
@@ -489,14 +492,14 @@ private Q_SLOTS:
         QCOMPARE(u->bankList[1]->balance, 500'000 + k2Change);
         QCOMPARE(u->bankBalanceSum, 1'500'000 + totalChange);
         // The book and the party count the edited cost; the stored object
-        // holds the edit and is first.
+        // holds the edit, at the place of its date (after the newer t0).
         QCOMPARE(io == in ? b.debtSum : b.claimSum, 190);
         QCOMPARE(io == in ? p1->claimSum : p1->debtSum, 150);
         QCOMPARE(p1->netAmount, 150);
         QCOMPARE(b.bookTransactions.size(), size_t(2));
-        QCOMPARE(b.bookTransactions[0], stored);
-        QCOMPARE(b.bookTransactions[0]->cost, edited->cost);
-        QCOMPARE(b.bookTransactions[1], other);
+        QCOMPARE(b.bookTransactions[0], other);
+        QCOMPARE(b.bookTransactions[1], stored);
+        QCOMPARE(b.bookTransactions[1]->cost, edited->cost);
     }
 
     void editMovesStockOnlyForAnInvoice_data() {

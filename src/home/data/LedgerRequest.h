@@ -1,0 +1,34 @@
+#pragma once
+
+#include "core/records/Enums.h"
+#include "core/records/User.h"
+
+#include <QString>
+#include <QtGlobal>
+#include <memory>
+
+// What a request was made for, noted by the ledger when the request is sent
+// (LedgerController::request) and carried by its answer back to the ledger:
+// the user record, the book and (where it has one) the party, the unit an
+// amount typed for that book is in, an id of its own, and the ledger's
+// change count at the time. The answer acts on that record and book only.
+// A fresh request id: never 0, larger than every id given before.
+quint64 nextLedgerRequestId();
+
+struct LedgerRequest {
+    std::shared_ptr<User> user;
+    QString bookId;
+    QString partyId;
+    BookCurrency currency = BookCurrency::rial;
+    // Never 0 for a request the ledger made.
+    quint64 id = 0;
+    // The ledger's change count when the request was sent: a list answer
+    // keeps every change made since.
+    quint64 sentAt = 0;
+
+    bool isMade() const { return id != 0; }
+    // The same request sent once more (another press of a form): the same
+    // record, book, party and count, a fresh id.
+    LedgerRequest renewed() const;
+    bool operator==(const LedgerRequest &other) const { return id == other.id && user == other.user; }
+};
