@@ -290,7 +290,8 @@ class AnswerRacesTest : public QObject {
         home->openDestination(Destination::update);
         QVERIFY(waitForAllAnswers(server()));
 
-        QTest::qWaitFor([&] { return closed.size() == 2; }, 5'000);
+        // Both pages close; what differs is said below.
+        (void)QTest::qWaitFor([&] { return closed.size() == 2; }, 5'000);
 
         // What the user can still press on a party page left open.
         if (partyPage && ui->top<AccountPartyPage>() == partyPage) {

@@ -145,7 +145,7 @@ class ShopkeeperDayTest : public QObject {
         home->openDestination(Destination::home);
         auto *parties = tab<AccountPartiesPage>(homenav::partiesPage);
         int found = -1;
-        QTest::qWaitFor([&] {
+        (void)QTest::qWaitFor([&] {
             for (int row = 0; row < rowsOf(parties->listModel()); ++row)
                 if (parties->listModel()->partyAt(row)->name == name)
                     return (found = row) >= 0;

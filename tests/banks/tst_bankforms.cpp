@@ -44,8 +44,8 @@ struct OpenForm {
     QPointer<QAbstractButton> button;
     QString verb;
     QString path;
-    std::function<void()> sendOther;  // sends the other request
-    std::function<bool()> otherAnswered;
+    std::function<void()> sendOther = {};  // sends the other request
+    std::function<bool()> otherAnswered = {};
 };
 
 }  // namespace

@@ -11,12 +11,12 @@
 #include <optional>
 
 struct StoredCommodity {
-    QString name;
+    QString name = {};
     double amount = 0;
-    std::optional<qint64> buyPrice;
+    std::optional<qint64> buyPrice = {};
     qint64 sellPrice = 0;
     QString unit = QStringLiteral("عدد");
-    QString description;
+    QString description = {};
 };
 
 // Adds the commodity for `userId`; returns its id.

@@ -66,10 +66,6 @@ std::shared_ptr<BookTransaction> invoice(const QString &id, BookTransActionType 
     return transaction({id, 1'000, io, "p1", day(1), {}, {}, std::move(lines)});
 }
 
-WarehouseIOType lineType(BookTransActionType io) {
-    return io == in ? WarehouseIOType::income : WarehouseIOType::outcome;
-}
-
 QJsonObject partyJson(const char *id, qint64 debt, qint64 claim) {
     return QJsonObject{{"id", id},           {"name", QString::fromUtf8(id)}, {"book", "b1"},
                        {"debtSum", debt},    {"claimSum", claim},             {"updatedAt", "2024-03-01T12:00:00"}};
