@@ -373,6 +373,9 @@ void AccountPartiesPage::drawListArea(bool toTop) {
         showMessage(loadFailedText(), false);
         return;
     }
+    // The list's own order is a fresh load's, the party changed last first:
+    // a change or a refresh that moved a party's time moves its row too.
+    keepNewestFirst(*m_parties);
     // The active search or sort runs again over the current parties, so
     // the list never keeps a deleted or outdated party and takes in new
     // ones that match.

@@ -51,3 +51,5 @@ QString firstCharacter(const QString &name);
 
 // The parties ordered by their last change, newest first.
 void sortByUpdatedAtNewestFirst(AccountPartyList &parties);
+// The same order, sorted only when the list is out of it (one pass when it is not).
+void keepNewestFirst(AccountPartyList &parties);

@@ -393,6 +393,12 @@ QString firstViewDifference(const TestWindow &window, HomePage &home, const Fres
     if (QString d = ledgerDifference(*home.ledger(), fresh); !d.isEmpty())
         return d;
     const Book &book = *fresh.book;
+    // A tab out of view draws its lists when it comes into view: read each
+    // as the user would see it on opening it.
+    for (const int index : {homenav::partiesPage, homenav::transactionsPage, homenav::warehousePage,
+                            homenav::banksPage})
+        if (HomeTabPage *tab = home.tabPage(index))
+            tab->catchUp();
     if (QString d = partyListDifference(qobject_cast<AccountPartiesPage *>(home.tabPage(homenav::partiesPage)), book);
         !d.isEmpty())
         return d;
