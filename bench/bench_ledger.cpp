@@ -177,16 +177,14 @@ void measureBook(int count, double goalMs) {
         first.start();
         send(std::make_shared<LedgerTransactionEditedEvent>(user, stored, edited));
         const double firstMs = double(first.nsecsElapsed()) / 1e6;
-        if (list.front() != stored || list.find(stored->id) != stored || stored->cost != edited->cost)
+        // The book keeps its object, at the place its date gives it.
+        if (list[place] != stored || list.find(stored->id) != stored || stored->cost != edited->cost)
             fail("the first edit did not change the transaction in place");
         std::printf("the first change after the load (an edit), book of %zu: %.3f ms\n", list.size(), firstMs);
         if (count == 1'000'000)
             std::printf("ledger_first_change_after_load_1m: median_ms=%.3f goal_ms=50\n", firstMs);
-        // Back as it was.
+        // Back as it was (the place did not change).
         stored->cost -= 10;
-        list.erase(list.begin());
-        list.insert(list.begin() + std::ptrdiff_t(place), stored);
-        sortNewestFirst(list);
     }
 
     const qint64 newest = qint64(count) * 10;
@@ -244,17 +242,12 @@ void measureBook(int count, double goalMs) {
                             edited->cost += 10;
                             send(std::make_shared<LedgerTransactionEditedEvent>(user, stored[run], edited));
                             // The book keeps its object: it takes the edited
-                            // fields and goes in front.
-                            if (list.front() != stored[run] || list.find(edited->id) != stored[run] ||
+                            // fields and stays at its date's place.
+                            if (list[places[run]] != stored[run] || list.find(edited->id) != stored[run] ||
                                 stored[run]->cost != edited->cost)
                                 fail("an edit did not change the transaction in place");
                         },
-                        [&](int run) {
-                            stored[run]->cost -= 10;
-                            list.erase(list.begin());
-                            list.insert(list.begin() + std::ptrdiff_t(places[run]), stored[run]);
-                            sortNewestFirst(list);
-                        });
+                        [&](int run) { stored[run]->cost -= 10; });
         printFigure(QStringLiteral("edit, anywhere in the book (cost changed), book of %1").arg(size), editMs, goalMs);
         if (count == 1'000'000)
             std::printf("ledger_edit_1m: median_ms=%.4f goal_ms=2\n", editMs);
