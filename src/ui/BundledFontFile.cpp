@@ -1,5 +1,7 @@
 #include "ui/BundledFontFile.h"
 
+#include "ui/FontTableBytes.h"
+
 #include <QFontDatabase>
 #include <QtEndian>
 #include <algorithm>
@@ -15,24 +17,9 @@ quint32 u32(const QByteArray &data, qsizetype at) {
     return qFromBigEndian<quint32>(data.constData() + at);
 }
 
-void putU16(QByteArray &out, quint16 value) {
-    char bytes[2];
-    qToBigEndian(value, bytes);
-    out.append(bytes, 2);
-}
-
-void putU32(QByteArray &out, quint32 value) {
-    char bytes[4];
-    qToBigEndian(value, bytes);
-    out.append(bytes, 4);
-}
-
-quint32 checksum(const QByteArray &padded) {
-    quint32 sum = 0;
-    for (qsizetype i = 0; i + 4 <= padded.size(); i += 4)
-        sum += u32(padded, i);
-    return sum;
-}
+using fonttable::checksum;
+using fonttable::putU16;
+using fonttable::putU32;
 
 struct Table {
     QByteArray tag;

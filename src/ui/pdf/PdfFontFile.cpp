@@ -1,5 +1,7 @@
 #include "ui/pdf/PdfFontFile.h"
 
+#include "ui/FontTableBytes.h"
+
 #include <QtEndian>
 #include <algorithm>
 #include <vector>
@@ -11,24 +13,8 @@ namespace {
 constexpr const char *tableTags[] = {"cmap", "head", "hhea", "hmtx", "maxp", "name", "OS/2", "post", "cvt ",
                                      "fpgm", "glyf", "loca", "prep", "gasp", "CFF ", "vhea", "vmtx"};
 
-quint32 tableChecksum(const QByteArray &padded) {
-    quint32 sum = 0;
-    for (qsizetype i = 0; i + 4 <= padded.size(); i += 4)
-        sum += qFromBigEndian<quint32>(padded.constData() + i);
-    return sum;
-}
-
-void putU16(QByteArray &out, quint16 value) {
-    char bytes[2];
-    qToBigEndian(value, bytes);
-    out.append(bytes, 2);
-}
-
-void putU32(QByteArray &out, quint32 value) {
-    char bytes[4];
-    qToBigEndian(value, bytes);
-    out.append(bytes, 4);
-}
+using fonttable::putU16;
+using fonttable::putU32;
 
 }  // namespace
 
@@ -71,7 +57,7 @@ QByteArray pdfFontFile(const QRawFont &font) {
         while (padded.size() % 4)
             padded.append('\0');
         out.append(table.tag);
-        putU32(out, tableChecksum(padded));
+        putU32(out, fonttable::checksum(padded));
         putU32(out, offset);
         putU32(out, quint32(table.data.size()));
         body.append(padded);
