@@ -156,6 +156,7 @@ void measureBook(int count, double goalMs) {
     QElapsedTimer setup;
     setup.start();
     const auto user = largeUser(count);
+    ledger->setUser(user);
     Book &book = *user->activeBook;
     TransactionList &list = book.bookTransactions;
     std::printf("book: %zu transactions, %zu parties, %zu banks of %d records, %zu commodities (built in %.0f ms)\n",
@@ -175,7 +176,7 @@ void measureBook(int count, double goalMs) {
         edited->cost += 10;
         QElapsedTimer first;
         first.start();
-        send(std::make_shared<LedgerTransactionEditedEvent>(user, stored, edited));
+        send(std::make_shared<LedgerTransactionEditedEvent>(ledger->request(), stored, edited));
         const double firstMs = double(first.nsecsElapsed()) / 1e6;
         // The book keeps its object, at the place its date gives it.
         if (list[place] != stored || list.find(stored->id) != stored || stored->cost != edited->cost)
@@ -198,12 +199,12 @@ void measureBook(int count, double goalMs) {
     const QString size = QLocale(QLocale::English).toString(count);
 
     printFigure(QStringLiteral("add, newest (half invoices, a quarter banks), book of %1").arg(size),
-                timeEach([&](int run) { send(std::make_shared<LedgerTransactionAddedEvent>(fresh[run], user)); },
-                         [&](int run) { send(std::make_shared<LedgerTransactionDeletedEvent>(fresh[run], user)); }),
+                timeEach([&](int run) { send(std::make_shared<LedgerTransactionAddedEvent>(fresh[run], ledger->request())); },
+                         [&](int run) { send(std::make_shared<LedgerTransactionDeletedEvent>(fresh[run], ledger->request())); }),
                 goalMs);
     printFigure(QStringLiteral("add, dated anywhere in the book, book of %1").arg(size),
-                timeEach([&](int run) { send(std::make_shared<LedgerTransactionAddedEvent>(middle[run], user)); },
-                         [&](int run) { send(std::make_shared<LedgerTransactionDeletedEvent>(middle[run], user)); }),
+                timeEach([&](int run) { send(std::make_shared<LedgerTransactionAddedEvent>(middle[run], ledger->request())); },
+                         [&](int run) { send(std::make_shared<LedgerTransactionDeletedEvent>(middle[run], ledger->request())); }),
                 goalMs);
     {
         // Each run deletes a transaction of the book at a random place; the
@@ -216,7 +217,7 @@ void measureBook(int count, double goalMs) {
                             places[run] = size_t(random.bounded(int(list.size())));
                             deleted[run] = list[places[run]];
                             const size_t before = list.size();
-                            send(std::make_shared<LedgerTransactionDeletedEvent>(deleted[run], user));
+                            send(std::make_shared<LedgerTransactionDeletedEvent>(deleted[run], ledger->request()));
                             if (list.size() != before - 1 || list.contains(deleted[run]->id))
                                 fail("a delete did not remove the transaction");
                         },
@@ -240,7 +241,7 @@ void measureBook(int count, double goalMs) {
                             stored[run] = list[places[run]];
                             auto edited = std::make_shared<BookTransaction>(*stored[run]);
                             edited->cost += 10;
-                            send(std::make_shared<LedgerTransactionEditedEvent>(user, stored[run], edited));
+                            send(std::make_shared<LedgerTransactionEditedEvent>(ledger->request(), stored[run], edited));
                             // The book keeps its object: it takes the edited
                             // fields and stays at its date's place.
                             if (list[places[run]] != stored[run] || list.find(edited->id) != stored[run] ||
@@ -273,7 +274,7 @@ void measureBook(int count, double goalMs) {
         list = original;
         QElapsedTimer timer;
         timer.start();
-        send(std::make_shared<LedgerTransactionsLoadedEvent>(loaded, user));
+        send(std::make_shared<LedgerTransactionsLoadedEvent>(loaded, ledger->request()));
         mergeMs.push_back(timer.nsecsElapsed() / 1e6);
     }
     std::printf("merge of 10,000 loaded transactions into a book of %s (result %zu): median %.1f ms (no goal)\n",

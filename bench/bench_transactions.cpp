@@ -333,7 +333,7 @@ void changesToPainted(const std::shared_ptr<User> &user) {
         tabWatch.painted = false;
         QElapsedTimer timer;
         timer.start();
-        ledger->add<LedgerTransactionAddedEvent>(newTransaction(party->id, run));
+        ledger->add<LedgerTransactionAddedEvent>(newTransaction(party->id, run), ledger->request());
         waitForPaints({&partyWatch, &tabWatch}, timer);
         added.push_back(timer.nsecsElapsed() / 1e6);
 

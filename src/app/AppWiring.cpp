@@ -4,6 +4,7 @@
 #include "app/RegisterServices.h"
 #include "core/AppEnvironment.h"
 #include "core/ServiceRegistry.h"
+#include "core/records/FindById.h"
 #include "core/records/User.h"
 #include "home/EntryPoints.h"
 #include "home/data/TransactionController.h"
@@ -33,9 +34,11 @@ void wireApp() {
         args.party = draft.party;
         args.direction = draft.direction;
         if (draft.user) {
-            args.book = draft.user->activeBook;
+            args.book = draft.request.bookId.isEmpty() ? draft.user->activeBook
+                                                       : findById(draft.user->bookList, draft.request.bookId);
             args.banks = draft.user->bankList;
         }
+        args.request = draft.request;
         args.prefilledAmount = draft.amount;
         args.prefilledDescription = draft.description;
         return new TransactionAddPage(std::move(args), makeController<TransactionController>(entryPoints().invoicePdf));

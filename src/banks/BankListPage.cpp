@@ -107,10 +107,11 @@ void BankListPage::openBank(const std::shared_ptr<Bank> &bank) {
     if (!bank || !navigator)
         return;
     auto *page = new BankPage(bank->id, ledger());
-    // Sent also without a result; the ledger ignores such an event.
-    navigator->push(page, nullptr, [ledger = ledger()](const std::shared_ptr<Bank> &deleted) {
+    // Sent also without a result; the ledger ignores such an event. It acts
+    // on the record the page was opened from.
+    navigator->push(page, nullptr, [ledger = ledger(), user = user()](const std::shared_ptr<Bank> &deleted) {
         if (ledger)
-            ledger->add<LedgerBankDeletedEvent>(deleted);
+            ledger->add<LedgerBankDeletedEvent>(deleted, user);
     });
 }
 
@@ -118,9 +119,9 @@ void BankListPage::openCreatePage() {
     Navigator *navigator = Navigator::of(this);
     if (!navigator)
         return;
-    navigator->push(new BankCreatePage, nullptr, [ledger = ledger()](const std::shared_ptr<Bank> &created) {
+    navigator->push(new BankCreatePage, nullptr, [ledger = ledger(), user = user()](const std::shared_ptr<Bank> &created) {
         if (ledger)
-            ledger->add<LedgerBankAddedEvent>(created);
+            ledger->add<LedgerBankAddedEvent>(created, user);
     });
 }
 

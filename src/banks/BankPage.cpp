@@ -180,14 +180,14 @@ void BankPage::openForm(BankTransactionType direction) {
     if (!shown)
         return;
     auto *form = new BankTransactionCreatePage(m_bankId, shown->name, direction, m_controller);
-    // Sent also without a record; the ledger ignores such an event. The
-    // account is the current record's when the form closes.
-    nav->push(form, nullptr, [ledger = m_ledger, bankId = m_bankId](const std::shared_ptr<BankTransaction> &record) {
-        if (!ledger)
-            return;
-        if (const std::shared_ptr<Bank> current = ledgerlookup::bank(ledger.get(), bankId))
-            ledger->add<LedgerBankTransactionAddedEvent>(record, current);
-    });
+    // Sent also without a record; the ledger ignores such an event. It acts
+    // on the account of that id in the record the form was opened from.
+    nav->push(form, nullptr,
+              [ledger = m_ledger, shown, user = m_ledger ? m_ledger->user() : nullptr](
+                  const std::shared_ptr<BankTransaction> &record) {
+                  if (ledger)
+                      ledger->add<LedgerBankTransactionAddedEvent>(record, shown, user);
+              });
 }
 
 void BankPage::openDetails(const std::shared_ptr<BankTransaction> &record) {
@@ -195,7 +195,11 @@ void BankPage::openDetails(const std::shared_ptr<BankTransaction> &record) {
     if (!record || !shown || m_loading.isShown())
         return;
     auto controller = m_controller;
-    auto *sheet = new BankTransactionDetailSheet(this, shown->name, record, [controller, record] {
+    QPointer<BankPage> self(this);
+    auto *sheet = new BankTransactionDetailSheet(this, shown->name, record, [self, controller, record] {
+        // The answer acts on the record current now.
+        if (self)
+            self->m_recordDeleteFor = self->m_ledger ? self->m_ledger->user() : nullptr;
         controller->add<BankTransactionDeleteEvent>(record->bank, record->id);
     });
     m_detailSheet = sheet;
@@ -208,7 +212,8 @@ void BankPage::openEditSheet() {
     if (!bank())
         return;
     auto *sheet = new BankEditSheet(this, m_ledger, m_bankId, m_controller,
-                                    [this](const std::shared_ptr<Bank> &edited) { applyEdit(edited); });
+                                    [this, user = m_ledger ? m_ledger->user() : nullptr](
+                                        const std::shared_ptr<Bank> &edited) { applyEdit(edited, user); });
     m_editSheet = sheet;
     if (sheet->open())
         sheet->focusName();
@@ -227,13 +232,13 @@ void BankPage::askToDeleteAccount() {
     });
 }
 
-void BankPage::applyEdit(const std::shared_ptr<Bank> &edited) {
+void BankPage::applyEdit(const std::shared_ptr<Bank> &edited, const std::shared_ptr<User> &user) {
     if (!edited)
         return;
     // The ledger copies the texts into the account it holds (its balance
     // and records stay); the page redraws on its change.
     if (m_ledger)
-        m_ledger->add<LedgerBankEditedEvent>(edited);
+        m_ledger->add<LedgerBankEditedEvent>(edited, user);
 }
 
 void BankPage::onState(const BankController::StatePtr &state) {
@@ -285,7 +290,7 @@ void BankPage::onState(const BankController::StatePtr &state) {
         const std::shared_ptr<BankTransaction> &record = deleted->result.value();
         showMySnackbar({QStringLiteral("با موفقیت حذف شد"), this, MySnackbarType::success});
         if (m_ledger && record)
-            m_ledger->add<LedgerBankTransactionDeletedEvent>(record);
+            m_ledger->add<LedgerBankTransactionDeletedEvent>(m_recordDeleteFor, record);
         if (const std::shared_ptr<Bank> shown = bank(); shown && record)
             removeAllById(shown->bankTransactions, record->id);
         redraw();

@@ -20,6 +20,7 @@ class QPushButton;
 class QToolButton;
 class TapListView;
 struct Bank;
+struct User;
 
 // One bank or cash account: its liquidity, its deposits and withdrawals
 // newest first, and the actions to deposit, withdraw, open a record's
@@ -72,7 +73,7 @@ protected:
 private:
     void redraw();
     void onState(const BankController::StatePtr &state);
-    void applyEdit(const std::shared_ptr<Bank> &edited);
+    void applyEdit(const std::shared_ptr<Bank> &edited, const std::shared_ptr<User> &user);
     // Closes the page when its account is gone, with the pages above it.
     void closeWhenGone();
 
@@ -81,6 +82,8 @@ private:
     std::weak_ptr<Bank> m_drawn;
     std::shared_ptr<LedgerController> m_ledger;
     SubmitGuard m_deleteGuard;
+    // The record current when a bank record's deletion was sent.
+    std::shared_ptr<User> m_recordDeleteFor;
     std::shared_ptr<BankController> m_controller;
     LoadingOverlay m_loading;
     QPointer<BankTransactionDetailSheet> m_detailSheet;

@@ -339,6 +339,9 @@ void BankSmsPage::registerSms(const BankSmsPtr &sms, const std::shared_ptr<Accou
     draft.direction =
         sms->ioType == BankSmsIOType::income ? BookTransActionType::income : BookTransActionType::outcome;
     draft.user = user();
+    // Made for this party of the current book: the answer goes there.
+    draft.request = ledger() ? ledger()->request(current->id)
+                             : LedgerRequest::forBook(user(), user() ? user()->activeBook : nullptr, current->id);
     bool readable = false;
     const qint64 amount = sms->amountText.toLongLong(&readable);
     if (readable)
@@ -349,9 +352,10 @@ void BankSmsPage::registerSms(const BankSmsPtr &sms, const std::shared_ptr<Accou
     QPointer<Page> home(shell);
     const qint64 smsId = sms->smsId;
     navigator->push(entryPoints().transactionAddPage(draft), nullptr,
-                    [page, ledger = ledger(), smsId](const std::shared_ptr<BookTransaction> &transaction) {
+                    [page, ledger = ledger(), smsId, request = draft.request](
+                        const std::shared_ptr<BookTransaction> &transaction) {
                         if (ledger)
-                            ledger->add<LedgerTransactionAddedEvent>(transaction);
+                            ledger->add<LedgerTransactionAddedEvent>(transaction, request);
                         if (transaction && page)
                             page->m_controller->add<BankSmsRegisterEvent>(smsId, transaction);
                     });

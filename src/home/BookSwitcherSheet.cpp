@@ -1,5 +1,7 @@
 #include "home/BookSwitcherSheet.h"
 
+#include <utility>
+
 #include "ui/AppTheme.h"
 #include "core/CommonMessages.h"
 #include "core/records/User.h"
@@ -125,10 +127,12 @@ void BookSwitcherSheet::editBook(const std::shared_ptr<Book> &book) {
     // when the page comes back.
     hide();
     QPointer<BookSwitcherSheet> sheet(this);
+    // The edit answers for the record current when the page opened.
     navigator->push(entryPoints().bookEditPage(book, m_ledger), nullptr,
-                    [sheet, ledger = m_ledger](const std::shared_ptr<Book> &edited) {
+                    [sheet, ledger = m_ledger, user = m_ledger ? m_ledger->user() : nullptr](
+                        const std::shared_ptr<Book> &edited) {
                         if (ledger)
-                            ledger->add<LedgerBookEditedEvent>(edited);
+                            ledger->add<LedgerBookEditedEvent>(edited, user);
                         if (sheet)
                             sheet->close();
                     });
@@ -153,6 +157,7 @@ void BookSwitcherSheet::deleteBook(const std::shared_ptr<Book> &book) {
     // Until the answer has come the sheet stays, so that the deletion the
     // server makes is always passed on to the ledger.
     m_deleting = true;
+    m_deletingFor = m_ledger ? m_ledger->user() : nullptr;
     setDismissible(false);
     m_books->add<BookDeleteEvent>(book->id);
 }
@@ -162,6 +167,7 @@ void BookSwitcherSheet::onBookState(const BookController::StatePtr &state) {
     if (!deleted || isClosing())
         return;
     m_deleting = false;
+    const std::shared_ptr<User> deletedFor = std::exchange(m_deletingFor, nullptr);
     setDismissible(true);
     if (deleted->result.isFailure()) {
         const QString message = deleted->result.error();
@@ -172,5 +178,5 @@ void BookSwitcherSheet::onBookState(const BookController::StatePtr &state) {
     close();
     showMySnackbar({QStringLiteral("دفتر با موفقیت حذف شد"), shell ? shell : this, MySnackbarType::success});
     if (m_ledger)
-        m_ledger->add<LedgerBookDeletedEvent>(deleted->result.value());
+        m_ledger->add<LedgerBookDeletedEvent>(deletedFor, deleted->result.value());
 }

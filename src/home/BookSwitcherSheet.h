@@ -51,4 +51,6 @@ private:
     QList<BookSwitcherTile *> m_tiles;
     QPushButton *m_newBook;
     bool m_deleting = false;
+    // The record current when the deletion was sent: its answer acts there.
+    std::shared_ptr<User> m_deletingFor;
 };

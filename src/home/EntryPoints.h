@@ -9,6 +9,7 @@
 #include "core/records/Enums.h"
 #include "home/HomeTabPage.h"
 #include "home/data/DocumentRequests.h"
+#include "home/data/LedgerRequest.h"
 #include "platform/SmsSource.h"
 #include "ui/Navigator.h"
 
@@ -31,6 +32,8 @@ struct TransactionDraft {
     std::shared_ptr<User> user;
     std::optional<qint64> amount;  // for the amount field; none when unknown
     QString description;
+    // What the transaction is sent for: the record, book and party.
+    LedgerRequest request;
 };
 
 // A new sale (outcome) or purchase (income) invoice for one party.
@@ -42,6 +45,8 @@ struct InvoiceCreateRequest {
     CommodityList commodities;  // the warehouse's list
     std::shared_ptr<TransactionController> transactions;  // the opener's
     std::shared_ptr<LedgerController> ledger;
+    // What the invoice is sent for: the record, book and party.
+    LedgerRequest request;
 };
 
 // A saved invoice to change.
@@ -52,6 +57,8 @@ struct InvoiceEditRequest {
     BookCurrency currency = BookCurrency::rial;
     std::shared_ptr<TransactionController> transactions;  // the opener's
     std::shared_ptr<LedgerController> ledger;
+    // What the edit is sent for: the record, book and party.
+    LedgerRequest request;
 };
 
 // The one table through which a layer or a feature opens what lives in

@@ -65,27 +65,16 @@ QCoro::Task<> AccountPartiesController::onLoad(std::shared_ptr<const AccountPart
         co_return;
     }
     emitNew<AccountPartiesBusyState>();
-    // The request names its book; one made without a ledger asks for the
-    // saved current book.
+    // The request names its book.
     const LedgerRequest request = event->request;
-    // (No co_await inside a conditional expression: GCC 12 destroys its
-    // result twice.)
-    AccountPartiesResult result = AccountPartiesResult::failure(QString());
-    if (request.bookId.isEmpty())
-        result = co_await m_parties->getBookParties();
-    else
-        result = co_await m_parties->getBookParties(request.bookId);
+    AccountPartiesResult result = co_await m_parties->getBookParties(request.bookId);
     emitNew<AccountPartiesLoadedState>(std::move(result), request);
 }
 
 QCoro::Task<> AccountPartiesController::onTransactionsLoad(
     std::shared_ptr<const AccountPartiesTransactionsLoadEvent> event) {
     const LedgerRequest request = event->request;
-    BookTransactionsResult result = BookTransactionsResult::failure(QString());
-    if (request.bookId.isEmpty())
-        result = co_await m_transactions->getBookTransactions();
-    else
-        result = co_await m_transactions->getBookTransactions(request.bookId);
+    BookTransactionsResult result = co_await m_transactions->getBookTransactions(request.bookId);
     emitNew<AccountPartiesTransactionsLoadedState>(std::move(result), request);
 }
 

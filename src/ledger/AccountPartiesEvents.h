@@ -22,23 +22,21 @@ struct AccountPartiesOpenNewPartyEvent : AccountPartiesEvent {};
 // Load the parties of the request's book (or show the first-run tutorial);
 // the answer carries the request.
 struct AccountPartiesLoadEvent : AccountPartiesEvent {
-    explicit AccountPartiesLoadEvent(LedgerRequest request = LedgerRequest()) : request(std::move(request)) {}
+    explicit AccountPartiesLoadEvent(LedgerRequest request) : request(std::move(request)) {}
     const LedgerRequest request;
 };
 
 // Load the transactions of the request's book; the answer carries the
 // request.
 struct AccountPartiesTransactionsLoadEvent : AccountPartiesEvent {
-    explicit AccountPartiesTransactionsLoadEvent(LedgerRequest request = LedgerRequest())
-        : request(std::move(request)) {}
+    explicit AccountPartiesTransactionsLoadEvent(LedgerRequest request) : request(std::move(request)) {}
     const LedgerRequest request;
 };
 
 // Create a party in the current book.
 struct AccountPartiesAddEvent : AccountPartiesEvent {
-    // `request` names the book the party is made in (the saved current book
-    // when it names none); the answer carries it.
-    AccountPartiesAddEvent(QString name, QString phoneNumber, LedgerRequest request = LedgerRequest())
+    // `request` names the book the party is made in; the answer carries it.
+    AccountPartiesAddEvent(QString name, QString phoneNumber, LedgerRequest request)
         : name(std::move(name)), phoneNumber(std::move(phoneNumber)), request(std::move(request)) {}
     const QString name;
     const QString phoneNumber;

@@ -168,6 +168,7 @@ QCoro::Task<> AccountPartyController::onEdit(std::shared_ptr<const AccountPartyE
     }
     emitNew<AccountPartyBusyState>();
     AccountPartyResult result =
-        co_await m_repository->editAccountParty(event->partyId, event->name, toLatinDigits(event->phoneNumber));
+        co_await m_repository->editAccountParty(event->partyId, event->name, toLatinDigits(event->phoneNumber),
+                                                event->bookId);
     emitNew<AccountPartyEditedState>(std::move(result));
 }

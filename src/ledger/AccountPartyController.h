@@ -88,11 +88,14 @@ struct AccountPartyInvoiceRequestEvent : AccountPartyEvent {
 };
 
 struct AccountPartyEditEvent : AccountPartyEvent {
-    AccountPartyEditEvent(QString partyId, QString name, QString phoneNumber)
-        : partyId(std::move(partyId)), name(std::move(name)), phoneNumber(std::move(phoneNumber)) {}
+    AccountPartyEditEvent(QString partyId, QString name, QString phoneNumber, QString bookId)
+        : partyId(std::move(partyId)), name(std::move(name)), phoneNumber(std::move(phoneNumber)),
+          bookId(std::move(bookId)) {}
     const QString partyId;
     const QString name;
     const QString phoneNumber;
+    // The party's book.
+    const QString bookId;
 };
 
 // States of one party page. No value equality: every emission reaches the

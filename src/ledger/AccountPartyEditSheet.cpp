@@ -15,8 +15,9 @@
 #include <QVBoxLayout>
 
 AccountPartyEditSheet::AccountPartyEditSheet(QWidget *context, std::shared_ptr<AccountParty> party,
-                                             std::shared_ptr<AccountPartyController> controller)
-    : BottomSheet(context), m_partyId(party ? party->id : QString()), m_controller(std::move(controller)) {
+                                             std::shared_ptr<AccountPartyController> controller, QString bookId)
+    : BottomSheet(context), m_partyId(party ? party->id : QString()), m_bookId(std::move(bookId)),
+      m_controller(std::move(controller)) {
     if (!party)
         party = std::make_shared<AccountParty>();
     setObjectName(QStringLiteral("accountPartyEditSheet"));
@@ -83,7 +84,7 @@ AccountPartyEditSheet::AccountPartyEditSheet(QWidget *context, std::shared_ptr<A
 void AccountPartyEditSheet::submit() {
     if (!m_controller || isClosing() || !m_guard.begin())
         return;
-    m_controller->add<AccountPartyEditEvent>(m_partyId, m_name->text(), m_phone->text());
+    m_controller->add<AccountPartyEditEvent>(m_partyId, m_name->text(), m_phone->text(), m_bookId);
 }
 
 void AccountPartyEditSheet::onState(const AccountPartyController::StatePtr &state) {
@@ -97,8 +98,8 @@ void AccountPartyEditSheet::onState(const AccountPartyController::StatePtr &stat
 }
 
 AccountPartyEditSheet *openAccountPartyEditSheet(QWidget *context, std::shared_ptr<AccountParty> party,
-                                                 std::shared_ptr<AccountPartyController> controller) {
-    auto *sheet = new AccountPartyEditSheet(context, std::move(party), std::move(controller));
+                                                 std::shared_ptr<AccountPartyController> controller, QString bookId) {
+    auto *sheet = new AccountPartyEditSheet(context, std::move(party), std::move(controller), std::move(bookId));
     if (!sheet->open())
         return nullptr;
     sheet->nameField()->lineEdit()->setFocus(Qt::OtherFocusReason);

@@ -17,8 +17,9 @@ class QPushButton;
 class AccountPartyEditSheet : public BottomSheet {
     Q_OBJECT
 public:
+    // `bookId`: the party's book, which the edit names.
     AccountPartyEditSheet(QWidget *context, std::shared_ptr<AccountParty> party,
-                          std::shared_ptr<AccountPartyController> controller);
+                          std::shared_ptr<AccountPartyController> controller, QString bookId);
 
     OutlinedTextField *nameField() const { return m_name; }
     OutlinedTextField *phoneField() const { return m_phone; }
@@ -31,6 +32,7 @@ private:
     void onState(const AccountPartyController::StatePtr &state);
 
     QString m_partyId;
+    QString m_bookId;
     std::shared_ptr<AccountPartyController> m_controller;
     // Busy from the press until the answer to this sheet's edit.
     SubmitGuard m_guard;
@@ -42,4 +44,4 @@ private:
 
 // Opens the sheet; returns it open (null when the context has no window).
 AccountPartyEditSheet *openAccountPartyEditSheet(QWidget *context, std::shared_ptr<AccountParty> party,
-                                                 std::shared_ptr<AccountPartyController> controller);
+                                                 std::shared_ptr<AccountPartyController> controller, QString bookId);

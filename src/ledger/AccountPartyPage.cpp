@@ -306,7 +306,7 @@ AccountPartyPage::AccountPartyPage(std::shared_ptr<AccountParty> party, std::sha
     layout->addLayout(buttons);
 
     connect(edit, &QToolButton::clicked, this, [this] {
-        setOpenSheet(openAccountPartyEditSheet(this, this->party(), m_partyController));
+        setOpenSheet(openAccountPartyEditSheet(this, this->party(), m_partyController, m_bookId));
     });
     connect(remove, &QToolButton::clicked, this, &AccountPartyPage::askDelete);
     // Each keystroke searches the kept index at once (a blank text shows all).

@@ -57,6 +57,7 @@ public:
     // The party's current object (null once it is gone).
     std::shared_ptr<AccountParty> party() const;
     const QString &partyId() const { return m_partyId; }
+    const QString &bookId() const { return m_bookId; }
     const BookTransactionList &transactions() const { return m_transactions; }
     const std::shared_ptr<TransactionController> &transactionController() const { return m_transactionController; }
     const std::shared_ptr<AccountPartyController> &partyController() const { return m_partyController; }

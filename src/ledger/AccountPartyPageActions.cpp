@@ -96,10 +96,12 @@ void AccountPartyPage::openInvoicePage(BookTransActionType direction) {
     request.commodities = shownUser().wareHouse ? shownUser().wareHouse->commodities : CommodityList{};
     request.transactions = m_transactionController;
     request.ledger = m_ledger;
+    request.request = partyRequest();
+    const LedgerRequest madeFor = request.request;
     const TypedPage<std::shared_ptr<BookTransaction>> page = createPage(std::move(request));
     if (!page)
         return;
-    nav->push(page, nullptr, [ledger = m_ledger, request = partyRequest()](const std::shared_ptr<BookTransaction> &added) {
+    nav->push(page, nullptr, [ledger = m_ledger, request = madeFor](const std::shared_ptr<BookTransaction> &added) {
         if (ledger)
             ledger->add<LedgerTransactionAddedEvent>(added, request);
     });
@@ -144,11 +146,12 @@ void AccountPartyPage::openCommodityCreatePage(BookTransActionType direction) {
     if (!page)
         return;
     QPointer<AccountPartyPage> self(this);
-    nav->push(page, nullptr, [self, direction, ledger = m_ledger](const std::shared_ptr<Commodity> &created) {
+    nav->push(page, nullptr, [self, direction, ledger = m_ledger, warehouse = shownUser().wareHouse](
+                                 const std::shared_ptr<Commodity> &created) {
         // The ledger hears of the new commodity even when this page is gone
         // by then (it ignores a page closed without one).
         if (ledger)
-            ledger->add<LedgerCommodityAddedEvent>(created);
+            ledger->add<LedgerCommodityAddedEvent>(created, warehouse);
         if (!created || !self || !self->isShown())
             return;
         // The ledger takes the commodity on a later turn: the request holds

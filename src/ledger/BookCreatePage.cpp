@@ -82,6 +82,8 @@ void BookCreatePage::submit() {
     // until the answer to this request.
     if (!m_guard.begin())
         return;
+    // The answer acts on the record current now.
+    m_submittedFor = ledger() ? ledger()->user() : nullptr;
     m_controller->add<BookCreateEvent>(m_name->text(), m_description->text(), m_currency->currency());
 }
 
@@ -102,7 +104,7 @@ void BookCreatePage::onState(const BookController::StatePtr &state) {
         }
         showMySnackbar({QStringLiteral("دفتر با موفقیت ساخته شد"), this, MySnackbarType::success});
         if (ledger())
-            ledger()->add<LedgerBookCreatedEvent>(created->result.value());
+            ledger()->add<LedgerBookCreatedEvent>(created->result.value(), m_submittedFor);
         m_name->setText(QString());
         m_description->setText(QString());
     }

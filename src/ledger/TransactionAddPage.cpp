@@ -53,6 +53,9 @@ TransactionAddPage::TransactionAddPage(TransactionAddArgs args, std::shared_ptr<
         m_args.party = std::make_shared<AccountParty>();
     if (!m_args.book)
         m_args.book = std::make_shared<Book>();
+    // An opener without a ledger: the page's own book.
+    if (m_args.request.bookId.isEmpty())
+        m_args.request = LedgerRequest::forBook(m_args.request.user, m_args.book, m_args.party->id);
     const AppTheme &theme = appTheme();
 
     auto *outer = new QVBoxLayout(this);

@@ -33,7 +33,7 @@ struct TransactionAddArgs {
     std::optional<qint64> prefilledAmount;  // Rial
     std::optional<QString> prefilledDescription;
     // What the opener sends for: the record, book and party (each press
-    // sends it under a fresh id).
+    // sends it under a fresh id). Without a book: `book`.
     LedgerRequest request;
 };
 

@@ -201,9 +201,10 @@ std::shared_ptr<AccountParty> TransactionDetailSheet::party() const {
 
 LedgerRequest TransactionDetailSheet::request() const {
     const auto current = party();
-    LedgerRequest made = m_args.ledger ? m_args.ledger->request(current ? current->id : QString())
-                                       : LedgerRequest().renewed();
-    return made;
+    const QString partyId = current ? current->id : QString();
+    if (m_args.ledger)
+        return m_args.ledger->request(partyId);
+    return LedgerRequest::forBook(m_args.user, m_args.user ? m_args.user->activeBook : nullptr, partyId);
 }
 
 std::shared_ptr<User> TransactionDetailSheet::user() const {
@@ -264,6 +265,7 @@ void TransactionDetailSheet::edit() {
             request.currency = currency;
             request.transactions = m_args.controller;
             request.ledger = m_args.ledger;
+            request.request = this->request();
             page = entryPoints().invoiceEditPage(std::move(request));
         }
     } else {

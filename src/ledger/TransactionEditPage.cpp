@@ -217,7 +217,7 @@ void TransactionEditPage::save() {
         return;
     // For this page's book and party: the amount is read in that book's unit.
     const LedgerRequest request =
-        m_ledger ? m_ledger->request(m_partyId, m_bookId) : LedgerRequest().renewed();
+        m_ledger ? m_ledger->request(m_partyId, m_bookId) : LedgerRequest::forBook(nullptr, m_book, m_partyId);
     if (!m_guard.begin(request.id))
         return;
     const auto current = transaction();

@@ -113,6 +113,13 @@ std::shared_ptr<Book> TransactionsPage::currentBook() const {
     return user() ? user()->activeBook : nullptr;
 }
 
+LedgerRequest TransactionsPage::bookRequest() const {
+    if (ledger())
+        return ledger()->request();
+    // Without a ledger: the shown book.
+    return LedgerRequest::forBook(user(), currentBook());
+}
+
 void TransactionsPage::start() {
     const auto book = currentBook();
     m_bookId = book ? book->id : QString();
@@ -120,7 +127,7 @@ void TransactionsPage::start() {
     m_loaded->clear();
     m_searchIndex.reset();
     if (!book || book->bookTransactions.empty())
-        m_controller->add<TransactionBookLoadEvent>();
+        m_controller->add<TransactionBookLoadEvent>(bookRequest());
     else if (book->bookTransactions.orderedFrom() != 0)
         // The book's own list, put newest first where it stands.
         sortNewestFirst(book->bookTransactions);
@@ -228,16 +235,23 @@ bool TransactionsPage::showsSearchingImage() const {
 }
 
 void TransactionsPage::onState(const TransactionController::StatePtr &state) {
+    // A list asked for a book shown before is not this book's.
+    const auto *loadedList = stateAs<TransactionBookLoadedState>(state);
+    const auto *reloadedList = stateAs<TransactionBookReloadedState>(state);
+    if ((loadedList && loadedList->request.bookId != m_bookId) ||
+        (reloadedList && reloadedList->request.bookId != m_bookId))
+        return;
     m_lastState = state;
     // A new list, a deletion: the index follows it when next searched.
     noteIndexChange(IndexChange::any);
     if (const auto *reloaded = stateAs<TransactionBookReloadedState>(state)) {
-        // The reloaded list goes into the book itself, so the page keeps
-        // showing the book's own list.
-        if (const auto book = currentBook()) {
-            book->bookTransactions.assignOrdered(reloaded->transactions);
-            book->accountPartyList = reloaded->parties;
-            m_source = ListSource::book;
+        // The reloaded lists go to the ledger, which keeps every change made
+        // since they were asked for; the page shows the book's own list.
+        if (ledger() && reloaded->request.isMade()) {
+            if (reloaded->partiesLoaded)
+                ledger()->add<LedgerAccountPartiesLoadedEvent>(reloaded->parties, reloaded->request);
+            ledger()->add<LedgerTransactionsLoadedEvent>(reloaded->transactions, reloaded->request);
+            m_source = currentBook() ? ListSource::book : ListSource::emptied;
         } else {
             *m_loaded = reloaded->transactions;
             m_source = ListSource::loaded;
@@ -255,7 +269,7 @@ void TransactionsPage::onState(const TransactionController::StatePtr &state) {
             closeOpenSheet();
             showMySnackbar({QStringLiteral("با موفقیت حذف شد"), this, MySnackbarType::success});
             if (ledger())
-                ledger()->add<LedgerTransactionDeletedEvent>(deleted->result.value());
+                ledger()->add<LedgerTransactionDeletedEvent>(deleted->result.value(), deleted->request);
             std::erase_if(*m_loaded, [&](const auto &t) { return t && t->id == deleted->result.value()->id; });
         } else {
             showMySnackbar({deleted->result.error(), this, MySnackbarType::error});
@@ -289,7 +303,7 @@ void TransactionsPage::onState(const TransactionController::StatePtr &state) {
         *m_loaded = loaded->result.value();
         m_source = ListSource::loaded;
         if (ledger())
-            ledger()->add<LedgerTransactionsLoadedEvent>(loaded->result.value());
+            ledger()->add<LedgerTransactionsLoadedEvent>(loaded->result.value(), loaded->request);
     }
     rebuild();
 }
@@ -308,8 +322,8 @@ void TransactionsPage::onLedgerState(const LedgerController::StatePtr &state) {
         const auto book = currentBook();
         m_bookId = book ? book->id : QString();
         rebuild();
-        m_controller->add<TransactionBookReloadEvent>(book ? std::optional<AccountPartyList>(book->accountPartyList)
-                                                           : std::nullopt);
+        m_controller->add<TransactionBookReloadEvent>(
+            bookRequest(), book ? std::optional<AccountPartyList>(book->accountPartyList) : std::nullopt);
     } else {
         // Every other change of the record redraws the list with its active
         // search or sort.

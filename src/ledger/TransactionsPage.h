@@ -66,6 +66,8 @@ protected:
 
 private:
     std::shared_ptr<Book> currentBook() const;
+    // A request for the shown book (made by the ledger when there is one).
+    LedgerRequest bookRequest() const;
     void start();
     void onState(const TransactionController::StatePtr &state);
     void onLedgerState(const LedgerController::StatePtr &state);

@@ -110,6 +110,8 @@ void ProfileEditDialog::submit() {
     // Nothing more is sent (by the mouse or by Enter) until its answer comes.
     if (isClosing() || !m_guard.begin())
         return;
+    // The answer acts on the record current now.
+    m_sentFor = m_ledger ? m_ledger->user() : nullptr;
     m_controller->add<ProfileEditEvent>(m_name->text(), m_cardNumber->text(), m_cardHolder->text());
 }
 
@@ -141,6 +143,6 @@ void ProfileEditDialog::onState(const ProfileController::StatePtr &state) {
         close();
         showMySnackbar({QStringLiteral("با موفقیت ویرایش شد"), page ? page : this, MySnackbarType::success});
         if (m_ledger)
-            m_ledger->add<LedgerProfileUpdatedEvent>(edited->result.value());
+            m_ledger->add<LedgerProfileUpdatedEvent>(edited->result.value(), m_sentFor);
     }
 }

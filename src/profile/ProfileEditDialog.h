@@ -10,6 +10,7 @@ class LedgerController;
 class OutlinedTextField;
 class QPushButton;
 class CircularProgress;
+struct User;
 
 // The sheet that edits the user's name and bank card: name, card number
 // (rewritten in Persian digits as it is typed, "." dropped) and card
@@ -45,6 +46,7 @@ private:
     std::shared_ptr<ProfileController> m_controller;
     SubmitGuard m_guard;
     std::shared_ptr<LedgerController> m_ledger;
+    std::shared_ptr<User> m_sentFor;
     OutlinedTextField *m_name;
     OutlinedTextField *m_cardNumber;
     OutlinedTextField *m_cardHolder;

@@ -12,11 +12,10 @@ QCoro::Task<AuthUserResult> AuthRepository::login(QString phoneNumber, QString p
     auto source = m_dataSource;
     return repositoryCall([source, phoneNumber, password]() -> QCoro::Task<std::shared_ptr<User>> {
         std::shared_ptr<User> user = co_await source->login(phoneNumber, password);
-        if (!user->bookList.empty()) {
+        // The saved current book when the record has it (only the ledger
+        // saves another one).
+        if (!user->bookList.empty())
             user->selectActiveBook(readActiveBookId());
-            saveActiveBookId(user->activeBook->id);
-            saveCurrency(user->activeBook->bookCurrency);
-        }
         co_return user;
     });
 }

@@ -215,7 +215,8 @@ void CommodityPage::onState(const WarehouseController::StatePtr &state) {
             m_detail->close();
         showMySnackbar({QStringLiteral("با موفقیت حذف شد"), this, MySnackbarType::success});
         if (m_ledger)
-            m_ledger->add<LedgerWarehouseIODeletedEvent>(deleted->result.value());
+            m_ledger->add<LedgerWarehouseIODeletedEvent>(deleted->result.value(),
+                                                         deleted->madeFor ? deleted->madeFor->wareHouse : nullptr);
         return;
     }
     if (const auto *deleted = stateAs<WarehouseCommodityDeletedState>(state)) {
@@ -229,7 +230,8 @@ void CommodityPage::onState(const WarehouseController::StatePtr &state) {
         }
         showMySnackbar({QStringLiteral("با موفقیت حذف شد"), this, MySnackbarType::success});
         if (m_ledger)
-            m_ledger->add<LedgerCommodityDeletedEvent>(deleted->result.value());
+            m_ledger->add<LedgerCommodityDeletedEvent>(deleted->result.value(),
+                                                       deleted->madeFor ? deleted->madeFor->wareHouse : nullptr);
         if (Navigator *nav = navigator())
             nav->popPage(this);
     }
@@ -248,9 +250,10 @@ void CommodityPage::openEditPage() {
     if (!nav)
         return;
     nav->push(new CommodityEditPage(m_commodityId, m_controller, m_ledger), nullptr,
-              [ledger = m_ledger](const std::shared_ptr<Commodity> &edited) {
+              [ledger = m_ledger, warehouse = m_ledger && m_ledger->user() ? m_ledger->user()->wareHouse : nullptr](
+                  const std::shared_ptr<Commodity> &edited) {
                   if (ledger)
-                      ledger->add<LedgerCommodityEditedEvent>(edited);
+                      ledger->add<LedgerCommodityEditedEvent>(edited, warehouse);
               });
 }
 
@@ -261,7 +264,8 @@ void CommodityPage::confirmDelete() {
     QPointer<CommodityPage> self(this);
     showConfirmDialog(commodityDeleteQuestion(current->name), this, QString(), [] {}, [self] {
         if (self && self->m_deleteGuard.begin())
-            self->m_controller->add<WarehouseCommodityDeleteEvent>(self->m_commodityId);
+            self->m_controller->add<WarehouseCommodityDeleteEvent>(
+                self->m_commodityId, self->m_ledger ? self->m_ledger->user() : nullptr);
     });
 }
 
@@ -280,7 +284,8 @@ void CommodityPage::openDetailSheet(int row) {
     const auto current = commodity();
     auto *sheet = new WarehouseIODetailSheet(this, current ? current->name : QString(), movement);
     connect(sheet, &WarehouseIODetailSheet::deleteConfirmed, this, [this, movement] {
-        m_controller->add<WarehouseIODeleteEvent>(movement->commodity, movement->id);
+        m_controller->add<WarehouseIODeleteEvent>(movement->commodity, movement->id,
+                                                  m_ledger ? m_ledger->user() : nullptr);
     });
     m_detail = sheet;
     sheet->open();

@@ -27,7 +27,7 @@ InvoiceCreatePage::InvoiceCreatePage(InvoiceCreateRequest request, std::shared_p
                                      std::shared_ptr<WarehouseController> warehouse, QWidget *parent)
     : InvoicePage(Setup{invoiceTitle(request.direction, request.party ? request.party->name : QString()),
                         QStringLiteral("ثبت فاکتور"), request.direction, request.currency, request.party,
-                        request.transactions, std::move(invoice), false, request.ledger},
+                        request.transactions, std::move(invoice), false, request.ledger, request.request},
                   parent),
       m_request(std::move(request)), m_warehouse(std::move(warehouse)) {
     setObjectName(QStringLiteral("invoiceCreatePage"));
@@ -75,18 +75,20 @@ void InvoiceCreatePage::openNewCommodity() {
         return;
     QPointer<InvoiceCreatePage> self(this);
     nav->push(new CommodityCreatePage(m_warehouse), nullptr,
-              [self, ledger = m_request.ledger](const std::shared_ptr<Commodity> &created) {
+              [self, ledger = m_request.ledger,
+               warehouse = m_request.user ? m_request.user->wareHouse : nullptr](const std::shared_ptr<Commodity> &created) {
                   if (!created)
                       return;
                   if (ledger)
-                      ledger->add<LedgerCommodityAddedEvent>(created);
+                      ledger->add<LedgerCommodityAddedEvent>(created, warehouse);
                   if (self && self->isShown())
                       self->m_available.insert(self->m_available.begin(), std::make_shared<Commodity>(*created));
               });
 }
 
-void InvoiceCreatePage::sendSave() {
+void InvoiceCreatePage::sendSave(const LedgerRequest &request) {
     auto event = std::make_shared<TransactionAddEvent>();
+    event->request = request;
     event->amountText = QString::number(total());
     event->partyId = partyId();
     event->direction = m_setup.direction;
@@ -107,7 +109,7 @@ void InvoiceCreatePage::onOwnTransactionState(const TransactionController::State
         if (isShown())
             showMySnackbar({unavailable->message, this, MySnackbarType::info});
     } else if (const auto *added = stateAs<TransactionAddedState>(state)) {
-        if (!isSaving())
+        if (!answersSave(added->request.id))
             return;
         if (added->result.isFailure()) {
             endSave();

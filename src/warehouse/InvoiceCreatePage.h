@@ -34,7 +34,7 @@ public:
     void openNewCommodity();
 
 protected:
-    void sendSave() override;
+    void sendSave(const LedgerRequest &request) override;
     void onOwnTransactionState(const TransactionController::StatePtr &state) override;
     InvoiceBalanceLine balanceLine() const override;
 

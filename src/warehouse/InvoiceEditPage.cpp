@@ -24,7 +24,7 @@ InvoiceEditPage::InvoiceEditPage(InvoiceEditRequest request, std::shared_ptr<Inv
                         QStringLiteral("ثبت تغییرات"),
                         request.transaction ? request.transaction->ioType : BookTransActionType::outcome,
                         request.currency, request.party, request.transactions, std::move(invoice), true,
-                        request.ledger},
+                        request.ledger, request.request},
                   parent),
       m_request(std::move(request)) {
     setObjectName(QStringLiteral("invoiceEditPage"));
@@ -78,8 +78,9 @@ std::optional<qint64> InvoiceEditPage::countedCostRial() const {
     return (invoice ? invoice : m_request.transaction)->cost;
 }
 
-void InvoiceEditPage::sendSave() {
+void InvoiceEditPage::sendSave(const LedgerRequest &request) {
     auto event = std::make_shared<TransactionEditEvent>();
+    event->request = request;
     event->transactionId = m_transactionId;
     // Lines left as they were send the cost the invoice was read with.
     const auto invoice = transaction();
@@ -97,7 +98,7 @@ void InvoiceEditPage::sendSave() {
 
 void InvoiceEditPage::onOwnTransactionState(const TransactionController::StatePtr &state) {
     const auto *edited = stateAs<TransactionEditedState>(state);
-    if (!edited || !isSaving())
+    if (!edited || !answersSave(edited->request.id))
         return;
     if (edited->result.isFailure()) {
         endSave();

@@ -19,7 +19,7 @@ public:
     void openPicker() override;
 
 protected:
-    void sendSave() override;
+    void sendSave(const LedgerRequest &request) override;
     void onOwnTransactionState(const TransactionController::StatePtr &state) override;
     bool returnsToPicker(const InvoiceItem &item) const override;
     std::optional<qint64> countedCostRial() const override;

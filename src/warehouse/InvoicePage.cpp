@@ -331,10 +331,11 @@ void InvoicePage::save() {
     if (m_saved || !m_transactions || !party())
         return;
     // Nothing more is sent until the controller answers this save.
-    if (!m_guard.begin())
+    const LedgerRequest request = m_setup.request.renewed();
+    if (!m_guard.begin(request.id))
         return;
     setSpinner(true);
-    sendSave();
+    sendSave(request);
 }
 
 void InvoicePage::endSave() {
@@ -357,7 +358,7 @@ void InvoicePage::onTransactionState(const TransactionController::StatePtr &stat
     // this page waiting.
     setSpinner(m_guard.isBusy());
     if (const auto *invalid = stateAs<TransactionInvalidState>(state)) {
-        if (!m_guard.isBusy())
+        if (!answersSave(invalid->request.id))
             return;
         endSave();
         if (isShown())

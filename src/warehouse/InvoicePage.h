@@ -109,6 +109,8 @@ protected:
         std::shared_ptr<InvoiceController> invoice;
         bool editing = false;
         std::shared_ptr<LedgerController> ledger;
+        // What the invoice is sent for; each save sends it renewed.
+        LedgerRequest request;
     };
     InvoicePage(Setup setup, QWidget *parent);
 
@@ -120,7 +122,9 @@ protected:
     // Room in the card after the image field (the SMS box of a new invoice).
     QVBoxLayout *cardLayout() const { return m_cardLayout; }
 
-    virtual void sendSave() = 0;
+    virtual void sendSave(const LedgerRequest &request) = 0;
+    // True when `requestId` is the save this page sent and waits for.
+    bool answersSave(quint64 requestId) const { return m_guard.isFor(requestId); }
     // The states of TransactionController that are the derived page's own.
     virtual void onOwnTransactionState(const TransactionController::StatePtr &state) = 0;
     // A removed line's commodity returns to the picker (not a stand-in for a

@@ -67,7 +67,7 @@ QCoro::Task<> WarehouseController::onCommodityEdit(std::shared_ptr<const Warehou
 QCoro::Task<> WarehouseController::onCommodityDelete(std::shared_ptr<const WarehouseCommodityDeleteEvent> event) {
     emitNew<WarehouseLoadingState>();
     CommodityResult result = co_await m_repository->deleteCommodity(event->commodityId);
-    emitNew<WarehouseCommodityDeletedState>(event->commodityId, std::move(result));
+    emitNew<WarehouseCommodityDeletedState>(event->commodityId, std::move(result), event->madeFor);
 }
 
 QCoro::Task<> WarehouseController::onIOListLoad(std::shared_ptr<const WarehouseIOListLoadEvent> event) {
@@ -91,11 +91,11 @@ QCoro::Task<> WarehouseController::onIOAdd(std::shared_ptr<const WarehouseIOAddE
         event->type == WarehouseIOType::income ? QStringLiteral("in") : QStringLiteral("out");
     WarehouseIOResult result = co_await m_repository->addCommodityIO(input.quantity, event->commodity->id,
                                                                      input.description, direction, input.price);
-    emitNew<WarehouseIOAddedState>(event->commodity->id, std::move(result));
+    emitNew<WarehouseIOAddedState>(event->commodity->id, std::move(result), event->madeFor);
 }
 
 QCoro::Task<> WarehouseController::onIODelete(std::shared_ptr<const WarehouseIODeleteEvent> event) {
     emitNew<WarehouseLoadingState>();
     WarehouseIOResult result = co_await m_repository->deleteCommodityIO(event->commodityId, event->movementId);
-    emitNew<WarehouseIODeletedState>(event->commodityId, std::move(result));
+    emitNew<WarehouseIODeletedState>(event->commodityId, std::move(result), event->madeFor);
 }

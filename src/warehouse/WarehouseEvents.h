@@ -2,6 +2,7 @@
 
 #include "core/records/Commodity.h"
 #include "core/records/Enums.h"
+#include "core/records/User.h"
 
 #include <QString>
 #include <memory>
@@ -60,9 +61,13 @@ struct WarehouseCommodityEditEvent : WarehouseEvent {
     const std::optional<QString> keptImageName;  // stored image still shown
 };
 
+// `madeFor` in the events below: the user record current when the request
+// was sent; its answer carries it back, to be passed on to the ledger.
 struct WarehouseCommodityDeleteEvent : WarehouseEvent {
-    explicit WarehouseCommodityDeleteEvent(QString commodityId) : commodityId(std::move(commodityId)) {}
+    explicit WarehouseCommodityDeleteEvent(QString commodityId, std::shared_ptr<User> madeFor = nullptr)
+        : commodityId(std::move(commodityId)), madeFor(std::move(madeFor)) {}
     const QString commodityId;
+    const std::shared_ptr<User> madeFor;
 };
 
 struct WarehouseIOListLoadEvent : WarehouseEvent {
@@ -73,19 +78,23 @@ struct WarehouseIOListLoadEvent : WarehouseEvent {
 // A manual stock entry (income) or exit (outcome).
 struct WarehouseIOAddEvent : WarehouseEvent {
     WarehouseIOAddEvent(QString quantityText, QString priceText, QString description,
-                        std::shared_ptr<Commodity> commodity, WarehouseIOType type)
+                        std::shared_ptr<Commodity> commodity, WarehouseIOType type,
+                        std::shared_ptr<User> madeFor = nullptr)
         : quantityText(std::move(quantityText)), priceText(std::move(priceText)),
-          description(std::move(description)), commodity(std::move(commodity)), type(type) {}
+          description(std::move(description)), commodity(std::move(commodity)), type(type),
+          madeFor(std::move(madeFor)) {}
     const QString quantityText;
     const QString priceText;
     const QString description;
     const std::shared_ptr<Commodity> commodity;
     const WarehouseIOType type;
+    const std::shared_ptr<User> madeFor;
 };
 
 struct WarehouseIODeleteEvent : WarehouseEvent {
-    WarehouseIODeleteEvent(QString commodityId, QString movementId)
-        : commodityId(std::move(commodityId)), movementId(std::move(movementId)) {}
+    WarehouseIODeleteEvent(QString commodityId, QString movementId, std::shared_ptr<User> madeFor = nullptr)
+        : commodityId(std::move(commodityId)), movementId(std::move(movementId)), madeFor(std::move(madeFor)) {}
     const QString commodityId;
     const QString movementId;
+    const std::shared_ptr<User> madeFor;
 };

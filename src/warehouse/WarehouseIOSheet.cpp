@@ -102,7 +102,7 @@ void WarehouseIOSheet::submit() {
     if (!m_guard.begin())
         return;
     m_controller->add<WarehouseIOAddEvent>(m_quantity->text(), m_price->text(), m_description->text(), current,
-                                           m_type);
+                                           m_type, m_ledger ? m_ledger->user() : nullptr);
 }
 
 void WarehouseIOSheet::onState(const WarehouseController::StatePtr &state) {

@@ -137,7 +137,7 @@ void WarehousePage::onState(const WarehouseController::StatePtr &state) {
         // Every movement added through the shared controller reaches the
         // ledger here, once.
         if (added->result.isSuccess() && ledger())
-            ledger()->add<LedgerWarehouseIOAddedEvent>(added->result.value());
+            ledger()->add<LedgerWarehouseIOAddedEvent>(added->result.value(), added->madeFor);
     }
 }
 
@@ -175,9 +175,9 @@ void WarehousePage::openCreatePage() {
     // The ledger hears of the new commodity even when this tab is gone by
     // then; it ignores a page closed without one.
     navigator->push(new CommodityCreatePage(m_controller), nullptr,
-                    [ledger = ledger()](const std::shared_ptr<Commodity> &created) {
+                    [ledger = ledger(), warehouse = warehouse()](const std::shared_ptr<Commodity> &created) {
                         if (ledger)
-                            ledger->add<LedgerCommodityAddedEvent>(created);
+                            ledger->add<LedgerCommodityAddedEvent>(created, warehouse);
                     });
 }
 

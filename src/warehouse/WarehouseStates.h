@@ -2,6 +2,7 @@
 
 #include "core/net/Result.h"
 #include "core/records/Commodity.h"
+#include "core/records/User.h"
 #include "core/records/WarehouseIO.h"
 
 #include <QString>
@@ -64,9 +65,11 @@ struct WarehouseCommodityEditedState : WarehouseCommodityResultState {
     using WarehouseCommodityResultState::WarehouseCommodityResultState;
 };
 struct WarehouseCommodityDeletedState : WarehouseCommodityResultState {
-    WarehouseCommodityDeletedState(QString commodityId, CommodityResult result)
-        : WarehouseCommodityResultState(std::move(result)), commodityId(std::move(commodityId)) {}
+    WarehouseCommodityDeletedState(QString commodityId, CommodityResult result, std::shared_ptr<User> madeFor = nullptr)
+        : WarehouseCommodityResultState(std::move(result)), commodityId(std::move(commodityId)),
+          madeFor(std::move(madeFor)) {}
     const QString commodityId;  // the commodity asked to be deleted
+    const std::shared_ptr<User> madeFor;  // the request's
 };
 
 // The movements of one commodity, newest first.
@@ -78,10 +81,11 @@ struct WarehouseIOListLoadedState : WarehouseState {
 };
 
 struct WarehouseIOResultState : WarehouseState {
-    WarehouseIOResultState(QString commodityId, WarehouseIOResult result)
-        : commodityId(std::move(commodityId)), result(std::move(result)) {}
+    WarehouseIOResultState(QString commodityId, WarehouseIOResult result, std::shared_ptr<User> madeFor = nullptr)
+        : commodityId(std::move(commodityId)), result(std::move(result)), madeFor(std::move(madeFor)) {}
     const QString commodityId;  // the commodity of the movement
     const WarehouseIOResult result;
+    const std::shared_ptr<User> madeFor;  // the request's
 };
 struct WarehouseIOAddedState : WarehouseIOResultState {
     using WarehouseIOResultState::WarehouseIOResultState;

@@ -28,6 +28,13 @@ class AccountPartiesControllerTest : public QObject {
         return id;
     }
 
+    // What a page of the book sends with its requests.
+    LedgerRequest forBook() const {
+        LedgerRequest request = LedgerRequest::forBook(nullptr, nullptr);
+        request.bookId = bookId;
+        return request;
+    }
+
     QList<DevRequest> partyPosts() const {
         return env->server().requestsTo(QStringLiteral("POST"), QStringLiteral("accountParty"));
     }
@@ -48,7 +55,7 @@ private Q_SLOTS:
         const QString second = addParty(QStringLiteral("دوم"));
         auto controller = makeController<AccountPartiesController>();
         StateRecorder<AccountPartiesController> states(controller);
-        controller->add<AccountPartiesLoadEvent>();
+        controller->add<AccountPartiesLoadEvent>(forBook());
         QVERIFY(states.waitFor<AccountPartiesLoadedState>());
         QVERIFY(stateAs<AccountPartiesBusyState>(states.states().front()));
         const auto &result = states.last<AccountPartiesLoadedState>()->result;
@@ -77,7 +84,7 @@ private Q_SLOTS:
             saveMainTutorialFlag(true);
         auto controller = makeController<AccountPartiesController>();
         StateRecorder<AccountPartiesController> states(controller);
-        controller->add<AccountPartiesLoadEvent>();
+        controller->add<AccountPartiesLoadEvent>(forBook());
         if (tutorial) {
             QVERIFY(states.waitFor<AccountPartiesTutorialState>());
             QCOMPARE(states.count(), 1);
@@ -85,7 +92,7 @@ private Q_SLOTS:
             QTest::qWait(50);
             QVERIFY(env->server().requestsTo(QStringLiteral("GET"), QStringLiteral("book/ap")).isEmpty());
             // Only once: the next load asks the server.
-            controller->add<AccountPartiesLoadEvent>();
+            controller->add<AccountPartiesLoadEvent>(forBook());
         }
         QVERIFY(states.waitFor<AccountPartiesLoadedState>());
         QCOMPARE(states.countOf<AccountPartiesTutorialState>(), tutorial ? 1 : 0);
@@ -105,7 +112,7 @@ private Q_SLOTS:
                                DevResponse::raw(404, body, "application/json"));
         auto controller = makeController<AccountPartiesController>();
         StateRecorder<AccountPartiesController> states(controller);
-        controller->add<AccountPartiesLoadEvent>();
+        controller->add<AccountPartiesLoadEvent>(forBook());
         QVERIFY(states.waitFor<AccountPartiesLoadedState>());
         QCOMPARE(states.last<AccountPartiesLoadedState>()->result.error(), message);
     }
@@ -119,19 +126,21 @@ private Q_SLOTS:
                         {QStringLiteral("date"), DevState::now()}});
         auto controller = makeController<AccountPartiesController>();
         StateRecorder<AccountPartiesController> states(controller);
-        controller->add<AccountPartiesTransactionsLoadEvent>();
+        const LedgerRequest request = forBook();
+        controller->add<AccountPartiesTransactionsLoadEvent>(request);
         QVERIFY(states.waitFor<AccountPartiesTransactionsLoadedState>());
         QCOMPARE(states.last<AccountPartiesTransactionsLoadedState>()->result.value().front()->id, tx->id);
-        // The same transactions again: the same state, not emitted.
-        controller->add<AccountPartiesTransactionsLoadEvent>();
+        // The same transactions again for the same request: the same state,
+        // not emitted.
+        controller->add<AccountPartiesTransactionsLoadEvent>(request);
         QTRY_COMPARE(env->server().requestsTo(QStringLiteral("GET"), QStringLiteral("book/transactions")).size(), 2);
         QTest::qWait(100);
         QCOMPARE(states.count(), 1);
         // Parties compare by identity: a fresh load is always a new state.
         addParty(QStringLiteral("اول"));
-        controller->add<AccountPartiesLoadEvent>();
+        controller->add<AccountPartiesLoadEvent>(forBook());
         QVERIFY(states.waitFor<AccountPartiesLoadedState>());
-        controller->add<AccountPartiesLoadEvent>();
+        controller->add<AccountPartiesLoadEvent>(forBook());
         QVERIFY(states.waitFor<AccountPartiesLoadedState>());
         QCOMPARE(states.countOf<AccountPartiesLoadedState>(), 2);
     }
@@ -148,7 +157,7 @@ private Q_SLOTS:
         QFETCH(QString, name);
         auto controller = makeController<AccountPartiesController>();
         StateRecorder<AccountPartiesController> states(controller);
-        controller->add<AccountPartiesAddEvent>(name, QStringLiteral("0912"));
+        controller->add<AccountPartiesAddEvent>(name, QStringLiteral("0912"), forBook());
         QVERIFY(states.waitFor<AccountPartiesInvalidState>());
         QCOMPARE(states.last<AccountPartiesInvalidState>()->message, QStringLiteral("نام طرف حساب را وارد کنید"));
         QCOMPARE(states.count(), 1);
@@ -175,7 +184,7 @@ private Q_SLOTS:
         QFETCH(QString, sentPhone);
         auto controller = makeController<AccountPartiesController>();
         StateRecorder<AccountPartiesController> states(controller);
-        controller->add<AccountPartiesAddEvent>(name, phone);
+        controller->add<AccountPartiesAddEvent>(name, phone, forBook());
         QVERIFY(states.waitFor<AccountPartiesAddedState>());
         QVERIFY(stateAs<AccountPartiesBusyState>(states.states().front()));
         const auto &result = states.last<AccountPartiesAddedState>()->result;
@@ -203,7 +212,7 @@ private Q_SLOTS:
                                DevResponse::raw(409, body, "application/json"));
         auto controller = makeController<AccountPartiesController>();
         StateRecorder<AccountPartiesController> states(controller);
-        controller->add<AccountPartiesAddEvent>(QStringLiteral("سارا"), QString());
+        controller->add<AccountPartiesAddEvent>(QStringLiteral("سارا"), QString(), forBook());
         QVERIFY(states.waitFor<AccountPartiesAddedState>());
         QCOMPARE(states.last<AccountPartiesAddedState>()->result.error(), message);
     }

@@ -241,7 +241,7 @@ private Q_SLOTS:
         transaction->book = bookId;
         transaction->accountParty = QStringLiteral("nobody");
         transaction->date = QDateTime::currentDateTime();
-        home->ledger()->add<LedgerTransactionAddedEvent>(transaction);
+        home->ledger()->add<LedgerTransactionAddedEvent>(transaction, home->ledger()->request());
         QTest::qWait(100);
         QVERIFY(page->filterChips()->isVisible());
         QCOMPARE(shownNames(page), (QStringList{"سارا", "نیما"}));

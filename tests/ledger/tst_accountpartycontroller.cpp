@@ -67,7 +67,7 @@ private Q_SLOTS:
         QFETCH(QString, name);
         QFETCH(QString, phone);
         QFETCH(QString, message);
-        controller->add<AccountPartyEditEvent>(partyId, name, phone);
+        controller->add<AccountPartyEditEvent>(partyId, name, phone, bookId);
         QVERIFY(states->waitFor<AccountPartyInvalidState>());
         QCOMPARE(states->last<AccountPartyInvalidState>()->message, message);
         QCOMPARE(states->count(), 1);
@@ -86,7 +86,7 @@ private Q_SLOTS:
         QFETCH(QString, name);
         QFETCH(QString, phone);
         QFETCH(QString, sentPhone);
-        controller->add<AccountPartyEditEvent>(partyId, name, phone);
+        controller->add<AccountPartyEditEvent>(partyId, name, phone, bookId);
         QVERIFY(states->waitFor<AccountPartyEditedState>());
         QVERIFY(stateAs<AccountPartyBusyState>(states->states().front()));
         const auto &result = states->last<AccountPartyEditedState>()->result;

@@ -138,7 +138,7 @@ private Q_SLOTS:
             added->id = QStringLiteral("added");
             added->cost = 1'400'000;
             added->ioType = BookTransActionType::income;
-            data->ledger->add<LedgerTransactionAddedEvent>(added);
+            data->ledger->add<LedgerTransactionAddedEvent>(added, data->ledger->request());
             QTRY_COMPARE(page->listModel()->rowCount(), 2);
         }
         if (search)
@@ -174,7 +174,7 @@ private Q_SLOTS:
             added->id = id;
             added->accountParty = partyId;
             added->date = date.toUTC();
-            data->ledger->add<LedgerTransactionAddedEvent>(added);
+            data->ledger->add<LedgerTransactionAddedEvent>(added, data->ledger->request());
             QTRY_VERIFY(book->bookTransactions.contains(id));
         };
         add(QStringLiteral("newest"), data->partyId, now.addDays(1));
@@ -229,7 +229,7 @@ private Q_SLOTS:
         sheet->close();     // the user closed it meanwhile
         page->askDelete();  // and a question is on top now
         const QString id = data->user->activeBook->bookTransactions.front()->id;
-        page->transactionController()->add<TransactionDeleteEvent>(id);
+        page->transactionController()->add<TransactionDeleteEvent>(id, data->ledger->request());
         QVERIFY(window->waitForBanner(QStringLiteral("با موفقیت حذف شد")));
         QCOMPARE(window->openLayers<PlatformAlertDialog>().size(), 1);
         QVERIFY(QTest::qWaitFor([&] { return page->transactions().empty(); }));

@@ -71,7 +71,7 @@ private Q_SLOTS:
             QVERIFY(partyStates.waitFor<AccountPartyNotesLoadedState>());
             sheet->save();
         } else if (form == "party edit") {
-            auto *sheet = openAccountPartyEditSheet(page, page->party(), page->partyController());
+            auto *sheet = openAccountPartyEditSheet(page, page->party(), page->partyController(), page->bookId());
             sheet->nameField()->setText(QStringLiteral("سارا کریمی"));
             pressEnter(sheet->phoneField()->lineEdit());
             QTest::mouseClick(sheet->editButton(), Qt::LeftButton);
@@ -84,7 +84,7 @@ private Q_SLOTS:
             typeText(sheet->amountField()->lineEdit(), QStringLiteral("5000"));
             sheet->post(BookTransActionType::income);
             QTest::mouseClick(sheet->debtorButton(), Qt::LeftButton);
-            page->transactionController()->add<TransactionPartyLoadEvent>(data->partyId);
+            page->transactionController()->add<TransactionPartyLoadEvent>(data->partyId, data->ledger->request(data->partyId));
             QVERIFY(transactionStates.waitFor<TransactionPartyLoadedState>());
             sheet->post(BookTransActionType::income);
         } else if (form == "money add") {
@@ -94,7 +94,7 @@ private Q_SLOTS:
             typeText(add->amountField()->lineEdit(), QStringLiteral("25000"));
             pressEnter(add->amountField()->lineEdit());
             QTest::mouseClick(add->saveButton(), Qt::LeftButton);
-            page->transactionController()->add<TransactionPartyLoadEvent>(data->partyId);
+            page->transactionController()->add<TransactionPartyLoadEvent>(data->partyId, data->ledger->request(data->partyId));
             QVERIFY(transactionStates.waitFor<TransactionPartyLoadedState>());
             pressEnter(add->amountField()->lineEdit());
         }
@@ -117,7 +117,7 @@ private Q_SLOTS:
     void partyEditedThenMoneyReceived() {
         AccountPartyPage *page = openPartyPage();
         QVERIFY(QTest::qWaitFor([&] { return !page->loading().isShown() && !page->isListSpinnerShown(); }));
-        auto *sheet = openAccountPartyEditSheet(page, page->party(), page->partyController());
+        auto *sheet = openAccountPartyEditSheet(page, page->party(), page->partyController(), page->bookId());
         sheet->nameField()->setText(QStringLiteral("سارا کریمی"));
         QTest::mouseClick(sheet->editButton(), Qt::LeftButton);
         QVERIFY(window->waitForBanner(QStringLiteral("طرف حساب با موفقیت ویرایش شد")));

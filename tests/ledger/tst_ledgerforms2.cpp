@@ -98,7 +98,7 @@ private Q_SLOTS:
             pressEnter(sheet->nameField()->lineEdit());
             QTest::mouseClick(sheet->submitButton(), Qt::LeftButton);
             // The list's transaction load answers on the same controller meanwhile.
-            list->controller()->add<AccountPartiesTransactionsLoadEvent>();
+            list->controller()->add<AccountPartiesTransactionsLoadEvent>(home->ledger()->request());
             QVERIFY(states->waitFor<AccountPartiesTransactionsLoadedState>());
             QVERIFY(sheet->isOpen());
             pressEnter(sheet->nameField()->lineEdit());
@@ -114,7 +114,7 @@ private Q_SLOTS:
             pressEnter(edit->amountField()->lineEdit());
             QTest::mouseClick(edit->saveButton(), Qt::LeftButton);
             // The party page's transaction load answers on the same controller meanwhile.
-            page->transactionController()->add<TransactionPartyLoadEvent>(data->partyId);
+            page->transactionController()->add<TransactionPartyLoadEvent>(data->partyId, data->ledger->request(data->partyId));
             QVERIFY(states->waitFor<TransactionPartyLoadedState>());
             QCOMPARE(window->top<TransactionEditPage>(), edit);
             edit->save();
@@ -170,7 +170,7 @@ private Q_SLOTS:
         } else {
             edit = openEditPage(page);
         }
-        data->ledger->add<LedgerTransactionDeletedEvent>(stored);
+        data->ledger->add<LedgerTransactionDeletedEvent>(stored, data->ledger->request());
         if (sheet)
             QTRY_VERIFY(!detail || !detail->isOpen());
         else
@@ -203,7 +203,7 @@ private Q_SLOTS:
             parties.removeIf([&](const QJsonObject &party) { return party.value("id").toString() == data->partyId; });
             data->ledger->add<LedgerRefreshEvent>();
         } else {
-            data->ledger->add<LedgerAccountPartyDeletedEvent>(data->party());
+            data->ledger->add<LedgerAccountPartyDeletedEvent>(data->party(), data->ledger->request());
         }
         QTRY_COMPARE(closed, (QStringList{QStringLiteral("edit"), QStringLiteral("party")}));
         QCOMPARE(window->depth(), 1);
@@ -234,7 +234,7 @@ private Q_SLOTS:
         QVERIFY(TestWindow::pressAction(window->openLayers<PlatformAlertDialog>().value(0), QStringLiteral("بله")));
         QVERIFY(detail->isDeleting());
         QVERIFY(!detail->deleteButton()->isEnabled());
-        page->transactionController()->add<TransactionPartyLoadEvent>(data->partyId);
+        page->transactionController()->add<TransactionPartyLoadEvent>(data->partyId, data->ledger->request(data->partyId));
         QVERIFY(states.waitFor<TransactionPartyLoadedState>());
         QVERIFY(detail->isDeleting());
         // A second ask while busy: should a question open, it is confirmed.

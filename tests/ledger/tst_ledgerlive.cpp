@@ -63,10 +63,10 @@ class LedgerLiveTest : public QObject {
     // matching 12,399 one and a 70,000 one that does not match.
     void change(const QString &what) {
         if (what == "delete") {
-            data->ledger->add<LedgerTransactionDeletedEvent>(storedWithCost(12'300));
+            data->ledger->add<LedgerTransactionDeletedEvent>(storedWithCost(12'300), data->ledger->request());
         } else {
-            data->ledger->add<LedgerTransactionAddedEvent>(newTransaction(12'399));
-            data->ledger->add<LedgerTransactionAddedEvent>(newTransaction(70'000));
+            data->ledger->add<LedgerTransactionAddedEvent>(newTransaction(12'399), data->ledger->request());
+            data->ledger->add<LedgerTransactionAddedEvent>(newTransaction(70'000), data->ledger->request());
         }
     }
 
@@ -209,7 +209,7 @@ private Q_SLOTS:
 
         auto edited = std::make_shared<AccountParty>(*data->party());
         edited->name = QStringLiteral("سارا کریمی");
-        data->ledger->add<LedgerAccountPartyEditedEvent>(edited);
+        data->ledger->add<LedgerAccountPartyEditedEvent>(edited, data->ledger->request());
         QTRY_COMPARE(tab->listModel()->rowCount(), 1);
         QCOMPARE(tab->listModel()->partyAt(0)->name, QStringLiteral("سارا کریمی"));
         QVERIFY(tab->listModel()->index(0).data().toString().contains(QStringLiteral("سارا کریمی")));

@@ -393,6 +393,7 @@ private Q_SLOTS:
         event->transactionId = stored->id;
         event->amountText = QStringLiteral("3000");
         event->partyId = data->partyId;
+        event->request = data->ledger->request(data->partyId);
         event->items = InvoiceItemList{InvoiceItem{commodity, 2, 1500, 15000, 3000, 30000}};
         bool answered = false;
         transactions->listen(window->window.get(), [&](const TransactionController::StatePtr &state) {

@@ -216,7 +216,7 @@ private Q_SLOTS:
 
         auto renamed = std::make_shared<AccountParty>(*data->party());
         renamed->name = QStringLiteral("مینا");
-        data->ledger->add<LedgerAccountPartyEditedEvent>(renamed);
+        data->ledger->add<LedgerAccountPartyEditedEvent>(renamed, data->ledger->request());
         QTRY_COMPARE(page->listMessage(), QStringLiteral("موردی یافت نشد"));
         page->searchField()->setText(QStringLiteral("مینا"));
         QTRY_COMPARE(page->listModel()->rowCount(), 2);
@@ -227,7 +227,7 @@ private Q_SLOTS:
         const auto stored = data->user->activeBook->bookTransactions.records().back();
         auto edited = std::make_shared<BookTransaction>(*stored);
         edited->cost = 777'000;
-        data->ledger->add<LedgerTransactionEditedEvent>(stored, edited);
+        data->ledger->add<LedgerTransactionEditedEvent>(data->ledger->request(), stored, edited);
         QTRY_COMPARE(page->listModel()->rowCount(), 1);
         QVERIFY(page->listMessage().isEmpty());
         QCOMPARE(page->listModel()->transactionAt(0)->cost, 777'000);
@@ -300,7 +300,7 @@ private Q_SLOTS:
             auto added = std::make_shared<BookTransaction>(*data->ledger->user()->activeBook->bookTransactions.front());
             added->id = QStringLiteral("added");
             added->cost = 1'400'000;
-            data->ledger->add<LedgerTransactionAddedEvent>(added);
+            data->ledger->add<LedgerTransactionAddedEvent>(added, data->ledger->request());
             QTRY_COMPARE(page->listModel()->rowCount(), 2);
         }
         if (search)

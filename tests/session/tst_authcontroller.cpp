@@ -9,6 +9,7 @@
 #include "core/SmsCreditCounter.h"
 #include "core/records/User.h"
 #include "session/AuthController.h"
+#include "home/data/LedgerController.h"
 #include "home/data/UserRepository.h"
 #include "support/Await.h"
 #include "support/StateRecorder.h"
@@ -146,10 +147,13 @@ private Q_SLOTS:
         QCOMPARE(readUserName(), QStringLiteral("مینا"));
         QCOMPARE(readCardNumber(), QStringLiteral("6037990000000000"));
         QCOMPARE(readCardHolder(), QString());
-        QCOMPARE(readActiveBookId(), bookA);
-        QCOMPARE(readCurrency(), BookCurrency::toman);
         QCOMPARE(result.value()->activeBook->id, bookA);
         QCOMPARE(result.value()->activeBook, result.value()->bookList.front());
+        // Only the ledger saves the current book, when it takes the record.
+        QCOMPARE(readActiveBookId(), QString());
+        makeController<LedgerController>(nullptr, nullptr, nullptr)->setUser(result.value());
+        QCOMPARE(readActiveBookId(), bookA);
+        QCOMPARE(readCurrency(), BookCurrency::toman);
         QCOMPARE(smsCreditCounter::value(), 42);
 
         // A new registry: the new client carries the token, the old store was

@@ -7,6 +7,7 @@
 #include "core/records/User.h"
 #include "platform/NetworkProbe.h"
 #include "session/SplashController.h"
+#include "home/data/LedgerController.h"
 #include "home/data/UserRepository.h"
 #include "support/Await.h"
 #include "support/FakeNetworkProbe.h"
@@ -173,6 +174,9 @@ private Q_SLOTS:
         QCOMPARE(smsCreditCounter::value(), 77);
         QCOMPARE(readUserName(), user.name);
         QCOMPARE(readPhoneNumber(), user.phoneNumber);
+        // Only the ledger saves the current book, when it takes the record.
+        QCOMPARE(readActiveBookId(), saved >= 0 ? ids[saved] : QStringLiteral("gone"));
+        makeController<LedgerController>(nullptr, nullptr, nullptr)->setUser(loaded);
         if (chosen < 0) {
             QVERIFY(!loaded->activeBook);
             QCOMPARE(readActiveBookId(), QStringLiteral("gone"));

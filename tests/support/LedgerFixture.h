@@ -14,6 +14,16 @@
 
 namespace fixture {
 
+// A request for `user`'s current book, as a page of that record makes it:
+// by the ledger when `user` is its current record (the change count now),
+// else one made without it (an outdated record's, or the first one named).
+inline LedgerRequest requestFor(const std::shared_ptr<LedgerController> &ledger, const std::shared_ptr<User> &user,
+                                const QString &partyId = QString()) {
+    if (user && user == ledger->user())
+        return ledger->request(partyId);
+    return LedgerRequest::forBook(user, user ? user->activeBook : nullptr, partyId);
+}
+
 inline const BookTransActionType in = BookTransActionType::income;
 inline const BookTransActionType out = BookTransActionType::outcome;
 

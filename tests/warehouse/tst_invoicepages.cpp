@@ -95,6 +95,7 @@ class InvoicePagesTest : public QObject {
         request.commodities = data->user->wareHouse->commodities;
         request.transactions = transactions;
         request.ledger = data->ledger;
+        request.request = data->ledger->request(data->partyId);
         auto *page = new InvoiceCreatePage(std::move(request));
         pushPage(page);
         return page;
@@ -165,6 +166,7 @@ class InvoicePagesTest : public QObject {
         request.party = data->party();
         request.currency = currency();
         request.transactions = transactions;
+        request.request = data->ledger->request(data->partyId);
         auto *page = new InvoiceEditPage(std::move(request));
         pushPage(page);
         return page;

@@ -180,6 +180,7 @@ private Q_SLOTS:
                 request.commodities = ledger->user()->wareHouse->commodities;
                 request.transactions = transactions;
                 request.ledger = ledger;
+                request.request = ledger->request(partyId);
                 page = new InvoiceCreatePage(std::move(request));
             } else {
                 InvoiceEditRequest request;
@@ -190,6 +191,7 @@ private Q_SLOTS:
                 request.commodities = ledger->user()->wareHouse->commodities;
                 request.transactions = transactions;
                 request.ledger = ledger;
+                request.request = ledger->request(partyId);
                 page = new InvoiceEditPage(std::move(request));
             }
             ui->navigator()->push(page);

@@ -1,15 +1,10 @@
 #include "home/data/AccountPartyRepository.h"
 
-#include "core/storage/Preferences.h"
 #include "core/net/RepositoryCall.h"
 #include "home/data/AccountPartyRemoteDataSource.h"
 
 AccountPartyRepository::AccountPartyRepository(std::shared_ptr<AccountPartyRemoteDataSource> dataSource)
     : m_dataSource(std::move(dataSource)) {}
-
-QCoro::Task<Result<AccountPartyList>> AccountPartyRepository::getBookParties() {
-    return getBookParties(readActiveBookId());
-}
 
 QCoro::Task<Result<AccountPartyList>> AccountPartyRepository::getBookParties(const QString &bookId) {
     auto source = m_dataSource;
@@ -20,17 +15,15 @@ QCoro::Task<Result<std::shared_ptr<AccountParty>>> AccountPartyRepository::creat
                                                                                               QString phoneNumber,
                                                                                               QString bookId) {
     auto source = m_dataSource;
-    if (bookId.isEmpty())
-        bookId = readActiveBookId();
     return repositoryCall([source, name, bookId, phoneNumber] {
         return source->createAccountParty(name, bookId, phoneNumber);
     });
 }
 
 QCoro::Task<Result<std::shared_ptr<AccountParty>>> AccountPartyRepository::editAccountParty(QString partyId, QString name,
-                                                                                          QString phoneNumber) {
+                                                                                          QString phoneNumber,
+                                                                                          QString bookId) {
     auto source = m_dataSource;
-    const QString bookId = readActiveBookId();
     return repositoryCall([source, partyId, name, phoneNumber, bookId] {
         return source->editAccountParty(partyId, name, phoneNumber, bookId);
     });

@@ -15,19 +15,17 @@ class AccountPartyRepository {
 public:
     explicit AccountPartyRepository(std::shared_ptr<AccountPartyRemoteDataSource> dataSource);
 
-    // The parties of the current book (the book saved in "activeBook", read
-    // when this is called), the server's last one first.
-    QCoro::Task<Result<AccountPartyList>> getBookParties();
-    // The same for the book with this id.
+    // The parties of the book `bookId`, the server's last one first. The
+    // book, here and below, is the caller's: the one its request was made
+    // for.
     QCoro::Task<Result<AccountPartyList>> getBookParties(const QString &bookId);
-    // A new party of the book `bookId` (the book saved in "activeBook" when
-    // empty).
+    // A new party of the book `bookId`.
     QCoro::Task<Result<std::shared_ptr<AccountParty>>> createAccountParty(QString name, QString phoneNumber,
-                                                                          QString bookId = QString());
+                                                                          QString bookId);
 
-    // Changes the party's name and phone number in the current book.
+    // Changes the party's name and phone number in the book `bookId`.
     QCoro::Task<Result<std::shared_ptr<AccountParty>>> editAccountParty(QString partyId, QString name,
-                                                                        QString phoneNumber);
+                                                                        QString phoneNumber, QString bookId);
     QCoro::Task<Result<std::shared_ptr<AccountParty>>> deleteAccountParty(QString partyId);
     // The party's notes, the server's last one first.
     QCoro::Task<Result<AccountPartyNoteList>> getNotes(QString partyId);

@@ -21,11 +21,11 @@
 
 
 std::shared_ptr<User> LedgerController::recordFor(const std::shared_ptr<User> &named) {
+    if (!named)
+        return nullptr;
     if (!m_user)
         m_user = named;
-    if (named && named != m_user)
-        return survivorOf(named);
-    return m_user;
+    return survivorOf(named);
 }
 
 std::shared_ptr<User> LedgerController::survivorOf(const std::shared_ptr<User> &record) const {
@@ -35,6 +35,14 @@ std::shared_ptr<User> LedgerController::survivorOf(const std::shared_ptr<User> &
         if (replaced.lock() == record)
             return m_user;
     return nullptr;
+}
+
+void LedgerController::setUser(std::shared_ptr<User> user) {
+    m_user = std::move(user);
+    if (m_user && m_user->activeBook && m_user->activeBook->id != readActiveBookId()) {
+        saveActiveBookId(m_user->activeBook->id);
+        saveCurrency(m_user->activeBook->bookCurrency);
+    }
 }
 
 LedgerRequest LedgerController::request(const QString &partyId, const QString &bookId) {
@@ -55,12 +63,9 @@ LedgerRequest LedgerController::request(const QString &partyId, const QString &b
     return made;
 }
 
-LedgerController::Target LedgerController::targetOf(const LedgerRequest &request,
-                                                    const std::shared_ptr<User> &named) {
-    if (!request.isMade()) {
-        const auto user = recordFor(named);
-        return {user, user ? user->activeBook : nullptr};
-    }
+LedgerController::Target LedgerController::targetOf(const LedgerRequest &request) {
+    if (!request.isMade())
+        return {};
     const auto user = recordFor(request.user);
     if (!user || request.bookId.isEmpty())
         return {};
@@ -94,11 +99,15 @@ void LedgerController::replayOnRefresh(const Replay &replay) {
 }
 
 std::shared_ptr<WareHouse> LedgerController::warehouseFor(const std::shared_ptr<WareHouse> &named) {
-    if (!m_user)
+    if (!named || !m_user)
         return named;
-    if (named && named != m_user->wareHouse)
-        return nullptr;
-    return m_user->wareHouse;
+    if (named == m_user->wareHouse)
+        return named;
+    // The warehouse of a record a refresh replaced: the current one's.
+    for (const std::weak_ptr<WareHouse> &replaced : m_replacedWarehouses)
+        if (replaced.lock() == named)
+            return m_user->wareHouse;
+    return nullptr;
 }
 
 LedgerController::LedgerController()
@@ -187,12 +196,17 @@ QCoro::Task<> LedgerController::onRefresh(std::shared_ptr<const LedgerRefreshEve
             return user->activeBook && user->activeBook->id == bookId;
         };
 
-        const QString partiesBookId = readActiveBookId();
+        // (A record without books still asks, for the saved one.)
+        const auto currentBookId = [&user] {
+            followSavedBook(*user);
+            return user->activeBook ? user->activeBook->id : readActiveBookId();
+        };
+        const QString partiesBookId = currentBookId();
         auto parties = co_await partyRepository->getBookParties(partiesBookId);
         if (isForCurrentBook(partiesBookId) && parties.isSuccess())
             user->activeBook->accountPartyList = std::move(parties.value());
 
-        const QString transactionsBookId = readActiveBookId();
+        const QString transactionsBookId = currentBookId();
         auto transactions = co_await transactionRepository->getBookTransactions(transactionsBookId);
         if (isForCurrentBook(transactionsBookId) && transactions.isSuccess()) {
             // Sorted and indexed by id on a worker thread (the record is not
@@ -217,9 +231,13 @@ QCoro::Task<> LedgerController::onRefresh(std::shared_ptr<const LedgerRefreshEve
     for (const Replay &replay : *applied)
         replay(*user);
 
-    if (m_user && m_user != user)
+    if (m_user && m_user != user) {
         m_replaced.push_back(m_user);
+        if (m_user->wareHouse)
+            m_replacedWarehouses.push_back(m_user->wareHouse);
+    }
     std::erase_if(m_replaced, [](const std::weak_ptr<User> &replaced) { return replaced.expired(); });
+    std::erase_if(m_replacedWarehouses, [](const std::weak_ptr<WareHouse> &replaced) { return replaced.expired(); });
     m_user = user;
     emitNew<LedgerRefreshedState>(UserResult::success(user));
 }
@@ -256,7 +274,7 @@ void LedgerController::onShowWarehousePage(std::shared_ptr<const LedgerShowWareh
 
 void LedgerController::onTransactionAdded(std::shared_ptr<const LedgerTransactionAddedEvent> event) {
     const auto &transaction = event->transaction;
-    const Target target = targetOf(event->request, event->user);
+    const Target target = targetOf(event->request);
     if (!transaction || !target)
         return;
     if (!changeBook(target, [transaction](User &user, Book &book) { return addTransaction(user, book, transaction); }))
@@ -268,23 +286,20 @@ void LedgerController::onTransactionAdded(std::shared_ptr<const LedgerTransactio
 }
 
 void LedgerController::onTransactionEdited(std::shared_ptr<const LedgerTransactionEditedEvent> event) {
-    const Target target = targetOf(event->request, event->user);
+    const Target target = targetOf(event->request);
     const auto &edited = event->edited;
     const auto &stored = event->stored;
     if (!edited || !stored || !target)
         return;
     ChangeLog &changes = changesOf(target.book->id);
     const LedgerRequest &request = event->request;
-    if (request.isMade()) {
-        // The answer to a later request about the transaction came first:
-        // this one is out of date. One deleted since it was sent stays
-        // deleted.
-        if (changes.hasNewerThan(stored->id, request.id))
-            return;
-        if (!target.book->bookTransactions.contains(stored->id) &&
-            changes.changedSince(stored->id, request.sentAt) == ChangeLog::Kind::removed)
-            return;
-    }
+    // The answer to a later request about the transaction came first: this
+    // one is out of date. One deleted since it was sent stays deleted.
+    if (changes.hasNewerThan(stored->id, request.id))
+        return;
+    if (!target.book->bookTransactions.contains(stored->id) &&
+        changes.changedSince(stored->id, request.sentAt) == ChangeLog::Kind::removed)
+        return;
     const QString storedParty = target.book->bookTransactions.contains(stored->id)
                                     ? target.book->bookTransactions.find(stored->id)->accountParty
                                     : stored->accountParty;
@@ -301,7 +316,7 @@ void LedgerController::onTransactionEdited(std::shared_ptr<const LedgerTransacti
 
 void LedgerController::onTransactionDeleted(std::shared_ptr<const LedgerTransactionDeletedEvent> event) {
     const auto &transaction = event->transaction;
-    const Target target = targetOf(event->request, event->user);
+    const Target target = targetOf(event->request);
     if (!transaction || !target)
         return;
     const auto copy = std::make_shared<const BookTransaction>(*transaction);
@@ -314,14 +329,12 @@ void LedgerController::onTransactionDeleted(std::shared_ptr<const LedgerTransact
 }
 
 void LedgerController::onTransactionsLoaded(std::shared_ptr<const LedgerTransactionsLoadedEvent> event) {
-    const Target target = targetOf(event->request, event->user);
+    const Target target = targetOf(event->request);
     if (!target)
         return;
     Book &book = *target.book;
     const ChangeLog &changes = changesOf(book.id);
-    // A list without a request is taken as of now.
-    const quint64 sentAt = event->request.isMade() ? event->request.sentAt : changes.count();
-    adoptLoadedTransactions(book, event->transactions, &changes, sentAt);
+    adoptLoadedTransactions(book, event->transactions, &changes, event->request.sentAt);
     emitNew<LedgerTransactionsLoadedState>(book.bookTransactions, book.id);
 }
 
@@ -329,17 +342,12 @@ void LedgerController::onTransactionsLoaded(std::shared_ptr<const LedgerTransact
 
 void LedgerController::onAccountPartiesLoaded(std::shared_ptr<const LedgerAccountPartiesLoadedEvent> event) {
     AccountPartyList parties = event->parties;
-    const Target target = targetOf(event->request, nullptr);
-    if (!target) {
-        // An answer for a gone record or book changes nothing.
-        if (event->request.isMade())
-            return;
-        emitNew<LedgerAccountPartiesLoadedState>(std::move(parties));
+    const Target target = targetOf(event->request);
+    // An answer for a gone record or book changes nothing.
+    if (!target)
         return;
-    }
     const ChangeLog &changes = changesOf(target.book->id);
-    const quint64 sentAt = event->request.isMade() ? event->request.sentAt : changes.count();
-    adoptLoadedParties(*target.book, parties, &changes, sentAt);
+    adoptLoadedParties(*target.book, parties, &changes, event->request.sentAt);
     emitNew<LedgerAccountPartiesLoadedState>(std::move(parties), target.book->id);
 }
 
@@ -347,40 +355,32 @@ void LedgerController::onAccountPartyCreated(std::shared_ptr<const LedgerAccount
     const auto &party = event->party;
     if (!party)
         return;
-    const Target target = targetOf(event->request, nullptr);
-    if (target) {
-        if (!changeBook(target, [party](User &, Book &book) { return addParty(book, party); }))
-            return;
-        changesOf(target.book->id).noteWritten(party->id, event->request.id);
-    } else if (event->request.isMade()) {
+    const Target target = targetOf(event->request);
+    if (!target || !changeBook(target, [party](User &, Book &book) { return addParty(book, party); }))
         return;
-    }
+    changesOf(target.book->id).noteWritten(party->id, event->request.id);
     emitNew<LedgerAccountPartyCreatedState>(party);
 }
 
 void LedgerController::onAccountPartyEdited(std::shared_ptr<const LedgerAccountPartyEditedEvent> event) {
     const auto &party = event->party;
-    const Target target = targetOf(event->request, event->user);
-    if (!party || !target.user)
+    const Target target = targetOf(event->request);
+    if (!party || !target)
         return;
-    if (target.book) {
-        ChangeLog &changes = changesOf(target.book->id);
-        if (event->request.isMade() && changes.hasNewerThan(party->id, event->request.id))
-            return;
-        changeBook(target, [party](User &, Book &book) {
-            editParty(book, party);
-            return true;
-        });
-        changes.noteWritten(party->id, event->request.id);
-    } else if (event->request.isMade()) {
+    ChangeLog &changes = changesOf(target.book->id);
+    if (changes.hasNewerThan(party->id, event->request.id))
         return;
-    }
+    changeBook(target, [party](User &, Book &book) {
+        editParty(book, party);
+        return true;
+    });
+    changes.noteWritten(party->id, event->request.id);
     emitNew<LedgerAccountPartyEditedState>(target.user);
 }
 
 void LedgerController::onAccountPartyDeleted(std::shared_ptr<const LedgerAccountPartyDeletedEvent> event) {
     const auto &party = event->party;
-    const Target target = targetOf(event->request, event->user);
+    const Target target = targetOf(event->request);
     if (!party || !target)
         return;
     const QString partyId = party->id;
@@ -402,12 +402,18 @@ void LedgerController::onAccountPartyDeleted(std::shared_ptr<const LedgerAccount
 void LedgerController::onBookCreated(std::shared_ptr<const LedgerBookCreatedEvent> event) {
     if (!event->book)
         return;
-    if (const auto user = recordFor(event->user))
+    if (event->user) {
+        const auto user = recordFor(event->user);
+        if (!user)
+            return;
         createBook(*user, event->book);
-    else if (event->user)
-        return;
-    else
+    } else if (!m_user) {
+        // Made before any record was loaded: it becomes the saved current
+        // book, which the first record loaded follows.
         selectBook(nullptr, event->book);
+    } else {
+        return;
+    }
     emitNew<LedgerBookCreatedState>(event->book);
 }
 
@@ -423,8 +429,8 @@ void LedgerController::onBookSelected(std::shared_ptr<const LedgerBookSelectedEv
     const auto &book = event->book;
     if (!book || book->id == readActiveBookId())
         return;
-    const auto user = recordFor(nullptr);
-    emitNew<LedgerBookSelectedState>(selectBook(user.get(), book));
+    // The user's own choice, made on the current record.
+    emitNew<LedgerBookSelectedState>(selectBook(m_user.get(), book));
 }
 
 void LedgerController::onBookDeleted(std::shared_ptr<const LedgerBookDeletedEvent> event) {
@@ -472,11 +478,9 @@ void LedgerController::onBankTransactionAdded(std::shared_ptr<const LedgerBankTr
     const auto &record = event->bankTransaction;
     if (!record || !event->bank)
         return;
-    // The record's own bank object (the event's when no record is current).
+    // The record's own bank object.
     const auto user = recordFor(event->user);
-    if (event->user && !user)
-        return;
-    const std::shared_ptr<Bank> bank = user ? findById(user->bankList, event->bank->id) : event->bank;
+    const std::shared_ptr<Bank> bank = user ? findById(user->bankList, event->bank->id) : nullptr;
     if (!bank)
         return;
     if (const auto signedAmount = addBankRecord(user.get(), *bank, record))
@@ -569,6 +573,7 @@ void LedgerController::onLogout(std::shared_ptr<const LedgerLogoutEvent>) {
     saveActiveBookId(QString());
     m_user = nullptr;
     m_replaced.clear();
+    m_replacedWarehouses.clear();
     m_changes.clear();
     emitNew<LedgerLoggedOutState>();
 }

@@ -47,8 +47,9 @@ public:
     // one the latest successful refresh loaded. Null before and after a
     // session.
     const std::shared_ptr<User> &user() const { return m_user; }
-    // The record the shell opened with (a refresh replaces it later).
-    void setUser(std::shared_ptr<User> user) { m_user = std::move(user); }
+    // The record the shell opened with (a refresh replaces it later). Its
+    // current book is saved as the current one.
+    void setUser(std::shared_ptr<User> user);
 
     // A new request for the current record's book `bookId` (the current book
     // when empty) and the party `partyId`: a fresh id, the book's change
@@ -67,8 +68,8 @@ private:
 
     // A made request acts on its book (by id) in its record, or in the
     // record a refresh replaced that record with; nothing when either is
-    // gone. Without one, the current book of recordFor(named).
-    Target targetOf(const LedgerRequest &request, const std::shared_ptr<User> &named);
+    // gone, or for a request the ledger did not make.
+    Target targetOf(const LedgerRequest &request);
     // The record that a refresh put in the place of `record` (itself when it
     // is current); null when it was not replaced by a refresh.
     std::shared_ptr<User> survivorOf(const std::shared_ptr<User> &record) const;
@@ -81,12 +82,14 @@ private:
     void replayOnRefresh(const Replay &replay);
 
     void registerHandlers();
-    // The record an event acts on: the current one when the event names
-    // none or names the current one, else null (an outdated record). Before
-    // any record is current, the first one named becomes current.
+    // The record an answer acts on: the one it names when current, the
+    // current one when a refresh replaced the named one; null when it names
+    // none or a record gone with a logout. Before any record is current,
+    // the first one named becomes current.
     std::shared_ptr<User> recordFor(const std::shared_ptr<User> &named);
-    // The current record's warehouse when `named` is null or is it; else
-    // null (see recordFor). Without a current record, `named` itself.
+    // The same for a warehouse: `named` when it is the current record's or
+    // no record is current, the current record's when `named` belonged to a
+    // record a refresh replaced; else null.
     std::shared_ptr<WareHouse> warehouseFor(const std::shared_ptr<WareHouse> &named);
 
     // Refresh, first run and tab requests.
@@ -137,6 +140,7 @@ private:
     std::shared_ptr<User> m_user;
     // Records replaced by a refresh (until a logout).
     std::vector<std::weak_ptr<User>> m_replaced;
+    std::vector<std::weak_ptr<WareHouse>> m_replacedWarehouses;
     // Per book id: the changes made to its parties and transactions.
     QHash<QString, ChangeLog> m_changes;
     // The changes applied while each refresh under way runs.

@@ -18,11 +18,12 @@
 // loaded) carries its LedgerRequest: it acts on that record and book only
 // (a book that is not current gets the change in its own objects; a gone
 // record or book gets nothing), never on whichever book is current when it
-// arrives. The `user` (or `warehouse`) another event may name is the record
-// it was made for: null means the ledger's current record, and an event for
-// a record that is no longer current changes nothing. A field documented as "may be null" is
-// null when the sending page closed without a result: the handler then does
-// nothing.
+// arrives. Every other answer names the user record (or its warehouse) that
+// was current when its request was sent: it acts there, or on the record a
+// refresh put in its place; an answer for a record gone with a logout, or
+// one naming no record, changes nothing. A field documented as "may be
+// null" is null when the sending page closed without a result: the handler
+// then does nothing.
 
 struct LedgerEvent {
     virtual ~LedgerEvent() = default;
@@ -39,7 +40,7 @@ struct LedgerRefreshEvent : LedgerEvent {
 
 // First run without a book: asks for the welcome guide.
 struct LedgerNewUserCheckEvent : LedgerEvent {
-    explicit LedgerNewUserCheckEvent(std::shared_ptr<User> user = nullptr) : user(std::move(user)) {}
+    explicit LedgerNewUserCheckEvent(std::shared_ptr<User> user) : user(std::move(user)) {}
     const std::shared_ptr<User> user;
 };
 
@@ -52,8 +53,6 @@ struct LedgerShowWarehousePageEvent : LedgerEvent {};
 
 struct LedgerTransactionAddedEvent : LedgerEvent {
     // `transaction` may be null.
-    LedgerTransactionAddedEvent(std::shared_ptr<BookTransaction> transaction, std::shared_ptr<User> user = nullptr)
-        : transaction(std::move(transaction)), user(std::move(user)) {}
     LedgerTransactionAddedEvent(std::shared_ptr<BookTransaction> transaction, LedgerRequest request)
         : transaction(std::move(transaction)), user(request.user), request(std::move(request)) {}
     const std::shared_ptr<BookTransaction> transaction;
@@ -64,11 +63,6 @@ struct LedgerTransactionAddedEvent : LedgerEvent {
 struct LedgerTransactionEditedEvent : LedgerEvent {
     // `stored` is the version the page showed; `edited` the server's answer
     // to the edit (may be null).
-    LedgerTransactionEditedEvent(std::shared_ptr<User> user, std::shared_ptr<BookTransaction> stored,
-                                 std::shared_ptr<BookTransaction> edited)
-        : user(std::move(user)), stored(std::move(stored)), edited(std::move(edited)) {}
-    LedgerTransactionEditedEvent(std::shared_ptr<BookTransaction> stored, std::shared_ptr<BookTransaction> edited)
-        : stored(std::move(stored)), edited(std::move(edited)) {}
     LedgerTransactionEditedEvent(LedgerRequest request, std::shared_ptr<BookTransaction> stored,
                                  std::shared_ptr<BookTransaction> edited)
         : user(request.user), stored(std::move(stored)), edited(std::move(edited)), request(std::move(request)) {}
@@ -79,8 +73,6 @@ struct LedgerTransactionEditedEvent : LedgerEvent {
 };
 
 struct LedgerTransactionDeletedEvent : LedgerEvent {
-    LedgerTransactionDeletedEvent(std::shared_ptr<BookTransaction> transaction, std::shared_ptr<User> user = nullptr)
-        : transaction(std::move(transaction)), user(std::move(user)) {}
     LedgerTransactionDeletedEvent(std::shared_ptr<BookTransaction> transaction, LedgerRequest request)
         : transaction(std::move(transaction)), user(request.user), request(std::move(request)) {}
     const std::shared_ptr<BookTransaction> transaction;
@@ -91,8 +83,6 @@ struct LedgerTransactionDeletedEvent : LedgerEvent {
 // A freshly loaded list of a book's transactions (all of them, or one
 // party's).
 struct LedgerTransactionsLoadedEvent : LedgerEvent {
-    LedgerTransactionsLoadedEvent(BookTransactionList transactions, std::shared_ptr<User> user = nullptr)
-        : transactions(std::move(transactions)), user(std::move(user)) {}
     LedgerTransactionsLoadedEvent(BookTransactionList transactions, LedgerRequest request)
         : transactions(std::move(transactions)), user(request.user), request(std::move(request)) {}
     const BookTransactionList transactions;
@@ -102,7 +92,6 @@ struct LedgerTransactionsLoadedEvent : LedgerEvent {
 
 // A freshly loaded list of a book's parties.
 struct LedgerAccountPartiesLoadedEvent : LedgerEvent {
-    explicit LedgerAccountPartiesLoadedEvent(AccountPartyList parties) : parties(std::move(parties)) {}
     LedgerAccountPartiesLoadedEvent(AccountPartyList parties, LedgerRequest request)
         : parties(std::move(parties)), request(std::move(request)) {}
     const AccountPartyList parties;
@@ -110,7 +99,6 @@ struct LedgerAccountPartiesLoadedEvent : LedgerEvent {
 };
 
 struct LedgerAccountPartyCreatedEvent : LedgerEvent {
-    explicit LedgerAccountPartyCreatedEvent(std::shared_ptr<AccountParty> party) : party(std::move(party)) {}
     LedgerAccountPartyCreatedEvent(std::shared_ptr<AccountParty> party, LedgerRequest request)
         : party(std::move(party)), request(std::move(request)) {}
     const std::shared_ptr<AccountParty> party;
@@ -118,8 +106,6 @@ struct LedgerAccountPartyCreatedEvent : LedgerEvent {
 };
 
 struct LedgerAccountPartyEditedEvent : LedgerEvent {
-    LedgerAccountPartyEditedEvent(std::shared_ptr<AccountParty> party, std::shared_ptr<User> user = nullptr)
-        : party(std::move(party)), user(std::move(user)) {}
     LedgerAccountPartyEditedEvent(std::shared_ptr<AccountParty> party, LedgerRequest request)
         : party(std::move(party)), user(request.user), request(std::move(request)) {}
     const std::shared_ptr<AccountParty> party;
@@ -129,8 +115,6 @@ struct LedgerAccountPartyEditedEvent : LedgerEvent {
 
 struct LedgerAccountPartyDeletedEvent : LedgerEvent {
     // `party` may be null.
-    LedgerAccountPartyDeletedEvent(std::shared_ptr<AccountParty> party, std::shared_ptr<User> user = nullptr)
-        : party(std::move(party)), user(std::move(user)) {}
     LedgerAccountPartyDeletedEvent(std::shared_ptr<AccountParty> party, LedgerRequest request)
         : party(std::move(party)), user(request.user), request(std::move(request)) {}
     const std::shared_ptr<AccountParty> party;
@@ -139,7 +123,7 @@ struct LedgerAccountPartyDeletedEvent : LedgerEvent {
 };
 
 struct LedgerBookCreatedEvent : LedgerEvent {
-    explicit LedgerBookCreatedEvent(std::shared_ptr<Book> book, std::shared_ptr<User> user = nullptr)
+    explicit LedgerBookCreatedEvent(std::shared_ptr<Book> book, std::shared_ptr<User> user)
         : book(std::move(book)), user(std::move(user)) {}
     const std::shared_ptr<Book> book;
     const std::shared_ptr<User> user;
@@ -147,7 +131,7 @@ struct LedgerBookCreatedEvent : LedgerEvent {
 
 struct LedgerBookEditedEvent : LedgerEvent {
     // `book` may be null.
-    LedgerBookEditedEvent(std::shared_ptr<Book> book, std::shared_ptr<User> user = nullptr)
+    LedgerBookEditedEvent(std::shared_ptr<Book> book, std::shared_ptr<User> user)
         : book(std::move(book)), user(std::move(user)) {}
     const std::shared_ptr<Book> book;
     const std::shared_ptr<User> user;
@@ -161,21 +145,20 @@ struct LedgerBookSelectedEvent : LedgerEvent {
 struct LedgerBookDeletedEvent : LedgerEvent {
     LedgerBookDeletedEvent(std::shared_ptr<User> user, std::shared_ptr<Book> book)
         : user(std::move(user)), book(std::move(book)) {}
-    explicit LedgerBookDeletedEvent(std::shared_ptr<Book> book) : book(std::move(book)) {}
     const std::shared_ptr<User> user;
     const std::shared_ptr<Book> book;
 };
 
 struct LedgerBankAddedEvent : LedgerEvent {
     // `bank` may be null.
-    LedgerBankAddedEvent(std::shared_ptr<Bank> bank, std::shared_ptr<User> user = nullptr)
+    LedgerBankAddedEvent(std::shared_ptr<Bank> bank, std::shared_ptr<User> user)
         : bank(std::move(bank)), user(std::move(user)) {}
     const std::shared_ptr<Bank> bank;
     const std::shared_ptr<User> user;
 };
 
 struct LedgerBankEditedEvent : LedgerEvent {
-    LedgerBankEditedEvent(std::shared_ptr<Bank> bank, std::shared_ptr<User> user = nullptr)
+    LedgerBankEditedEvent(std::shared_ptr<Bank> bank, std::shared_ptr<User> user)
         : bank(std::move(bank)), user(std::move(user)) {}
     const std::shared_ptr<Bank> bank;
     const std::shared_ptr<User> user;
@@ -183,7 +166,7 @@ struct LedgerBankEditedEvent : LedgerEvent {
 
 struct LedgerBankDeletedEvent : LedgerEvent {
     // `bank` may be null.
-    LedgerBankDeletedEvent(std::shared_ptr<Bank> bank, std::shared_ptr<User> user = nullptr)
+    LedgerBankDeletedEvent(std::shared_ptr<Bank> bank, std::shared_ptr<User> user)
         : bank(std::move(bank)), user(std::move(user)) {}
     const std::shared_ptr<Bank> bank;
     const std::shared_ptr<User> user;
@@ -192,7 +175,7 @@ struct LedgerBankDeletedEvent : LedgerEvent {
 struct LedgerBankTransactionAddedEvent : LedgerEvent {
     // `bankTransaction` may be null.
     LedgerBankTransactionAddedEvent(std::shared_ptr<BankTransaction> bankTransaction, std::shared_ptr<Bank> bank,
-                                    std::shared_ptr<User> user = nullptr)
+                                    std::shared_ptr<User> user)
         : bankTransaction(std::move(bankTransaction)), bank(std::move(bank)), user(std::move(user)) {}
     const std::shared_ptr<BankTransaction> bankTransaction;
     const std::shared_ptr<Bank> bank;
@@ -202,15 +185,13 @@ struct LedgerBankTransactionAddedEvent : LedgerEvent {
 struct LedgerBankTransactionDeletedEvent : LedgerEvent {
     LedgerBankTransactionDeletedEvent(std::shared_ptr<User> user, std::shared_ptr<BankTransaction> bankTransaction)
         : user(std::move(user)), bankTransaction(std::move(bankTransaction)) {}
-    explicit LedgerBankTransactionDeletedEvent(std::shared_ptr<BankTransaction> bankTransaction)
-        : bankTransaction(std::move(bankTransaction)) {}
     const std::shared_ptr<User> user;
     const std::shared_ptr<BankTransaction> bankTransaction;
 };
 
 struct LedgerCommodityAddedEvent : LedgerEvent {
     // `commodity` may be null.
-    LedgerCommodityAddedEvent(std::shared_ptr<Commodity> commodity, std::shared_ptr<WareHouse> warehouse = nullptr)
+    LedgerCommodityAddedEvent(std::shared_ptr<Commodity> commodity, std::shared_ptr<WareHouse> warehouse)
         : commodity(std::move(commodity)), warehouse(std::move(warehouse)) {}
     const std::shared_ptr<Commodity> commodity;
     const std::shared_ptr<WareHouse> warehouse;
@@ -218,28 +199,28 @@ struct LedgerCommodityAddedEvent : LedgerEvent {
 
 struct LedgerCommodityEditedEvent : LedgerEvent {
     // `commodity` may be null.
-    LedgerCommodityEditedEvent(std::shared_ptr<Commodity> commodity, std::shared_ptr<WareHouse> warehouse = nullptr)
+    LedgerCommodityEditedEvent(std::shared_ptr<Commodity> commodity, std::shared_ptr<WareHouse> warehouse)
         : commodity(std::move(commodity)), warehouse(std::move(warehouse)) {}
     const std::shared_ptr<Commodity> commodity;
     const std::shared_ptr<WareHouse> warehouse;
 };
 
 struct LedgerCommodityDeletedEvent : LedgerEvent {
-    LedgerCommodityDeletedEvent(std::shared_ptr<Commodity> commodity, std::shared_ptr<WareHouse> warehouse = nullptr)
+    LedgerCommodityDeletedEvent(std::shared_ptr<Commodity> commodity, std::shared_ptr<WareHouse> warehouse)
         : commodity(std::move(commodity)), warehouse(std::move(warehouse)) {}
     const std::shared_ptr<Commodity> commodity;
     const std::shared_ptr<WareHouse> warehouse;
 };
 
 struct LedgerWarehouseIOAddedEvent : LedgerEvent {
-    LedgerWarehouseIOAddedEvent(std::shared_ptr<WarehouseIO> movement, std::shared_ptr<User> user = nullptr)
+    LedgerWarehouseIOAddedEvent(std::shared_ptr<WarehouseIO> movement, std::shared_ptr<User> user)
         : movement(std::move(movement)), user(std::move(user)) {}
     const std::shared_ptr<WarehouseIO> movement;
     const std::shared_ptr<User> user;
 };
 
 struct LedgerWarehouseIODeletedEvent : LedgerEvent {
-    LedgerWarehouseIODeletedEvent(std::shared_ptr<WarehouseIO> movement, std::shared_ptr<WareHouse> warehouse = nullptr)
+    LedgerWarehouseIODeletedEvent(std::shared_ptr<WarehouseIO> movement, std::shared_ptr<WareHouse> warehouse)
         : movement(std::move(movement)), warehouse(std::move(warehouse)) {}
     const std::shared_ptr<WarehouseIO> movement;
     const std::shared_ptr<WareHouse> warehouse;
@@ -247,7 +228,7 @@ struct LedgerWarehouseIODeletedEvent : LedgerEvent {
 
 struct LedgerProfileUpdatedEvent : LedgerEvent {
     // `editedUser` is the server's answer to the profile edit.
-    LedgerProfileUpdatedEvent(std::shared_ptr<User> editedUser, std::shared_ptr<User> user = nullptr)
+    LedgerProfileUpdatedEvent(std::shared_ptr<User> editedUser, std::shared_ptr<User> user)
         : editedUser(std::move(editedUser)), user(std::move(user)) {}
     const std::shared_ptr<User> editedUser;
     const std::shared_ptr<User> user;

@@ -7,6 +7,19 @@ quint64 nextLedgerRequestId() {
     return ++last;
 }
 
+LedgerRequest LedgerRequest::forBook(std::shared_ptr<User> user, const std::shared_ptr<Book> &book,
+                                     QString partyId) {
+    LedgerRequest made;
+    made.user = std::move(user);
+    made.partyId = std::move(partyId);
+    made.id = nextLedgerRequestId();
+    if (book) {
+        made.bookId = book->id;
+        made.currency = book->bookCurrency;
+    }
+    return made;
+}
+
 LedgerRequest LedgerRequest::renewed() const {
     LedgerRequest again = *this;
     again.id = nextLedgerRequestId();

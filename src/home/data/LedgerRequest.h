@@ -27,6 +27,10 @@ struct LedgerRequest {
     quint64 sentAt = 0;
 
     bool isMade() const { return id != 0; }
+    // A request for `book` of `user` (either may be null) made without a
+    // ledger: a fresh id, the book's id and currency.
+    static LedgerRequest forBook(std::shared_ptr<User> user, const std::shared_ptr<Book> &book,
+                                 QString partyId = QString());
     // The same request sent once more (another press of a form): the same
     // record, book, party and count, a fresh id.
     LedgerRequest renewed() const;

@@ -32,16 +32,13 @@ std::optional<QJsonArray> itemObjects(const std::optional<InvoiceItemList> &item
     return objects;
 }
 
-// The unit an amount typed for the request's book is in: that book's; the
-// saved current book's for a request made without a ledger.
+// The unit an amount typed for the request's book is in: that book's.
 BookCurrency unitOf(const LedgerRequest &request) {
-    return request.bookId.isEmpty() ? readCurrency() : request.currency;
+    return request.currency;
 }
 
 // The request's book and unit go with the form.
 void fillBook(TransactionForm &form, const LedgerRequest &request) {
-    if (request.bookId.isEmpty())
-        return;
     form.bookId = request.bookId;
     form.currency = request.currency;
 }
@@ -99,33 +96,31 @@ QCoro::Task<> TransactionController::onBookLoad(std::shared_ptr<const Transactio
     const LedgerRequest request = event->request;
     // (No co_await inside a conditional expression: GCC 12 destroys its
     // result twice.)
-    TransactionListResult result = TransactionListResult::failure(QString());
-    if (request.bookId.isEmpty())
-        result = co_await m_transactions->getBookTransactions();
-    else
-        result = co_await m_transactions->getBookTransactions(request.bookId);
+    TransactionListResult result = co_await m_transactions->getBookTransactions(request.bookId);
     emitNew<TransactionBookLoadedState>(std::move(result), request);
 }
 
 QCoro::Task<> TransactionController::onBookReload(std::shared_ptr<const TransactionBookReloadEvent> event) {
     emitNew<TransactionBusyState>();
+    const LedgerRequest request = event->request;
     AccountPartyList parties;
-    if (event->parties && !event->parties->empty()) {
+    const bool partiesLoaded = !event->parties || event->parties->empty();
+    if (!partiesLoaded) {
         parties = *event->parties;
     } else {
-        auto loadedParties = co_await m_parties->getBookParties();
+        auto loadedParties = co_await m_parties->getBookParties(request.bookId);
         if (loadedParties.isFailure()) {
             emitNew<TransactionBookReloadFailedState>(loadedParties.error());
             co_return;
         }
         parties = std::move(loadedParties.value());
     }
-    auto loaded = co_await m_transactions->getBookTransactions();
+    auto loaded = co_await m_transactions->getBookTransactions(request.bookId);
     if (loaded.isFailure()) {
         emitNew<TransactionBookReloadFailedState>(loaded.error());
         co_return;
     }
-    emitNew<TransactionBookReloadedState>(std::move(loaded.value()), std::move(parties));
+    emitNew<TransactionBookReloadedState>(std::move(loaded.value()), std::move(parties), partiesLoaded, request);
 }
 
 void TransactionController::onSort(std::shared_ptr<const TransactionSortEvent> event) {

@@ -53,9 +53,12 @@ struct TransactionBookLoadEvent : TransactionEvent {
     const LedgerRequest request;
 };
 
+// The request's book loaded again: its transactions, and its parties unless
+// they are given.
 struct TransactionBookReloadEvent : TransactionEvent {
-    explicit TransactionBookReloadEvent(std::optional<AccountPartyList> parties = std::nullopt)
-        : parties(std::move(parties)) {}
+    explicit TransactionBookReloadEvent(LedgerRequest request, std::optional<AccountPartyList> parties = std::nullopt)
+        : request(std::move(request)), parties(std::move(parties)) {}
+    const LedgerRequest request;
     const std::optional<AccountPartyList> parties;
 };
 

@@ -1,6 +1,5 @@
 #include "home/data/TransactionRepository.h"
 
-#include "core/storage/Preferences.h"
 #include "core/net/RepositoryCall.h"
 #include "home/data/TransactionRemoteDataSource.h"
 #include "home/data/TransactionOrder.h"
@@ -13,10 +12,6 @@
 TransactionRepository::TransactionRepository(std::shared_ptr<TransactionRemoteDataSource> dataSource)
     : m_dataSource(std::move(dataSource)) {}
 
-QCoro::Task<Result<BookTransactionList>> TransactionRepository::getBookTransactions() {
-    return getBookTransactions(readActiveBookId());
-}
-
 QCoro::Task<Result<BookTransactionList>> TransactionRepository::getBookTransactions(const QString &bookId) {
     auto source = m_dataSource;
     return repositoryCall([source, bookId] { return source->getBookTransactions(bookId); });
@@ -24,12 +19,9 @@ QCoro::Task<Result<BookTransactionList>> TransactionRepository::getBookTransacti
 
 namespace {
 
-// The form with its book (the saved current one when it names none) and
-// the cost in Rial.
+// The form with its cost in Rial.
 TransactionForm completedForm(TransactionForm form) {
-    if (form.bookId.isEmpty())
-        form.bookId = readActiveBookId();
-    if (form.currency.value_or(readCurrency()) == BookCurrency::toman)
+    if (form.currency.value_or(BookCurrency::rial) == BookCurrency::toman)
         form.cost = rialFromToman(form.cost);
     return form;
 }
@@ -45,8 +37,6 @@ void keepPickedImage(const TransactionForm &form, const BookTransaction &saved) 
 QCoro::Task<Result<BookTransactionList>> TransactionRepository::getPartyTransactions(QString partyId,
                                                                                      QString bookId) {
     auto source = m_dataSource;
-    if (bookId.isEmpty())
-        bookId = readActiveBookId();
     return repositoryCall([source, bookId, partyId]() -> QCoro::Task<BookTransactionList> {
         BookTransactionList list = co_await source->getPartyTransactions(bookId, partyId);
         for (const auto &transaction : list)
@@ -82,7 +72,5 @@ QCoro::Task<Result<std::shared_ptr<BookTransaction>>> TransactionRepository::edi
 QCoro::Task<Result<std::shared_ptr<BookTransaction>>> TransactionRepository::deleteTransaction(QString transactionId,
                                                                                              QString bookId) {
     auto source = m_dataSource;
-    if (bookId.isEmpty())
-        bookId = readActiveBookId();
     return repositoryCall([source, bookId, transactionId] { return source->deleteTransaction(bookId, transactionId); });
 }

@@ -43,10 +43,16 @@ struct TransactionBookLoadedState : TransactionState {
 };
 
 struct TransactionBookReloadedState : TransactionState {
-    TransactionBookReloadedState(BookTransactionList transactions, AccountPartyList parties)
-        : transactions(std::move(transactions)), parties(std::move(parties)) {}
+    TransactionBookReloadedState(BookTransactionList transactions, AccountPartyList parties, bool partiesLoaded,
+                                 LedgerRequest request)
+        : transactions(std::move(transactions)), parties(std::move(parties)), partiesLoaded(partiesLoaded),
+          request(std::move(request)) {}
     const BookTransactionList transactions;
     const AccountPartyList parties;
+    // The parties came from the server (not the ones the event gave).
+    const bool partiesLoaded;
+    // The request this answers.
+    const LedgerRequest request;
 };
 
 // A book reload that failed: pages leave their busy display and show the

@@ -14,11 +14,10 @@ QCoro::Task<UserResult> UserRepository::getUser() {
     std::optional<ServerException> failure;
     try {
         std::shared_ptr<User> user = co_await m_dataSource->getUser();
-        if (!user->bookList.empty()) {
+        // The saved current book when the record has it (only the ledger
+        // saves another one).
+        if (!user->bookList.empty())
             user->selectActiveBook(readActiveBookId());
-            saveActiveBookId(user->activeBook->id);
-            saveCurrency(user->activeBook->bookCurrency);
-        }
         smsCreditCounter::set(user->smsCredit);
         savePhoneNumber(user->phoneNumber);
         saveUserName(user->name);  // not awaited

@@ -71,7 +71,7 @@ private Q_SLOTS:
         // it takes the answer.
         QVERIFY(readActiveBookId() != result.value()->id);
         const auto ledger = makeController<LedgerController>(nullptr, nullptr, nullptr);
-        ledger->dispatch(std::make_shared<LedgerBookCreatedEvent>(result.value()));
+        ledger->dispatch(std::make_shared<LedgerBookCreatedEvent>(result.value(), nullptr));
         QCOMPARE(readActiveBookId(), result.value()->id);
         QCOMPARE(preferences().text(QStringLiteral("currency")), word);
         const QJsonObject sent = env->server().requestsTo(QStringLiteral("POST"), QStringLiteral("book")).first().json();

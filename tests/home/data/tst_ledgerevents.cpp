@@ -109,13 +109,15 @@ private Q_SLOTS:
     // ---- Books ----
 
     void bookCreatedAndPartyCreatedAreHandedOn() {
+        auto u = user();
+        ledger->setUser(u);
         Recorder recorder(ledger);
         auto b = book("b9");
         auto p = party("p9");
         AccountPartyList parties{party("p7"), party("p8")};
-        send<LedgerBookCreatedEvent>(ledger, b);
-        send<LedgerAccountPartyCreatedEvent>(ledger, p);
-        send<LedgerAccountPartiesLoadedEvent>(ledger, parties);
+        send<LedgerBookCreatedEvent>(ledger, b, u);
+        send<LedgerAccountPartyCreatedEvent>(ledger, p, ledger->request());
+        send<LedgerAccountPartiesLoadedEvent>(ledger, parties, ledger->request());
         QCOMPARE(recorder.count(), 3);
         QCOMPARE(stateAs<LedgerBookCreatedState>(recorder.states()[0])->book, b);
         QCOMPARE(stateAs<LedgerAccountPartyCreatedState>(recorder.states()[1])->party, p);
@@ -244,27 +246,28 @@ private Q_SLOTS:
         auto loaded = party(held->id, 70, 0);
         loaded->name = "از سرور";
         auto fresh = party("p7");
-        send<LedgerAccountPartiesLoadedEvent>(ledger, AccountPartyList{fresh, loaded});
+        send<LedgerAccountPartiesLoadedEvent>(ledger, AccountPartyList{fresh, loaded}, ledger->request());
         QCOMPARE(u->activeBook->accountPartyList.size(), size_t(2));
         QCOMPARE(u->activeBook->accountPartyList[1], held);
         QCOMPARE(held->name, QStringLiteral("از سرور"));
         QCOMPARE(held->debtSum, 70);
 
         auto created = party("p8");
-        send<LedgerAccountPartyCreatedEvent>(ledger, created);
-        send<LedgerAccountPartyCreatedEvent>(ledger, party("p8"));  // the same id again
+        send<LedgerAccountPartyCreatedEvent>(ledger, created, ledger->request());
+        send<LedgerAccountPartyCreatedEvent>(ledger, party("p8"), ledger->request());  // the same id again
         QCOMPARE(u->activeBook->accountPartyList.front(), created);
         QCOMPARE(u->activeBook->accountPartyList.size(), size_t(3));
 
         auto newBook = book("b9");
-        send<LedgerBookCreatedEvent>(ledger, newBook);
+        send<LedgerBookCreatedEvent>(ledger, newBook, u);
         QCOMPARE(u->bookList.front(), newBook);
         QCOMPARE(u->activeBook, newBook);
 
         // A bank record goes to the record's own bank and total.
         const auto k1 = u->bankList[0];
         auto other = bank("k1", 5);  // another object of the same bank
-        send<LedgerBankTransactionAddedEvent>(ledger, bankRecord("r1", "k1", 300, BankTransactionType::income, day(1)), other);
+        send<LedgerBankTransactionAddedEvent>(ledger, bankRecord("r1", "k1", 300, BankTransactionType::income, day(1)), other,
+                                              u);
         QCOMPARE(u->bankList[0], k1);
         QCOMPARE(k1->balance, 1'000'300);
         QCOMPARE(u->bankBalanceSum, 1'500'300);
@@ -276,12 +279,17 @@ private Q_SLOTS:
         auto old = user();
         auto current = user();
         ledger->setUser(current);
-        send<LedgerAccountPartyEditedEvent>(ledger, party(old->activeBook->accountPartyList[0]->id, 999, 0), old);
+        send<LedgerAccountPartyEditedEvent>(ledger, party(old->activeBook->accountPartyList[0]->id, 999, 0), requestFor(ledger, old));
         send<LedgerBankAddedEvent>(ledger, bank("k5", 7), old);
         QCOMPARE(current->activeBook->accountPartyList[0]->debtSum, old->activeBook->accountPartyList[0]->debtSum);
         QVERIFY(!findById(current->bankList, QStringLiteral("k5")));
         QVERIFY(!findById(old->bankList, QStringLiteral("k5")));
-        send<LedgerBankAddedEvent>(ledger, bank("k5", 7));  // no record named: the current one
+        // An answer naming no record changes nothing either.
+        send<LedgerBankAddedEvent>(ledger, bank("k5", 7), nullptr);
+        send<LedgerTransactionAddedEvent>(ledger, transaction({"t9", 5, in, "p1", day(1)}), LedgerRequest());
+        QVERIFY(!findById(current->bankList, QStringLiteral("k5")));
+        QVERIFY(!current->activeBook->bookTransactions.contains(QStringLiteral("t9")));
+        send<LedgerBankAddedEvent>(ledger, bank("k5", 7), current);
         QVERIFY(findById(current->bankList, QStringLiteral("k5")));
     }
 
@@ -293,13 +301,13 @@ private Q_SLOTS:
         auto edited = party("p2", 40, 0);
         edited->name = "نام تازه";
         Recorder recorder(ledger);
-        send<LedgerAccountPartyEditedEvent>(ledger, edited, u);
+        send<LedgerAccountPartyEditedEvent>(ledger, edited, requestFor(ledger, u));
         // The object every page holds takes the server's fields.
         QCOMPARE(u->activeBook->accountPartyList[1], held);
         QCOMPARE(held->name, QStringLiteral("نام تازه"));
         QCOMPARE(held->debtSum, 40);
         QCOMPARE(u->activeBook->accountPartyList.size(), size_t(2));
-        send<LedgerAccountPartyEditedEvent>(ledger, party("p9"), u);
+        send<LedgerAccountPartyEditedEvent>(ledger, party("p9"), requestFor(ledger, u));
         QCOMPARE(u->activeBook->accountPartyList.size(), size_t(2));
         QCOMPARE(recorder.countOf<LedgerAccountPartyEditedState>(), 2);
     }
@@ -318,12 +326,12 @@ private Q_SLOTS:
             transaction({"t4", 50, in, "p2", day(4)}),
         };
         for (const auto &t : added)
-            send<LedgerTransactionAddedEvent>(ledger, t, u);
+            send<LedgerTransactionAddedEvent>(ledger, t, requestFor(ledger, u));
         QCOMPARE(k1->balance, 1'001'000);
         QCOMPARE(u->wareHouse->commodities[0]->amount, 3.0);
 
         Recorder recorder(ledger);
-        send<LedgerAccountPartyDeletedEvent>(ledger, u->activeBook->accountPartyList[0], u);
+        send<LedgerAccountPartyDeletedEvent>(ledger, u->activeBook->accountPartyList[0], requestFor(ledger, u));
 
         QCOMPARE(recorder.countOf<LedgerAccountPartyDeletedState>(), 1);
         const Book &b = *u->activeBook;
@@ -339,7 +347,7 @@ private Q_SLOTS:
         // The deleted transaction's bank record leaves the bank's list with it.
         QCOMPARE(recordIds(*k1), QStringList{"bt1"});
 
-        send<LedgerAccountPartyDeletedEvent>(ledger, nullptr, u);
+        send<LedgerAccountPartyDeletedEvent>(ledger, nullptr, requestFor(ledger, u));
         QCOMPARE(recorder.count(), 1);
     }
 
@@ -396,9 +404,13 @@ private Q_SLOTS:
         k->bankTransactions = {bankRecord("built", "k1", 5, BankTransactionType::income, std::nullopt),
                                bankRecord("r3", "k1", 5, BankTransactionType::income, day(3)),
                                bankRecord("r1", "k1", 5, BankTransactionType::income, day(1))};
+        auto u = user();
+        u->bankList = {k};
+        u->bankBalanceSum = k->balance;
+        ledger->setUser(u);
         Recorder recorder(ledger);
         send<LedgerBankTransactionAddedEvent>(ledger, bankRecord("new", "k1", 50'000, BankTransactionType::outcome, day(2)),
-                                              k);
+                                              k, u);
         QCOMPARE(k->balance, 150'000);
         // Newest first; the record built without a date stays in front.
         QCOMPARE(recordIds(*k), (QStringList{"built", "r3", "new", "r1"}));
@@ -407,9 +419,9 @@ private Q_SLOTS:
         QCOMPARE(state->bank, k);
         QCOMPARE(state->signedAmount, -50'000);
 
-        send<LedgerBankTransactionAddedEvent>(ledger, bankRecord("in", "k1", 7, BankTransactionType::income, day(9)), k);
+        send<LedgerBankTransactionAddedEvent>(ledger, bankRecord("in", "k1", 7, BankTransactionType::income, day(9)), k, u);
         QCOMPARE(stateAs<LedgerBankTransactionAddedState>(recorder.states().at(1))->signedAmount, 7);
-        send<LedgerBankTransactionAddedEvent>(ledger, nullptr, k);
+        send<LedgerBankTransactionAddedEvent>(ledger, nullptr, k, u);
         QCOMPARE(recorder.count(), 2);
     }
 

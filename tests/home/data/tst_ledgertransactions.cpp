@@ -80,7 +80,7 @@ private Q_SLOTS:
         auto ledger = controller();
         Recorder recorder(ledger);
         auto t = transaction({QStringLiteral("t1"), 1'000'000, in, QStringLiteral("p1"), day(3)});
-        send<LedgerTransactionAddedEvent>(ledger, t, u);
+        send<LedgerTransactionAddedEvent>(ledger, t, requestFor(ledger, u));
 
         QCOMPARE(recorder.count(), 1);
         QCOMPARE(stateAs<LedgerTransactionAddedState>(recorder.states()[0])->user, u);
@@ -123,7 +123,7 @@ private Q_SLOTS:
             transaction({"c", 1, out, "p1", day(3)}), transaction({"d", 1, out, "p1", day(1)}),
             transaction({"e", 1, out, "p1", std::nullopt})};
         auto ledger = controller();
-        send<LedgerTransactionAddedEvent>(ledger, transaction({"new", 1, out, "p1", date}), u);
+        send<LedgerTransactionAddedEvent>(ledger, transaction({"new", 1, out, "p1", date}), requestFor(ledger, u));
         QCOMPARE(idsOf(u->activeBook->bookTransactions), expected);
     }
 
@@ -147,7 +147,7 @@ private Q_SLOTS:
                 const auto stored = u->activeBook->bookTransactions[random.bounded(int(list.size()))];
                 auto copy = copyOf(stored);
                 copy->date = day(random.bounded(8), random.bounded(3));
-                send<LedgerTransactionEditedEvent>(ledger, u, stored, copy);
+                send<LedgerTransactionEditedEvent>(ledger, requestFor(ledger, u), stored, copy);
                 // The stored object takes the edit and the place its date
                 // gives it: the list stays newest first.
                 QCOMPARE(u->activeBook->bookTransactions.find(stored->id), stored);
@@ -162,7 +162,7 @@ private Q_SLOTS:
             expected.insert(expected.begin(), added);
             expected = referenceSort(expected);
 
-            send<LedgerTransactionAddedEvent>(ledger, added, u);
+            send<LedgerTransactionAddedEvent>(ledger, added, requestFor(ledger, u));
             QCOMPARE(idsOf(u->activeBook->bookTransactions), idsOf(expected));
         }
     }
@@ -204,7 +204,7 @@ private Q_SLOTS:
         if (!bankTransactionId.isEmpty())
             fields.bankTransaction = bankTransactionId;
         auto ledger = controller();
-        send<LedgerTransactionAddedEvent>(ledger, transaction(fields), u);
+        send<LedgerTransactionAddedEvent>(ledger, transaction(fields), requestFor(ledger, u));
 
         QCOMPARE(k1->balance, 1'000'000 + k1Change);
         QCOMPARE(u->bankBalanceSum, 1'500'000 + totalChange);
@@ -261,7 +261,7 @@ private Q_SLOTS:
         if (c)
             c->movements = WarehouseIOList{line("m0", commodityId, 1, 1, WarehouseIOType::income)};
         auto ledger = controller();
-        send<LedgerTransactionAddedEvent>(ledger, transaction({"t1", 100'000, io, "p1", day(1), {}, {}, {invoiceLine}}), u);
+        send<LedgerTransactionAddedEvent>(ledger, transaction({"t1", 100'000, io, "p1", day(1), {}, {}, {invoiceLine}}), requestFor(ledger, u));
 
         QCOMPARE(u->wareHouse->stockValue.toDouble(), valueBefore + valueChange);
         if (!c)
@@ -310,7 +310,7 @@ private Q_SLOTS:
         u->bankBalanceSum = nearTop;
         auto ledger = controller();
         Recorder states(ledger);
-        send<LedgerTransactionAddedEvent>(ledger, copyOf(big), u);
+        send<LedgerTransactionAddedEvent>(ledger, copyOf(big), requestFor(ledger, u));
         QCOMPARE(u->bankList[0]->balance, nearTop);
         QCOMPARE(u->bankBalanceSum, nearTop);
         QCOMPARE(states.countOf<LedgerTransactionAddedState>(), 0);
@@ -321,8 +321,7 @@ private Q_SLOTS:
         auto ledger = controller();
         send<LedgerTransactionAddedEvent>(ledger, 
             transaction({"t1", 50'000, out, "p9", day(1), QStringLiteral("k2"), {},
-                         {line("l1", "c2", 1, 25'000, WarehouseIOType::outcome)}}),
-            u);
+                         {line("l1", "c2", 1, 25'000, WarehouseIOType::outcome)}}), requestFor(ledger, u));
         QCOMPARE(u->activeBook->claimSum, 50'000);
         QCOMPARE(u->bankList[1]->balance, 450'000);
         QCOMPARE(u->bankBalanceSum, 1'450'000);
@@ -336,17 +335,17 @@ private Q_SLOTS:
         Recorder recorder(ledger);
         const Snapshot before = Snapshot::of(*u);
         auto t = transaction({"t1", 10, in, "p1", day(1)});
-        send<LedgerTransactionAddedEvent>(ledger, nullptr, u);
-        send<LedgerTransactionEditedEvent>(ledger, u, t, nullptr);
+        send<LedgerTransactionAddedEvent>(ledger, nullptr, requestFor(ledger, u));
+        send<LedgerTransactionEditedEvent>(ledger, requestFor(ledger, u), t, nullptr);
         QVERIFY(Snapshot::of(*u) == before);
 
         auto noBook = user();
         noBook->activeBook = nullptr;
         auto b1 = noBook->bookList[0];
-        send<LedgerTransactionAddedEvent>(ledger, t, noBook);
-        send<LedgerTransactionEditedEvent>(ledger, noBook, t, copyOf(t));
-        send<LedgerTransactionDeletedEvent>(ledger, t, noBook);
-        send<LedgerTransactionsLoadedEvent>(ledger, BookTransactionList{t}, noBook);
+        send<LedgerTransactionAddedEvent>(ledger, t, requestFor(ledger, noBook));
+        send<LedgerTransactionEditedEvent>(ledger, requestFor(ledger, noBook), t, copyOf(t));
+        send<LedgerTransactionDeletedEvent>(ledger, t, requestFor(ledger, noBook));
+        send<LedgerTransactionsLoadedEvent>(ledger, BookTransactionList{t}, requestFor(ledger, noBook));
         QCOMPARE(recorder.count(), 0);
         QVERIFY(b1->bookTransactions.empty());
         QCOMPARE(b1->debtSum, 0);
@@ -392,7 +391,7 @@ private Q_SLOTS:
         if (invoice)
             fields.lines = {line("l1", "c1", 0.75, 30'000, type), line("l2", "c2", 2.5, 20'000, type)};
         auto added = transaction(fields);
-        send<LedgerTransactionAddedEvent>(ledger, added, u);
+        send<LedgerTransactionAddedEvent>(ledger, added, requestFor(ledger, u));
         QVERIFY(!(Snapshot::of(*u) == before));
         QCOMPARE(idsOf(u->activeBook->bookTransactions), (QStringList{"x", "t1", "y"}));
 
@@ -402,7 +401,7 @@ private Q_SLOTS:
             deleted->isInvoice = false;
         }
         Recorder recorder(ledger);
-        send<LedgerTransactionDeletedEvent>(ledger, deleted, u);
+        send<LedgerTransactionDeletedEvent>(ledger, deleted, requestFor(ledger, u));
         QCOMPARE(recorder.countOf<LedgerTransactionDeletedState>(), 1);
         QVERIFY(Snapshot::of(*u) == before);
     }
@@ -414,7 +413,7 @@ private Q_SLOTS:
                                            transaction({"t", 10, out, "p1", day(4)}),
                                            transaction({"b", 1, out, "p1", day(3)}),
                                            transaction({"t", 10, out, "p1", day(2)})};
-        send<LedgerTransactionDeletedEvent>(ledger, transaction({"t", 10, out, "p1", day(4)}), u);
+        send<LedgerTransactionDeletedEvent>(ledger, transaction({"t", 10, out, "p1", day(4)}), requestFor(ledger, u));
         QCOMPARE(idsOf(u->activeBook->bookTransactions), (QStringList{"a", "b"}));
         QCOMPARE(u->activeBook->claimSum, -10);
     }
@@ -485,7 +484,7 @@ private Q_SLOTS:
 
         auto ledger = controller();
         Recorder recorder(ledger);
-        send<LedgerTransactionEditedEvent>(ledger, u, stored, edited);
+        send<LedgerTransactionEditedEvent>(ledger, requestFor(ledger, u), stored, edited);
 
         QCOMPARE(recorder.countOf<LedgerTransactionEditedState>(), 1);
         QCOMPARE(u->bankList[0]->balance, 1'000'000 + k1Change);
@@ -532,7 +531,7 @@ private Q_SLOTS:
         const double valueBefore = u->wareHouse->stockValue.toDouble();
 
         auto ledger = controller();
-        send<LedgerTransactionEditedEvent>(ledger, u, stored, edited);
+        send<LedgerTransactionEditedEvent>(ledger, requestFor(ledger, u), stored, edited);
         QCOMPARE(u->wareHouse->commodities[1]->amount, c2Stock);
         QCOMPARE(u->wareHouse->stockValue.toDouble(), valueBefore + valueChange);
         if (storedIsInvoice) {
@@ -555,8 +554,7 @@ private Q_SLOTS:
         Recorder recorder(ledger);
         send<LedgerTransactionsLoadedEvent>(ledger, 
             BookTransactionList{transaction({"t4", 1, in, "p2", day(4)}), loadedT2,
-                                transaction({"t4", 2, in, "p2", day(6)})},
-            u);
+                                transaction({"t4", 2, in, "p2", day(6)})}, requestFor(ledger, u));
 
         const BookTransactionList &list = u->activeBook->bookTransactions;
         QCOMPARE(idsOf(list), (QStringList{"t2", "t4", "t3", "t1"}));
@@ -610,27 +608,26 @@ private Q_SLOTS:
         QCOMPARE(b1.bookTransactions.countOf("d"), 2);
 
         const auto added = transaction({"n", 9, in, "p2", day(6)});
-        send<LedgerTransactionAddedEvent>(ledger, added, u);
+        send<LedgerTransactionAddedEvent>(ledger, added, requestFor(ledger, u));
         QCOMPARE(b1.bookTransactions.find("n"), added);
         QVERIFY(indexAgrees(b1.bookTransactions));
 
         const auto stored = b1.bookTransactions.find("a");
         auto edited = copyOf(stored);
         edited->cost = 8;
-        send<LedgerTransactionEditedEvent>(ledger, u, stored, edited);
+        send<LedgerTransactionEditedEvent>(ledger, requestFor(ledger, u), stored, edited);
         QCOMPARE(b1.bookTransactions.find("a"), stored);
         QCOMPARE(stored->cost, 8);
         QCOMPARE(b1.bookTransactions.countOf("a"), 1);
         QVERIFY(indexAgrees(b1.bookTransactions));
 
-        send<LedgerTransactionDeletedEvent>(ledger, transaction({"d", 5, out, "p1", day(3)}), u);
+        send<LedgerTransactionDeletedEvent>(ledger, transaction({"d", 5, out, "p1", day(3)}), requestFor(ledger, u));
         QVERIFY(!b1.bookTransactions.contains("d"));
         QVERIFY(indexAgrees(b1.bookTransactions, {"d"}));
 
         auto loadedCopy = copyOf(added);
         loadedCopy->cost = 10;
-        send<LedgerTransactionsLoadedEvent>(ledger, BookTransactionList{transaction({"m", 1, in, "p1", day(2)}), loadedCopy},
-                                            u);
+        send<LedgerTransactionsLoadedEvent>(ledger, BookTransactionList{transaction({"m", 1, in, "p1", day(2)}), loadedCopy}, requestFor(ledger, u));
         QCOMPARE(b1.bookTransactions.find("n"), added);
         QCOMPARE(added->cost, 10);
         QCOMPARE(b1.bookTransactions.countOf("n"), 1);
@@ -641,10 +638,10 @@ private Q_SLOTS:
         u->activeBook = u->bookList[1];
         Book &b2 = *u->activeBook;
         const auto other = transaction({"z", 3, out, "p1", day(4), {}, {}, {}, "b2"});
-        send<LedgerTransactionAddedEvent>(ledger, other, u);
+        send<LedgerTransactionAddedEvent>(ledger, other, requestFor(ledger, u));
         QCOMPARE(b2.bookTransactions.find("z"), other);
         QVERIFY(!b1.bookTransactions.contains("z"));
-        send<LedgerTransactionDeletedEvent>(ledger, copyOf(added), u);
+        send<LedgerTransactionDeletedEvent>(ledger, copyOf(added), requestFor(ledger, u));
         QVERIFY(b1.bookTransactions.contains("n"));
         QVERIFY(indexAgrees(b1.bookTransactions));
         QVERIFY(indexAgrees(b2.bookTransactions, {"n"}));

@@ -27,6 +27,8 @@ class TransactionControllerTest : public QObject {
     std::unique_ptr<TestEnvironment> env;
     DevUser *user = nullptr;
     QString bookId;
+    // What a page of that book sends with its requests.
+    LedgerRequest bookRequest;
     QString partyId;
     QString bankId;
     std::shared_ptr<TransactionController> controller;
@@ -38,6 +40,9 @@ class TransactionControllerTest : public QObject {
         bookId = env->addBook(user->id, QStringLiteral("دفتر"), currency);
         saveActiveBookId(bookId);
         saveCurrency(currencyFromWord(currency));
+        bookRequest = LedgerRequest::forBook(nullptr, nullptr);
+        bookRequest.bookId = bookId;
+        bookRequest.currency = currencyFromWord(currency);
         partyId = server().newId();
         server().parties.append(QJsonObject{{"id", partyId},
                                             {"user", user->id},
@@ -60,6 +65,7 @@ class TransactionControllerTest : public QObject {
         event->description = QStringLiteral("  شرح  ");
         event->date = QDateTime(QDate(2024, 5, 1), QTime(14, 30));
         event->sendNotificationSms = false;
+        event->request = bookRequest;
         return event;
     }
 
@@ -124,7 +130,7 @@ private Q_SLOTS:
         QFETCH(QString, amount);
         QFETCH(qint64, cost);
         QFETCH(QString, message);
-        saveCurrency(currencyFromWord(currency));
+        bookRequest.currency = currencyFromWord(currency);
         controller->add(addEvent(amount));
         if (cost == 0) {
             QVERIFY(states->waitFor<TransactionInvalidState>());
@@ -206,6 +212,7 @@ private Q_SLOTS:
         QVERIFY(states->waitFor<TransactionAddedState>());
         const QString id = storedTransactionId();
         auto edit = std::make_shared<TransactionEditEvent>();
+        edit->request = bookRequest;
         edit->transactionId = id;
         edit->amountText = QStringLiteral("۲۰۰");
         edit->partyId = partyId;
@@ -245,6 +252,7 @@ private Q_SLOTS:
         QCOMPARE(user->smsCredit, serverCredit - 1);
 
         auto edit = std::make_shared<TransactionEditEvent>();
+        edit->request = bookRequest;
         edit->transactionId = storedTransactionId();
         edit->amountText = QStringLiteral("300");
         edit->partyId = partyId;
@@ -293,12 +301,12 @@ private Q_SLOTS:
         records->put(RegisterdSMS{RegisterdSMS::unsetId, QStringLiteral("other"), 8});
 
         env->server().failNext("DELETE", "book/transaction", DevResponse::message(500, QStringLiteral("نشد")));
-        controller->add<TransactionDeleteEvent>(id);
+        controller->add<TransactionDeleteEvent>(id, bookRequest);
         QVERIFY(states->waitFor<TransactionDeletedState>());
         QCOMPARE(states->last<TransactionDeletedState>()->result.error(), QStringLiteral("نشد"));
         QCOMPARE(records->findAll().size(), size_t(2));
 
-        controller->add<TransactionDeleteEvent>(id);
+        controller->add<TransactionDeleteEvent>(id, bookRequest);
         QVERIFY(states->waitFor<TransactionDeletedState>());
         QCOMPARE(states->last<TransactionDeletedState>()->result.value()->id, id);
         QCOMPARE(records->findAll().size(), size_t(1));
@@ -311,7 +319,7 @@ private Q_SLOTS:
         controller->add(addEvent(QStringLiteral("100")));
         QVERIFY(states->waitFor<TransactionAddedState>());
         awaitTask(serviceRegistry().get<LocalRecordStore>()->close());
-        controller->add<TransactionDeleteEvent>(storedTransactionId());
+        controller->add<TransactionDeleteEvent>(storedTransactionId(), bookRequest);
         QVERIFY(states->waitFor<TransactionLocalCleanupFailedState>());
         QVERIFY(states->last<TransactionDeletedState>()->result.isSuccess());
         QVERIFY(!stateAs<TransactionBusyState>(controller->state()));
@@ -324,7 +332,7 @@ private Q_SLOTS:
             controller->add(event);
             QVERIFY(states->waitFor<TransactionAddedState>());
         }
-        controller->add<TransactionPartyLoadEvent>(partyId);
+        controller->add<TransactionPartyLoadEvent>(partyId, bookRequest);
         QVERIFY(states->waitFor<TransactionPartyLoadedState>());
         const auto &result = states->last<TransactionPartyLoadedState>()->result;
         QVERIFY(result.isSuccess());
@@ -340,17 +348,17 @@ private Q_SLOTS:
         server().transactions.append(QJsonObject{{"id", "x"}, {"user", user->id}, {"book", bookId},
                                                  {"accountParty", partyId}, {"cost", 5}, {"ioType", "in"},
                                                  {"date", "not a date"}});
-        controller->add<TransactionPartyLoadEvent>(partyId);
+        controller->add<TransactionPartyLoadEvent>(partyId, bookRequest);
         QVERIFY(states->waitFor<TransactionPartyLoadedState>());
         QCOMPARE(states->last<TransactionPartyLoadedState>()->result.error(), QStringLiteral("خطای نامشخص"));
     }
 
     void aFailedReloadEndsTheBusyState() {
         env->server().failNext("GET", "book/transactions", DevResponse::message(500, QStringLiteral("قطع")));
-        controller->add<TransactionBookReloadEvent>();
+        controller->add<TransactionBookReloadEvent>(bookRequest);
         QVERIFY(states->waitFor<TransactionBookReloadFailedState>());
         QCOMPARE(states->last<TransactionBookReloadFailedState>()->message, QStringLiteral("قطع"));
-        controller->add<TransactionBookReloadEvent>();
+        controller->add<TransactionBookReloadEvent>(bookRequest);
         QVERIFY(states->waitFor<TransactionBookReloadedState>());
         QCOMPARE(states->last<TransactionBookReloadedState>()->parties.size(), size_t(1));
     }
