@@ -1,5 +1,7 @@
 #include "ledger/AccountPartiesPage.h"
 
+#include "home/data/PartyChanges.h"
+
 #include "core/CommonMessages.h"
 #include "core/records/User.h"
 #include "home/data/LedgerController.h"
@@ -374,8 +376,10 @@ void AccountPartiesPage::drawListArea(bool toTop) {
         return;
     }
     // The list's own order is a fresh load's, the party changed last first:
-    // a change or a refresh that moved a party's time moves its row too.
-    keepNewestFirst(*m_parties);
+    // the ledger keeps the book's list so after every change and refresh
+    // (a list held without a ledger is put in that order here).
+    if (!ledger())
+        keepPartiesNewestFirst(*m_parties);
     // The active search or sort runs again over the current parties, so
     // the list never keeps a deleted or outdated party and takes in new
     // ones that match.
@@ -412,7 +416,7 @@ void AccountPartiesPage::loadParties() {
 }
 
 void AccountPartiesPage::adoptLoadedList(AccountPartyList loaded, const LedgerRequest &request) {
-    sortByUpdatedAtNewestFirst(loaded);
+    sortPartiesNewestFirst(loaded);
     const std::shared_ptr<Book> book = currentBook();
     const bool forShownBook = !request.user || (book && book->id == request.bookId);
     if (ledger() && request.user) {
@@ -463,7 +467,6 @@ void AccountPartiesPage::onState(const AccountPartiesController::StatePtr &state
     } else if (stateAs<AccountPartiesOpenNewPartyState>(state)) {
         openNewPartySheet();
     } else if (const auto *totals = stateAs<AccountPartiesTotalsState>(state)) {
-        sortByUpdatedAtNewestFirst(*m_parties);
         m_period = totals->period;
         m_summary = {totals->netAmount, totals->inSum, totals->outSum, totals->status};
         showSummary();

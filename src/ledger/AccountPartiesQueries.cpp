@@ -173,21 +173,4 @@ AccountPartyList sortAndFilterParties(const PartySortChoice &choice, const Accou
     return result;
 }
 
-namespace {
 
-bool changedLater(const std::shared_ptr<AccountParty> &a, const std::shared_ptr<AccountParty> &b) {
-    if (!a || !b)
-        return bool(a) && !b;
-    return a->updatedAt > b->updatedAt;
-}
-
-}  // namespace
-
-void sortByUpdatedAtNewestFirst(AccountPartyList &parties) {
-    std::stable_sort(parties.begin(), parties.end(), changedLater);
-}
-
-void keepNewestFirst(AccountPartyList &parties) {
-    if (!std::is_sorted(parties.begin(), parties.end(), changedLater))
-        sortByUpdatedAtNewestFirst(parties);
-}

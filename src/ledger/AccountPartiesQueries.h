@@ -49,7 +49,4 @@ QString partySortTitle(ListSortType sort);
 // compares these by UTF-16 code units, a shorter one first on a tie.
 QString firstCharacter(const QString &name);
 
-// The parties ordered by their last change, newest first.
-void sortByUpdatedAtNewestFirst(AccountPartyList &parties);
-// The same order, sorted only when the list is out of it (one pass when it is not).
-void keepNewestFirst(AccountPartyList &parties);
+

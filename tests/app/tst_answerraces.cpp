@@ -30,7 +30,14 @@
 
 namespace {
 
-enum class Race { slowListThenQuickDelete, refreshAroundAnAdd, bookSwitchAndBack, partyGoneWithEditOpen, twinEdits };
+enum class Race {
+    slowListThenQuickDelete,
+    refreshAroundAnAdd,
+    bookSwitchAndBack,
+    partyGoneWithEditOpen,
+    twinEdits,
+    amountsReloadOlderThanAnAdd
+};
 
 const QString get = QStringLiteral("GET");
 const QString bookLists = QStringLiteral("book/*");
@@ -352,6 +359,45 @@ class AnswerRacesTest : public QObject {
         QCOMPARE(page->listModel()->transactionAt(row)->cost, qint64(40'000));
     }
 
+    // After a refresh the amounts tab loads the book's transactions again;
+    // a receipt is answered before that list.
+    void amountsReloadOlderThanAnAdd() {
+        home = ui->openHome();
+        QVERIFY(waitForAllAnswers(server()));
+        AccountPartyPage *page = openPartyPage(kian);
+        QVERIFY(page);
+        QVERIFY(waitForAllAnswers(server()));
+
+        // The refresh's own read is let through; the tab's read after it is
+        // held.
+        server().delayAnswers(get, bookTransactions, DevServer::untilReleased);
+        const qsizetype listsBefore = server().requestsTo(get, bookTransactions).size();
+        home->openDestination(Destination::update);
+        QTRY_VERIFY_WITH_TIMEOUT(server().requestsTo(get, bookTransactions).size() > listsBefore, 10'000);
+        server().releaseHeldAnswers();
+        QTRY_VERIFY_WITH_TIMEOUT(server().requestsTo(get, bookTransactions).size() > listsBefore + 1, 10'000);
+        QVERIFY(server().answersPending() > 0);
+        server().clearAnswerDelays();
+
+        QTest::mouseClick(page->receivedButton(), Qt::LeftButton);
+        auto *form = waitForTop<TransactionAddPage>();
+        QVERIFY(form);
+        form->amountField()->setText(QStringLiteral("25000"));
+        QTest::mouseClick(form->saveButton(), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(ui->top<AccountPartyPage>() == page, 10'000);
+        QTRY_COMPARE(page->balanceAmount()->text(), QStringLiteral("۲۵,۰۰۰ ریال"));
+
+        // The tab's list, older than the receipt, comes now.
+        server().releaseHeldAnswers();
+        QVERIFY(waitForAllAnswers(server()));
+        QCOMPARE(page->balanceAmount()->text(), QStringLiteral("۲۵,۰۰۰ ریال"));
+        const auto book = home->ledger()->user()->activeBook;
+        bool kept = false;
+        for (const auto &transaction : book->bookTransactions)
+            kept = kept || (transaction && transaction->accountParty == kian);
+        QVERIFY2(kept, "the receipt left the ledger's book with the older list");
+    }
+
 private Q_SLOTS:
     void init() {
         env = std::make_unique<TestEnvironment>();
@@ -387,6 +433,7 @@ private Q_SLOTS:
         QTest::newRow("book switch and back with slow lists") << Race::bookSwitchAndBack;
         QTest::newRow("party gone with its edit page open") << Race::partyGoneWithEditOpen;
         QTest::newRow("twin answers to two edits") << Race::twinEdits;
+        QTest::newRow("amounts reload older than an add") << Race::amountsReloadOlderThanAnAdd;
     }
     void answersInAnyOrder() {
         QFETCH(Race, race);
@@ -405,6 +452,9 @@ private Q_SLOTS:
             break;
         case Race::twinEdits:
             twinEdits();
+            break;
+        case Race::amountsReloadOlderThanAnAdd:
+            amountsReloadOlderThanAnAdd();
             break;
         }
         if (QTest::currentTestFailed())

@@ -2,6 +2,7 @@
 // the sort and filter.
 
 #include "core/records/MoneyUnits.h"
+#include "home/data/PartyChanges.h"
 #include "ledger/AccountPartiesQueries.h"
 #include "support/LedgerFixture.h"
 
@@ -234,7 +235,7 @@ private Q_SLOTS:
         parties[2]->updatedAt = day(3);
         parties[3]->updatedAt = day(0);
         parties[4]->updatedAt = day(4);
-        sortByUpdatedAtNewestFirst(parties);
+        sortPartiesNewestFirst(parties);
         QCOMPARE(idsOf(parties), (QStringList{"b", "e", "c", "a", "d"}));
     }
 };

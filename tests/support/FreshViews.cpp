@@ -9,6 +9,7 @@
 #include "banks/BankTransactionModel.h"
 #include "banks/LiquidityCard.h"
 #include "core/ServiceRegistry.h"
+#include "home/data/PartyChanges.h"
 #include "core/format/NumberFormat.h"
 #include "core/format/PersianDigits.h"
 #include "core/format/QuantityText.h"
@@ -226,7 +227,7 @@ QString partyListDifference(AccountPartiesPage *page, const Book &book) {
     if (!page)
         return QStringLiteral("the party list tab is missing");
     AccountPartyList parties = book.accountPartyList;
-    sortByUpdatedAtNewestFirst(parties);
+    sortPartiesNewestFirst(parties);
     const QString query = page->searchField()->text();
     const QString view = QStringLiteral("the party list (search %1)").arg(quoted(query));
     if (QString d = firstRowDifference(view, rowsOf(page->listModel(), &AccountPartiesListModel::partyAt),

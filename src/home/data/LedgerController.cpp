@@ -39,6 +39,8 @@ std::shared_ptr<User> LedgerController::survivorOf(const std::shared_ptr<User> &
 
 void LedgerController::setUser(std::shared_ptr<User> user) {
     m_user = std::move(user);
+    if (m_user)
+        orderParties(*m_user);
     if (m_user && m_user->activeBook && m_user->activeBook->id != readActiveBookId()) {
         saveActiveBookId(m_user->activeBook->id);
         saveCurrency(m_user->activeBook->bookCurrency);
@@ -72,7 +74,15 @@ LedgerController::Target LedgerController::targetOf(const LedgerRequest &request
     return {user, findById(user->bookList, request.bookId)};
 }
 
-bool LedgerController::changeBook(const Target &target, std::function<bool(User &, Book &)> apply) {
+bool LedgerController::changeBook(const Target &target, std::function<bool(User &, Book &)> change) {
+    // A change may move a party's time: the book's party list keeps its
+    // order (the one a fresh load shows).
+    std::function<bool(User &, Book &)> apply = [change](User &user, Book &book) {
+        const bool changed = change(user, book);
+        if (changed)
+            keepPartiesNewestFirst(book.accountPartyList);
+        return changed;
+    };
     if (!apply(*target.user, *target.book))
         return false;
     if (!m_refreshLogs.empty()) {
@@ -84,6 +94,11 @@ bool LedgerController::changeBook(const Target &target, std::function<bool(User 
             log->push_back(replay);
     }
     return true;
+}
+
+void LedgerController::orderParties(User &user) {
+    if (user.activeBook)
+        keepPartiesNewestFirst(user.activeBook->accountPartyList);
 }
 
 bool LedgerController::changeUser(const std::shared_ptr<User> &user, std::function<bool(User &)> apply) {
@@ -230,6 +245,7 @@ QCoro::Task<> LedgerController::onRefresh(std::shared_ptr<const LedgerRefreshEve
     // made twice.
     for (const Replay &replay : *applied)
         replay(*user);
+    orderParties(*user);
 
     if (m_user && m_user != user) {
         m_replaced.push_back(m_user);
@@ -348,6 +364,8 @@ void LedgerController::onAccountPartiesLoaded(std::shared_ptr<const LedgerAccoun
         return;
     const ChangeLog &changes = changesOf(target.book->id);
     adoptLoadedParties(*target.book, parties, &changes, event->request.sentAt);
+    keepPartiesNewestFirst(target.book->accountPartyList);
+    parties = target.book->accountPartyList;
     emitNew<LedgerAccountPartiesLoadedState>(std::move(parties), target.book->id);
 }
 
@@ -430,7 +448,10 @@ void LedgerController::onBookSelected(std::shared_ptr<const LedgerBookSelectedEv
     if (!book || book->id == readActiveBookId())
         return;
     // The user's own choice, made on the current record.
-    emitNew<LedgerBookSelectedState>(selectBook(m_user.get(), book));
+    auto selected = selectBook(m_user.get(), book);
+    if (m_user)
+        orderParties(*m_user);
+    emitNew<LedgerBookSelectedState>(std::move(selected));
 }
 
 void LedgerController::onBookDeleted(std::shared_ptr<const LedgerBookDeletedEvent> event) {
@@ -438,6 +459,7 @@ void LedgerController::onBookDeleted(std::shared_ptr<const LedgerBookDeletedEven
     if (!user || !event->book)
         return;
     deleteBook(*user, event->book->id);
+    orderParties(*user);
     m_changes.remove(event->book->id);
     emitNew<LedgerBookDeletedState>(user);
 }
@@ -483,7 +505,9 @@ void LedgerController::onBankTransactionAdded(std::shared_ptr<const LedgerBankTr
     const std::shared_ptr<Bank> bank = user ? findById(user->bankList, event->bank->id) : nullptr;
     if (!bank)
         return;
-    if (const auto signedAmount = addBankRecord(user.get(), *bank, record))
+    const auto signedAmount = addBankRecord(user.get(), *bank, record);
+    orderParties(*user);
+    if (signedAmount)
         emitNew<LedgerBankTransactionAddedState>(bank, *signedAmount);
 }
 
@@ -492,6 +516,7 @@ void LedgerController::onBankTransactionDeleted(std::shared_ptr<const LedgerBank
     if (!user || !event->bankTransaction)
         return;
     deleteBankRecord(*user, *event->bankTransaction);
+    orderParties(*user);
     emitNew<LedgerBankTransactionDeletedState>();
 }
 

@@ -76,8 +76,10 @@ private:
     ChangeLog &changesOf(const QString &bookId) { return m_changes[bookId]; }
     // Runs `apply` on the target's book; when it changed anything, every
     // refresh under way replays it on the record it builds.
-    bool changeBook(const Target &target, std::function<bool(User &, Book &)> apply);
+    bool changeBook(const Target &target, std::function<bool(User &, Book &)> change);
     bool changeUser(const std::shared_ptr<User> &user, std::function<bool(User &)> apply);
+    // The current book's parties in their order (see keepPartiesNewestFirst).
+    static void orderParties(User &user);
     // Every refresh under way replays `replay` on the record it builds.
     void replayOnRefresh(const Replay &replay);
 

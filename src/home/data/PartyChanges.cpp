@@ -7,6 +7,7 @@
 
 #include <QHash>
 #include <QSet>
+#include <algorithm>
 
 void adoptLoadedParties(Book &book, AccountPartyList &parties, const ChangeLog *changes, quint64 sentAt) {
     const auto changedSince = [&](const QString &id) {
@@ -67,4 +68,23 @@ bool deleteParty(User &user, Book &book, const QString &partyId) {
     // All of the party's transactions leave the list in one pass.
     book.bookTransactions.removeIf(isOfParty);
     return true;
+}
+
+namespace {
+
+bool changedLater(const std::shared_ptr<AccountParty> &a, const std::shared_ptr<AccountParty> &b) {
+    if (!a || !b)
+        return bool(a) && !b;
+    return a->updatedAt > b->updatedAt;
+}
+
+}  // namespace
+
+void sortPartiesNewestFirst(AccountPartyList &parties) {
+    std::stable_sort(parties.begin(), parties.end(), changedLater);
+}
+
+void keepPartiesNewestFirst(AccountPartyList &parties) {
+    if (!std::is_sorted(parties.begin(), parties.end(), changedLater))
+        sortPartiesNewestFirst(parties);
 }

@@ -19,6 +19,13 @@
 void adoptLoadedParties(Book &book, AccountPartyList &parties, const ChangeLog *changes = nullptr,
                         quint64 sentAt = 0);
 
+// The parties ordered by their last change, newest first (a book's list is
+// kept so by the ledger; a stable sort).
+void sortPartiesNewestFirst(AccountPartyList &parties);
+// The same order, sorted only when the list is out of it (one pass when it
+// is not).
+void keepPartiesNewestFirst(AccountPartyList &parties);
+
 // A party new to the book goes to the front of its list. False when the book
 // has a party of that id already.
 bool addParty(Book &book, const std::shared_ptr<AccountParty> &party);

@@ -58,8 +58,6 @@ TransactionController::TransactionController(std::shared_ptr<BankRepository> ban
       m_transactions(std::move(transactions)), m_parties(std::move(parties)), m_records(std::move(records)),
       m_invoicePdf(std::move(invoicePdf)) {
     on<TransactionPartyLoadEvent>(&TransactionController::onPartyLoad);
-    on<TransactionPartySearchEvent>(&TransactionController::onPartySearch);
-    on<TransactionSearchEvent>(&TransactionController::onSearch);
     on<TransactionBookLoadEvent>(&TransactionController::onBookLoad);
     on<TransactionBookReloadEvent>(&TransactionController::onBookReload);
     on<TransactionSortEvent>(&TransactionController::onSort);
@@ -77,18 +75,6 @@ QCoro::Task<> TransactionController::onPartyLoad(std::shared_ptr<const Transacti
     const LedgerRequest request = event->request;
     TransactionListResult result = co_await m_transactions->getPartyTransactions(event->partyId, request.bookId);
     emitNew<TransactionPartyLoadedState>(std::move(result), request);
-}
-
-void TransactionController::onPartySearch(std::shared_ptr<const TransactionPartySearchEvent> event) {
-    emitNew<TransactionListState>(event->index->searchCostOrDescription(event->query));
-}
-
-void TransactionController::onSearch(std::shared_ptr<const TransactionSearchEvent> event) {
-    auto found = event->index->searchWithPartyNames(event->query);
-    if (!found)
-        emitNew<TransactionListState>(event->index->transactions());
-    else
-        emitNew<TransactionSearchResultState>(std::move(*found), event->index, event->query);
 }
 
 QCoro::Task<> TransactionController::onBookLoad(std::shared_ptr<const TransactionBookLoadEvent> event) {

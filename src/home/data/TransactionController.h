@@ -14,7 +14,7 @@ class LocalRecordStore;
 class TransactionRepository;
 
 // The page controller of money transactions and invoices: loads a party's or
-// the book's transactions, searches, filters and sorts a list it is given,
+// the book's transactions, filters and sorts a list it is given,
 // adds, edits and deletes a transaction on the server, prepares one for
 // sharing, and answers the add form's questions (may a bank be chosen, may a
 // notification SMS be sent). It never changes the ledger itself: pages pass
@@ -32,8 +32,6 @@ public:
 
 private:
     QCoro::Task<> onPartyLoad(std::shared_ptr<const TransactionPartyLoadEvent> event);
-    void onPartySearch(std::shared_ptr<const TransactionPartySearchEvent> event);
-    void onSearch(std::shared_ptr<const TransactionSearchEvent> event);
     QCoro::Task<> onBookLoad(std::shared_ptr<const TransactionBookLoadEvent> event);
     QCoro::Task<> onBookReload(std::shared_ptr<const TransactionBookReloadEvent> event);
     void onSort(std::shared_ptr<const TransactionSortEvent> event);

@@ -31,23 +31,6 @@ struct TransactionPartyLoadEvent : TransactionEvent {
     const LedgerRequest request;
 };
 
-// A search of a party's transactions, over the page's index of them.
-struct TransactionPartySearchEvent : TransactionEvent {
-    TransactionPartySearchEvent(QString query, std::shared_ptr<const TransactionSearchIndex> index)
-        : query(std::move(query)), index(std::move(index)) {}
-    const QString query;
-    const std::shared_ptr<const TransactionSearchIndex> index;
-};
-
-// A search of the book's transactions (party names too), over the page's
-// index of them.
-struct TransactionSearchEvent : TransactionEvent {
-    TransactionSearchEvent(QString query, std::shared_ptr<const TransactionSearchIndex> index)
-        : query(std::move(query)), index(std::move(index)) {}
-    const QString query;
-    const std::shared_ptr<const TransactionSearchIndex> index;
-};
-
 struct TransactionBookLoadEvent : TransactionEvent {
     explicit TransactionBookLoadEvent(LedgerRequest request = LedgerRequest()) : request(std::move(request)) {}
     const LedgerRequest request;

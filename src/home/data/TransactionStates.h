@@ -125,23 +125,6 @@ struct TransactionSortedState : TransactionState {
     const ListSortType sort;
 };
 
-struct TransactionSearchResultState : TransactionState {
-    explicit TransactionSearchResultState(BookTransactionList transactions,
-                                          std::shared_ptr<const TransactionSearchIndex> index = nullptr,
-                                          QString query = QString())
-        : transactions(std::move(transactions)), index(std::move(index)), query(std::move(query)) {}
-    const BookTransactionList transactions;
-    // What was searched: a page whose list is still this index can show the
-    // rows as they are.
-    const std::shared_ptr<const TransactionSearchIndex> index;
-    const QString query;
-};
-
-struct TransactionListState : TransactionState {
-    explicit TransactionListState(BookTransactionList transactions) : transactions(std::move(transactions)) {}
-    const BookTransactionList transactions;
-};
-
 struct TransactionBanksLoadedState : TransactionState {
     explicit TransactionBanksLoadedState(BankListResult result) : result(std::move(result)) {}
     const BankListResult result;
