@@ -111,10 +111,30 @@ BankPage::BankPage(QString bankId, std::shared_ptr<LedgerController> ledger, QWi
     if (m_ledger) {
         // Every change of the ledger (a record added or deleted, an edit, a
         // refresh, a logout) is drawn from the current record.
-        m_ledger->listen(this, [this](const LedgerController::StatePtr &) { redraw(); });
+        m_ledger->listen(this, [this](const LedgerController::StatePtr &state) {
+            // A list older than a change was not taken: it is asked again.
+            if (const auto *loaded = stateAs<LedgerBankRecordsLoadedState>(state);
+                loaded && loaded->bankId == m_bankId) {
+                m_recordsTaken = !loaded->outdated;
+                if (loaded->outdated) {
+                    loadRecords();
+                    return;
+                }
+            }
+            redraw();
+        });
     }
     m_drawn = opened;
     redraw();
+    loadRecords();
+}
+
+void BankPage::loadRecords() {
+    // The ledger takes the answer for the record current now, unless it
+    // changed meanwhile.
+    m_recordsTaken = false;
+    m_loadFor = m_ledger ? m_ledger->user() : nullptr;
+    m_loadSentAt = m_ledger ? m_ledger->changeCount() : 0;
     m_controller->add<BankTransactionsLoadEvent>(m_bankId);
 }
 
@@ -153,7 +173,7 @@ void BankPage::redraw() {
     if (m_drawn.lock() != shown) {
         // A refresh brought the account anew: its records are loaded again.
         m_drawn = shown;
-        m_controller->add<BankTransactionsLoadEvent>(m_bankId);
+        loadRecords();
     }
     qCInfo(appLog) << "bank page drawn with" << shown->bankTransactions.size() << "records";
     m_appBar->setTitle(shown->name);
@@ -256,9 +276,10 @@ void BankPage::onState(const BankController::StatePtr &state) {
         }
         BankTransactionList records = loaded->result.value();
         sortBankRecordsNewestFirst(records);
-        if (const std::shared_ptr<Bank> shown = bank())
-            shown->bankTransactions = std::move(records);
-        redraw();
+        // The ledger keeps the records in the bank it holds (the page
+        // redraws on its state).
+        if (m_ledger)
+            m_ledger->add<LedgerBankRecordsLoadedEvent>(m_loadFor, m_bankId, std::move(records), m_loadSentAt);
         return;
     }
     if (stateAs<BankTransactionAddedState>(state)) {
@@ -289,10 +310,10 @@ void BankPage::onState(const BankController::StatePtr &state) {
         }
         const std::shared_ptr<BankTransaction> &record = deleted->result.value();
         showMySnackbar({QStringLiteral("با موفقیت حذف شد"), this, MySnackbarType::success});
+        // The ledger takes the record out of its bank (the page redraws on
+        // its state).
         if (m_ledger && record)
             m_ledger->add<LedgerBankTransactionDeletedEvent>(m_recordDeleteFor, record);
-        if (const std::shared_ptr<Bank> shown = bank(); shown && record)
-            removeAllById(shown->bankTransactions, record->id);
         redraw();
         if (m_detailSheet)
             m_detailSheet->close();

@@ -56,6 +56,8 @@ public:
     // The guard of the account's deletion (busy from the confirmation until
     // the server's answer).
     const SubmitGuard &deleteGuard() const { return m_deleteGuard; }
+    // The ledger took the records the page loaded last.
+    bool recordsTaken() const { return m_recordsTaken; }
     const LoadingOverlay &loading() const { return m_loading; }
     // The open sheets (null when none).
     BankTransactionDetailSheet *detailSheet() const;
@@ -74,6 +76,8 @@ private:
     void redraw();
     void onState(const BankController::StatePtr &state);
     void applyEdit(const std::shared_ptr<Bank> &edited, const std::shared_ptr<User> &user);
+    // Asks for the account's records.
+    void loadRecords();
     // Closes the page when its account is gone, with the pages above it.
     void closeWhenGone();
 
@@ -84,6 +88,11 @@ private:
     SubmitGuard m_deleteGuard;
     // The record current when a bank record's deletion was sent.
     std::shared_ptr<User> m_recordDeleteFor;
+    // What the records' load was sent for: the record and the ledger's
+    // change count then.
+    std::shared_ptr<User> m_loadFor;
+    quint64 m_loadSentAt = 0;
+    bool m_recordsTaken = false;
     std::shared_ptr<BankController> m_controller;
     LoadingOverlay m_loading;
     QPointer<BankTransactionDetailSheet> m_detailSheet;

@@ -91,10 +91,13 @@ class BankPagesTest : public QObject {
     BankPage *openBankPage(BankListPage *list, int row) {
         list->openBank(list->model()->bankAt(row));
         auto *page = ui->top<BankPage>();
-        // The page loads the account's records when it opens.
+        // The page loads the account's records when it opens; the ledger
+        // takes them into the account it holds.
         if (page && !QTest::qWaitFor([page] {
                 return stateAs<BankTransactionsLoadedState>(page->controller()->state()) != nullptr;
             }))
+            return nullptr;
+        if (page && !QTest::qWaitFor([page] { return page->recordsTaken(); }))
             return nullptr;
         return page;
     }

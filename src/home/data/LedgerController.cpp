@@ -85,6 +85,7 @@ bool LedgerController::changeBook(const Target &target, std::function<bool(User 
     };
     if (!apply(*target.user, *target.book))
         return false;
+    ++m_recordChanges;
     if (!m_refreshLogs.empty()) {
         Replay replay = [bookId = target.book->id, apply](User &user) {
             if (const auto book = findById(user.bookList, bookId))
@@ -104,6 +105,7 @@ void LedgerController::orderParties(User &user) {
 bool LedgerController::changeUser(const std::shared_ptr<User> &user, std::function<bool(User &)> apply) {
     if (!apply(*user))
         return false;
+    ++m_recordChanges;
     replayOnRefresh([apply](User &record) { apply(record); });
     return true;
 }
@@ -164,6 +166,7 @@ void LedgerController::registerHandlers() {
     on(&LedgerController::onBankDeleted);
     on(&LedgerController::onBankTransactionAdded);
     on(&LedgerController::onBankTransactionDeleted);
+    on(&LedgerController::onBankRecordsLoaded);
     on(&LedgerController::onCommodityAdded);
     on(&LedgerController::onCommodityEdited);
     on(&LedgerController::onCommodityDeleted);
@@ -252,6 +255,7 @@ QCoro::Task<> LedgerController::onRefresh(std::shared_ptr<const LedgerRefreshEve
         if (m_user->wareHouse)
             m_replacedWarehouses.push_back(m_user->wareHouse);
     }
+    ++m_recordChanges;
     std::erase_if(m_replaced, [](const std::weak_ptr<User> &replaced) { return replaced.expired(); });
     std::erase_if(m_replacedWarehouses, [](const std::weak_ptr<WareHouse> &replaced) { return replaced.expired(); });
     m_user = user;
@@ -506,6 +510,7 @@ void LedgerController::onBankTransactionAdded(std::shared_ptr<const LedgerBankTr
     if (!bank)
         return;
     const auto signedAmount = addBankRecord(user.get(), *bank, record);
+    ++m_recordChanges;
     orderParties(*user);
     if (signedAmount)
         emitNew<LedgerBankTransactionAddedState>(bank, *signedAmount);
@@ -516,8 +521,24 @@ void LedgerController::onBankTransactionDeleted(std::shared_ptr<const LedgerBank
     if (!user || !event->bankTransaction)
         return;
     deleteBankRecord(*user, *event->bankTransaction);
+    ++m_recordChanges;
     orderParties(*user);
     emitNew<LedgerBankTransactionDeletedState>();
+}
+
+void LedgerController::onBankRecordsLoaded(std::shared_ptr<const LedgerBankRecordsLoadedEvent> event) {
+    const auto user = recordFor(event->user);
+    const auto bank = user ? findById(user->bankList, event->bankId) : nullptr;
+    if (!bank)
+        return;
+    // A list sent before a change may lack a record added since or hold
+    // one deleted since: the page asks again.
+    if (event->sentAt != m_recordChanges) {
+        emitNew<LedgerBankRecordsLoadedState>(event->bankId, true);
+        return;
+    }
+    bank->bankTransactions = event->records;
+    emitNew<LedgerBankRecordsLoadedState>(event->bankId, false);
 }
 
 // ---- Warehouse ----

@@ -57,6 +57,10 @@ public:
     // record, its book id empty without such a book.
     LedgerRequest request(const QString &partyId = QString(), const QString &bookId = QString());
 
+    // How many changes the ledger has made to its records (books, parties,
+    // transactions, banks, and each refresh's new record) so far.
+    quint64 changeCount() const { return m_recordChanges; }
+
 private:
     // The record and book an answer acts on.
     struct Target {
@@ -127,6 +131,7 @@ private:
     void onBankDeleted(std::shared_ptr<const LedgerBankDeletedEvent> event);
     void onBankTransactionAdded(std::shared_ptr<const LedgerBankTransactionAddedEvent> event);
     void onBankTransactionDeleted(std::shared_ptr<const LedgerBankTransactionDeletedEvent> event);
+    void onBankRecordsLoaded(std::shared_ptr<const LedgerBankRecordsLoadedEvent> event);
 
     // Warehouse.
     void onCommodityAdded(std::shared_ptr<const LedgerCommodityAddedEvent> event);
@@ -140,6 +145,7 @@ private:
     void onLogout(std::shared_ptr<const LedgerLogoutEvent> event);
 
     std::shared_ptr<User> m_user;
+    quint64 m_recordChanges = 0;
     // Records replaced by a refresh (until a logout).
     std::vector<std::weak_ptr<User>> m_replaced;
     std::vector<std::weak_ptr<WareHouse>> m_replacedWarehouses;

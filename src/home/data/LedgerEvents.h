@@ -182,6 +182,19 @@ struct LedgerBankTransactionAddedEvent : LedgerEvent {
     const std::shared_ptr<User> user;
 };
 
+// A bank's records as its page loaded them, newest first. `sentAt` is the
+// ledger's change count (LedgerController::changeCount) when the load was
+// sent: a list older than a change of the record is not taken.
+struct LedgerBankRecordsLoadedEvent : LedgerEvent {
+    LedgerBankRecordsLoadedEvent(std::shared_ptr<User> user, QString bankId, BankTransactionList records,
+                                 quint64 sentAt)
+        : user(std::move(user)), bankId(std::move(bankId)), records(std::move(records)), sentAt(sentAt) {}
+    const std::shared_ptr<User> user;
+    const QString bankId;
+    const BankTransactionList records;
+    const quint64 sentAt;
+};
+
 struct LedgerBankTransactionDeletedEvent : LedgerEvent {
     LedgerBankTransactionDeletedEvent(std::shared_ptr<User> user, std::shared_ptr<BankTransaction> bankTransaction)
         : user(std::move(user)), bankTransaction(std::move(bankTransaction)) {}

@@ -123,6 +123,15 @@ struct LedgerBankTransactionAddedState : LedgerState {
 
 struct LedgerBankTransactionDeletedState : LedgerState {};
 
+// A bank's loaded records: taken into the bank, or (`outdated`) not taken
+// because the record changed after the load was sent: its page loads them
+// again.
+struct LedgerBankRecordsLoadedState : LedgerState {
+    LedgerBankRecordsLoadedState(QString bankId, bool outdated) : bankId(std::move(bankId)), outdated(outdated) {}
+    const QString bankId;
+    const bool outdated;
+};
+
 // States that hand back the changed warehouse.
 struct LedgerWarehouseChangedState : LedgerState {
     explicit LedgerWarehouseChangedState(std::shared_ptr<WareHouse> warehouse) : warehouse(std::move(warehouse)) {}

@@ -54,12 +54,18 @@ private:
         return id;
     }
 
+    // Each party changed a minute after the one added before it.
     QString addParty(const QString &book, const QString &name) {
         const QString id = server().newId();
-        server().parties.append(QJsonObject{
-            {"id", id}, {"user", userId}, {"book", book}, {"name", name}, {"updatedAt", DevState::now()}});
+        const QDateTime changed = QDateTime(QDate(2024, 3, 1), QTime(8, 0), Qt::UTC).addSecs(60 * partiesAdded++);
+        server().parties.append(QJsonObject{{"id", id},
+                                            {"user", userId},
+                                            {"book", book},
+                                            {"name", name},
+                                            {"updatedAt", changed.toString(Qt::ISODateWithMs)}});
         return id;
     }
+    int partiesAdded = 0;
 
     // A transaction of `book` dated `daysAgo` days back, named by its description.
     void addTransaction(const QString &book, const QString &party, const QString &name, int daysAgo) {
@@ -106,6 +112,7 @@ private:
 private Q_SLOTS:
     void init() {
         env = std::make_unique<TestEnvironment>();
+        partiesAdded = 0;
         env->fillRegistry();
         DevUser account;
         account.name = "کاربر آزمون";
@@ -171,8 +178,9 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("parties");
         QTest::addColumn<QStringList>("transactions");
 
-        // The user record brings both lists in the server's order.
-        QTest::newRow("parties fail") << "book/ap" << QStringList{"A1", "A2", "A3"}
+        // The user record brings both lists in the server's order; the
+        // ledger keeps the parties by their change time, newest first.
+        QTest::newRow("parties fail") << "book/ap" << QStringList{"A3", "A2", "A1"}
                                       << QStringList{"a1", "a2", "a5"};
         QTest::newRow("transactions fail")
             << "book/transactions" << QStringList{"A3", "A2", "A1"} << QStringList{"a2", "a5", "a1"};
