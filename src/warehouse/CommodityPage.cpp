@@ -148,7 +148,15 @@ void CommodityPage::loadMovementsIfMissing() {
         return;
     if (!m_loadAskedFor.expired() && m_loadAskedFor.lock() == current)
         return;
-    m_loadAskedFor = current;
+    loadMovements();
+}
+
+void CommodityPage::loadMovements() {
+    m_loadAskedFor = commodity();
+    // The ledger takes the answer for the record current now, unless it
+    // changed meanwhile.
+    m_loadFor = m_ledger ? m_ledger->user() : nullptr;
+    m_loadSentAt = m_ledger ? m_ledger->changeCount() : 0;
     m_controller->add<WarehouseIOListLoadEvent>(m_commodityId);
 }
 
@@ -195,13 +203,12 @@ void CommodityPage::onState(const WarehouseController::StatePtr &state) {
                 showMySnackbar({QStringLiteral("خطا در دریافت لیست ورود و خروج"), this, MySnackbarType::error});
             return;
         }
-        // Kept in the current record's object of the commodity.
-        if (const auto current = commodity()) {
-            WarehouseIOList movements = loaded->result.value();
-            sortNewestFirst(movements);
-            current->movements = std::move(movements);
-        }
-        redraw();
+        // The ledger keeps them in the current record's object of the
+        // commodity (the page redraws on its state).
+        WarehouseIOList movements = loaded->result.value();
+        sortNewestFirst(movements);
+        if (m_ledger)
+            m_ledger->add<LedgerCommodityMovementsLoadedEvent>(m_loadFor, id, std::move(movements), m_loadSentAt);
         return;
     }
     if (const auto *deleted = stateAs<WarehouseIODeletedState>(state)) {
@@ -237,7 +244,13 @@ void CommodityPage::onState(const WarehouseController::StatePtr &state) {
     }
 }
 
-void CommodityPage::onLedgerState(const std::shared_ptr<const LedgerState> &) {
+void CommodityPage::onLedgerState(const std::shared_ptr<const LedgerState> &state) {
+    // A list older than a change was not taken: it is asked again.
+    if (const auto *loaded = stateAs<LedgerCommodityMovementsLoadedState>(state);
+        loaded && loaded->outdated && loaded->commodityId == m_commodityId) {
+        loadMovements();
+        return;
+    }
     // Every ledger change: the stock and the movements of the current
     // record's commodity, or the page closes when it is gone.
     redraw();

@@ -59,10 +59,16 @@ private:
     // Asks for the movements when the current object of the commodity has
     // none loaded (once per object: a refresh brings a new one).
     void loadMovementsIfMissing();
+    // Asks for the commodity's movements.
+    void loadMovements();
     void closeIfGone();
 
     QString m_commodityId;
     std::weak_ptr<Commodity> m_loadAskedFor;
+    // What the movements' load was sent for: the record and the ledger's
+    // change count then.
+    std::shared_ptr<User> m_loadFor;
+    quint64 m_loadSentAt = 0;
     SubmitGuard m_deleteGuard;
     std::shared_ptr<WarehouseController> m_controller;
     std::shared_ptr<LedgerController> m_ledger;

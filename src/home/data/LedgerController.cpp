@@ -172,6 +172,7 @@ void LedgerController::registerHandlers() {
     on(&LedgerController::onCommodityDeleted);
     on(&LedgerController::onWarehouseIOAdded);
     on(&LedgerController::onWarehouseIODeleted);
+    on(&LedgerController::onCommodityMovementsLoaded);
     on(&LedgerController::onProfileUpdated);
     on(&LedgerController::onLogout);
 }
@@ -553,6 +554,7 @@ void LedgerController::onCommodityAdded(std::shared_ptr<const LedgerCommodityAdd
         if (record.wareHouse)
             addCommodity(*record.wareHouse, commodity);
     });
+    ++m_recordChanges;
     emitNew<LedgerCommodityAddedState>(warehouse);
 }
 
@@ -565,6 +567,7 @@ void LedgerController::onCommodityEdited(std::shared_ptr<const LedgerCommodityEd
         if (record.wareHouse)
             editCommodity(*record.wareHouse, commodity);
     });
+    ++m_recordChanges;
     emitNew<LedgerCommodityEditedState>(warehouse);
 }
 
@@ -578,6 +581,7 @@ void LedgerController::onCommodityDeleted(std::shared_ptr<const LedgerCommodityD
         if (record.wareHouse)
             deleteCommodity(*record.wareHouse, commodityId);
     });
+    ++m_recordChanges;
     emitNew<LedgerCommodityDeletedState>(warehouse);
 }
 
@@ -586,6 +590,7 @@ void LedgerController::onWarehouseIOAdded(std::shared_ptr<const LedgerWarehouseI
     if (!event->movement || !user || !user->wareHouse)
         return;
     addMovement(*user->wareHouse, event->movement);
+    ++m_recordChanges;
     emitNew<LedgerWarehouseIOAddedState>(user);
 }
 
@@ -594,7 +599,24 @@ void LedgerController::onWarehouseIODeleted(std::shared_ptr<const LedgerWarehous
     if (!event->movement || !warehouse)
         return;
     deleteMovement(*warehouse, *event->movement);
+    ++m_recordChanges;
     emitNew<LedgerWarehouseIODeletedState>(warehouse);
+}
+
+void LedgerController::onCommodityMovementsLoaded(std::shared_ptr<const LedgerCommodityMovementsLoadedEvent> event) {
+    const auto user = recordFor(event->user);
+    const auto commodity =
+        user && user->wareHouse ? findById(user->wareHouse->commodities, event->commodityId) : nullptr;
+    if (!commodity)
+        return;
+    // A list sent before a change may lack a movement added since: the
+    // page asks again.
+    if (event->sentAt != m_recordChanges) {
+        emitNew<LedgerCommodityMovementsLoadedState>(event->commodityId, true);
+        return;
+    }
+    commodity->movements = event->movements;
+    emitNew<LedgerCommodityMovementsLoadedState>(event->commodityId, false);
 }
 
 // ---- Profile and logout ----

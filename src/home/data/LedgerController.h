@@ -58,7 +58,8 @@ public:
     LedgerRequest request(const QString &partyId = QString(), const QString &bookId = QString());
 
     // How many changes the ledger has made to its records (books, parties,
-    // transactions, banks, and each refresh's new record) so far.
+    // transactions, banks, the warehouse, and each refresh's new record) so
+    // far.
     quint64 changeCount() const { return m_recordChanges; }
 
 private:
@@ -139,6 +140,7 @@ private:
     void onCommodityDeleted(std::shared_ptr<const LedgerCommodityDeletedEvent> event);
     void onWarehouseIOAdded(std::shared_ptr<const LedgerWarehouseIOAddedEvent> event);
     void onWarehouseIODeleted(std::shared_ptr<const LedgerWarehouseIODeletedEvent> event);
+    void onCommodityMovementsLoaded(std::shared_ptr<const LedgerCommodityMovementsLoadedEvent> event);
 
     // Profile and logout.
     void onProfileUpdated(std::shared_ptr<const LedgerProfileUpdatedEvent> event);

@@ -195,6 +195,19 @@ struct LedgerBankRecordsLoadedEvent : LedgerEvent {
     const quint64 sentAt;
 };
 
+// A commodity's movements as its page loaded them, newest first; `sentAt`
+// as for a bank's records.
+struct LedgerCommodityMovementsLoadedEvent : LedgerEvent {
+    LedgerCommodityMovementsLoadedEvent(std::shared_ptr<User> user, QString commodityId, WarehouseIOList movements,
+                                        quint64 sentAt)
+        : user(std::move(user)), commodityId(std::move(commodityId)), movements(std::move(movements)),
+          sentAt(sentAt) {}
+    const std::shared_ptr<User> user;
+    const QString commodityId;
+    const WarehouseIOList movements;
+    const quint64 sentAt;
+};
+
 struct LedgerBankTransactionDeletedEvent : LedgerEvent {
     LedgerBankTransactionDeletedEvent(std::shared_ptr<User> user, std::shared_ptr<BankTransaction> bankTransaction)
         : user(std::move(user)), bankTransaction(std::move(bankTransaction)) {}

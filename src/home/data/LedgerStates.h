@@ -132,6 +132,15 @@ struct LedgerBankRecordsLoadedState : LedgerState {
     const bool outdated;
 };
 
+// A commodity's loaded movements: taken, or (`outdated`) not taken because
+// the record changed after the load was sent: its page loads them again.
+struct LedgerCommodityMovementsLoadedState : LedgerState {
+    LedgerCommodityMovementsLoadedState(QString commodityId, bool outdated)
+        : commodityId(std::move(commodityId)), outdated(outdated) {}
+    const QString commodityId;
+    const bool outdated;
+};
+
 // States that hand back the changed warehouse.
 struct LedgerWarehouseChangedState : LedgerState {
     explicit LedgerWarehouseChangedState(std::shared_ptr<WareHouse> warehouse) : warehouse(std::move(warehouse)) {}

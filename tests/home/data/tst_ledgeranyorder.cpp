@@ -163,7 +163,7 @@ private Q_SLOTS:
             edited->cost = 250;
             send<LedgerTransactionEditedEvent>(ledger, ledger->request("p1"), stored, edited);
         } else if (change == "party deleted") {
-            send<LedgerAccountPartyDeletedEvent>(ledger, b.accountPartyList[1], ledger->request("p2"));
+            send<LedgerAccountPartyDeletedEvent>(ledger, findById(b.accountPartyList, QStringLiteral("p2")), ledger->request("p2"));
         } else if (change == "party sums") {
             send<LedgerTransactionAddedEvent>(ledger, transaction({"t4", 25'000, in, "p1", day(4)}),
                                               ledger->request("p1"));

@@ -331,7 +331,8 @@ private Q_SLOTS:
         QCOMPARE(u->wareHouse->commodities[0]->amount, 3.0);
 
         Recorder recorder(ledger);
-        send<LedgerAccountPartyDeletedEvent>(ledger, u->activeBook->accountPartyList[0], requestFor(ledger, u));
+        send<LedgerAccountPartyDeletedEvent>(ledger, findById(u->activeBook->accountPartyList, QStringLiteral("p1")),
+                                             requestFor(ledger, u));
 
         QCOMPARE(recorder.countOf<LedgerAccountPartyDeletedState>(), 1);
         const Book &b = *u->activeBook;
