@@ -309,6 +309,51 @@ private Q_SLOTS:
         QCOMPARE(k1->balance, 1'000'000);
         QCOMPARE(k2->balance, 500'000);
     }
+
+    // A page's list of a bank's records or a commodity's movements is taken
+    // only when the ledger changed nothing since it was asked for; else the
+    // page is told to ask again. An answer naming no record changes nothing.
+    void pageListsOlderThanAChangeAreNotTaken_data() {
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<QString>("since");  // "nothing", "a change", "no record named"
+        for (const char *list : {"bank records", "commodity movements"}) {
+            QTest::addRow("%s, nothing since", list) << list << "nothing";
+            QTest::addRow("%s, a change since", list) << list << "a change";
+            QTest::addRow("%s, no record named", list) << list << "no record named";
+        }
+    }
+    void pageListsOlderThanAChangeAreNotTaken() {
+        QFETCH(QString, list);
+        QFETCH(QString, since);
+        auto u = user();
+        ledger->setUser(u);
+        Recorder recorder(ledger);
+        const quint64 sentAt = ledger->changeCount();
+        if (since == "a change")
+            send<LedgerTransactionAddedEvent>(ledger, transaction({"t9", 100, in, "p2", day(2)}), ledger->request("p2"));
+        const auto named = since == "no record named" ? nullptr : u;
+        const bool taken = since == "nothing";
+        if (list == "bank records") {
+            send<LedgerBankRecordsLoadedEvent>(ledger, named, QStringLiteral("k1"),
+                                               BankTransactionList{bankRecord("r1", "k1", 5, BankTransactionType::income, day(1))},
+                                               sentAt);
+            QCOMPARE(recordIds(*u->bankList[0]), taken ? QStringList{"r1"} : QStringList());
+            const auto *state = recorder.last<LedgerBankRecordsLoadedState>();
+            QCOMPARE(state != nullptr, named != nullptr);
+            if (state)
+                QCOMPARE(state->outdated, !taken);
+        } else {
+            const auto c1 = u->wareHouse->commodities[0];
+            send<LedgerCommodityMovementsLoadedEvent>(ledger, named, c1->id,
+                                                      WarehouseIOList{line("m1", c1->id, 1, 10, WarehouseIOType::income)},
+                                                      sentAt);
+            QCOMPARE(c1->movements.has_value() && c1->movements->size() == 1, taken);
+            const auto *state = recorder.last<LedgerCommodityMovementsLoadedState>();
+            QCOMPARE(state != nullptr, named != nullptr);
+            if (state)
+                QCOMPARE(state->outdated, !taken);
+        }
+    }
 };
 
 QTEST_GUILESS_MAIN(LedgerAnyOrderTest)
