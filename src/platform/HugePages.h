@@ -5,6 +5,13 @@
 // costs far fewer page faults. glibc's allocator does so only when told
 // before the process starts (GLIBC_TUNABLES=glibc.malloc.hugetlb=1), so the
 // program starts itself once more, at once, with that setting.
+//
+// The records are made on a few threads, each in its own arena of the
+// allocator. glibc advises huge pages for the part of a thread's arena that
+// it maps when the arena is made, and grows the arena page by page after
+// that (on small pages); so each new arena is made with its largest size at
+// once (glibc.malloc.top_pad: 64 MiB, of address space; memory only as it
+// is used).
 namespace hugepages {
 
 // First thing in main(), before anything else is made: replaces the process
