@@ -103,34 +103,40 @@ void outline(Document &document) {
         bool list;
         Outline *outline;  // none deeper than outlinedDepth
     };
-    std::vector<Open> open;
-    open.reserve(64);
+    std::vector<Open> open(std::size_t(deepest) + 1);
+    std::size_t depth = 0;  // of the next token: how many lists and objects are open
+    // The outline of the innermost open list, when it is outlined: the
+    // tokens that follow its '[' or its commas begin its elements.
+    Outline *list = nullptr;
     const char *text = document.text;
     const uint32_t *tokens = document.tokens;
+    char previous = '\0';
     for (uint32_t i = 0; i < document.count; ++i) {
         const char c = text[tokens[i]];
-        // An element of an outlined list begins after its '[' or a ','.
-        if (!open.empty() && open.back().list && open.back().outline && c != ']' &&
-            (i == open.back().token + 1 || text[tokens[i - 1]] == ','))
-            open.back().outline->elements.push_back(i);
-        if (c == '{' || c == '[') {
-            if ((open.empty() && i != 0) || open.size() >= std::size_t(deepest))
+        if (list && c != ']' && (previous == ',' || previous == '['))
+            list->elements.push_back(i);
+        previous = c;
+        const unsigned bracket = unsigned(c) & 0xDFu;  // '{' and '[' alike, '}' and ']' alike
+        if (bracket == 0x5Bu) {
+            if ((depth == 0 && i != 0) || depth >= std::size_t(deepest))
                 throw LeaveToQt{};
-            Outline *entry = open.size() <= std::size_t(outlinedDepth) && document.outlines.size() < mostOutlines
+            Outline *entry = depth <= std::size_t(outlinedDepth) && document.outlines.size() < mostOutlines
                                  ? &document.outlines[i]
                                  : nullptr;
-            open.push_back(Open{i, c == '[', entry});
-        } else if (c == '}' || c == ']') {
-            if (open.empty() || open.back().list != (c == ']'))
+            open[depth++] = Open{i, c == '[', entry};
+            list = c == '[' ? entry : nullptr;
+        } else if (bracket == 0x5Du) {
+            if (depth == 0 || open[depth - 1].list != (c == ']'))
                 throw LeaveToQt{};
-            if (open.back().outline)
-                open.back().outline->end = i;
-            open.pop_back();
-            if (open.empty() && i + 1 != document.count)
+            if (Outline *closed = open[depth - 1].outline)
+                closed->end = i;
+            --depth;
+            list = depth > 0 && open[depth - 1].list ? open[depth - 1].outline : nullptr;
+            if (depth == 0 && i + 1 != document.count)
                 throw LeaveToQt{};  // text after the document
         }
     }
-    if (!open.empty() || document.count == 0 || text[tokens[0]] != '{')
+    if (depth != 0 || document.count == 0 || text[tokens[0]] != '{')
         throw LeaveToQt{};
 }
 
@@ -929,9 +935,10 @@ std::vector<Item> decodeEachObject(const FastArray &array, Decode decode) {
         }
     }
     // A list of fewer than twice this many elements is decoded on the
-    // calling thread alone.
+    // calling thread alone; a long one on up to one thread a processor
+    // (the program waits for the record meanwhile).
     constexpr std::size_t elementsPerThread = 1024;
-    constexpr std::size_t mostThreads = 4;
+    constexpr std::size_t mostThreads = 8;
     const std::vector<uint32_t> &elements = list->elements;
     const std::size_t count = elements.size();
     if (count == 0 && list->end != array.m_first + 1)
