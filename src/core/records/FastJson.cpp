@@ -935,10 +935,11 @@ std::vector<Item> decodeEachObject(const FastArray &array, Decode decode) {
         }
     }
     // A list of fewer than twice this many elements is decoded on the
-    // calling thread alone; a long one on up to one thread a processor
-    // (the program waits for the record meanwhile).
+    // calling thread alone. More threads than this decode a long list
+    // little faster, and each fills huge pages of an arena of its own (the
+    // program's peak of memory).
     constexpr std::size_t elementsPerThread = 1024;
-    constexpr std::size_t mostThreads = 8;
+    constexpr std::size_t mostThreads = 4;
     const std::vector<uint32_t> &elements = list->elements;
     const std::size_t count = elements.size();
     if (count == 0 && list->end != array.m_first + 1)
