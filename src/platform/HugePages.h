@@ -10,8 +10,10 @@
 // allocator. glibc advises huge pages for the part of a thread's arena that
 // it maps when the arena is made, and grows the arena page by page after
 // that (on small pages); so each new arena is made with its largest size at
-// once (glibc.malloc.top_pad: 64 MiB, of address space; memory only as it
-// is used).
+// once (glibc.malloc.top_pad: 32 MiB of address space, filled only as it
+// is used: room for a quarter of the records of some 200,000 transactions,
+// the share of one of the threads that make them). The allocator keeps up
+// to as much free at the top of an arena before it gives memory back.
 namespace hugepages {
 
 // First thing in main(), before anything else is made: replaces the process
