@@ -595,6 +595,10 @@ private:
     }
     const Field &fieldAt(std::size_t i) const { return i < inlineFields ? m_inline[i] : m_more[i - inlineFields]; }
     void add(std::string_view key, uint32_t value) {
+        // Each key is compared with those before it: an object of more keys
+        // than a record has (a hostile text) is left to Qt's reader.
+        if (m_count >= mostFields)
+            throw LeaveToQt{};
         const Signature signature = signatureOf(key);
         for (std::size_t i = 0; i < m_count; ++i)
             if (signatureAt(i) == signature && fieldAt(i).key == key)
@@ -611,6 +615,7 @@ private:
 
     // A record has a dozen keys or so: they are kept in place.
     static constexpr std::size_t inlineFields = 24;
+    static constexpr std::size_t mostFields = 64;
     const Document *m_document;
     int m_depth;
     SharedStrings *m_shared;

@@ -270,6 +270,10 @@ private slots:
             userWith(transactionWith("\"cost\": 1, \"x\": " + QByteArray(600, '[') + QByteArray(600, ']'))), false);
         row("lists nested 2000 deep", userWith(transactionWith("\"cost\": 1, \"x\": " + QByteArray(2000, '[') +
                                                                QByteArray(2000, ']'))), false);
+        QByteArray manyKeys = "\"cost\": 1";
+        for (int i = 0; i < 100; ++i)
+            manyKeys += ", \"k" + QByteArray::number(i) + "\": " + QByteArray::number(i);
+        row("a record of a hundred keys is left to Qt's reader", userWith(transactionWith(manyKeys)), false);
         row("brackets that do not pair", userWith(transactionWith(R"("cost": 1, "x": [1, {"a": 2]})")), false);
         // A list of the user's that no decoder reads is read whole too.
         row("a list of the user's no decoder reads", userWith(transactionWith("\"cost\": 1"), "\"Shop\"",
