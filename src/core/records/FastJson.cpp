@@ -943,13 +943,18 @@ std::vector<Item> decodeEachObject(const FastArray &array, Decode decode) {
     // calling thread alone. More threads than this decode a long list
     // little faster, and each fills huge pages of an arena of its own (the
     // program's peak of memory).
+    // A list of a few large elements (books of thousands of transactions)
+    // is split too, by its tokens.
     constexpr std::size_t elementsPerThread = 1024;
+    constexpr std::size_t tokensPerThread = 64 * 1024;
     constexpr std::size_t mostThreads = 4;
     const std::vector<uint32_t> &elements = list->elements;
     const std::size_t count = elements.size();
     if (count == 0 && list->end != array.m_first + 1)
         throw LeaveToQt{};
-    const std::size_t parts = std::min({processorCount(), mostThreads, count / elementsPerThread});
+    const std::size_t tokens = list->end - array.m_first;
+    const std::size_t parts = std::min({processorCount(), mostThreads, count,
+                                        std::max(count / elementsPerThread, tokens / tokensPerThread)});
     if (parts < 2) {
         items.reserve(count);
         for (std::size_t i = 0; i < count; ++i) {
@@ -968,6 +973,15 @@ std::vector<Item> decodeEachObject(const FastArray &array, Decode decode) {
         const std::size_t end = count * (part + 1) / parts;
         SharedStrings shared;
         shared.partyIds = array.m_shared ? array.m_shared->partyIds : nullptr;
+        // Books read at once each note their parties' ids for their own
+        // transactions (a book's transactions name its own parties).
+        PartyIds bookPartyIds;
+        if constexpr (std::is_same_v<Item, std::shared_ptr<Book>>) {
+            if (array.m_shared && array.m_shared->addedPartyIds) {
+                shared.partyIds = &bookPartyIds;
+                shared.addedPartyIds = &bookPartyIds;
+            }
+        }
         try {
             for (std::size_t i = first; i < end; ++i) {
                 const FastObject element = listElement(array, elements[i], &shared);

@@ -115,6 +115,30 @@ QByteArray longBookWith(const QMap<int, QByteArray> &replaced = {}) {
     return userWith(transactions.join(", "));
 }
 
+// Two books of 3,000 transactions each (each with its own party), long
+// enough for the fast reader to read the books at once; the transactions
+// at the given places of the second book are replaced.
+QByteArray twoLongBooksWith(const QMap<int, QByteArray> &replaced = {}) {
+    QByteArrayList books;
+    for (const QByteArray book : {QByteArray("b1"), QByteArray("b2")}) {
+        const QByteArray party = book == "b1" ? "p1" : "p2";
+        QByteArrayList transactions;
+        for (int i = 0; i < 3000; ++i) {
+            const QByteArray other = book == "b2" ? replaced.value(i) : QByteArray();
+            transactions << (other.isEmpty() ? R"({"id": "t)" + book + QByteArray::number(i) + R"(", "cost": )" +
+                                                   QByteArray::number(i) + R"(, "accountParty": ")" + party +
+                                                   R"(", "book": ")" + book + R"(", "date": "2024-05-01T10:00:00.000Z"})"
+                                             : other);
+        }
+        books << R"({"name": "Shop )" + book + R"(", "id": ")" + book + R"(", "currency": "ریال",
+                    "accountPartyList": [{"name": "Ali", "id": ")" + party + R"(", "book": ")" + book + R"(",
+                                          "updatedAt": "2024-05-01T10:00:00.000Z"}],
+                    "bookTransactions": [)" + transactions.join(", ") + "]}";
+    }
+    return R"({"id": "u1", "name": "Sara", "phoneNumber": "0912", "wareHouse": {"id": "w1", "commodities": []},
+              "bookList": [)" + books.join(", ") + "]}";
+}
+
 }  // namespace
 
 class UserReadersTest : public QObject {
@@ -286,6 +310,11 @@ private slots:
         row("a comma after a long list's last element", longBookWith({{4999, element + ","}}), false);
         row("a failure in a long list, and text after the document",
             longBookWith({{100, noId}}) + " x", false);
+        // Long books are read at once, each on threads of its own.
+        row("two long books", twoLongBooksWith());
+        row("two long books, the second failing",
+            twoLongBooksWith({{10, transactionWith("\"cost\": \"1\"")}, {2900, "\"t\""}}));
+        row("two long books, a key twice in the second", twoLongBooksWith({{1500, twice}}), false);
         // Texts that are no record for either parser.
         row("not JSON", "{\"id\": ", false);
         row("a list", "[]", false);
@@ -332,6 +361,12 @@ private slots:
         const auto &longBook = (*longUser)->bookList.front();
         QVERIFY(longBook->bookTransactions[4999]->accountParty.constData() ==
                 longBook->accountPartyList.front()->id.constData());
+        // Books read at once: each book's transactions share its party's id.
+        const auto twoBooks = json::fastDecode<User>(twoLongBooksWith());
+        QVERIFY(twoBooks);
+        for (const auto &book : (*twoBooks)->bookList)
+            QVERIFY(book->bookTransactions[2999]->accountParty.constData() ==
+                    book->accountPartyList.front()->id.constData());
         QCOMPARE(list[0]->timeText.value(), QStringLiteral("۳۰ : ۱۳"));
         // A text set in place of the made one is kept as set.
         list[0]->dateText = QStringLiteral("امروز");
