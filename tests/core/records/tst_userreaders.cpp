@@ -120,7 +120,7 @@ QByteArray longBookWith(const QMap<int, QByteArray> &replaced = {}) {
 // at the given places of the second book are replaced.
 QByteArray twoLongBooksWith(const QMap<int, QByteArray> &replaced = {}) {
     QByteArrayList books;
-    for (const QByteArray book : {QByteArray("b1"), QByteArray("b2")}) {
+    for (const QByteArray &book : {QByteArray("b1"), QByteArray("b2")}) {
         const QByteArray party = book == "b1" ? "p1" : "p2";
         QByteArrayList transactions;
         for (int i = 0; i < 3000; ++i) {
