@@ -2,6 +2,9 @@
 
 #include "app/App.h"
 #include "app/RegisterServices.h"
+#include "core/ServiceRegistry.h"
+#include "core/storage/Preferences.h"
+#include "home/data/UserRepository.h"
 #include "home/HomePage.h"
 #include "platform/WindowSetup.h"
 #include "ui/AppWindow.h"
@@ -100,6 +103,11 @@ QCoro::Task<> startUp(AppWindow &window) {
 
         co_await registerServices();
 
+        // The first page's session check sends the request of the user
+        // record; it goes out now, and the page is built while the answer
+        // is on its way.
+        if (!readIntroFlag() && !readToken().isEmpty())
+            serviceRegistry().get<UserRepository>()->prefetchUser();
         App::start(window);
         reportStarted(window);
     } catch (const std::exception &error) {

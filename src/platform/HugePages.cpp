@@ -12,7 +12,7 @@ namespace hugepages {
 namespace {
 
 constexpr char tunables[] = "GLIBC_TUNABLES";
-constexpr char setting[] = "glibc.malloc.hugetlb=1";
+constexpr char setting[] = "glibc.malloc.hugetlb=1:glibc.malloc.top_pad=33554432";
 // Set for the started program only: tells it that the setting is ours.
 constexpr char marker[] = "NIVARO_HUGE_PAGES_RESTARTED";
 

@@ -5,6 +5,15 @@
 // costs far fewer page faults. glibc's allocator does so only when told
 // before the process starts (GLIBC_TUNABLES=glibc.malloc.hugetlb=1), so the
 // program starts itself once more, at once, with that setting.
+//
+// The records are made on a few threads, each in its own arena of the
+// allocator. glibc advises huge pages for the part of a thread's arena that
+// it maps when the arena is made, and grows the arena page by page after
+// that (on small pages); so each new arena is made with room mapped at
+// once (glibc.malloc.top_pad: 32 MiB of address space, filled only as it
+// is used: room for a quarter of the records of some 200,000 transactions,
+// the share of one of the threads that make them). The allocator keeps up
+// to as much free at the top of an arena before it gives memory back.
 namespace hugepages {
 
 // First thing in main(), before anything else is made: replaces the process

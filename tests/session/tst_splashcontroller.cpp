@@ -132,6 +132,39 @@ private Q_SLOTS:
         }
     }
 
+    // The start sends the session check's request before it builds the
+    // splash: the check takes that answer, or its failure, and sends no
+    // request of its own; a later load asks the server again.
+    void theCheckTakesTheRequestSentAtStart_data() {
+        QTest::addColumn<bool>("serverUp");
+        QTest::newRow("answered") << true;
+        QTest::newRow("no connection") << false;
+    }
+    void theCheckTakesTheRequestSentAtStart() {
+        QFETCH(bool, serverUp);
+        env->signIn();
+        if (!serverUp)
+            env->server().stop();
+        const auto repository = serviceRegistry().get<UserRepository>();
+        repository->prefetchUser();
+        auto controller = SplashController::createChecking();
+        StateRecorder<SplashController> states(controller);
+        QVERIFY(QTest::qWaitFor([&] { return states.count() >= 2; }, 10000));
+        const auto &final = states.states().back();
+        const auto usersRequests = [&] {
+            return env->server().requestsTo(QStringLiteral("GET"), QStringLiteral("users")).size();
+        };
+        if (!serverUp) {
+            QVERIFY(stateAs<SplashVpnState>(final));
+            return;
+        }
+        const auto *result = stateAs<SplashResultState>(final);
+        QVERIFY(result && isResultSuccess(result->result));
+        QCOMPARE(usersRequests(), 1);
+        QVERIFY(isResultSuccess(awaitTask(repository->getUser())));
+        QCOMPARE(usersRequests(), 2);
+    }
+
     void vpnInterfaceNames_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<bool>("vpn");

@@ -11,13 +11,17 @@
 
 // The fast reader of the server's records: the same strict readers as
 // JsonReader.h (the same checks, in the same order, with the same error
-// texts) over a document parsed by simdjson instead of QJsonDocument. The
-// record decoders (RecordDecoders.h) are written once for both.
+// texts) over the answer's own bytes, whose tokens simdjson finds, instead of
+// a QJsonDocument. The record decoders (RecordDecoders.h) are written once
+// for both.
 //
-// Whatever the two parsers might read differently is left to Qt's reader: a
-// text simdjson does not parse, a key given twice in an object, a real number
-// that reads as zero (Qt's reader refuses an underflowing one such as 1e-400).
-// Then fastDecode() gives nothing and the caller decodes with Qt's reader.
+// Whatever the two readers might read differently is left to Qt's reader: a
+// text that is no JSON (anywhere in it, also in a key no decoder reads), a
+// key given twice in an object or written with an escape, a real number that
+// reads as zero or nearly (Qt's reader refuses an underflowing one such as
+// 1e-400), an integer beyond 64 bits, a lone surrogate, lists nested
+// deeper than a few hundred. Then fastDecode() gives nothing and the caller
+// decodes with Qt's reader.
 namespace json {
 
 class FastObject;

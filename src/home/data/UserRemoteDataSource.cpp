@@ -14,11 +14,13 @@ std::shared_ptr<User> UserRemoteDataSource::decodeUser(const QByteArray &body) {
     std::optional<std::shared_ptr<User>> fast = json::fastDecode<User>(body);
     std::shared_ptr<User> user = fast ? std::move(*fast) : User::fromJson(json::asObject(decode::parse(body)));
 #if defined(__GLIBC__)
-    // Decoding a large record frees much memory in small pieces, which the
-    // allocator would otherwise keep for the life of the program. (A smaller
-    // one leaves little: its memory is kept for the next decode.)
+    // Qt's reader frees much memory in small pieces when it decodes a large
+    // record, which the allocator would otherwise keep for the life of the
+    // program. (A smaller one leaves little: its memory is kept for the next
+    // decode. The fast reader frees its few large buffers to the system
+    // itself, and trimming after it would only hold the record back.)
     constexpr qsizetype largeBody = 16 << 20;
-    if (body.size() >= largeBody)
+    if (!fast && body.size() >= largeBody)
         malloc_trim(0);
 #endif
     return user;

@@ -7,13 +7,24 @@
 #include "core/records/User.h"
 #include "home/data/UserRemoteDataSource.h"
 
+#include <utility>
+
 UserRepository::UserRepository(std::shared_ptr<UserRemoteDataSource> dataSource)
     : m_dataSource(std::move(dataSource)) {}
 
+void UserRepository::prefetchUser() {
+    m_prefetched.emplace(m_dataSource->getUser());
+}
+
 QCoro::Task<UserResult> UserRepository::getUser() {
+    std::optional<QCoro::Task<std::shared_ptr<User>>> prefetched = std::exchange(m_prefetched, std::nullopt);
     std::optional<ServerException> failure;
     try {
-        std::shared_ptr<User> user = co_await m_dataSource->getUser();
+        std::shared_ptr<User> user;
+        if (prefetched)
+            user = co_await std::move(*prefetched);
+        else
+            user = co_await m_dataSource->getUser();
         // The saved current book when the record has it (only the ledger
         // saves another one).
         if (!user->bookList.empty())

@@ -115,6 +115,30 @@ QByteArray longBookWith(const QMap<int, QByteArray> &replaced = {}) {
     return userWith(transactions.join(", "));
 }
 
+// Two books of 3,000 transactions each (each with its own party), long
+// enough for the fast reader to read the books at once; the transactions
+// at the given places of the second book are replaced.
+QByteArray twoLongBooksWith(const QMap<int, QByteArray> &replaced = {}) {
+    QByteArrayList books;
+    for (const QByteArray &book : {QByteArray("b1"), QByteArray("b2")}) {
+        const QByteArray party = book == "b1" ? "p1" : "p2";
+        QByteArrayList transactions;
+        for (int i = 0; i < 3000; ++i) {
+            const QByteArray other = book == "b2" ? replaced.value(i) : QByteArray();
+            transactions << (other.isEmpty() ? R"({"id": "t)" + book + QByteArray::number(i) + R"(", "cost": )" +
+                                                   QByteArray::number(i) + R"(, "accountParty": ")" + party +
+                                                   R"(", "book": ")" + book + R"(", "date": "2024-05-01T10:00:00.000Z"})"
+                                             : other);
+        }
+        books << R"({"name": "Shop )" + book + R"(", "id": ")" + book + R"(", "currency": "ریال",
+                    "accountPartyList": [{"name": "Ali", "id": ")" + party + R"(", "book": ")" + book + R"(",
+                                          "updatedAt": "2024-05-01T10:00:00.000Z"}],
+                    "bookTransactions": [)" + transactions.join(", ") + "]}";
+    }
+    return R"({"id": "u1", "name": "Sara", "phoneNumber": "0912", "wareHouse": {"id": "w1", "commodities": []},
+              "bookList": [)" + books.join(", ") + "]}";
+}
+
 }  // namespace
 
 class UserReadersTest : public QObject {
@@ -237,6 +261,60 @@ private slots:
                                                                {4000, "\"t\""}}));
         row("a long list failing before a key twice", longBookWith({{1200, noId}, {4800, twice}}));
         row("a long list with a key twice before a failure", longBookWith({{1200, twice}, {4800, noId}}), false);
+        // The fast reader reads the text's own bytes: escapes, and every
+        // value in a key that no decoder reads, are read as Qt's reader
+        // reads them (or the text is left to it).
+        row("escapes in texts", userWith(transactionWith(
+            "\"cost\": 1, \"description\": \"\\/\\b\\f\\r\\t\\\\\\u00e9\\u0627\", \"type\": \"\\\"x\\\"\", "
+            "\"ioType\": \"\\u0069n\"")));
+        row("a party's id and a date written with escapes",
+            userWith("{\"id\": \"t1\", \"cost\": 1, \"accountParty\": \"p\\u0031\", \"book\": \"b1\", "
+                     "\"date\": \"2024-05-01T10:00:00\\u002E000Z\"}"));
+        row("a bad escape in a key no decoder reads", userWith(transactionWith("\"cost\": 1, \"x\": \"\\q\"")), false);
+        row("a lone surrogate is left to Qt's reader",
+            userWith(transactionWith("\"cost\": 1, \"description\": \"a\\ud800b\"")), false);
+        row("a key with an escape is left to Qt's reader", userWith(transactionWith("\"\\u0063ost\": 1")), false);
+        row("a key twice in an object no decoder reads",
+            userWith(transactionWith(R"("cost": 1, "x": {"a": 1, "a": [2]})")));
+        row("a comma before a closing brace", userWith(transactionWith(R"("cost": 1, "x": {"a": 1,})")), false);
+        row("a missing comma in a list", userWith(transactionWith(R"("cost": 1, "x": [1, 2 3])")), false);
+        row("a misspelt word", userWith(transactionWith(R"("cost": 1, "x": nul)")), false);
+        row("a word run into a letter", userWith(transactionWith(R"("cost": 1, "x": truex)")), false);
+        row("a number with a leading zero", userWith(transactionWith(R"("cost": 1, "x": 012)")), false);
+        row("a number ending in a point", userWith(transactionWith(R"("cost": 1, "x": 1.)")), false);
+        row("a number with an empty exponent", userWith(transactionWith(R"("cost": 1, "x": 1e)")), false);
+        row("a number with a plus sign", userWith(transactionWith(R"("cost": 1, "x": +1)")), false);
+        row("an integer of 24 digits in a key no decoder reads",
+            userWith(transactionWith(R"("cost": 1, "x": 123456789012345678901234)")), false);
+        row("1e400 in a key no decoder reads", userWith(transactionWith(R"("cost": 1, "x": 1e400)")), false);
+        row("a negative integer below 64 bits",
+            userWith(transactionWith(R"("cost": 1, "x": -9223372036854775809)")), false);
+        row("the smallest 64-bit integer as cost", cost("-9223372036854775808"));
+        row("lists nested 600 deep in a key no decoder reads",
+            userWith(transactionWith("\"cost\": 1, \"x\": " + QByteArray(600, '[') + QByteArray(600, ']'))), false);
+        row("lists nested 2000 deep", userWith(transactionWith("\"cost\": 1, \"x\": " + QByteArray(2000, '[') +
+                                                               QByteArray(2000, ']'))), false);
+        QByteArray manyKeys = "\"cost\": 1";
+        for (int i = 0; i < 100; ++i)
+            manyKeys += ", \"k" + QByteArray::number(i) + "\": " + QByteArray::number(i);
+        row("a record of a hundred keys is left to Qt's reader", userWith(transactionWith(manyKeys)), false);
+        row("brackets that do not pair", userWith(transactionWith(R"("cost": 1, "x": [1, {"a": 2]})")), false);
+        // A list of the user's that no decoder reads is read whole too.
+        row("a list of the user's no decoder reads", userWith(transactionWith("\"cost\": 1"), "\"Shop\"",
+                                                              "\"smsCredit\": 3, \"extra\": [1, {\"a\": [2.5]}]"));
+        row("a bad number in a list of the user's no decoder reads",
+            userWith(transactionWith("\"cost\": 1"), "\"Shop\"", "\"smsCredit\": 3, \"extra\": [1, 2.]"), false);
+        // A long list's elements must stand apart by commas.
+        const QByteArray element = transactionWith("\"cost\": 1");
+        row("two elements of a long list without a comma", longBookWith({{2500, element + " " + element}}), false);
+        row("a comma after a long list's last element", longBookWith({{4999, element + ","}}), false);
+        row("a failure in a long list, and text after the document",
+            longBookWith({{100, noId}}) + " x", false);
+        // Long books are read at once, each on threads of its own.
+        row("two long books", twoLongBooksWith());
+        row("two long books, the second failing",
+            twoLongBooksWith({{10, transactionWith("\"cost\": \"1\"")}, {2900, "\"t\""}}));
+        row("two long books, a key twice in the second", twoLongBooksWith({{1500, twice}}), false);
         // Texts that are no record for either parser.
         row("not JSON", "{\"id\": ", false);
         row("a list", "[]", false);
@@ -283,6 +361,12 @@ private slots:
         const auto &longBook = (*longUser)->bookList.front();
         QVERIFY(longBook->bookTransactions[4999]->accountParty.constData() ==
                 longBook->accountPartyList.front()->id.constData());
+        // Books read at once: each book's transactions share its party's id.
+        const auto twoBooks = json::fastDecode<User>(twoLongBooksWith());
+        QVERIFY(twoBooks);
+        for (const auto &book : (*twoBooks)->bookList)
+            QVERIFY(book->bookTransactions[2999]->accountParty.constData() ==
+                    book->accountPartyList.front()->id.constData());
         QCOMPARE(list[0]->timeText.value(), QStringLiteral("۳۰ : ۱۳"));
         // A text set in place of the made one is kept as set.
         list[0]->dateText = QStringLiteral("امروز");
