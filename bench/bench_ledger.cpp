@@ -6,7 +6,10 @@
 
 #include "BenchRuns.h"
 #include "BenchShared.h"
+#include "core/ServiceRegistry.h"
 #include "core/records/User.h"
+#include "core/storage/Preferences.h"
+#include "core/storage/SecretStore.h"
 #include "home/data/LedgerController.h"
 #include "home/data/TransactionOrder.h"
 
@@ -16,6 +19,7 @@
 #include <QJsonObject>
 #include <QLocale>
 #include <QRandomGenerator>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -285,6 +289,10 @@ void measureBook(int count, double goalMs) {
 
 int main(int argc, char **argv) {
     QCoreApplication app(argc, argv);
+    // The ledger saves the current book as it takes a record.
+    QTemporaryDir folder;
+    serviceRegistry().put(std::make_shared<Preferences>(folder.filePath(QStringLiteral("preferences.ini")),
+                                                        std::make_shared<MemorySecretStore>()));
     measureBook(100'000, 0.2);
     measureBook(1'000'000, 2.0);
     return 0;
