@@ -238,6 +238,28 @@ private Q_SLOTS:
         sortPartiesNewestFirst(parties);
         QCOMPARE(idsOf(parties), (QStringList{"b", "e", "c", "a", "d"}));
     }
+
+    // Keeping the order (one pass for the usual change) ends as the stable
+    // sort does, ties in their order.
+    void keepingTheOrderEndsAsTheSort_data() {
+        QTest::addColumn<QList<int>>("days");  // of a..e, in list order
+        QTest::newRow("in order") << QList<int>{5, 4, 3, 2, 1};
+        QTest::newRow("one changed now, at the end") << QList<int>{5, 4, 3, 2, 9};
+        QTest::newRow("one changed now, in the middle") << QList<int>{5, 4, 9, 2, 1};
+        QTest::newRow("newest ties with the first") << QList<int>{5, 4, 3, 5, 1};
+        QTest::newRow("two out of place") << QList<int>{5, 1, 3, 9, 4};
+        QTest::newRow("all equal") << QList<int>{2, 2, 2, 2, 2};
+    }
+    void keepingTheOrderEndsAsTheSort() {
+        QFETCH(QList<int>, days);
+        AccountPartyList kept = fiveParties();
+        for (int i = 0; i < 5; ++i)
+            kept[size_t(i)]->updatedAt = day(days[i]);
+        AccountPartyList sorted = kept;
+        sortPartiesNewestFirst(sorted);
+        keepPartiesNewestFirst(kept);
+        QCOMPARE(idsOf(kept), idsOf(sorted));
+    }
 };
 
 QTEST_GUILESS_MAIN(AccountPartiesQueriesTest)

@@ -85,6 +85,19 @@ void sortPartiesNewestFirst(AccountPartyList &parties) {
 }
 
 void keepPartiesNewestFirst(AccountPartyList &parties) {
-    if (!std::is_sorted(parties.begin(), parties.end(), changedLater))
-        sortPartiesNewestFirst(parties);
+    if (std::is_sorted(parties.begin(), parties.end(), changedLater))
+        return;
+    // The usual change: one party changed just now and goes to the front.
+    // When it is newer than every other party and the rest keep their
+    // order, moving it is what the sort would do (one pass instead).
+    const auto newest = std::min_element(parties.begin(), parties.end(), changedLater);
+    const bool newerThanAll = std::none_of(parties.begin(), parties.end(), [&](const auto &other) {
+        return other != *newest && !changedLater(*newest, other);
+    });
+    if (newerThanAll) {
+        std::rotate(parties.begin(), newest, newest + 1);
+        if (std::is_sorted(parties.begin() + 1, parties.end(), changedLater))
+            return;
+    }
+    sortPartiesNewestFirst(parties);
 }
