@@ -244,7 +244,7 @@ void TransactionsPage::onState(const TransactionController::StatePtr &state) {
     m_lastState = state;
     // A new list, a deletion: the index follows it when next searched.
     noteIndexChange(IndexChange::any);
-    if (const auto *reloaded = stateAs<TransactionBookReloadedState>(state)) {
+    if (const auto *reloaded = reloadedList) {
         // The reloaded lists go to the ledger, which keeps every change made
         // since they were asked for; the page shows the book's own list.
         if (ledger() && reloaded->request.isMade()) {
@@ -299,11 +299,11 @@ void TransactionsPage::onState(const TransactionController::StatePtr &state) {
     else
         hideLoading(m_loading);
 
-    if (const auto *loaded = stateAs<TransactionBookLoadedState>(state); loaded && loaded->result.isSuccess()) {
-        *m_loaded = loaded->result.value();
+    if (loadedList && loadedList->result.isSuccess()) {
+        *m_loaded = loadedList->result.value();
         m_source = ListSource::loaded;
         if (ledger())
-            ledger()->add<LedgerTransactionsLoadedEvent>(loaded->result.value(), loaded->request);
+            ledger()->add<LedgerTransactionsLoadedEvent>(loadedList->result.value(), loadedList->request);
     }
     rebuild();
 }

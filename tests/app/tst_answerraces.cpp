@@ -152,6 +152,31 @@ class AnswerRacesTest : public QObject {
         return sheet;
     }
 
+    // Records a receipt of `amount` on the party page through its add form;
+    // true when the form closed back to the page.
+    bool recordReceipt(AccountPartyPage *page, const QString &amount) {
+        QTest::mouseClick(page->receivedButton(), Qt::LeftButton);
+        auto *form = waitForTop<TransactionAddPage>();
+        if (!form)
+            return false;
+        form->amountField()->setText(amount);
+        QTest::mouseClick(form->saveButton(), Qt::LeftButton);
+        return QTest::qWaitFor([&] { return ui->top<AccountPartyPage>() == page; }, 10'000);
+    }
+
+    // Starts a refresh with the book's transaction lists held from now on;
+    // returns how many such lists were asked for before it (-1 when the
+    // refresh asked for none).
+    qsizetype refreshWithTransactionsHeld() {
+        server().delayAnswers(get, bookTransactions, DevServer::untilReleased);
+        const qsizetype listsBefore = server().requestsTo(get, bookTransactions).size();
+        home->openDestination(Destination::update);
+        if (!QTest::qWaitFor([&] { return server().requestsTo(get, bookTransactions).size() > listsBefore; },
+                             10'000))
+            return -1;
+        return listsBefore;
+    }
+
     // Once all answers are in, every open view equals a fresh load.
     void compareWithFreshLoad() {
         server().clearAnswerDelays();
@@ -210,18 +235,10 @@ class AnswerRacesTest : public QObject {
 
         // The refresh reads the user record and the parties, then waits for
         // the book's transactions.
-        server().delayAnswers(get, bookTransactions, DevServer::untilReleased);
-        const qsizetype listsBefore = server().requestsTo(get, bookTransactions).size();
-        home->openDestination(Destination::update);
-        QTRY_VERIFY_WITH_TIMEOUT(server().requestsTo(get, bookTransactions).size() > listsBefore, 10'000);
+        QVERIFY(refreshWithTransactionsHeld() >= 0);
         QCOMPARE(ui->top<AccountPartyPage>(), page);
 
-        QTest::mouseClick(page->receivedButton(), Qt::LeftButton);
-        auto *form = waitForTop<TransactionAddPage>();
-        QVERIFY(form);
-        form->amountField()->setText(QStringLiteral("25000"));
-        QTest::mouseClick(form->saveButton(), Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(ui->top<AccountPartyPage>() == page, 10'000);
+        QVERIFY(recordReceipt(page, QStringLiteral("25000")));
         QCOMPARE(int(server().requestsTo(QStringLiteral("POST"), QStringLiteral("book/transaction")).size()), 1);
 
         // The refresh ends after the receipt.
@@ -370,21 +387,14 @@ class AnswerRacesTest : public QObject {
 
         // The refresh's own read is let through; the tab's read after it is
         // held.
-        server().delayAnswers(get, bookTransactions, DevServer::untilReleased);
-        const qsizetype listsBefore = server().requestsTo(get, bookTransactions).size();
-        home->openDestination(Destination::update);
-        QTRY_VERIFY_WITH_TIMEOUT(server().requestsTo(get, bookTransactions).size() > listsBefore, 10'000);
+        const qsizetype listsBefore = refreshWithTransactionsHeld();
+        QVERIFY(listsBefore >= 0);
         server().releaseHeldAnswers();
         QTRY_VERIFY_WITH_TIMEOUT(server().requestsTo(get, bookTransactions).size() > listsBefore + 1, 10'000);
         QVERIFY(server().answersPending() > 0);
         server().clearAnswerDelays();
 
-        QTest::mouseClick(page->receivedButton(), Qt::LeftButton);
-        auto *form = waitForTop<TransactionAddPage>();
-        QVERIFY(form);
-        form->amountField()->setText(QStringLiteral("25000"));
-        QTest::mouseClick(form->saveButton(), Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(ui->top<AccountPartyPage>() == page, 10'000);
+        QVERIFY(recordReceipt(page, QStringLiteral("25000")));
         QTRY_COMPARE(page->balanceAmount()->text(), QStringLiteral("۲۵,۰۰۰ ریال"));
 
         // The tab's list, older than the receipt, comes now.

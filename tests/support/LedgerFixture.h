@@ -14,6 +14,20 @@
 
 namespace fixture {
 
+// Hands the ledger an event made of `args`, as a page does.
+template <typename E, typename... Args>
+void send(const std::shared_ptr<LedgerController> &controller, Args &&...args) {
+    controller->dispatch(std::make_shared<const E>(std::forward<Args>(args)...));
+}
+
+// A bank's record ids in their order.
+inline QStringList recordIds(const Bank &bank) {
+    QStringList ids;
+    for (const auto &r : bank.bankTransactions)
+        ids << r->id;
+    return ids;
+}
+
 // A request for `user`'s current book, as a page of that record makes it:
 // by the ledger when `user` is its current record (the change count now),
 // else one made without it (an outdated record's, or the first one named).

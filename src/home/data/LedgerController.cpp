@@ -48,20 +48,14 @@ void LedgerController::setUser(std::shared_ptr<User> user) {
 }
 
 LedgerRequest LedgerController::request(const QString &partyId, const QString &bookId) {
-    LedgerRequest made;
-    made.user = m_user;
-    made.partyId = partyId;
-    made.id = nextLedgerRequestId();
     std::shared_ptr<Book> book;
     if (m_user)
         book = bookId.isEmpty() ? m_user->activeBook : findById(m_user->bookList, bookId);
-    if (book) {
-        made.bookId = book->id;
-        made.currency = book->bookCurrency;
+    LedgerRequest made = LedgerRequest::forBook(m_user, book, partyId);
+    if (book)
         made.sentAt = changesOf(book->id).count();
-    } else {
+    else
         made.bookId = bookId;
-    }
     return made;
 }
 
@@ -210,15 +204,13 @@ QCoro::Task<> LedgerController::onRefresh(std::shared_ptr<const LedgerRefreshEve
         // new record then follows that newer choice, and an answer for a
         // book that is no longer current is dropped, so one book never gets
         // another book's parties or transactions.
-        auto isForCurrentBook = [&user](const QString &bookId) {
-            followSavedBook(*user);
-            return user->activeBook && user->activeBook->id == bookId;
-        };
-
         // (A record without books still asks, for the saved one.)
         const auto currentBookId = [&user] {
             followSavedBook(*user);
             return user->activeBook ? user->activeBook->id : readActiveBookId();
+        };
+        auto isForCurrentBook = [&](const QString &bookId) {
+            return currentBookId() == bookId && user->activeBook;
         };
         const QString partiesBookId = currentBookId();
         auto parties = co_await partyRepository->getBookParties(partiesBookId);

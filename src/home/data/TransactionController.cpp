@@ -11,7 +11,6 @@
 #include "core/format/TypedMoney.h"
 #include "core/storage/ImageStore.h"
 #include "core/storage/LocalRecordStore.h"
-#include "core/storage/Preferences.h"
 #include "home/data/AccountPartyRepository.h"
 #include "home/data/TransactionForm.h"
 #include "home/data/TransactionRepository.h"
@@ -30,11 +29,6 @@ std::optional<QJsonArray> itemObjects(const std::optional<InvoiceItemList> &item
     for (const InvoiceItem &item : *items)
         objects.append(invoiceItemToJson(item));
     return objects;
-}
-
-// The unit an amount typed for the request's book is in: that book's.
-BookCurrency unitOf(const LedgerRequest &request) {
-    return request.currency;
 }
 
 // The request's book and unit go with the form.
@@ -122,7 +116,7 @@ std::optional<qint64> TransactionController::checkedAmount(const QString &amount
     }
     // Typed in the unit of the request's book; the repository sends a toman
     // amount in Rial, which the reader checks too.
-    const TypedMoney amount = readTypedMoney(amountText, unitOf(request));
+    const TypedMoney amount = readTypedMoney(amountText, request.currency);
     if (!amount.isAmount()) {
         emitNew<TransactionInvalidState>(transactionmessages::amountInvalid(), request);
         return std::nullopt;

@@ -18,22 +18,10 @@ namespace {
 
 using Recorder = StateRecorder<LedgerController>;
 
-template <typename E, typename... Args>
-void send(const std::shared_ptr<LedgerController> &controller, Args &&...args) {
-    controller->dispatch(std::make_shared<const E>(std::forward<Args>(args)...));
-}
-
 QStringList bookIds(const User &u) {
     QStringList ids;
     for (const auto &b : u.bookList)
         ids << b->id;
-    return ids;
-}
-
-QStringList recordIds(const Bank &bank) {
-    QStringList ids;
-    for (const auto &r : bank.bankTransactions)
-        ids << r->id;
     return ids;
 }
 

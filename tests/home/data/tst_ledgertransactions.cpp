@@ -19,11 +19,6 @@ namespace {
 
 using Recorder = StateRecorder<LedgerController>;
 
-template <typename E, typename... Args>
-void send(const std::shared_ptr<LedgerController> &controller, Args &&...args) {
-    controller->dispatch(std::make_shared<const E>(std::forward<Args>(args)...));
-}
-
 // The order a whole stable sort gives: newest first, no date last.
 BookTransactionList referenceSort(BookTransactionList list) {
     auto key = [](const std::shared_ptr<BookTransaction> &t) {
