@@ -1,7 +1,9 @@
 // Writes the documents that scripts/pdf-readers reads with other programs'
-// PDF readers: a party statement, an invoice and a document of common words,
-// each as "<name>.pdf" with "<name>.txt" beside it: the text items as they
-// were laid out, one a line, pages separated by a form feed.
+// PDF readers: a party statement of 1,000 rows and an invoice of 100 lines
+// (those of bench_pdf), a document of common words and one of the edge
+// cases of the PDF test, each as "<name>.pdf" with "<name>.txt" beside it:
+// the text items as they were laid out, one a line, pages separated by a
+// form feed.
 //   pdf_reading_documents <folder>
 
 #include "PdfBenchDocuments.h"
@@ -47,6 +49,51 @@ PdfMultiPage commonWords(const PdfTheme &theme) {
     return page;
 }
 
+// The texts of the PDF test that are hard to read back (ligatures, marks,
+// joiners, brackets, Latin phrases and digits in Persian), each in the places
+// a document puts text: a centred title, a left-to-right paragraph, a row
+// beside a label, a link, table cells.
+PdfMultiPage edgeCases(const PdfTheme &theme) {
+    const QStringList texts{
+        QStringLiteral("علی‌اکبر رضایی کیک می‌خورد"),
+        QStringLiteral("Ali Rezaei, Café Nivaro"),
+        QStringLiteral("Pars-Gostar Trading Company"),
+        QStringLiteral("قسط ۳ از ۱۲ به مبلغ ۱,۲۵۰,۰۰۰ تومان"),
+        QStringLiteral("سفارش شماره 42 از فروشگاه 7 ثبت شد."),
+        QStringLiteral("خرید از Digikala (کد A-17) تمام شد"),
+        QStringLiteral("مانده: -۲,۵۰۰ تومان (فاکتور)"),
+        QStringLiteral("کالای «بالا»؛ لامپ، لاک و ...؟"),
+        QStringLiteral("کالای لاله بلا و لأن، لإ و لآ"),
+        QStringLiteral("کالا‌ها و لاله‌زار، کتاب‌ها، خانه‌ای و می‌شود"),
+        QStringLiteral("عبدالله و نعمت‌الله، الله‌وردی و عبدالله‌زاده"),
+        QStringLiteral("لطفاً خانهٔ اوّل مُحَمَّد رِضا بِه"),
+        QStringLiteral("شرکت Pars-Gostar Trading Company در nivaro.ir"),
+    };
+    PdfBlocks body;
+    for (const QString &text : texts) {
+        body.emplace_back(PdfText{text, PdfTextStyle{true, 16, Qt::black}, Qt::AlignHCenter});
+        body.emplace_back(PdfText{text, PdfTextStyle{false, 12, Qt::darkBlue}, Qt::AlignLeft, Qt::LeftToRight});
+        PdfRow row;
+        row.children.emplace_back(PdfText{QStringLiteral("نام:")});
+        row.children.emplace_back(PdfSpace{4});
+        row.children.emplace_back(PdfText{text, PdfTextStyle{true, 13, Qt::black}});
+        row.children.emplace_back(PdfFlexGap{});
+        PdfText link{QStringLiteral("nivaro.ir")};
+        link.link = QUrl(QStringLiteral("https://nivaro.ir/"));
+        row.children.emplace_back(link);
+        body.emplace_back(std::move(row));
+        PdfTable table;
+        table.columns = {{Qt::AlignLeft, false, Qt::LeftToRight}, {Qt::AlignRight, true, Qt::RightToLeft}};
+        table.header = {QStringLiteral("مبلغ"), QStringLiteral("شرح")};
+        table.rows = {{QStringLiteral("-۲,۵۰۰"), text}, {text, QStringLiteral("ردیف دوم")}};
+        body.emplace_back(std::move(table));
+        body.emplace_back(PdfSpace{8});
+    }
+    PdfMultiPage page = createPdfMultiPage([body] { return body; }, {}, theme);
+    page.title = QStringLiteral("edges");
+    return page;
+}
+
 bool write(const PdfMultiPage &document, const QString &folder, const QString &name) {
     const PdfFileResult result = writePdfDocument(document, folder, name, name);
     const QString path = QDir(folder).filePath(name + ".pdf");
@@ -76,14 +123,18 @@ int main(int argc, char **argv) {
         std::fprintf(stderr, "usage: pdf_reading_documents <folder>\n");
         return 2;
     }
-    const QString folder = QString::fromLocal8Bit(argv[1]);
+    // The written file comes back by its absolute path: the folder is
+    // made absolute too, to find it under the name asked for.
+    const QString folder = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
     QDir().mkpath(folder);
 
-    PartyStatementPdfData statement = bench::statement(folder, 24);
+    PartyStatementPdfData statement = bench::statement(folder);
     statement.partyName = QStringLiteral("علی‌اکبر مُحَمَّدی");
-    InvoicePdfData invoice = bench::invoice(folder, 12);
+    InvoicePdfData invoice = bench::invoice(folder);
+    invoice.seller = QStringLiteral("شرکت بازرگانی Pars-Gostar Trading Company");
     bool ok = write(partyStatementDocument(statement), folder, QStringLiteral("statement"));
     ok = write(invoicePdfDocument(invoice), folder, QStringLiteral("invoice")) && ok;
     ok = write(commonWords(bench::theme()), folder, QStringLiteral("words")) && ok;
+    ok = write(edgeCases(bench::theme()), folder, QStringLiteral("edges")) && ok;
     return ok ? 0 : 1;
 }
