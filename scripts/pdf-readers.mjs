@@ -81,7 +81,8 @@ function matchInOrder(words, tokens, taken, start, length) {
 // tokens the reader returned (split at blanks), each token used once.
 //  - exact: the word is a token, among its item's other words in their
 //    order (a stretch of at most two tokens more than the item's words);
-//    a word read twice, the same token beside it, is broken;
+//    a word read twice (the same token again inside or beside the item's
+//    stretch) is broken;
 //  - blanks: the word's letters without blanks and ZWNJ lie in the tokens
 //    left, across or inside tokens (not a token equal to the word out of
 //    its place, which is a word out of order: broken);
@@ -125,18 +126,23 @@ function comparePage(laidOut, read, counts) {
         }
         cursor = best.pairs[best.pairs.length - 1][1] + 1;
     });
-    // A word read twice.
-    items.forEach((words, item) => words.forEach((word, i) => {
-        const t = tokenOf[item][i];
-        if (t < 0)
+    // A word read twice: the same token again inside or beside its item's
+    // stretch of tokens.
+    items.forEach((words, item) => {
+        const own = tokenOf[item].filter((t) => t >= 0);
+        if (own.length === 0)
             return;
-        for (const n of [t - 1, t + 1])
-            if (n >= 0 && n < tokens.length && !taken[n] && tokens[n] === tokens[t]) {
+        const from = Math.max(0, Math.min(...own) - 1), to = Math.min(tokens.length - 1, Math.max(...own) + 1);
+        for (let n = from; n <= to; ++n) {
+            if (taken[n])
+                continue;
+            const i = words.findIndex((word, k) => tokenOf[item][k] >= 0 && word === tokens[n]);
+            if (i >= 0) {
                 taken[n] = 1;
                 kinds[item][i] = 'broken';
             }
-    }));
-
+        }
+    });
     // The letters left, one token after the other without blanks; a token
     // taken stands as a barrier.
     let left = '';

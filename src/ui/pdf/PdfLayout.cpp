@@ -83,6 +83,9 @@ public:
                     --end;
                 line.truncate(end);
             }
+            if (text.direction == Qt::RightToLeft)
+                for (size_t i = 0; i + 1 < result.size(); ++i)
+                    keepTrailingNeutralWithLeftToRight(result[i]);
         }
         if (text.maxLines > 0 && result.size() > size_t(text.maxLines)) {
             // The last line kept takes the rest of the text, cut off with an
@@ -124,6 +127,24 @@ public:
     }
 
 private:
+    // A right-to-left line broken after a hyphen (or another neutral) of
+    // left-to-right text, as "Pars-" of "Pars-Gostar": at the line's end the
+    // neutral takes the paragraph's direction and shows on the far side of
+    // the word ("-Pars"). A left-to-right mark after it keeps it with the
+    // word it ends.
+    static void keepTrailingNeutralWithLeftToRight(QString &line) {
+        const auto isNeutral = [](QChar::Direction d) {
+            return d == QChar::DirES || d == QChar::DirET || d == QChar::DirCS || d == QChar::DirON ||
+                   d == QChar::DirWS;
+        };
+        qsizetype i = line.size();
+        while (i > 0 && isNeutral(line.at(i - 1).direction()))
+            --i;
+        if (i == line.size() || i == 0 || line.at(i - 1).direction() != QChar::DirL)
+            return;
+        line += QChar(0x200E);
+    }
+
     static QString paragraph(const QString &text) {
         QString result = text;
         result.replace(QLatin1Char('\n'), QChar::LineSeparator);
