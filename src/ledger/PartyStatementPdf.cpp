@@ -76,6 +76,8 @@ PdfBlock tableBox(const PartyStatementPdfData &data, const PartyStatementFigures
                      {Qt::AlignRight, false, Qt::RightToLeft}};
     table.header = {QStringLiteral("مانده(تومان)"), QStringLiteral("طلب(تومان)"), QStringLiteral("بدهی(تومان)"),
                     QStringLiteral("توضیحات"), QStringLiteral("تاریخ")};
+    // A statement without rows keeps the date column as wide as a date.
+    table.widestCells = {{}, {}, {}, {}, toPersianDigits(QStringLiteral("0000/00/00"))};
     table.headerStyle = PdfTextStyle{true, 14, Qt::black};
     table.headerPadding = 8;
     table.headerMinHeight = 25;

@@ -12,6 +12,7 @@
 #include "ui/pdf/PdfLayout.h"
 
 #include <QFileInfo>
+#include <QFontMetricsF>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -243,6 +244,19 @@ private slots:
         QCOMPARE(texts.mid(heading + 5, 3),
                  (QStringList{QStringLiteral("۱,۰۰۰"), QStringLiteral("۱,۰۰۰"), QStringLiteral("۰")}));
         QCOMPARE(texts.last(), QStringLiteral("صفحه ۱ از ۱"));
+    }
+
+    // A statement without rows keeps its date column as wide as a date, so
+    // its heading does not run into the description's.
+    void emptyStatementKeepsItsColumns() {
+        const PdfDocumentModel model = layoutPdfDocument(partyStatementDocument(statementData({})));
+        const PdfTextItem *date = pdffixture::findText(model.pages.front(), QStringLiteral("تاریخ"));
+        QVERIFY(date);
+        const PdfTheme theme = pdffixture::theme();
+        const qreal dateWidth =
+            QFontMetricsF(theme.font(PdfTextStyle{false, 12, Qt::black})).horizontalAdvance(QStringLiteral("۱۴۰۳/۰۱/۰۱"));
+        // The header cell and a body cell of the column, each inside its padding.
+        QVERIFY2(date->rect.width() + 2 * 8 >= dateWidth + 2 * 5, qPrintable(QString::number(date->rect.width())));
     }
 
     // A long statement repeats the table header on every page and numbers

@@ -490,6 +490,28 @@ inline QString asSeen(const QString &word) {
     return QString::fromUcs4(reinterpret_cast<const char32_t *>(characters.constData()), characters.size());
 }
 
+// The lines whose words the text read does not hold one after the other, in
+// their order (each word read counts once; the lines may come in any order),
+// then what was read.
+inline QStringList linesNotReadInOrder(const QStringList &lines, const QString &read) {
+    QStringList left = wordsOf(read);
+    QStringList missing;
+    for (const QString &line : lines) {
+        const QStringList words = wordsOf(line);
+        qsizetype found = -1;
+        for (qsizetype at = left.indexOf(words.value(0)); at >= 0 && found < 0; at = left.indexOf(words.value(0), at + 1))
+            if (left.mid(at, words.size()) == words)
+                found = at;
+        if (found < 0)
+            missing << line;
+        else
+            left.remove(found, words.size());
+    }
+    if (!missing.isEmpty())
+        missing << QStringLiteral("<read: ") + read + u'>';
+    return missing;
+}
+
 // The words of `expected` that the words read do not hold (each word read
 // counts once), then what was read.
 inline QStringList wordsNotRead(const QStringList &expected, const QString &read) {

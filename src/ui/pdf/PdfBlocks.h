@@ -113,6 +113,10 @@ struct PdfTableColumn {
 struct PdfTable {
     std::vector<PdfTableColumn> columns;
     std::vector<QString> header;
+    // Per column, a text as wide as the widest body cell it takes (a date,
+    // an amount): the column is at least that wide with any rows, or none,
+    // so its header keeps its place. Empty: no such text.
+    std::vector<QString> widestCells;
     std::vector<std::vector<QString>> rows;
     PdfTextStyle headerStyle;
     qreal headerPadding = 8;

@@ -307,6 +307,160 @@ QString plainLetters(const QString &forms) {
     return QString::fromUcs4(reinterpret_cast<const char32_t *>(letters.constData()), letters.size());
 }
 
+// A stream's data, inflated when its dictionary says it is compressed.
+QByteArray streamData(const QByteArray &dictionary, QByteArray data) {
+    if (!dictionary.contains("/FlateDecode"))
+        return data;
+    // The size is not known; qUncompress grows its buffer as needed.
+    char header[4];
+    qToBigEndian(quint32(data.size() * 4 + 4096), header);
+    data.prepend(header, 4);
+    return qUncompress(data);
+}
+
+QByteArray objectStream(const QByteArray &pdf, const CrossReference &table, int number) {
+    const QByteArray object = objectText(pdf, table, number);
+    const qsizetype dataStart = object.indexOf("stream\n");
+    const qsizetype dataEnd = object.lastIndexOf("endstream");
+    if (dataStart < 0 || dataEnd < dataStart)
+        return {};
+    return streamData(object.left(dataStart), object.mid(dataStart + 7, dataEnd - dataStart - 7));
+}
+
+// The "<code> <text>" entries of a ToUnicode map's bfchar sections, each
+// text as plain letters.
+QHash<quint32, QString> toUnicodeEntries(const QByteArray &map) {
+    static const QRegularExpression entry(QStringLiteral("^<([0-9A-Fa-f]+)>\\s+<([0-9A-Fa-f]*)>\\s*$"),
+                                          QRegularExpression::MultilineOption);
+    QHash<quint32, QString> entries;
+    for (auto it = entry.globalMatch(QString::fromLatin1(map)); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        entries.insert(match.captured(1).toUInt(nullptr, 16),
+                       fromUtf16BE(QByteArray::fromHex(match.captured(2).toLatin1()))
+                           .normalized(QString::NormalizationForm_KC));
+    }
+    return entries;
+}
+
+bool isDirectionMark(char32_t c) {
+    return c == 0x200E || c == 0x200F;
+}
+
+// The texts of glyphs that the fonts' ToUnicode maps give as U+FFFD: the
+// writer finds no text of its own for a glyph drawn only inside a span that
+// carries its text whole (/ActualText), such as one glyph for two marks.
+// Such a span's text, less the texts of its other glyphs, is the text of its
+// one unknown glyph. By font object, by code.
+QHash<int, QHash<quint32, QString>> unknownGlyphTexts(const QByteArray &pdf, const CrossReference &table,
+                                                      const QHash<int, QHash<quint32, QString>> &maps) {
+    QHash<int, QHash<quint32, QString>> found;
+    // The fonts by their resource names (the writer names each font once
+    // for the whole document).
+    QHash<QByteArray, int> fonts;
+    static const QRegularExpression fontName(QStringLiteral("/(f-[0-9]+-[0-9]+)\\s+([0-9]+)\\s+0\\s+R"));
+    for (auto it = fontName.globalMatch(QString::fromLatin1(pdf)); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        fonts.insert(match.captured(1).toLatin1(), match.captured(2).toInt());
+    }
+    static const QRegularExpression contents(QStringLiteral("/Contents\\s+([0-9]+)\\s+0\\s+R"));
+    for (auto page = contents.globalMatch(QString::fromLatin1(pdf)); page.hasNext();) {
+        const QByteArray content = objectStream(pdf, table, page.next().captured(1).toInt());
+        int font = -1;
+        QByteArray lastName;
+        QString spanText;
+        bool inSpan = false;
+        std::vector<quint32> spanCodes;
+        int spanFont = -1;
+        for (qsizetype i = 0; i < content.size();) {
+            const char c = content.at(i);
+            if (c == '/') {
+                qsizetype end = i + 1;
+                while (end < content.size() && !QByteArray("()<>[]{}/% \n\r\t").contains(content.at(end)))
+                    ++end;
+                lastName = content.mid(i + 1, end - i - 1);
+                if (lastName == "ActualText" && inSpan == false) {
+                    const qsizetype open = content.indexOf('<', end);
+                    const qsizetype close = content.indexOf('>', open);
+                    if (open > 0 && close > open)
+                        spanText = fromUtf16BE(QByteArray::fromHex(content.mid(open + 1, close - open - 1)).mid(2));
+                }
+                i = end;
+            } else if (c == '(') {
+                // A string of a simple font: skipped, with its escapes.
+                int depth = 0;
+                for (; i < content.size(); ++i) {
+                    if (content.at(i) == '\\') {
+                        ++i;
+                        continue;
+                    }
+                    if (content.at(i) == '(')
+                        ++depth;
+                    else if (content.at(i) == ')' && --depth == 0)
+                        break;
+                }
+                ++i;
+            } else if (c == '<' && content.mid(i, 2) != "<<") {
+                const qsizetype close = content.indexOf('>', i);
+                if (close < 0)
+                    break;
+                if (inSpan && font >= 0) {
+                    const QByteArray codes = QByteArray::fromHex(content.mid(i + 1, close - i - 1));
+                    for (qsizetype k = 0; k + 1 < codes.size(); k += 2) {
+                        spanCodes.push_back(qFromBigEndian<quint16>(codes.constData() + k));
+                        spanFont = spanFont < 0 || spanFont == font ? font : -2;
+                    }
+                }
+                i = close + 1;
+            } else if (content.mid(i, 2) == "<<" || content.mid(i, 2) == ">>") {
+                i += 2;
+            } else if (QByteArray("<>[]{} \n\r\t").contains(c)) {
+                ++i;
+            } else {
+                qsizetype end = i;
+                while (end < content.size() && !QByteArray("()<>[]{}/% \n\r\t").contains(content.at(end)))
+                    ++end;
+                const QByteArray word = content.mid(i, end - i);
+                if (word == "Tf") {
+                    font = fonts.value(lastName, -1);
+                } else if (word == "BDC") {
+                    inSpan = !spanText.isEmpty();
+                    spanCodes.clear();
+                    spanFont = -1;
+                } else if (word == "EMC" && inSpan) {
+                    inSpan = false;
+                    const QHash<quint32, QString> map = maps.value(spanFont);
+                    std::vector<quint32> unknown;
+                    QList<uint> left = spanText.normalized(QString::NormalizationForm_D).toUcs4();
+                    left.removeIf([](uint ch) { return isDirectionMark(ch); });
+                    for (const quint32 code : spanCodes) {
+                        const QString known = map.value(code);
+                        if (known == QString(QChar(0xFFFD))) {
+                            if (std::find(unknown.begin(), unknown.end(), code) == unknown.end())
+                                unknown.push_back(code);
+                            continue;
+                        }
+                        for (const uint ch : known.normalized(QString::NormalizationForm_D).toUcs4())
+                            if (const qsizetype at = left.indexOf(ch); at >= 0)
+                                left.removeAt(at);
+                    }
+                    // The span's text is the word as it is seen: its letters in
+                    // reverse.
+                    std::reverse(left.begin(), left.end());
+                    if (spanFont >= 0 && unknown.size() == 1 && !left.isEmpty() &&
+                        !found[spanFont].contains(unknown.front()))
+                        found[spanFont].insert(unknown.front(),
+                                               QString::fromUcs4(reinterpret_cast<const char32_t *>(left.constData()),
+                                                                 left.size())
+                                                   .normalized(QString::NormalizationForm_C));
+                    spanText.clear();
+                }
+                i = std::max(end, i + 1);
+            }
+        }
+    }
+    return found;
+}
+
 // The text of a font's character map for its glyphs, where a PDF writer
 // took it from the font's own character map: there a letter's joining
 // forms (the glyphs of an Arabic letter at the start, middle or end of a
@@ -314,7 +468,7 @@ QString plainLetters(const QString &forms) {
 // the letters. Each such text becomes its letters (its compatibility
 // decomposition, a ligature's letters as they are seen).
 void plainLettersInToUnicode(const QByteArray &pdf, const CrossReference &table, const QByteArray &font,
-                             std::vector<Edit> &edits) {
+                             const QHash<quint32, QString> &unknownTexts, std::vector<Edit> &edits) {
     const int number = reference(font, "/ToUnicode");
     const QByteArray object = objectText(pdf, table, number);
     const qsizetype dictionary = object.indexOf("<<");
@@ -322,16 +476,10 @@ void plainLettersInToUnicode(const QByteArray &pdf, const CrossReference &table,
     const qsizetype dataEnd = object.lastIndexOf("endstream");
     if (dictionary < 0 || dataStart < dictionary || dataEnd < dataStart)
         return;
-    QByteArray map = object.mid(dataStart + 7, dataEnd - dataStart - 7);
-    if (object.mid(dictionary, dataStart - dictionary).contains("/FlateDecode")) {
-        // The size is not known; qUncompress grows its buffer as needed.
-        char header[4];
-        qToBigEndian(quint32(map.size() * 4 + 4096), header);
-        map.prepend(header, 4);
-        map = qUncompress(map);
-        if (map.isEmpty())
-            return;
-    }
+    const QByteArray map = streamData(object.mid(dictionary, dataStart - dictionary),
+                                      object.mid(dataStart + 7, dataEnd - dataStart - 7));
+    if (map.isEmpty())
+        return;
     // "<code> <text>" of the bfchar sections: the text is the last hex
     // string of a line (a bfrange line gives its first code's text, and
     // the next codes the following characters, so a presentation form there
@@ -345,6 +493,17 @@ void plainLettersInToUnicode(const QByteArray &pdf, const CrossReference &table,
     for (auto it = entry.globalMatch(text); it.hasNext();) {
         const QRegularExpressionMatch match = it.next();
         const QString letters = fromUtf16BE(QByteArray::fromHex(match.captured(2).toLatin1()));
+        if (letters == QString(QChar(0xFFFD))) {
+            // A glyph the writer found no text for: the text its words show
+            // it stands for, or none (never U+FFFD, which readers would copy
+            // into the word).
+            const quint32 code = match.captured(1).trimmed().mid(1).chopped(1).toUInt(nullptr, 16);
+            rewritten += text.mid(from, match.capturedStart(2) - from);
+            rewritten += QString::fromLatin1(toUtf16BEHex(unknownTexts.value(code)));
+            from = match.capturedEnd(2);
+            changed = true;
+            continue;
+        }
         const QList<uint> characters = letters.toUcs4();
         if (std::none_of(characters.begin(), characters.end(), [](uint c) { return isPresentationForm(c); }))
             continue;
@@ -369,10 +528,24 @@ QByteArray finishCairoPdf(const QByteArray &pdf, const QByteArray &language) {
     if (table.start < 0)
         return pdf;
     std::vector<Edit> edits;
+    // The fonts' ToUnicode maps, and the texts of the glyphs they give as
+    // U+FFFD.
+    QHash<int, QHash<quint32, QString>> maps;
+    bool unknown = false;
+    for (auto it = table.objects.cbegin(); it != table.objects.cend(); ++it) {
+        const QByteArray object = objectText(pdf, table, it.key());
+        if (!object.contains("/ToUnicode"))
+            continue;
+        maps.insert(it.key(), toUnicodeEntries(objectStream(pdf, table, reference(object, "/ToUnicode"))));
+        unknown = unknown || std::any_of(maps[it.key()].cbegin(), maps[it.key()].cend(),
+                                         [](const QString &text) { return text == QString(QChar(0xFFFD)); });
+    }
+    const QHash<int, QHash<quint32, QString>> unknownTexts =
+        unknown ? unknownGlyphTexts(pdf, table, maps) : QHash<int, QHash<quint32, QString>>();
     for (auto it = table.objects.cbegin(); it != table.objects.cend(); ++it) {
         const QByteArray object = objectText(pdf, table, it.key());
         if (object.contains("/ToUnicode"))
-            plainLettersInToUnicode(pdf, table, object, edits);
+            plainLettersInToUnicode(pdf, table, object, unknownTexts.value(it.key()), edits);
         if (object.contains("/Subtype /CIDFontType2")) {
             exactCidWidths(pdf, table, it.value(), object, edits);
         } else if (object.contains("/Type /Font\n") && object.contains("/Subtype /TrueType")) {

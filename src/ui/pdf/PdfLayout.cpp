@@ -385,6 +385,10 @@ public:
             if (c < table.header.size())
                 widths[c] = m_measure.naturalWidth(table.header[c], table.headerStyle, Qt::RightToLeft) +
                             2 * table.headerPadding;
+            if (c < table.widestCells.size() && !table.widestCells[c].isEmpty())
+                widths[c] = std::max(widths[c], m_measure.naturalWidth(table.widestCells[c], table.bodyStyle,
+                                                                       table.columns[c].direction) +
+                                                    2 * table.bodyPadding);
             for (const auto &row : table.rows) {
                 if (c < row.size())
                     widths[c] = std::max(widths[c], m_measure.naturalWidth(row[c], table.bodyStyle, table.columns[c].direction) +

@@ -273,9 +273,10 @@ private:
         setColor(m_cr, item.style.color);
         const QPointF origin = item.rect.topLeft();
         for (const PdfGlyphSpan &span : pdfGlyphSpans(line, item.text)) {
+            paintOutlines(span.font, span.shapes, origin);
             cairo_font_face_t *face = fontFace(span.font);
             if (!face) {
-                paintOutlines(span, origin);
+                paintOutlines(span.font, span.glyphs, origin);
                 continue;
             }
             cairo_set_font_face(m_cr, face);
@@ -313,11 +314,11 @@ private:
         }
     }
 
-    // Glyphs of a font the PDF cannot embed, drawn as their outlines (they
-    // carry no text).
-    void paintOutlines(const PdfGlyphSpan &span, const QPointF &origin) {
-        for (const PdfGlyph &glyph : span.glyphs) {
-            const QPainterPath outline = span.font.pathForGlyph(glyph.index);
+    // Glyphs drawn as their outlines (they carry no text): those of a font
+    // the PDF cannot embed, and marks off the baseline.
+    void paintOutlines(const QRawFont &font, const std::vector<PdfGlyph> &glyphs, const QPointF &origin) {
+        for (const PdfGlyph &glyph : glyphs) {
+            const QPainterPath outline = font.pathForGlyph(glyph.index);
             if (outline.isEmpty())
                 continue;
             cairo_save(m_cr);

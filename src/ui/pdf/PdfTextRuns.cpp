@@ -193,7 +193,7 @@ bool writeOneCharacterEach(std::vector<PdfGlyphSpan> &spans, const QRawFont &fon
     const qreal x = glyph->position.x();
     const auto add = [&](char32_t character, quint32 index, qreal at) {
         if (spans.empty() || !(spans.back().font == font))
-            spans.push_back(PdfGlyphSpan{font, {}, {}, {}});
+            spans.push_back(PdfGlyphSpan{font, {}, {}, {}, {}});
         PdfGlyphSpan &span = spans.back();
         const QByteArray utf8 = QString::fromUcs4(&character, 1).toUtf8();
         span.utf8.append(utf8);
@@ -315,11 +315,36 @@ std::optional<PdfGlyphSpan> wholeWord(const std::vector<Cluster> &clusters, cons
     if (!characters.isEmpty() && QChar::category(characters.front()) == QChar::Mark_NonSpacing)
         characters.prepend(0x200F);
     PdfGlyphSpan word{font, QString::fromUcs4(reinterpret_cast<const char32_t *>(characters.constData()),
-                                              characters.size()).toUtf8(), {}, {}};
+                                              characters.size()).toUtf8(), {}, {}, {}};
     for (const auto &[right, glyph] : byEnd)
         word.glyphs.push_back(PdfGlyph{glyph->index, glyph->position});
     word.clusters.push_back(PdfGlyphCluster{int(word.utf8.size()), int(word.glyphs.size())});
     return word;
+}
+
+// Moves the glyphs off the baseline out of the text into the shapes, where
+// their cluster keeps a glyph on the baseline.
+void keepMarksOffTheBaselineAsShapes(std::vector<PdfGlyphSpan> &spans, qreal baseline) {
+    const auto offBaseline = [&](const PdfGlyph &glyph) { return std::abs(glyph.position.y() - baseline) > 0.01; };
+    for (PdfGlyphSpan &span : spans) {
+        std::vector<PdfGlyph> kept;
+        size_t first = 0;
+        for (PdfGlyphCluster &cluster : span.clusters) {
+            const auto begin = span.glyphs.begin() + qsizetype(first);
+            const auto end = begin + cluster.glyphs;
+            first += size_t(cluster.glyphs);
+            const bool anchored = std::any_of(begin, end, [&](const PdfGlyph &g) { return !offBaseline(g); });
+            for (auto g = begin; g != end; ++g) {
+                if (anchored && offBaseline(*g)) {
+                    span.shapes.push_back(*g);
+                    --cluster.glyphs;
+                } else {
+                    kept.push_back(*g);
+                }
+            }
+        }
+        span.glyphs = std::move(kept);
+    }
 }
 
 }  // namespace
@@ -490,7 +515,7 @@ std::vector<PdfGlyphSpan> pdfGlyphSpans(const QTextLine &line, const QString &te
             const int run = glyphs[size_t(cluster.glyphs[k])].run;
             const QRawFont font = runs[run].rawFont();
             if (spans.empty() || !(spans.back().font == font))
-                spans.push_back(PdfGlyphSpan{font, {}, {}, {}});
+                spans.push_back(PdfGlyphSpan{font, {}, {}, {}, {}});
             PdfGlyphSpan &span = spans.back();
             PdfGlyphCluster part{int(utf8.size()), 0};
             span.utf8.append(utf8);
@@ -532,7 +557,7 @@ std::vector<PdfGlyphSpan> pdfGlyphSpans(const QTextLine &line, const QString &te
                 }
                 previous = previousBefore;
                 if (spans.empty() || !(spans.back().font == word->font))
-                    spans.push_back(PdfGlyphSpan{word->font, {}, {}, {}});
+                    spans.push_back(PdfGlyphSpan{word->font, {}, {}, {}, {}});
                 PdfGlyphSpan &span = spans.back();
                 span.utf8.append(word->utf8);
                 span.glyphs.insert(span.glyphs.end(), word->glyphs.begin(), word->glyphs.end());
@@ -542,5 +567,6 @@ std::vector<PdfGlyphSpan> pdfGlyphSpans(const QTextLine &line, const QString &te
         }
         i = j;
     }
+    keepMarksOffTheBaselineAsShapes(spans, line.ascent());
     return spans;
 }

@@ -28,6 +28,10 @@ struct PdfGlyphSpan {
     QByteArray utf8;
     std::vector<PdfGlyph> glyphs;
     std::vector<PdfGlyphCluster> clusters;
+    // Glyphs of the same font drawn as shapes only, standing for no text:
+    // marks raised or lowered off the baseline, whose text the glyphs of
+    // their cluster on the baseline carry.
+    std::vector<PdfGlyph> shapes;
 };
 
 // The glyphs Qt draws for the first line of a layout of `text`, exactly where
@@ -55,4 +59,11 @@ struct PdfGlyphSpan {
 // starts and the last ending where it ends, with the word's text in the
 // order it is seen (reversed, after a right-to-left mark when it would start
 // with a mark), which the PDF carries as the word's ActualText.
+//
+// A glyph off the baseline (a mark placed above or below its letter) whose
+// cluster has a glyph on the baseline is left to the shapes: written as a
+// glyph, it would start a text object of its own on another baseline, which
+// readers that group text objects into lines by their baselines (PDFium)
+// take for a line of its own, and they then read its word twice or out of
+// its place.
 std::vector<PdfGlyphSpan> pdfGlyphSpans(const QTextLine &line, const QString &text);

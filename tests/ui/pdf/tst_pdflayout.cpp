@@ -9,7 +9,9 @@
 
 #include <QFileInfo>
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QTemporaryDir>
+#include <QTextLayout>
 #include <QtTest>
 #include <map>
 
@@ -367,6 +369,44 @@ private slots:
         for (const PdfItem &item : model.pages.front().items)
             if (const auto *text = std::get_if<PdfTextItem>(&item.content); text && text->text != QStringLiteral("1/1"))
                 QVERIFY(text->rect.width() <= 595.2756 - 24 - 400 + 0.01);
+    }
+
+    // A right-to-left line broken after the hyphen of a Latin word shows the
+    // hyphen where it ends that word ("Pars-"), not on the far side
+    // ("-Pars"), at every width that breaks it there.
+    void hyphenStaysWithItsWord() {
+        const QString name = QStringLiteral("شرکت بازرگانی Pars-Gostar Trading Company");
+        int broken = 0;
+        for (int padding = 380; padding < 520; padding += 4) {
+            PdfBox narrow;
+            narrow.padding = QMarginsF(0, 0, padding, 0);
+            narrow.children.emplace_back(PdfText{name, PdfTextStyle{true, 14, Qt::black}});
+            PdfBlocks body;
+            body.emplace_back(narrow);
+            const PdfDocumentModel model = layoutPdfDocument(document(body));
+            for (const PdfItem &item : model.pages.front().items) {
+                const auto *text = std::get_if<PdfTextItem>(&item.content);
+                if (!text || !text->text.contains(QStringLiteral("Pars-")) || text->text.contains(QStringLiteral("Gostar")))
+                    continue;
+                ++broken;
+                // The line as the renderer lays it out.
+                QTextLayout layout(text->text, pdffixture::theme().font(text->style));
+                QTextOption option(text->alignment);
+                option.setTextDirection(text->direction);
+                layout.setTextOption(option);
+                layout.beginLayout();
+                QTextLine line = layout.createLine();
+                line.setLineWidth(text->rect.width());
+                layout.endLayout();
+                const auto leftOf = [&](qsizetype at) {
+                    const QList<QGlyphRun> runs = line.glyphRuns(int(at), 1);
+                    return runs.isEmpty() ? qreal(-1) : runs.front().boundingRect().left();
+                };
+                const qsizetype hyphen = text->text.indexOf(u'-');
+                QVERIFY2(leftOf(hyphen) > leftOf(hyphen - 1), qPrintable(text->text));
+            }
+        }
+        QVERIFY(broken > 0);
     }
 
     // File names from a party name or a server id stay inside the folder.
