@@ -147,4 +147,11 @@ struct PdfBlock {
     PdfBlock(PdfBox box, int flexWeight = 0) : content(std::move(box)), flex(flexWeight) {}
     PdfBlock(PdfRow row, int flexWeight = 0) : content(std::move(row)), flex(flexWeight) {}
     PdfBlock(PdfTable table) : content(std::move(table)) {}
+    // Out of line: GCC 12 inlines the variant's destruction into a vector's
+    // growth and warns of an array bound it cannot have (-Warray-bounds).
+    PdfBlock(const PdfBlock &);
+    PdfBlock(PdfBlock &&) noexcept;
+    PdfBlock &operator=(const PdfBlock &);
+    PdfBlock &operator=(PdfBlock &&) noexcept;
+    ~PdfBlock();
 };

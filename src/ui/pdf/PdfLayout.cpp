@@ -746,6 +746,12 @@ void roundInnerCorners(PdfPage &page) {
 
 }  // namespace
 
+PdfBlock::PdfBlock(const PdfBlock &) = default;
+PdfBlock::PdfBlock(PdfBlock &&) noexcept = default;
+PdfBlock &PdfBlock::operator=(const PdfBlock &) = default;
+PdfBlock &PdfBlock::operator=(PdfBlock &&) noexcept = default;
+PdfBlock::~PdfBlock() = default;
+
 PdfDocumentModel layoutPdfDocument(const PdfMultiPage &document) {
     TextMeasure measure(document.theme);
     const qreal width = document.pageSize.width() - 2 * document.margin;
