@@ -530,18 +530,24 @@ QByteArray finishCairoPdf(const QByteArray &pdf, const QByteArray &language) {
     std::vector<Edit> edits;
     // The fonts' ToUnicode maps, and the texts of the glyphs they give as
     // U+FFFD.
-    QHash<int, QHash<quint32, QString>> maps;
+    // (Read only where a map holds U+FFFD: most documents have none.)
+    QHash<int, QByteArray> mapTexts;
     bool unknown = false;
     for (auto it = table.objects.cbegin(); it != table.objects.cend(); ++it) {
         const QByteArray object = objectText(pdf, table, it.key());
         if (!object.contains("/ToUnicode"))
             continue;
-        maps.insert(it.key(), toUnicodeEntries(objectStream(pdf, table, reference(object, "/ToUnicode"))));
-        unknown = unknown || std::any_of(maps[it.key()].cbegin(), maps[it.key()].cend(),
-                                         [](const QString &text) { return text == QString(QChar(0xFFFD)); });
+        const QByteArray map = objectStream(pdf, table, reference(object, "/ToUnicode"));
+        unknown = unknown || map.toLower().contains("<fffd>");
+        mapTexts.insert(it.key(), map);
     }
-    const QHash<int, QHash<quint32, QString>> unknownTexts =
-        unknown ? unknownGlyphTexts(pdf, table, maps) : QHash<int, QHash<quint32, QString>>();
+    QHash<int, QHash<quint32, QString>> unknownTexts;
+    if (unknown) {
+        QHash<int, QHash<quint32, QString>> maps;
+        for (auto it = mapTexts.cbegin(); it != mapTexts.cend(); ++it)
+            maps.insert(it.key(), toUnicodeEntries(it.value()));
+        unknownTexts = unknownGlyphTexts(pdf, table, maps);
+    }
     for (auto it = table.objects.cbegin(); it != table.objects.cend(); ++it) {
         const QByteArray object = objectText(pdf, table, it.key());
         if (object.contains("/ToUnicode"))
