@@ -6,6 +6,7 @@
 #include "support/PdfFixture.h"
 #include "support/PdfText.h"
 #include "ui/pdf/PdfDocumentJob.h"
+#include "ui/pdf/PdfFinishing.h"
 #include "ui/pdf/PdfLayout.h"
 
 #include <QFile>
@@ -170,6 +171,58 @@ private slots:
             QVERIFY2(!hasPresentationForm(read), qPrintable(read));
             QVERIFY2(!read.contains(QChar(0xFFFD)), qPrintable(read));
         }
+    }
+
+    // A glyph the PDF writer found no text for (it gives U+FFFD), drawn only
+    // inside a span that carries its word's text whole: the finished file
+    // gives it the span's text less the texts of the span's other glyphs.
+    void unknownGlyphTakesItsSpansText() {
+        const auto hex = [](const QString &text) {
+            QByteArray bytes;
+            for (const QChar c : text) {
+                bytes.append(char(c.unicode() >> 8));
+                bytes.append(char(c.unicode() & 0xff));
+            }
+            return bytes.toHex();
+        };
+        // The word "مَّ" as it is seen (its text reversed, after a
+        // right-to-left mark): meem, then one glyph for its two marks.
+        const QByteArray content = "BT\n/f-0-1 1 Tf\n/Span << /ActualText <feff" +
+                                   hex(QStringLiteral("\u200F\u064E\u0651\u0645")) +
+                                   "> >> BDC\n<00010002>Tj\nEMC\nET\n";
+        const QByteArray map = "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
+                               "1 begincodespacerange\n<0000> <ffff>\nendcodespacerange\n"
+                               "2 beginbfchar\n<0001> <0645>\n<0002> <fffd>\nendbfchar\nendcmap\n";
+        const QList<QByteArray> objects{
+            "<< /Type /Catalog\n   /Pages 2 0 R\n>>",
+            "<< /Type /Pages\n   /Kids [ 3 0 R ]\n   /Count 1\n>>",
+            "<< /Type /Page\n   /Parent 2 0 R\n   /MediaBox [ 0 0 595 842 ]\n   /Contents 4 0 R\n"
+            "   /Resources << /Font << /f-0-1 5 0 R >> >>\n>>",
+            "<< /Length " + QByteArray::number(content.size()) + " >>\nstream\n" + content + "endstream",
+            "<< /Type /Font\n   /Subtype /Type0\n   /BaseFont /Font\n   /Encoding /Identity-H\n"
+            "   /ToUnicode 6 0 R\n>>",
+            "<< /Length " + QByteArray::number(map.size()) + " >>\nstream\n" + map + "endstream",
+        };
+        QByteArray pdf = "%PDF-1.7\n";
+        QList<qsizetype> offsets;
+        for (qsizetype n = 0; n < objects.size(); ++n) {
+            offsets << pdf.size();
+            pdf += QByteArray::number(n + 1) + " 0 obj\n" + objects[n] + "\nendobj\n";
+        }
+        const qsizetype xref = pdf.size();
+        pdf += "xref\n0 " + QByteArray::number(objects.size() + 1) + "\n0000000000 65535 f \n";
+        for (const qsizetype offset : offsets)
+            pdf += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
+        pdf += "trailer\n<< /Size " + QByteArray::number(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
+               QByteArray::number(xref) + "\n%%EOF\n";
+
+        const QByteArray finished = finishCairoPdf(pdf, QByteArray());
+        QVERIFY(pdftext::crossReferenceIsExact(finished));
+        QStringList texts = pdftext::glyphTexts(finished);
+        for (QString &text : texts)
+            text = text.normalized(QString::NormalizationForm_C);
+        texts.sort();
+        QCOMPARE(texts, (QStringList{QStringLiteral("\u0645"), QStringLiteral("\u064E\u0651").normalized(QString::NormalizationForm_C)}));
     }
 
     // The metadata: the title given (or the file's name), the program, Persian.
