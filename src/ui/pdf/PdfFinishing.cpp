@@ -348,12 +348,19 @@ bool isDirectionMark(char32_t c) {
 
 // The texts of glyphs that the fonts' ToUnicode maps give as U+FFFD: the
 // writer finds no text of its own for a glyph drawn only inside a span that
-// carries its text whole (/ActualText), such as one glyph for two marks.
-// Such a span's text, less the texts of its other glyphs, is the text of its
-// one unknown glyph. By font object, by code.
+// carries its text whole (/ActualText), such as one glyph for two marks or
+// a letter's form the font's character map does not list. Such a span's
+// text, less the texts of its other glyphs, is the text of its one unknown
+// glyph. By font object, by code.
 QHash<int, QHash<quint32, QString>> unknownGlyphTexts(const QByteArray &pdf, const CrossReference &table,
                                                       const QHash<int, QHash<quint32, QString>> &maps) {
     QHash<int, QHash<quint32, QString>> found;
+    struct Span {
+        int font = -1;
+        std::vector<quint32> codes;
+        QString text;
+    };
+    std::vector<Span> spans;
     // The fonts by their resource names (the writer names each font once
     // for the whole document).
     QHash<QByteArray, int> fonts;
@@ -428,34 +435,92 @@ QHash<int, QHash<quint32, QString>> unknownGlyphTexts(const QByteArray &pdf, con
                     spanFont = -1;
                 } else if (word == "EMC" && inSpan) {
                     inSpan = false;
-                    const QHash<quint32, QString> map = maps.value(spanFont);
-                    std::vector<quint32> unknown;
-                    QList<uint> left = spanText.normalized(QString::NormalizationForm_D).toUcs4();
-                    left.removeIf([](uint ch) { return isDirectionMark(ch); });
-                    for (const quint32 code : spanCodes) {
-                        const QString known = map.value(code);
-                        if (known == QString(QChar(0xFFFD))) {
-                            if (std::find(unknown.begin(), unknown.end(), code) == unknown.end())
-                                unknown.push_back(code);
-                            continue;
-                        }
-                        for (const uint ch : known.normalized(QString::NormalizationForm_D).toUcs4())
-                            if (const qsizetype at = left.indexOf(ch); at >= 0)
-                                left.removeAt(at);
-                    }
-                    // The span's text is the word as it is seen: its letters in
-                    // reverse.
-                    std::reverse(left.begin(), left.end());
-                    if (spanFont >= 0 && unknown.size() == 1 && !left.isEmpty() &&
-                        !found[spanFont].contains(unknown.front()))
-                        found[spanFont].insert(unknown.front(),
-                                               QString::fromUcs4(reinterpret_cast<const char32_t *>(left.constData()),
-                                                                 left.size())
-                                                   .normalized(QString::NormalizationForm_C));
+                    if (spanFont >= 0)
+                        spans.push_back(Span{spanFont, spanCodes, spanText});
                     spanText.clear();
                 }
                 i = std::max(end, i + 1);
             }
+        }
+    }
+    // A span whose glyphs' texts are all known but one's gives that one its
+    // text; a glyph so found is known in the other spans: over and over,
+    // while one is found.
+    const auto textOf = [&](int font, quint32 code) {
+        const QString known = maps.value(font).value(code);
+        return known == QString(QChar(0xFFFD)) ? found.value(font).value(code) : known;
+    };
+    for (bool more = true; more;) {
+        more = false;
+        for (const Span &span : spans) {
+            QList<uint> left = span.text.normalized(QString::NormalizationForm_D).toUcs4();
+            left.removeIf([](uint ch) { return isDirectionMark(ch); });
+            std::vector<quint32> unknown;
+            for (const quint32 code : span.codes) {
+                const QString known = textOf(span.font, code);
+                if (known.isEmpty()) {
+                    unknown.push_back(code);
+                    continue;
+                }
+                for (const uint ch : known.normalized(QString::NormalizationForm_D).toUcs4())
+                    if (const qsizetype at = left.indexOf(ch); at >= 0)
+                        left.removeAt(at);
+            }
+            if (unknown.size() > 1) {
+                // Glyphs that each stand for their letters, in the order
+                // the span's text has them (as seen): the letters between
+                // the known glyphs' are the unknown glyphs'.
+                QList<uint> text = span.text.normalized(QString::NormalizationForm_D).toUcs4();
+                text.removeIf([](uint ch) { return isDirectionMark(ch); });
+                std::vector<std::pair<quint32, QList<uint>>> assigned;
+                qsizetype at = 0;
+                bool aligned = true;
+                for (size_t g = 0; g < span.codes.size() && aligned; ++g) {
+                    const QString known = textOf(span.font, span.codes[g]);
+                    if (!known.isEmpty()) {
+                        const QList<uint> own = known.normalized(QString::NormalizationForm_D).toUcs4();
+                        aligned = text.mid(at, own.size()) == own || (own.size() > 1 && [&] {
+                                      QList<uint> seen = own;
+                                      std::reverse(seen.begin(), seen.end());
+                                      return text.mid(at, own.size()) == seen;
+                                  }());
+                        at += own.size();
+                        continue;
+                    }
+                    // Up to where the next known glyph's letters start: one
+                    // letter each when the next glyph is unknown too.
+                    qsizetype end = at + 1;
+                    if (g + 1 == span.codes.size())
+                        end = text.size();
+                    else if (const QString next = textOf(span.font, span.codes[g + 1]); !next.isEmpty())
+                        end = text.indexOf(next.normalized(QString::NormalizationForm_D).toUcs4().value(0), at + 1);
+                    aligned = end > at && end <= text.size();
+                    if (aligned)
+                        assigned.emplace_back(span.codes[g], text.mid(at, end - at));
+                    at = end;
+                }
+                if (!aligned || at != text.size())
+                    continue;
+                for (auto &[code, letters] : assigned) {
+                    std::reverse(letters.begin(), letters.end());
+                    if (!found[span.font].contains(code)) {
+                        found[span.font].insert(code, QString::fromUcs4(reinterpret_cast<const char32_t *>(letters.constData()),
+                                                                        letters.size())
+                                                          .normalized(QString::NormalizationForm_C));
+                        more = true;
+                    }
+                }
+                continue;
+            }
+            if (unknown.size() != 1 || left.isEmpty())
+                continue;
+            // The span's text is the word as it is seen: its letters in
+            // reverse.
+            std::reverse(left.begin(), left.end());
+            found[span.font].insert(unknown.front(),
+                                    QString::fromUcs4(reinterpret_cast<const char32_t *>(left.constData()), left.size())
+                                        .normalized(QString::NormalizationForm_C));
+            more = true;
         }
     }
     return found;

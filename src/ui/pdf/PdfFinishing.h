@@ -12,7 +12,9 @@
 //   glyph is first drawn without a text of its own (inside a span that
 //   carries its text as a whole), and there a letter's joining form is an
 //   Arabic presentation form, which readers would give for the letter
-//   wherever the glyph is drawn;
+//   wherever the glyph is drawn; and where that map has no text for a glyph
+//   (cairo writes U+FFFD), the text the spans that carry their words' text
+//   whole show it stands for (never U+FFFD, which readers copy);
 // - the document's language (/Lang) in its catalog, when given.
 // The cross-reference table follows the moved objects. Bytes it does not
 // understand come back unchanged.

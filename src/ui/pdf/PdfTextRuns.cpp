@@ -60,218 +60,9 @@ struct Cluster {
     qreal left = 0;
 };
 
-// How far, in parts of the font size, text extraction tools let the glyphs
-// of one word lie from each other: a glyph that starts within `duplicate` of
-// the start of the glyph before it is taken for that glyph drawn again (for a
-// bold look), and one that starts more than `gap` right of the end of the
-// glyph before it, or more than `overlap` left of it, starts a new word.
-constexpr qreal duplicate = 0.1;
-constexpr qreal gap = 0.1;
-constexpr qreal overlap = 0.2;
-constexpr qreal margin = 0.02;  // kept from each limit (positions are exact to far less)
-
 qreal advanceOf(const QRawFont &font, quint32 index) {
     const QList<QPointF> advances = font.advancesForGlyphIndexes({index}, QRawFont::UseDesignMetrics);
     return advances.isEmpty() ? 0 : advances.front().x();
-}
-
-bool isJoiner(char32_t c) {
-    return c == 0x200C || c == 0x200D;
-}
-
-// A glyph of a font that draws nothing and is a little narrower than a
-// space, with its width in parts of the font size.
-struct FillerGlyph {
-    quint32 index = 0;
-    qreal advance = 0;
-};
-
-// The blank glyphs (a thin space's, a sixth of an em's, a quarter of an
-// em's, ...) that stand for a character drawn by another glyph: each always
-// for the same character (lam, the zero-width non-joiner, the joiner, heh:
-// the letters that lam-alef and the ligature of Allah draw), so a
-// reader of the font's character map alone reads each the same way
-// wherever it is used.
-class FillerGlyphs {
-public:
-    std::optional<FillerGlyph> of(const QRawFont &font, char32_t character) {
-        const auto slot = std::find(std::begin(served), std::end(served), character);
-        if (slot == std::end(served))
-            return std::nullopt;
-        const std::vector<FillerGlyph> &pool = poolOf(font);
-        const auto at = size_t(slot - std::begin(served));
-        return at < pool.size() ? std::optional<FillerGlyph>(pool[at]) : std::nullopt;
-    }
-
-private:
-    static constexpr char32_t served[] = {0x0644, 0x200C, 0x200D, 0x0647};
-
-    const std::vector<FillerGlyph> &poolOf(const QRawFont &font) {
-        for (const auto &[known, pool] : m_pools)
-            if (known == font)
-                return pool;
-        std::vector<FillerGlyph> pool;
-        const qreal size = font.pixelSize();
-        for (const char16_t c : {u'\u2009', u'\u2006', u'\u2005', u'\u2008', u'\u2004'}) {
-            const QList<quint32> indexes = font.glyphIndexesForString(QString(QChar(c)));
-            if (size <= 0 || indexes.size() != 1 || indexes.front() == 0 ||
-                !font.pathForGlyph(indexes.front()).isEmpty())
-                continue;
-            const qreal advance = advanceOf(font, indexes.front()) / size;
-            const bool known = std::any_of(pool.begin(), pool.end(),
-                                           [&](const FillerGlyph &f) { return f.index == indexes.front(); });
-            if (!known && advance >= duplicate + margin && advance <= overlap + gap - margin)
-                pool.push_back(FillerGlyph{indexes.front(), advance});
-        }
-        m_pools.emplace_back(font, std::move(pool));
-        return m_pools.back().second;
-    }
-
-    std::vector<std::pair<QRawFont, std::vector<FillerGlyph>>> m_pools;
-};
-
-// The glyph written last, to place a blank glyph after it.
-struct WrittenGlyph {
-    QRawFont font;
-    quint32 index = 0;
-    QPointF position;
-};
-
-// A cluster of a right-to-left word drawn by one glyph that stands for more
-// than one character is written so that every glyph written stands for one
-// character: readers that reverse a right-to-left word glyph by glyph then
-// read them all in their order, where the text of one glyph standing for
-// several comes out reversed ("ال" for "لا", a zero-width non-joiner before
-// the letter it follows). The cases:
-//  - a two-letter ligature (lam-alef) stands for its second letter, and a
-//    blank glyph written after it, a little inside its right end where the
-//    first letter is drawn, stands for the first;
-//  - a joiner after a letter or a two-letter ligature (drawn by an empty
-//    glyph of no width, which is left out) is a blank glyph written before
-//    the glyph, a little inside the end of the glyph written before it;
-//  - a ligature of more letters (Allah) that starts its word as seen stands
-//    for its first letter, with blank glyphs for the others before it.
-// The blank glyphs' places and widths keep clear of the limits above, from
-// the glyphs before and after them; they draw nothing, so the page looks the
-// same. Returns false (nothing written: the cluster keeps its text whole)
-// when the cluster is of another kind (a letter with its marks, drawn by
-// several glyphs), or a blank glyph has no room.
-bool writeOneCharacterEach(std::vector<PdfGlyphSpan> &spans, const QRawFont &font,
-                           const std::vector<const LineGlyph *> &drawn, QStringView text, FillerGlyphs &fillers,
-                           const std::optional<WrittenGlyph> &previous) {
-    const QList<uint> characters = text.toUcs4();
-    qsizetype coreSize = characters.size();
-    while (coreSize > 1 && isJoiner(characters[coreSize - 1]))
-        --coreSize;
-    const qsizetype joiners = characters.size() - coreSize;
-    if (joiners > 1 || (coreSize > 2 && joiners > 0) || characters.size() < 2)
-        return false;
-    // One glyph that draws, the rest empty (a joiner's, which the layout
-    // gives no width).
-    const LineGlyph *glyph = nullptr;
-    for (const LineGlyph *candidate : drawn) {
-        if (drawn.size() > 1 && font.pathForGlyph(candidate->index).isEmpty())
-            continue;
-        if (glyph)
-            return false;
-        glyph = candidate;
-    }
-    if (!glyph || (drawn.size() > 1 && joiners == 0))
-        return false;
-    const qreal size = font.pixelSize();
-    if (size <= 0)
-        return false;
-    const qreal advance = advanceOf(font, glyph->index) / size;
-
-    // Where the glyph written before ends, when it ends where this one starts.
-    std::optional<qreal> previousAdvance;
-    if (previous) {
-        const qreal width = advanceOf(previous->font, previous->index) / size;
-        if (std::abs((previous->position.x() - glyph->position.x()) / size + width) < 0.01)
-            previousAdvance = width;
-    }
-    const qreal x = glyph->position.x();
-    const auto add = [&](char32_t character, quint32 index, qreal at) {
-        if (spans.empty() || !(spans.back().font == font))
-            spans.push_back(PdfGlyphSpan{font, {}, {}, {}, {}});
-        PdfGlyphSpan &span = spans.back();
-        const QByteArray utf8 = QString::fromUcs4(&character, 1).toUtf8();
-        span.utf8.append(utf8);
-        span.glyphs.push_back(PdfGlyph{index, QPointF(at, glyph->position.y())});
-        span.clusters.push_back(PdfGlyphCluster{int(utf8.size()), 1});
-    };
-
-    if (coreSize > 2) {
-        // A ligature of more letters that starts its word as seen (nothing
-        // written before it ends where it starts): the glyph stands for its
-        // first letter, and blank glyphs for the others come before it, side
-        // by side up to its start.
-        if (previousAdvance)
-            return false;
-        std::vector<FillerGlyph> chain;
-        qreal width = 0;
-        for (qsizetype k = coreSize - 1; k >= 1; --k) {
-            const std::optional<FillerGlyph> filler = fillers.of(font, characters[k]);
-            if (!filler)
-                return false;
-            chain.push_back(*filler);
-            width += filler->advance;
-        }
-        qreal at = x - width * size;
-        for (size_t k = 0; k < chain.size(); ++k) {
-            add(characters[coreSize - 1 - qsizetype(k)], chain[k].index, at);
-            at += chain[k].advance * size;
-        }
-        add(characters[0], glyph->index, x);
-        return true;
-    }
-
-    // The joiner's blank, before the glyph.
-    std::optional<FillerGlyph> joiner;
-    qreal joinerInset = 0;
-    if (joiners == 1) {
-        joiner = fillers.of(font, characters.back());
-        if (!joiner)
-            return false;
-        joinerInset = joiner->advance;  // ends where the glyph starts
-        if (previousAdvance) {
-            // From the glyph before: neither a new word nor a duplicate; to
-            // the glyph: neither a gap nor an overlap, nor a duplicate.
-            const qreal least = std::max(duplicate, joiner->advance - overlap) + margin;
-            const qreal most = std::min({overlap, joiner->advance + gap, *previousAdvance - duplicate}) - margin;
-            if (least > most)
-                return false;
-            joinerInset = (least + most) / 2;
-        }
-    }
-    // The ligature's first letter's blank, after the glyph.
-    std::optional<FillerGlyph> first;
-    qreal firstInset = 0;
-    if (coreSize == 2) {
-        // A letter drawn with its mark by one glyph (heh with hamza above)
-        // is written with its word whole.
-        if (QChar::category(characters[1]) == QChar::Mark_NonSpacing)
-            return false;
-        first = fillers.of(font, characters[0]);
-        if (!first)
-            return false;
-        // From the ligature: neither a new word nor a duplicate; to the glyph
-        // that follows at the ligature's end: neither a gap nor an overlap,
-        // nor a duplicate.
-        const qreal least = std::max(duplicate, first->advance - overlap) + margin;
-        const qreal most = std::min({overlap, first->advance + gap, advance - duplicate}) - margin;
-        if (least > most)
-            return false;
-        firstInset = (least + most) / 2;
-    }
-
-    // Left to right as seen: the last character first.
-    if (joiner)
-        add(characters.back(), joiner->index, x - joinerInset * size);
-    add(characters[coreSize - 1], glyph->index, x);
-    if (first)
-        add(characters[0], first->index, x + (advance - firstInset) * size);
-    return true;
 }
 
 // A right-to-left word (the clusters order[from..to) of one font) written
@@ -485,31 +276,7 @@ std::vector<PdfGlyphSpan> pdfGlyphSpans(const QTextLine &line, const QString &te
     // Spans of one font. A cluster drawn in two fonts gives its text to its
     // first part; the rest stand for no text.
     std::vector<PdfGlyphSpan> spans;
-    FillerGlyphs fillers;
-    std::optional<WrittenGlyph> previous;
-    const auto lastWritten = [&] {
-        if (!spans.empty() && !spans.back().glyphs.empty())
-            previous = WrittenGlyph{spans.back().font, spans.back().glyphs.back().index,
-                                    spans.back().glyphs.back().position};
-    };
-    // Writes a cluster; returns false when it was written as several glyphs
-    // for its text, or as one glyph for several characters of a
-    // right-to-left word.
     const auto writeCluster = [&](const Cluster &cluster) {
-        if (cluster.rightToLeft && cluster.wordPart && cluster.end - cluster.start > 1 && !cluster.glyphs.empty()) {
-            const int run = glyphs[size_t(cluster.glyphs.front())].run;
-            std::vector<const LineGlyph *> drawn;
-            for (const int g : cluster.glyphs)
-                if (glyphs[size_t(g)].run == run)
-                    drawn.push_back(&glyphs[size_t(g)]);
-            if (drawn.size() == cluster.glyphs.size() &&
-                writeOneCharacterEach(spans, runs[run].rawFont(), drawn,
-                                      QStringView(text).mid(cluster.start, cluster.end - cluster.start), fillers,
-                                      previous)) {
-                lastWritten();
-                return true;
-            }
-        }
         QByteArray utf8 = text.mid(cluster.start, cluster.end - cluster.start).toUtf8();
         for (size_t k = 0; k < cluster.glyphs.size();) {
             const int run = glyphs[size_t(cluster.glyphs[k])].run;
@@ -527,44 +294,28 @@ std::vector<PdfGlyphSpan> pdfGlyphSpans(const QTextLine &line, const QString &te
             }
             span.clusters.push_back(part);
         }
-        lastWritten();
-        return !(cluster.rightToLeft && cluster.wordPart &&
-                 (cluster.glyphs.size() > 1 || cluster.end - cluster.start > 1));
     };
     for (size_t i = 0; i < order.size();) {
         const Cluster &first = clusters[size_t(order[i])];
         size_t j = i + 1;
-        if (first.rightToLeft && first.wordPart)
+        if (first.rightToLeft && first.wordPart) {
             while (j < order.size() && clusters[size_t(order[j])].rightToLeft && clusters[size_t(order[j])].wordPart)
                 ++j;
-        // Where the spans stood before the stretch, to write it again whole.
-        const size_t spanCount = spans.size();
-        const PdfGlyphSpan *last = spans.empty() ? nullptr : &spans.back();
-        const qsizetype lastBytes = last ? last->utf8.size() : 0;
-        const size_t lastGlyphs = last ? last->glyphs.size() : 0;
-        const size_t lastClusters = last ? last->clusters.size() : 0;
-        const std::optional<WrittenGlyph> previousBefore = previous;
-        bool oneEach = true;
-        for (size_t k = i; k < j; ++k)
-            oneEach = writeCluster(clusters[size_t(order[k])]) && oneEach;
-        if (!oneEach) {
+            // A right-to-left word, whole (cluster by cluster where it
+            // uses more than one font).
             if (const std::optional<PdfGlyphSpan> word = wholeWord(clusters, order, i, j, glyphs, runs, text)) {
-                spans.resize(spanCount);
-                if (!spans.empty()) {
-                    spans.back().utf8.truncate(lastBytes);
-                    spans.back().glyphs.resize(lastGlyphs);
-                    spans.back().clusters.resize(lastClusters);
-                }
-                previous = previousBefore;
                 if (spans.empty() || !(spans.back().font == word->font))
                     spans.push_back(PdfGlyphSpan{word->font, {}, {}, {}, {}});
                 PdfGlyphSpan &span = spans.back();
                 span.utf8.append(word->utf8);
                 span.glyphs.insert(span.glyphs.end(), word->glyphs.begin(), word->glyphs.end());
                 span.clusters.insert(span.clusters.end(), word->clusters.begin(), word->clusters.end());
-                lastWritten();
+                i = j;
+                continue;
             }
         }
+        for (size_t k = i; k < j; ++k)
+            writeCluster(clusters[size_t(order[k])]);
         i = j;
     }
     keepMarksOffTheBaselineAsShapes(spans, line.ascent());

@@ -47,18 +47,13 @@ struct PdfGlyphSpan {
 // as it is seen, the words and the characters between them (spaces,
 // punctuation) in logical order.
 //
-// In a right-to-left word, a glyph that would stand for several characters
-// (a ligature such as lam-alef, a letter with the joiner after it) stands
-// for one, and glyphs that draw nothing, placed beside it, stand for the
-// others: readers that reverse such a word glyph by glyph then read every
-// character in its place. The page looks the same.
-//
-// A right-to-left word that cannot be written so (a letter with its marks,
-// drawn by several glyphs; a ligature with no room for blank glyphs) is
-// written as one cluster: all its glyphs, the first starting where the word
-// starts and the last ending where it ends, with the word's text in the
-// order it is seen (reversed, after a right-to-left mark when it would start
-// with a mark), which the PDF carries as the word's ActualText.
+// A right-to-left word is written as one cluster: all its glyphs, the first
+// starting where the word starts and the last ending where it ends, with the
+// word's text in the order it is seen (reversed, after a right-to-left mark
+// when it would start with a mark), which the PDF carries as the word's
+// ActualText, in one text object. Readers that honour it (poppler, PDFium)
+// reverse it back and read the word whole, whatever its glyphs stand for one
+// by one (a letter's joining form, a ligature, a letter with its marks).
 //
 // A glyph off the baseline (a mark placed above or below its letter) whose
 // cluster has a glyph on the baseline is left to the shapes: written as a
