@@ -342,6 +342,16 @@ QHash<quint32, QString> toUnicodeEntries(const QByteArray &map) {
     return entries;
 }
 
+bool isDelimiter(char c) {
+    switch (c) {
+    case '(': case ')': case '<': case '>': case '[': case ']': case '{': case '}': case '/': case '%':
+    case ' ': case '\n': case '\r': case '\t':
+        return true;
+    default:
+        return false;
+    }
+}
+
 bool isDirectionMark(char32_t c) {
     return c == 0x200E || c == 0x200F;
 }
@@ -382,7 +392,7 @@ QHash<int, QHash<quint32, QString>> unknownGlyphTexts(const QByteArray &pdf, con
             const char c = content.at(i);
             if (c == '/') {
                 qsizetype end = i + 1;
-                while (end < content.size() && !QByteArray("()<>[]{}/% \n\r\t").contains(content.at(end)))
+                while (end < content.size() && !isDelimiter(content.at(end)))
                     ++end;
                 lastName = content.mid(i + 1, end - i - 1);
                 if (lastName == "ActualText" && inSpan == false) {
@@ -406,7 +416,7 @@ QHash<int, QHash<quint32, QString>> unknownGlyphTexts(const QByteArray &pdf, con
                         break;
                 }
                 ++i;
-            } else if (c == '<' && content.mid(i, 2) != "<<") {
+            } else if (c == '<' && (i + 1 >= content.size() || content.at(i + 1) != '<')) {
                 const qsizetype close = content.indexOf('>', i);
                 if (close < 0)
                     break;
@@ -418,13 +428,13 @@ QHash<int, QHash<quint32, QString>> unknownGlyphTexts(const QByteArray &pdf, con
                     }
                 }
                 i = close + 1;
-            } else if (content.mid(i, 2) == "<<" || content.mid(i, 2) == ">>") {
+            } else if ((c == '<' || c == '>') && i + 1 < content.size() && content.at(i + 1) == c) {
                 i += 2;
-            } else if (QByteArray("<>[]{} \n\r\t").contains(c)) {
+            } else if (isDelimiter(c)) {
                 ++i;
             } else {
                 qsizetype end = i;
-                while (end < content.size() && !QByteArray("()<>[]{}/% \n\r\t").contains(content.at(end)))
+                while (end < content.size() && !isDelimiter(content.at(end)))
                     ++end;
                 const QByteArray word = content.mid(i, end - i);
                 if (word == "Tf") {
