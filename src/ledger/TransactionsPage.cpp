@@ -324,7 +324,8 @@ void TransactionsPage::onLedgerState(const LedgerController::StatePtr &state) {
         m_bookId = book ? book->id : QString();
         rebuild();
         if (book)
-            m_controller->add<TransactionBookReloadEvent>(bookRequest(), std::optional<AccountPartyList>(book->accountPartyList));
+            m_controller->add<TransactionBookReloadEvent>(bookRequest(),
+                                                          std::optional<AccountPartyList>(book->accountPartyList));
     } else {
         // Every other change of the record redraws the list with its active
         // search or sort.
