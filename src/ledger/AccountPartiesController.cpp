@@ -64,9 +64,12 @@ QCoro::Task<> AccountPartiesController::onLoad(std::shared_ptr<const AccountPart
         emitNew<AccountPartiesTutorialState>();
         co_return;
     }
-    emitNew<AccountPartiesBusyState>();
-    // The request names its book.
+    // The request names its book; without one (the last book was deleted)
+    // there is nothing to ask for.
     const LedgerRequest request = event->request;
+    if (request.bookId.isEmpty())
+        co_return;
+    emitNew<AccountPartiesBusyState>();
     AccountPartiesResult result = co_await m_parties->getBookParties(request.bookId);
     emitNew<AccountPartiesLoadedState>(std::move(result), request);
 }
@@ -74,6 +77,8 @@ QCoro::Task<> AccountPartiesController::onLoad(std::shared_ptr<const AccountPart
 QCoro::Task<> AccountPartiesController::onTransactionsLoad(
     std::shared_ptr<const AccountPartiesTransactionsLoadEvent> event) {
     const LedgerRequest request = event->request;
+    if (request.bookId.isEmpty())
+        co_return;
     BookTransactionsResult result = co_await m_transactions->getBookTransactions(request.bookId);
     emitNew<AccountPartiesTransactionsLoadedState>(std::move(result), request);
 }

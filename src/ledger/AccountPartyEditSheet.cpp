@@ -76,6 +76,8 @@ AccountPartyEditSheet::AccountPartyEditSheet(QWidget *context, std::shared_ptr<A
         m_spinner->setVisible(busy);
     });
     connect(m_edit, &QPushButton::clicked, this, &AccountPartyEditSheet::submit);
+    // Enter in either field sends, as on the new-party sheet.
+    connect(m_name->lineEdit(), &QLineEdit::returnPressed, this, &AccountPartyEditSheet::submit);
     connect(m_phone->lineEdit(), &QLineEdit::returnPressed, this, &AccountPartyEditSheet::submit);
     if (m_controller)
         m_controller->listen(this, [this](const AccountPartyController::StatePtr &state) { onState(state); });

@@ -1,6 +1,7 @@
 #include "ledger/AccountPartyPage.h"
 
 #include "ledger/OpeningBalanceSheet.h"
+#include "ledger/TransactionDetailRules.h"
 #include "ui/MySnackbar.h"
 #include "ui/Navigator.h"
 #include "ui/ShareTextDialog.h"
@@ -94,7 +95,7 @@ void AccountPartyPage::onPartyState(const AccountPartyController::StatePtr &stat
     } else if (const auto *invalid = stateAs<AccountPartyInvalidState>(state)) {
         showMySnackbar({invalid->message, this, MySnackbarType::error});
     } else if (stateAs<AccountPartyReportEmptyState>(state)) {
-        showMySnackbar({QStringLiteral("در بازه انتخابی تراکنش یا فاکتوری وجود ندارد"), this, MySnackbarType::error});
+        showMySnackbar({emptyReportRangeText(), this, MySnackbarType::error});
     } else if (const auto *ready = stateAs<AccountPartyReportReadyState>(state)) {
         closeOpenSheet();
         if (isShown())

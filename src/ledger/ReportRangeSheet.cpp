@@ -6,6 +6,7 @@
 #include "ui/Chip.h"
 #include "ui/FlowLayout.h"
 #include "ui/Icons.h"
+#include "ui/MySnackbar.h"
 #include "ui/PickerSheets.h"
 #include "ui/RaisedButton.h"
 #include "ui/RoundedPanel.h"
@@ -112,7 +113,10 @@ void ReportRangeSheet::choosePreset(int index, const QDateTime &now) {
 void ReportRangeSheet::applyPickedStart(const QDate &date) {
     if (!date.isValid())
         return;
-    m_start = QDateTime(date, QTime(0, 0));
+    const QDateTime start(date, QTime(0, 0));
+    if (refuseReversed(start, m_end))
+        return;
+    m_start = start;
     m_preset = 3;
     showRange();
 }
@@ -120,9 +124,20 @@ void ReportRangeSheet::applyPickedStart(const QDate &date) {
 void ReportRangeSheet::applyPickedEnd(const QDate &date) {
     if (!date.isValid())
         return;
-    m_end = QDateTime(date, QTime(0, 0));
+    const QDateTime end(date, QTime(0, 0));
+    if (refuseReversed(m_start, end))
+        return;
+    m_end = end;
     m_preset = 3;
     showRange();
+}
+
+bool ReportRangeSheet::refuseReversed(const QDateTime &start, const QDateTime &end) {
+    if (!reportRangeIsReversed(start, end))
+        return false;
+    // A start after the end holds nothing: said at the pick, which is not taken.
+    showMySnackbar({emptyReportRangeText(), this, MySnackbarType::error});
+    return true;
 }
 
 void ReportRangeSheet::showRange() {

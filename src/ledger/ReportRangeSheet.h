@@ -13,7 +13,9 @@ class QPushButton;
 
 // Chooses the date range of a party's statement: everything, the past week,
 // the past month or two picked days. "ساخت گزارش" hands the range to the
-// page, which closes the sheet when the statement is ready.
+// page, which closes the sheet when the statement is ready. A picked day
+// that would put the start after the end is refused at once, with the
+// message the page gives for an empty range.
 class ReportRangeSheet : public BottomSheet {
     Q_OBJECT
 public:
@@ -37,6 +39,8 @@ public:
 
 private:
     void showRange();
+    // Shows why and returns true when the range would start after it ends.
+    bool refuseReversed(const QDateTime &start, const QDateTime &end);
 
     QDateTime m_defaultStart;
     QDateTime m_defaultEnd;

@@ -116,6 +116,18 @@ QString balanceBeforeText(qint64 signedRial, BookCurrency currency) {
     return QStringLiteral("مانده حساب تا این مبلغ : ") + figure + QLatin1Char(' ') + currencyWord(currency);
 }
 
+QString editAmountText(qint64 rial, BookCurrency currency) {
+    if (currency != BookCurrency::toman)
+        return formatNumber(rial);
+    // Stored amounts are far inside 64 bits (decoders bound them), so the
+    // magnitude is exact.
+    const qint64 magnitude = rial < 0 ? -rial : rial;
+    QString text = formatNumber(tomanFromRial(magnitude));
+    if (const qint64 tenth = magnitude % 10)
+        text += QLatin1Char('.') + toPersianDigits(QString::number(tenth));
+    return rial < 0 ? QLatin1Char('-') + text : text;
+}
+
 std::pair<QDateTime, QDateTime> reportPresetRange(int preset, const QDateTime &now,
                                                   std::pair<QDateTime, QDateTime> defaults,
                                                   std::pair<QDateTime, QDateTime> current) {
@@ -146,6 +158,16 @@ QString reportRangeDateText(const QDateTime &dateTime) {
                                .arg(jalali.year)
                                .arg(jalali.month, 2, 10, QLatin1Char('0'))
                                .arg(jalali.day, 2, 10, QLatin1Char('0')));
+}
+
+bool reportRangeIsReversed(const QDateTime &start, const QDateTime &end) {
+    if (!start.isValid() || !end.isValid())
+        return false;
+    return onLocalClock(start).date() > onLocalClock(end).date();
+}
+
+QString emptyReportRangeText() {
+    return QStringLiteral("در بازه انتخابی تراکنش یا فاکتوری وجود ندارد");
 }
 
 QString openingBalanceFieldText(const QString &typed) {

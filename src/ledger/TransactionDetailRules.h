@@ -45,6 +45,11 @@ QString plainDecimalText(double value);
 qint64 balanceBeforeTransaction(const AccountParty &party, const BookTransaction &transaction);
 // The edit page's balance line for that figure in the book's currency.
 QString balanceBeforeText(qint64 signedRial, BookCurrency currency);
+// The edit page's amount field as it opens: the stored Rial amount in the
+// book's unit, grouped, Persian digits. A Toman figure keeps its Rial
+// remainder as a tenth after "." (12,345 Rial shows "۱,۲۳۴.۵"), so the field
+// never shows less than is stored.
+QString editAmountText(qint64 rial, BookCurrency currency);
 
 // The report range presets: 0 all, 1 the past week, 2 the past month, 3 a
 // chosen range. Gives the range for a preset; `current` is kept for 3.
@@ -53,6 +58,11 @@ std::pair<QDateTime, QDateTime> reportPresetRange(int preset, const QDateTime &n
                                                   std::pair<QDateTime, QDateTime> current);
 // "۱۴۰۲/۰۱/۰۵": the Jalali calendar day of the local date-time.
 QString reportRangeDateText(const QDateTime &dateTime);
+// True when the range starts on a later calendar day (local clock) than it
+// ends: the report range sheet refuses such a pick.
+bool reportRangeIsReversed(const QDateTime &start, const QDateTime &end);
+// "در بازه انتخابی تراکنش یا فاکتوری وجود ندارد".
+QString emptyReportRangeText();
 
 // The opening-balance field: the typed digits grouped by thousands in Persian
 // digits, with every "." removed.

@@ -142,9 +142,11 @@ TransactionEditPage::TransactionEditPage(std::shared_ptr<BookTransaction> transa
     bottomRow->addWidget(m_spinner, 0, Qt::AlignHCenter);
     outer->addWidget(bottom);
 
-    // Opening values: the amount in the book's currency, the description as
-    // stored (a longer one than the typing limit stays whole).
-    m_amount->setAmount(m_book->bookCurrency == BookCurrency::toman ? m_transaction->costToman : m_transaction->cost);
+    // Opening values: the amount in the book's currency, exact (a Toman
+    // figure with its Rial remainder after "."), the description as stored
+    // (a longer one than the typing limit stays whole).
+    m_openingAmount = editAmountText(m_transaction->cost, m_book->bookCurrency);
+    m_amount->setText(m_openingAmount);
     m_description->setText(m_transaction->description.value_or(QString()));
 
     connect(m_amount->lineEdit(), &QLineEdit::returnPressed, this, &TransactionEditPage::save);
@@ -216,16 +218,23 @@ void TransactionEditPage::save() {
     if (closeWhenGone())
         return;
     // For this page's book and party: the amount is read in that book's unit.
-    const LedgerRequest request =
+    LedgerRequest request =
         m_ledger ? m_ledger->request(m_partyId, m_bookId) : LedgerRequest::forBook(nullptr, m_book, m_partyId);
     if (!m_guard.begin(request.id))
         return;
     const auto current = transaction();
     auto event = std::make_shared<TransactionEditEvent>();
-    event->request = request;
     event->transactionId = m_transactionId;
-    // The controller reads it (a refused amount is its answer, with its message).
-    event->amountText = m_amount->text();
+    // The controller reads it (a refused amount is its answer, with its
+    // message). An amount the user left as it opened goes back as stored,
+    // in Rial: a Toman field cannot hold a Rial remainder.
+    if (m_amount->text() == m_openingAmount) {
+        request.currency = BookCurrency::rial;
+        event->amountText = QString::number(current->cost);
+    } else {
+        event->amountText = m_amount->text();
+    }
+    event->request = request;
     event->partyId = m_partyId;
     event->direction = current->ioType;
     event->bankId = m_bankId;

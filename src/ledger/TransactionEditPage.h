@@ -28,6 +28,9 @@ class TextButton;
 // in the result) once the server accepted the change. With a ledger it keeps
 // ids: it sends for the current transaction, party and book, and closes when
 // one of them is gone (deleted, a refresh, a book switch, a logout).
+// The amount field opens on the exact stored amount (a Toman figure with its
+// Rial remainder shows it after "."); a save that leaves it as it opened
+// sends the stored Rial amount back unchanged.
 class TransactionEditPage : public Page {
     Q_OBJECT
 public:
@@ -80,6 +83,8 @@ private:
     bool m_closing = false;
     std::optional<QString> m_imageFile;
     std::optional<QString> m_bankId;
+    // What the amount field showed when the page opened.
+    QString m_openingAmount;
     // Busy from the press until the answer to this page's own edit.
     SubmitGuard m_guard;
 

@@ -126,9 +126,10 @@ void TransactionsPage::start() {
     m_source = ListSource::book;
     m_loaded->clear();
     m_searchIndex.reset();
-    if (!book || book->bookTransactions.empty())
+    // No book (the last one was deleted): nothing to ask for.
+    if (book && book->bookTransactions.empty())
         m_controller->add<TransactionBookLoadEvent>(bookRequest());
-    else if (book->bookTransactions.orderedFrom() != 0)
+    else if (book && book->bookTransactions.orderedFrom() != 0)
         // The book's own list, put newest first where it stands.
         sortNewestFirst(book->bookTransactions);
     rebuild();
@@ -322,8 +323,9 @@ void TransactionsPage::onLedgerState(const LedgerController::StatePtr &state) {
         const auto book = currentBook();
         m_bookId = book ? book->id : QString();
         rebuild();
-        m_controller->add<TransactionBookReloadEvent>(
-            bookRequest(), book ? std::optional<AccountPartyList>(book->accountPartyList) : std::nullopt);
+        if (book)
+            m_controller->add<TransactionBookReloadEvent>(bookRequest(),
+                                                          std::optional<AccountPartyList>(book->accountPartyList));
     } else {
         // Every other change of the record redraws the list with its active
         // search or sort.

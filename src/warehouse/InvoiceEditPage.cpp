@@ -82,11 +82,16 @@ void InvoiceEditPage::sendSave(const LedgerRequest &request) {
     auto event = std::make_shared<TransactionEditEvent>();
     event->request = request;
     event->transactionId = m_transactionId;
-    // Lines left as they were send the cost the invoice was read with.
+    // Lines left as they were send the cost the invoice was read with, as
+    // stored in Rial (a Toman total cannot hold a Rial remainder).
     const auto invoice = transaction();
     const BookTransaction &read = invoice ? *invoice : *m_request.transaction;
-    const qint64 readCost = m_currency == BookCurrency::rial ? read.cost : read.costToman;
-    event->amountText = QString::number(m_itemsChanged ? total() : readCost);
+    if (m_itemsChanged) {
+        event->amountText = QString::number(total());
+    } else {
+        event->request.currency = BookCurrency::rial;
+        event->amountText = QString::number(read.cost);
+    }
     event->partyId = partyId();
     event->direction = m_setup.direction;
     event->items = m_items;

@@ -288,10 +288,13 @@ bool InvoicePage::returnsToPicker(const InvoiceItem &) const {
 void InvoicePage::onInvoiceState(const InvoiceController::StatePtr &state) {
     if (const auto *added = stateAs<InvoiceItemAddedState>(state)) {
         const auto &commodity = added->item.commodity;
-        // A commodity is on the invoice once.
-        for (const InvoiceItem &item : m_items)
-            if (commodity && item.commodity && item.commodity->id == commodity->id)
-                return;
+        // A commodity is on the invoice once: a second line is refused,
+        // with the reason (the sheet closes on the answer).
+        if (commodity && linesHold(m_items, commodity->id)) {
+            if (isShown())
+                showMySnackbar({commodityOnInvoiceText(), this, MySnackbarType::error});
+            return;
+        }
         m_items.push_back(added->item);
         m_itemsChanged = true;
         if (commodity)
@@ -316,7 +319,9 @@ void InvoicePage::onInvoiceState(const InvoiceController::StatePtr &state) {
         const InvoiceItem item = *found;
         m_items.erase(found);
         m_itemsChanged = true;
-        if (returnsToPicker(item))
+        // Back to the picker once no line holds it (a saved invoice may
+        // hold one commodity on two lines).
+        if (item.commodity && returnsToPicker(item) && !linesHold(m_items, item.commodity->id))
             returnToAvailable(m_available, item.commodity);
         rebuildItems();
     }

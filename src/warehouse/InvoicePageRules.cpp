@@ -96,11 +96,20 @@ void takeFromAvailable(CommodityList &available, const QString &commodityId) {
 }
 
 void returnToAvailable(CommodityList &available, const std::shared_ptr<const Commodity> &commodity) {
-    if (!commodity)
+    if (!commodity || findById(available, commodity->id))
         return;
     // The lines hold their commodity as read-only; the picker's list holds the
     // same record.
     available.insert(available.begin(), std::const_pointer_cast<Commodity>(commodity));
+}
+
+bool linesHold(const InvoiceItemList &lines, const QString &commodityId) {
+    return std::any_of(lines.begin(), lines.end(),
+                       [&](const InvoiceItem &line) { return line.commodity && line.commodity->id == commodityId; });
+}
+
+QString commodityOnInvoiceText() {
+    return QStringLiteral("این کالا قبلا به فاکتور اضافه شده");
 }
 
 CommodityList stillAvailable(const CommodityList &shown, const CommodityList &available) {

@@ -48,9 +48,15 @@ InvoiceItem invoiceLineFromMovement(const WarehouseIO &movement, const Commodity
 QString deletedCommodityName();
 
 // The commodities a picker offers: a commodity leaves when it becomes a line
-// (every record with its id) and comes back at the top when its line goes.
+// (every record with its id) and comes back at the top, once, when no line
+// holds it any more.
 void takeFromAvailable(CommodityList &available, const QString &commodityId);
+// Puts the commodity back at the top unless a record with its id is there.
 void returnToAvailable(CommodityList &available, const std::shared_ptr<const Commodity> &commodity);
+// True when a line of `lines` holds the commodity with that id.
+bool linesHold(const InvoiceItemList &lines, const QString &commodityId);
+// "این کالا قبلا به فاکتور اضافه شده": an add of a commodity a line holds.
+QString commodityOnInvoiceText();
 // The records of `shown` (a search result) that are still available.
 CommodityList stillAvailable(const CommodityList &shown, const CommodityList &available);
 

@@ -67,6 +67,36 @@ private Q_SLOTS:
         QCOMPARE(sent.query.queryItemValue(QStringLiteral("id")), bookId);
     }
 
+    // A request without a book (the last one was deleted) sends nothing;
+    // the next one for a book is answered as usual.
+    void noBookAsksNothing() {
+        auto controller = makeController<AccountPartiesController>();
+        StateRecorder<AccountPartiesController> states(controller);
+        const LedgerRequest noBook = LedgerRequest::forBook(nullptr, nullptr);
+        controller->add<AccountPartiesLoadEvent>(noBook);
+        controller->add<AccountPartiesTransactionsLoadEvent>(noBook);
+        const LedgerRequest request = forBook();
+        controller->add<AccountPartiesLoadEvent>(request);
+        controller->add<AccountPartiesTransactionsLoadEvent>(request);
+        const auto answered = [&] {
+            bool parties = false;
+            bool transactions = false;
+            for (const auto &state : states.states()) {
+                if (const auto *loaded = stateAs<AccountPartiesLoadedState>(state))
+                    parties = parties || loaded->request == request;
+                if (const auto *loaded = stateAs<AccountPartiesTransactionsLoadedState>(state))
+                    transactions = transactions || loaded->request == request;
+            }
+            return parties && transactions;
+        };
+        QTRY_VERIFY(answered());
+        for (const char *path : {"book/ap", "book/transactions"}) {
+            const auto sent = env->server().requestsTo(QStringLiteral("GET"), QString::fromLatin1(path));
+            QCOMPARE(sent.size(), 1);
+            QCOMPARE(sent.first().query.queryItemValue(QStringLiteral("id")), bookId);
+        }
+    }
+
     void tutorialGate_data() {
         QTest::addColumn<bool>("dashboardShown");
         QTest::addColumn<bool>("mainShown");

@@ -290,7 +290,9 @@ private Q_SLOTS:
         env->server().state().books.clear();
         AccountPartiesPage *page = openPage();
         QCOMPARE(page->summaryCard()->amountLabel()->text(), QStringLiteral("مبلغی ثبت نشده"));
-        QVERIFY(waitUntilIdle(page));
+        // Without a book the list asks for nothing: the page is idle at once.
+        QVERIFY(!stateAs<AccountPartiesBusyState>(page->controller()->state()));
+        QVERIFY(page->newPartyButton()->isEnabled());
         QTest::mouseClick(page->newPartyButton(), Qt::LeftButton);
         QTRY_VERIFY(ui->openLayer<NeedBookDialog>(QStringLiteral("needBookDialog")));
         QTRY_COMPARE(home->pageIndex(), 1);

@@ -349,6 +349,28 @@ private Q_SLOTS:
         QCOMPARE(env->server().state().books.size(), 1);
     }
 
+    // Once the last book is gone no list is asked for a book: not by the
+    // party list, not by the transactions tab, not by a refresh.
+    void deletingTheLastBookAsksForNoBook() {
+        HomePage *home = homeWithBooks({QStringLiteral("فروش")});
+        StateRecorder<LedgerController> ledger(home->ledger());
+        BookSwitcherSheet *sheet = home->openBookSwitcher();
+        QTest::mouseClick(sheet->tiles().front()->deleteButton(), Qt::LeftButton);
+        QVERIFY(ShellWindow::pressAction(waitForDialog(QStringLiteral("confirmDialog")), QStringLiteral("بله")));
+        QVERIFY(ledger.waitFor<LedgerBookDeletedState>());
+        QVERIFY(ui->waitForBanner(QStringLiteral("دفتر با موفقیت حذف شد")));
+        QVERIFY(home->user()->bookList.empty());
+        home->openDestination(Destination::transactions);
+        // A refresh asks for the record after what the pages sent.
+        home->ledger()->add<LedgerRefreshEvent>();
+        QVERIFY(ledger.waitFor<LedgerRefreshedState>());
+        QVERIFY(ledger.last<LedgerRefreshedState>()->result.isSuccess());
+        QVERIFY(home->user()->bookList.empty());
+        for (const char *path : {"book/ap", "book/transactions"})
+            for (const DevRequest &sent : env->server().requestsTo(QStringLiteral("GET"), QString::fromLatin1(path)))
+                QVERIFY2(!sent.query.queryItemValue(QStringLiteral("id")).isEmpty(), path);
+    }
+
     void failedDeletionKeepsTheSheet() {
         HomePage *home = homeWithBooks({QStringLiteral("فروش")});
         BookSwitcherSheet *sheet = home->openBookSwitcher();

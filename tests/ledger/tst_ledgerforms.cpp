@@ -112,6 +112,26 @@ private Q_SLOTS:
         QCOMPARE(server.heldCount(), 0);
     }
 
+    // Enter in either field of the party edit sheet sends the edit, as on
+    // the new-party sheet.
+    void partyEditSentByEnter_data() {
+        QTest::addColumn<bool>("inName");
+        QTest::newRow("name field") << true;
+        QTest::newRow("phone field") << false;
+    }
+    void partyEditSentByEnter() {
+        QFETCH(bool, inName);
+        AccountPartyPage *page = openPartyPage();
+        QVERIFY(QTest::qWaitFor([&] { return !page->loading().isShown() && !page->isListSpinnerShown(); }));
+        auto *sheet = openAccountPartyEditSheet(page, page->party(), page->partyController(), page->bookId());
+        QVERIFY(sheet);
+        sheet->nameField()->setText(QStringLiteral("سارا کریمی"));
+        pressEnter(inName ? sheet->nameField()->lineEdit() : sheet->phoneField()->lineEdit());
+        QVERIFY(window->waitForBanner(QStringLiteral("طرف حساب با موفقیت ویرایش شد")));
+        QTRY_COMPARE(data->party()->name, QStringLiteral("سارا کریمی"));
+        QCOMPARE(data->requests("PATCH", "accountParty"), 1);
+    }
+
     // The page reads the ledger's current party: after an edit of the party
     // and a receipt of 25,000 its card shows the balance the book holds.
     void partyEditedThenMoneyReceived() {

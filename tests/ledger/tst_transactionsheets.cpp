@@ -355,6 +355,59 @@ private Q_SLOTS:
         QVERIFY(window->waitForBanner(QStringLiteral("با موفقیت ویرایش شد")));
     }
 
+    // The amount field opens on the exact stored amount, and a save that
+    // leaves it sends the stored Rial back: the party's sums stay.
+    void editKeepsTheStoredAmount_data() {
+        QTest::addColumn<QString>("currency");
+        QTest::addColumn<qint64>("stored");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("typed");  // null: the amount is left as it opened
+        QTest::addColumn<QString>("sent");   // empty: refused, with "مبلغ معتبر نیست"
+        QTest::newRow("toman book, Rial remainder, left")
+            << QStringLiteral("تومان") << qint64(12'345) << QStringLiteral("۱,۲۳۴.۵") << QString() << "12345";
+        QTest::newRow("toman book, Rial remainder, retyped")
+            << QStringLiteral("تومان") << qint64(12'345) << QStringLiteral("۱,۲۳۴.۵") << "1300" << "13000";
+        QTest::newRow("toman book, the remainder kept in a changed amount")
+            << QStringLiteral("تومان") << qint64(12'345) << QStringLiteral("۱,۲۳۴.۵") << QStringLiteral("۱,۲۳۵.۵")
+            << "";
+        QTest::newRow("rial book, left")
+            << QStringLiteral("ریال") << qint64(12'345) << QStringLiteral("۱۲,۳۴۵") << QString() << "12345";
+    }
+    void editKeepsTheStoredAmount() {
+        QFETCH(QString, currency);
+        QFETCH(qint64, stored);
+        QFETCH(QString, typed);
+        QFETCH(QString, sent);
+        transactions.reset();
+        data.reset();
+        data = std::make_unique<PartyPageFixture>(currency);
+        transactions = makeController<TransactionController>();
+        data->addStoredTransaction(stored, true);
+        data->reloadUser();
+        QCOMPARE(data->party()->claimSum, stored);
+        const auto transaction = data->user->activeBook->bookTransactions.front();
+        openHost();
+        auto *page = new TransactionEditPage(transaction, data->user->activeBook, data->party(), transactions,
+                                             data->ledger);
+        window->navigator()->push(page);
+        QTEST(page->amountField()->text(), "shown");
+        if (!typed.isNull())
+            page->amountField()->setText(typed);
+        page->descriptionField()->setText(QStringLiteral("شرح تازه"));
+        QTest::mouseClick(page->saveButton(), Qt::LeftButton);
+        if (sent.isEmpty()) {
+            QVERIFY(window->waitForBanner(QStringLiteral("مبلغ معتبر نیست")));
+            QCOMPARE(data->requests("PATCH", "book/transaction"), 0);
+            return;
+        }
+        QTRY_COMPARE(window->depth(), 1);
+        const auto form = lastForm("PATCH");
+        QCOMPARE(field(form, "cost"), sent);
+        QCOMPARE(field(form, "description"), QStringLiteral("شرح تازه"));
+        data->reloadUser();
+        QCOMPARE(data->party()->claimSum, sent.toLongLong());
+    }
+
     void editRefusedKeepsThePage() {
         data->addStoredTransaction(10'000, true);
         data->reloadUser();
@@ -489,6 +542,43 @@ private Q_SLOTS:
         QVERIFY(sheet->presetChip(0)->isChecked());
         QTest::mouseClick(sheet->reportButton(), Qt::LeftButton);
         QVERIFY(asked && asked->first == oldest && asked->second == newest);
+        QVERIFY(sheet->isOpen());
+    }
+
+    // A pick that would start the range after its end is refused at once,
+    // on the sheet, with the message of an empty range; one day for both
+    // ends is a range.
+    void reportRangeRefusesAReversedPick_data() {
+        QTest::addColumn<bool>("pickStart");
+        QTest::addColumn<QDate>("picked");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("start after the end") << true << QDate(2023, 3, 22) << false;
+        QTest::newRow("end before the start") << false << QDate(2023, 1, 4) << false;
+        QTest::newRow("start on the end's day") << true << QDate(2023, 3, 21) << true;
+        QTest::newRow("end on the start's day") << false << QDate(2023, 1, 5) << true;
+    }
+    void reportRangeRefusesAReversedPick() {
+        QFETCH(bool, pickStart);
+        QFETCH(QDate, picked);
+        QFETCH(bool, taken);
+        Page *host = openHost();
+        const QDateTime oldest(QDate(2023, 1, 5), QTime(10, 0));
+        const QDateTime newest(QDate(2023, 3, 21), QTime(12, 0));
+        auto *sheet = openReportRangeSheet(host, QStringLiteral("سارا"), oldest, newest, [](QDateTime, QDateTime) {});
+        QVERIFY(sheet);
+        if (pickStart)
+            sheet->applyPickedStart(picked);
+        else
+            sheet->applyPickedEnd(picked);
+        const QDateTime held = pickStart ? sheet->rangeStart() : sheet->rangeEnd();
+        QCOMPARE(held, taken ? QDateTime(picked, QTime(0, 0)) : (pickStart ? oldest : newest));
+        QCOMPARE(sheet->selectedPreset(), taken ? 3 : 0);
+        QCOMPARE(sheet->startLabel()->text(), reportRangeDateText(sheet->rangeStart()));
+        QCOMPARE(sheet->endLabel()->text(), reportRangeDateText(sheet->rangeEnd()));
+        if (taken)
+            QCOMPARE(window->bannerText(), QString());
+        else
+            QVERIFY(window->waitForBanner(QStringLiteral("در بازه انتخابی تراکنش یا فاکتوری وجود ندارد")));
         QVERIFY(sheet->isOpen());
     }
 

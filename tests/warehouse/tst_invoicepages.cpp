@@ -522,9 +522,52 @@ private Q_SLOTS:
         QTEST(page->totalLabel()->text(), "total");
     }
 
+    // One commodity on two lines of a saved invoice: the picker offers it
+    // again only once no line holds it, and then once; an add while a line
+    // holds it is refused with the reason.
+    void oneCommodityOnTwoLines_data() {
+        QTest::addColumn<int>("firstRemoved");
+        QTest::newRow("first row first") << 0;
+        QTest::newRow("second row first") << 1;
+    }
+    void oneCommodityOnTwoLines() {
+        QFETCH(int, firstRemoved);
+        setUpBook(QStringLiteral("ریال"));
+        const QString twice = commodityIds[0];
+        auto stored = storedInvoice({{twice, 2, 1200}, {twice, 5, 1000}}, 74000);
+        InvoiceEditPage *page = openEditPage(stored);
+        const auto offered = [page](const QString &id) {
+            return std::count_if(page->available().begin(), page->available().end(),
+                                 [&](const auto &commodity) { return commodity->id == id; });
+        };
+        QCOMPARE(page->available().size(), size_t(2));
+
+        page->removeItemAt(firstRemoved);
+        QTRY_COMPARE(page->items().size(), size_t(1));
+        QCOMPARE(offered(twice), 0);
+        QCOMPARE(page->available().size(), size_t(2));
+
+        // The item sheet for it (as a picker opened before would give it):
+        // nothing is added, and the user is told why.
+        page->openItemSheet(commodity(0));
+        auto *sheet = window->openLayer<InvoiceItemDialog>(QStringLiteral("invoiceItemSheet"));
+        QVERIFY(sheet);
+        sheet->quantityField()->setText(QStringLiteral("1"));
+        QTest::mouseClick(sheet->addButton(), Qt::LeftButton);
+        QVERIFY(window->waitForBanner(QStringLiteral("این کالا قبلا به فاکتور اضافه شده")));
+        QCOMPARE(page->items().size(), size_t(1));
+
+        page->removeItemAt(0);
+        QTRY_VERIFY(page->items().empty());
+        QCOMPARE(offered(twice), 1);
+        QCOMPARE(page->available().size(), size_t(3));
+        QCOMPARE(page->available()[0]->id, twice);
+    }
+
     // An edit that changes nothing shows the lines' totals as created and
     // sends the stored cost, also for a line whose binary product falls short
-    // (0.29 x 100) or whose product has more than six decimals.
+    // (0.29 x 100) or whose product has more than six decimals, and for a
+    // cost with a Rial remainder that no Toman total holds.
     void unchangedEditKeepsCost_data() {
         QTest::addColumn<double>("quantity");
         QTest::addColumn<qint64>("price");
@@ -533,6 +576,7 @@ private Q_SLOTS:
         QTest::newRow("0.29 x 100") << 0.29 << qint64(100) << qint64(36290) << QStringLiteral("۳,۶۲۹ تومان");
         QTest::newRow("eight decimals x 30") << 0.33333333 << qint64(30) << qint64(36090)
                                              << QStringLiteral("۳,۶۰۹ تومان");
+        QTest::newRow("a Rial remainder") << 0.29 << qint64(100) << qint64(36295) << QStringLiteral("۳,۶۲۹ تومان");
     }
     void unchangedEditKeepsCost() {
         QFETCH(double, quantity);

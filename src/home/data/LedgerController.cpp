@@ -212,12 +212,23 @@ QCoro::Task<> LedgerController::onRefresh(std::shared_ptr<const LedgerRefreshEve
         auto isForCurrentBook = [&](const QString &bookId) {
             return currentBookId() == bookId && user->activeBook;
         };
+        // No book at all (the last one was deleted): no list to ask for.
         const QString partiesBookId = currentBookId();
+        if (partiesBookId.isEmpty()) {
+            if (applied->empty() || pass == passes)
+                break;
+            continue;
+        }
         auto parties = co_await partyRepository->getBookParties(partiesBookId);
         if (isForCurrentBook(partiesBookId) && parties.isSuccess())
             user->activeBook->accountPartyList = std::move(parties.value());
 
         const QString transactionsBookId = currentBookId();
+        if (transactionsBookId.isEmpty()) {
+            if (applied->empty() || pass == passes)
+                break;
+            continue;
+        }
         auto transactions = co_await transactionRepository->getBookTransactions(transactionsBookId);
         if (isForCurrentBook(transactionsBookId) && transactions.isSuccess()) {
             // Sorted and indexed by id on a worker thread (the record is not
