@@ -19,7 +19,6 @@
 #include "core/AppEnvironment.h"
 #include "core/ServiceRegistry.h"
 #include "core/storage/SecretStore.h"
-#include "platform/HugePages.h"
 #include "ui/AppWindow.h"
 
 #include "DevServer.h"
@@ -255,11 +254,8 @@ std::optional<StartFigures> measureStart(int runs, int transactionCount, int par
 }  // namespace
 
 int main(int argc, char **argv) {
-    if (argc == 5 && QByteArray(argv[1]) == "--program") {
-        // As the program's main() begins.
-        hugepages::restartOnHugePages(argv);
+    if (argc == 5 && QByteArray(argv[1]) == "--program")
         return runProgram(argc, argv);
-    }
 
     QCoreApplication application(argc, argv);
     const int runs = bench::runs(argc > 1 ? std::max(1, atoi(argv[1])) : 11);
