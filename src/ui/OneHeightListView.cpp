@@ -31,7 +31,7 @@ void OneHeightListView::measureRows() {
     }
     QStyleOptionViewItem option;
     initViewItemOption(&option);
-    option.rect = QRect(0, 0, std::max(0, viewport()->width() - 2 * spacing()), 0);
+    option.rect = QRect(0, 0, viewport()->width(), 0);
     const auto heightOf = [&](int row) {
         const QModelIndex index = model()->index(row, modelColumn(), rootIndex());
         QAbstractItemDelegate *delegate = itemDelegateForIndex(index);
@@ -42,24 +42,22 @@ void OneHeightListView::measureRows() {
 }
 
 QRect OneHeightListView::contentRect(int row) const {
-    const int gap = spacing();
     const int height = row == rowCount() - 1 ? m_lastRowHeight : m_rowHeight;
-    return {gap, gap + row * (m_rowHeight + gap), std::max(0, viewport()->width() - 2 * gap), height};
+    return {0, row * m_rowHeight, viewport()->width(), height};
 }
 
 int OneHeightListView::contentHeight() const {
     const int count = rowCount();
     if (count == 0 || m_rowHeight == 0)
         return 0;
-    const int gap = spacing();
-    return gap + (count - 1) * (m_rowHeight + gap) + m_lastRowHeight + gap;
+    return (count - 1) * m_rowHeight + m_lastRowHeight;
 }
 
 int OneHeightListView::rowAtContentY(int y) const {
     const int count = rowCount();
     if (count == 0 || m_rowHeight == 0)
         return -1;
-    const int row = (y - spacing()) / (m_rowHeight + spacing());
+    const int row = y / m_rowHeight;
     return std::clamp(row, 0, count - 1);
 }
 
@@ -115,7 +113,7 @@ void OneHeightListView::scrollTo(const QModelIndex &index, ScrollHint hint) {
 void OneHeightListView::updateGeometries() {
     const int area = viewport()->height();
     QScrollBar *bar = verticalScrollBar();
-    bar->setSingleStep(std::max(1, m_rowHeight + spacing()));
+    bar->setSingleStep(std::max(1, m_rowHeight));
     bar->setPageStep(std::max(1, area));
     bar->setRange(0, std::max(0, contentHeight() - area));
     horizontalScrollBar()->setRange(0, 0);
@@ -144,7 +142,7 @@ QModelIndex OneHeightListView::moveCursor(CursorAction cursorAction, Qt::Keyboar
         return {};
     const QModelIndex current = currentIndex();
     const int row = current.isValid() ? current.row() : -1;
-    const int page = std::max(1, viewport()->height() / std::max(1, m_rowHeight + spacing()));
+    const int page = std::max(1, viewport()->height() / std::max(1, m_rowHeight));
     int next = row;
     switch (cursorAction) {
     case MoveUp:

@@ -7,7 +7,8 @@
 // position for every row and walks every row again on each insert, removal
 // or reset; here an added row costs the same with ten rows as with 100,000,
 // and only the rows in sight are painted. Top to bottom only, without
-// wrapping, hidden rows or icon mode; the rows fill the viewport's width.
+// spacing, wrapping, hidden rows or icon mode; the rows fill the viewport's
+// width.
 class OneHeightListView : public QListView {
     Q_OBJECT
 public:
