@@ -88,7 +88,6 @@ void reportStarted(AppWindow &window) {
     });
 }
 
-
 // Watches the first page: painted() once, in the turn after its first paint
 // event (the paint pass of the window has ended then); settled() once, with
 // painted() or when the window is not exposed (started minimised, on a
