@@ -111,6 +111,9 @@ std::optional<Run> startOnce(const QString &command, const QStringList &argument
     program.kill();
     program.waitForFinished(5000);
     errors += program.readAllStandardError();
+    // BENCH_TRACE=1: the program's log with its times, on this standard error.
+    if (qEnvironmentVariableIsSet("BENCH_TRACE"))
+        std::fprintf(stderr, "%s\n", errors.constData());
     if (run.paintedMs < 0 || !running || run.peakMib < 0) {
         std::fprintf(stderr, "%s: no party list painted, or the program ended (stderr: %s)\n", qPrintable(command),
                      errors.constData());
