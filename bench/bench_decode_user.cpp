@@ -9,7 +9,6 @@
 #include "BenchShared.h"
 #include "core/records/User.h"
 #include "home/data/UserRemoteDataSource.h"
-#include "platform/HugePages.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -192,8 +191,6 @@ void measureProgramDecode(const char *name, int perBook, int parties, double goa
 }  // namespace
 
 int main(int argc, char **argv) {
-    // As the program's main() begins (NIVARO_HUGE_PAGES=0 measures without).
-    hugepages::restartOnHugePages(argv);
     QCoreApplication app(argc, argv);
     const QByteArray body = userJson();
     // A fresh process: the first parse and decode, with nothing warmed up.

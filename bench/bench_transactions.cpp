@@ -222,14 +222,16 @@ void transactionsTabKeystroke(const std::shared_ptr<User> &user) {
                                   {QStringLiteral("مرادی"), QStringLiteral("مراد")});
     std::printf("transactions tab: %d transactions, %zu parties, %d rows shown\n", bigTransactionCount,
                 user->activeBook->accountPartyList.size(), page.listView()->model()->rowCount());
-    std::printf("transactions_search_keystroke_100k: median_ms=%.2f goal_ms=16\n", median(times));
+    std::printf("transactions_search_keystroke_100k: median_ms=%.2f goal_ms=16 load=%.2f\n",
+                median(times), bench::loadAverage());
     // Texts that keep most rows: a digit most costs hold, two, and a word of
     // half the descriptions.
     int kept = 0;
     const auto anyText = keystrokes(page.searchField(), page.listView(), anyTexts(), bench::runs(30),
                                     [&](int) { kept = std::max(kept, page.listView()->model()->rowCount()); });
     std::printf("  (up to %d rows kept)\n", kept);
-    std::printf("transactions_search_any_text_100k: median_ms=%.2f goal_ms=16\n", median(anyText));
+    std::printf("transactions_search_any_text_100k: median_ms=%.2f goal_ms=16 load=%.2f\n",
+                median(anyText), bench::loadAverage());
     page.searchField()->clear();
 }
 
@@ -289,9 +291,11 @@ void partyPageKeystroke(const std::shared_ptr<User> &user) {
     const auto times = keystrokes(page.searchField(), page.listView(), {QStringLiteral("۴۵"), QStringLiteral("۴۵۰")});
     std::printf("party page: %zu transactions, %d rows shown\n", page.transactions().size(),
                 page.listView()->model()->rowCount());
-    std::printf("party_page_search_keystroke_100k: median_ms=%.2f goal_ms=16\n", median(times));
+    std::printf("party_page_search_keystroke_100k: median_ms=%.2f goal_ms=16 load=%.2f\n",
+                median(times), bench::loadAverage());
     const auto anyText = keystrokes(page.searchField(), page.listView(), anyTexts(), bench::runs(30));
-    std::printf("party_page_search_any_text_100k: median_ms=%.2f goal_ms=16\n", median(anyText));
+    std::printf("party_page_search_any_text_100k: median_ms=%.2f goal_ms=16 load=%.2f\n",
+                median(anyText), bench::loadAverage());
 }
 
 // The party's page and the amounts tab, both in view, over the big book
@@ -348,8 +352,10 @@ void changesToPainted(const std::shared_ptr<User> &user) {
     }
     std::printf("after the changes: %zu transactions in the book, %d rows on the party page\n",
                 user->activeBook->bookTransactions.size(), partyPage.listView()->model()->rowCount());
-    std::printf("transaction_added_to_painted_100k: median_ms=%.2f goal_ms=16\n", median(added));
-    std::printf("first_keystroke_after_change_100k: median_ms=%.2f goal_ms=16\n", median(firstKeystrokes));
+    std::printf("transaction_added_to_painted_100k: median_ms=%.2f goal_ms=10 load=%.2f\n",
+                median(added), bench::loadAverage());
+    std::printf("first_keystroke_after_change_100k: median_ms=%.2f goal_ms=16 load=%.2f\n",
+                median(firstKeystrokes), bench::loadAverage());
 }
 
 }  // namespace
@@ -366,16 +372,16 @@ int main(int argc, char *argv[]) {
         kept = sortAndFilterTransactions(list, ListSortType::highestCost, TransactionKinds{true, false, true, false})
                    .size();
     });
-    std::printf("filter_sort_10000 (kept %zu): figure: median_ms=%.2f goal_ms=%.0f\n", kept, median(filterTimes),
-                frameGoalMs);
+    std::printf("filter_sort_10000 (kept %zu): figure: median_ms=%.2f goal_ms=%.0f load=%.2f\n", kept, median(filterTimes),
+                frameGoalMs, bench::loadAverage());
 
     const auto searchTimes = timeRuns([&] {
         kept = searchBookTransactions(QStringLiteral("۱۲"), list, user->activeBook->accountPartyList)
                    .value_or(BookTransactionList{})
                    .size();
     });
-    std::printf("search_10000 (kept %zu): figure: median_ms=%.2f goal_ms=%.0f\n", kept, median(searchTimes),
-                frameGoalMs);
+    std::printf("search_10000 (kept %zu): figure: median_ms=%.2f goal_ms=%.0f load=%.2f\n", kept, median(searchTimes),
+                frameGoalMs, bench::loadAverage());
 
     // The tab itself: a model/view list, painted one frame per scroll step.
     auto controller = makeController<TransactionController>(nullptr, nullptr, nullptr, nullptr);
@@ -404,8 +410,10 @@ int main(int argc, char *argv[]) {
     const double worst = *worstAt;
     std::printf("worst frame at step %td\n", worstAt - frames.begin());
     std::printf("rows %d, frames %zu, worst %.2f ms\n", view->model()->rowCount(), frames.size(), worst);
-    std::printf("scroll_frame_10000: figure: median_ms=%.2f goal_ms=%.0f\n", median(frames), frameGoalMs);
-    std::printf("scroll_worst_frame_10000: figure: median_ms=%.2f goal_ms=%.0f\n", worst, frameGoalMs);
+    std::printf("scroll_frame_10000: figure: median_ms=%.2f goal_ms=%.0f load=%.2f\n",
+                median(frames), frameGoalMs, bench::loadAverage());
+    std::printf("scroll_worst_frame_10000: figure: median_ms=%.2f goal_ms=%.0f load=%.2f\n",
+                worst, frameGoalMs, bench::loadAverage());
 
     // A filter confirmed on the tab: the sorted state's rebuild of the list.
     const auto rebuildTimes = timeRuns([&] {
@@ -413,7 +421,8 @@ int main(int argc, char *argv[]) {
         QApplication::processEvents();
         view->viewport()->repaint();
     });
-    std::printf("tab_filter_frame_10000: figure: median_ms=%.2f goal_ms=%.0f\n", median(rebuildTimes), frameGoalMs);
+    std::printf("tab_filter_frame_10000: figure: median_ms=%.2f goal_ms=%.0f load=%.2f\n",
+                median(rebuildTimes), frameGoalMs, bench::loadAverage());
     const bool allRows = view->model()->rowCount() == transactionCount;
     page.hide();
 

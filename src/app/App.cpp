@@ -49,3 +49,14 @@ Page *App::buildHomePage() {
 void App::start(AppWindow &window) {
     window.navigator()->replaceAll(buildHomePage());
 }
+
+Page *App::buildFirstPage() {
+    if (readIntroFlag())
+        return new IntroPage;
+    return new SplashPage(nullptr);
+}
+
+void App::startChecking(Page *firstPage) {
+    if (auto *splash = qobject_cast<SplashPage *>(firstPage))
+        splash->check(SplashController::createChecking());
+}

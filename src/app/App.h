@@ -18,4 +18,11 @@ public:
 
     // Sets the window's first page.
     static void start(AppWindow &window);
+
+    // The program's start in two steps, so the first frame is painted
+    // before the services are filled: the first page without its session
+    // check (it needs only the preferences file), then, once the services
+    // are in, the check handed to that page if it is the splash.
+    static Page *buildFirstPage();
+    static void startChecking(Page *firstPage);
 };

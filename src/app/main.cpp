@@ -2,7 +2,6 @@
 #include "app/StartUp.h"
 #include "core/AppEnvironment.h"
 #include "core/ServiceRegistry.h"
-#include "platform/HugePages.h"
 #include "platform/SingleInstance.h"
 #include "ui/AppWindow.h"
 
@@ -12,8 +11,6 @@
 #include <memory>
 
 int main(int argc, char *argv[]) {
-    // Before anything is made: the start fills much of the heap at once.
-    hugepages::restartOnHugePages(argv);
     qSetMessagePattern(QStringLiteral("%{time hh:mm:ss.zzz} %{type} %{category}: %{message}"));
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("nivaro"));

@@ -13,6 +13,7 @@
 #include "ledger/AccountPartyTile.h"
 #include "ledger/NeedBookDialog.h"
 #include "ui/AppTheme.h"
+#include "ui/OneHeightListView.h"
 #include "ui/FormLabels.h"
 #include "ui/CircularProgress.h"
 #include "ui/CoachMarkOverlay.h"
@@ -198,7 +199,8 @@ void AccountPartiesPage::build() {
 
     // The list, or a spinner, or a message in its place.
     m_listArea = new QStackedWidget(m_controls);
-    m_list = new QListView(m_listArea);
+    // Rows of one height; the last one carries the space below the list.
+    m_list = new OneHeightListView(m_listArea);
     m_list->setObjectName(QStringLiteral("partyList"));
     m_model = new AccountPartiesListModel(this);
     m_tile = new AccountPartyTile(this);

@@ -18,6 +18,7 @@
 #include "ui/FormLabels.h"
 #include "ui/AppBar.h"
 #include "ui/AppTheme.h"
+#include "ui/OneHeightListView.h"
 #include "ui/CircularProgress.h"
 #include "ui/ControllerBinding.h"
 #include "ui/Icons.h"
@@ -247,11 +248,10 @@ AccountPartyPage::AccountPartyPage(std::shared_ptr<AccountParty> party, std::sha
     // The list area.
     m_area = new QStackedWidget(body);
     m_model = new PartyTransactionsModel(this);
-    m_list = new QListView(m_area);
+    m_list = new OneHeightListView(m_area);
     m_list->setObjectName(QStringLiteral("partyTransactions"));
     m_list->setModel(m_model);
     m_list->setItemDelegate(new TransactionTileDelegate(m_list));
-    m_list->setUniformItemSizes(true);
     m_list->setMouseTracking(true);
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);

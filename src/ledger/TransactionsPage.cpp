@@ -9,6 +9,7 @@
 #include "ledger/TransactionFilterChips.h"
 #include "ledger/TransactionFilterSheet.h"
 #include "ui/AppTheme.h"
+#include "ui/OneHeightListView.h"
 #include "ui/ControllerBinding.h"
 #include "ui/Icons.h"
 #include "ui/MySnackbar.h"
@@ -51,11 +52,10 @@ TransactionsPage::TransactionsPage(const HomeTabContext &context, std::shared_pt
     m_area = new QStackedWidget(this);
     m_area->setStyleSheet(QStringLiteral("QStackedWidget { background: white; border-radius: 12px; }"));
     m_model = new BookTransactionsModel(this);
-    m_list = new QListView(m_area);
+    m_list = new OneHeightListView(m_area);
     m_list->setObjectName(QStringLiteral("transactionList"));
     m_list->setModel(m_model);
     m_list->setItemDelegate(new TransactionTileDelegate(m_list));
-    m_list->setUniformItemSizes(true);
     m_list->setMouseTracking(true);
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);

@@ -78,6 +78,13 @@ SplashPage::SplashPage(std::shared_ptr<SplashController> controller, QWidget *pa
     qCDebug(appLog) << "splash page built";
 }
 
+void SplashPage::check(std::shared_ptr<SplashController> controller) {
+    if (m_controller || !controller)
+        return;
+    m_controller = std::move(controller);
+    bindController(this, m_controller, [this](const std::shared_ptr<const SplashState> &state) { onState(state); });
+}
+
 SplashPage::~SplashPage() = default;
 
 void SplashPage::replaceBy(Page *page) {

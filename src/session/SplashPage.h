@@ -20,8 +20,14 @@ class WaveBand;
 class SplashPage : public Page {
     Q_OBJECT
 public:
+    // Without a controller the page only shows itself (the first frame of
+    // the program, before the services are filled); check() hands it one.
     explicit SplashPage(std::shared_ptr<SplashController> controller, QWidget *parent = nullptr);
     ~SplashPage() override;
+
+    // Takes `controller` (which checks the session) once, when the page was
+    // made without one.
+    void check(std::shared_ptr<SplashController> controller);
 
     const std::shared_ptr<SplashController> &controller() const { return m_controller; }
     SplashTitle *title() const { return m_title; }
