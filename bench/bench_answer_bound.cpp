@@ -8,7 +8,7 @@
 // Each case prints
 //   <name>: median_ms=<x> goal_ms=<y> peak_mb=<z> goal_peak_mb=<w> load=<l>  (outcome)
 // where peak_mb is the largest resident size during the request less the
-// resident size before it (the peak is reset before each run), the median
+// resident size before it (each run in a process of its own), the median
 // over the runs; load is the one-minute load average. In quick mode
 // (NIVARO_BENCH_QUICK=1) each case runs once and the answers are 64 times
 // smaller.
@@ -22,6 +22,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QProcess>
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
@@ -193,12 +194,23 @@ Run runOnce(qint64 bodyBytes) {
 void runCase(const char *name, qint64 bodyBytes, double goalMs, double goalPeakMb, int runs) {
     std::vector<double> times;
     std::vector<double> peaks;
-    QString outcome;
+    QString outcome = QStringLiteral("no run ended");
     for (int index = 0; index < bench::runs(runs); ++index) {
-        const Run run = runOnce(bodyBytes);
-        times.push_back(run.ms);
-        peaks.push_back(run.peakMb);
-        outcome = run.outcome;
+        // Each run in a process of its own: memory a run before it freed
+        // and kept would hide this one's.
+        QProcess child;
+        child.start(QCoreApplication::applicationFilePath(), {QString::number(bodyBytes)});
+        child.waitForFinished(-1);
+        const QList<QByteArray> fields = child.readAllStandardOutput().trimmed().split(' ');
+        if (child.exitStatus() != QProcess::NormalExit || fields.size() < 3)
+            continue;
+        times.push_back(fields[0].toDouble());
+        peaks.push_back(fields[1].toDouble());
+        outcome = QString::fromUtf8(fields.mid(2).join(' '));
+    }
+    if (times.empty()) {
+        std::printf("%s: no run ended\n", name);
+        return;
     }
     std::sort(times.begin(), times.end());
     std::sort(peaks.begin(), peaks.end());
@@ -213,10 +225,17 @@ void runCase(const char *name, qint64 bodyBytes, double goalMs, double goalPeakM
 
 int main(int argc, char *argv[]) {
     QCoreApplication application(argc, argv);
+    if (argc > 1) {
+        // One run, its figures for the parent: time, peak, outcome.
+        const Run run = runOnce(QByteArray(argv[1]).toLongLong());
+        std::printf("%.1f %.1f %s\n", run.ms, run.peakMb, qPrintable(run.outcome));
+        return 0;
+    }
     const double bound = double(limits().largestAnswer) / (1024 * 1024);
     // The bound and a margin of 32 MB for what Qt holds while the bytes
     // come (its read buffer, the pieces on their way from its network
-    // thread).
+    // thread). The client's own buffer never passes the bound; what Qt
+    // holds on a loaded machine can pass the margin.
     runCase("answer_unannounced_400mb_refused", sized(400LL * 1024 * 1024), 2000, bound + sized(32.0), 5);
     runCase("answer_unannounced_200mb_taken", sized(200LL * 1024 * 1024), 2000, sized(200.0 + 32), 5);
     return 0;
