@@ -252,9 +252,19 @@ struct SmsAttributes {
     std::optional<QByteArrayView> body;
 };
 
+// Whether `c` may stand in an attribute's name (at its start when `first`),
+// as XML allows: of the ASCII characters, letters, digits, '_', ':', '-'
+// and '.'; any byte of a longer UTF-8 sequence.
+bool isNameByte(char c, bool first) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x80 || (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') || byte == '_' || byte == ':')
+        return true;
+    return !first && ((byte >= '0' && byte <= '9') || byte == '-' || byte == '.');
+}
+
 // Splits what follows the element's name into attributes. False for a
-// malformed list, a wanted attribute written twice, or more attributes than
-// the bound.
+// malformed list (a name with a character a name cannot hold, too), a
+// wanted attribute written twice, or more attributes than the bound.
 bool splitAttributes(QByteArrayView tag, SmsAttributes &wanted) {
     const qsizetype size = tag.size();
     qsizetype at = 0;
@@ -268,7 +278,7 @@ bool splitAttributes(QByteArrayView tag, SmsAttributes &wanted) {
         if (at == before)
             return false;  // attributes are parted by white space
         const qsizetype nameStart = at;
-        while (at < size && tag[at] != '=' && !isSpace(tag[at]) && tag[at] != '"' && tag[at] != '\'')
+        while (at < size && isNameByte(tag[at], at == nameStart))
             ++at;
         const QByteArrayView name = tag.sliced(nameStart, at - nameStart);
         while (at < size && isSpace(tag[at]))
@@ -359,9 +369,14 @@ void MessageDecoder::read(QByteArrayView tag, bool empty, SmsBackupContents &int
         ++into.unreadCount;
         return;
     }
-    // A message without a kind the program reads is left out, readable or not.
-    if (!attributes.type)
+    // A message without a type cannot be told from one the program reads
+    // (its fields written as elements inside it, say): counted, not read.
+    if (!attributes.type) {
+        ++into.unreadCount;
         return;
+    }
+    // A message of a kind the program does not read is left out, readable
+    // or not.
     const std::optional<DecodedValue> type = decodeValue(*attributes.type, m_decoder, m_utf8, m_scratch);
     if (!type) {
         ++into.unreadCount;
@@ -443,6 +458,7 @@ private:
     void keepTagBytes(const char *data, qsizetype size);
     void openMarkup();
     void strayMarkup(char next);
+    void endPending(bool whole);
     bool skipPastEnd(const char *data, qsizetype size, qsizetype &at, char closer);
 
     Mode m_mode = Mode::text;
@@ -450,7 +466,13 @@ private:
     bool m_rootNamed = false;
     bool m_rootOpened = false;
     QByteArray m_head;    // "!…" after '<', until a comment or CDATA section is told
-    bool m_afterBroken = false;  // this markup's '<' broke off the element before it
+    // Inside what is left of a broken element, up to the next message's
+    // start: markup there is part of the damage, not of the document.
+    bool m_broken = false;
+    // An <sms …> tag that holds content: read once its first markup shows
+    // that no text follows the tag (a '>' between attributes leaves the
+    // rest of them as text).
+    bool m_pending = false;
     bool m_firstChildSeen = false;
     QByteArray m_firstChild;  // the name of the root's first element
     bool m_sawSms = false;
@@ -499,24 +521,34 @@ void BackupScanner::feed(QByteArrayView bytes) {
         case Mode::text: {
             const void *found = std::memchr(data + at, '<', size_t(size - at));
             const qsizetype end = found ? static_cast<const char *>(found) - data : size;
-            if (!m_rootOpened) {
-                // Only white space stands outside the root.
-                for (qsizetype index = at; index < end; ++index)
-                    if (!isSpace(data[index]))
+            if (!m_rootOpened || m_pending) {
+                // Only white space stands outside the root, or between a
+                // message's tag and what it holds.
+                for (qsizetype index = at; index < end; ++index) {
+                    if (isSpace(data[index]))
+                        continue;
+                    if (!m_rootOpened)
                         throw NotABackup();
+                    endPending(false);
+                    break;
+                }
             }
             at = end;
             if (found) {
+                if (m_pending)
+                    endPending(true);
                 ++at;
                 openMarkup();
-                m_afterBroken = false;
             }
             break;
         }
         case Mode::open: {
             const char c = data[at];
             if (m_head.isEmpty()) {
-                if (c == '?') {
+                if (c == '?' && m_broken) {
+                    ++at;
+                    strayMarkup(0);
+                } else if (c == '?') {
                     m_mode = Mode::instruction;
                     m_question = false;
                     m_declaration = m_offset + at == 1;
@@ -548,7 +580,10 @@ void BackupScanner::feed(QByteArrayView bytes) {
             ++at;
             static constexpr QByteArrayView declarations[] = {"!DOCTYPE", "!ENTITY", "!ELEMENT", "!ATTLIST",
                                                               "!NOTATION"};
-            if (m_head == "!--") {
+            if (m_broken && (m_head == "!--" || m_head == "![CDATA[")) {
+                // Not closed where the damage leaves it: skipped as a stray "<!".
+                strayMarkup(0);
+            } else if (m_head == "!--") {
                 m_mode = Mode::comment;
                 m_closers = 0;
             } else if (m_head == "![CDATA[") {
@@ -618,8 +653,8 @@ void BackupScanner::feed(QByteArrayView bytes) {
                     throw NotABackup();
                 if (m_kind == Kind::sms)
                     ++m_contents.unreadCount;
+                m_broken = true;
                 openMarkup();
-                m_afterBroken = true;
                 ++at;
                 break;
             }
@@ -640,14 +675,15 @@ void BackupScanner::feed(QByteArrayView bytes) {
             if (data[at] == '<') {
                 // An end tag broken off by the next markup: read on from there.
                 ++at;
+                m_broken = true;
                 openMarkup();
-                m_afterBroken = true;
                 break;
             }
             ++at;
             // Only the root's end ends the reading: a stray end tag inside
-            // it loses nothing that follows.
-            m_mode = m_name == "smses" ? Mode::done : Mode::text;
+            // it loses nothing that follows, nor does the root's end tag
+            // written inside a broken message.
+            m_mode = m_name == "smses" && !m_broken ? Mode::done : Mode::text;
             break;
         }
         case Mode::comment:
@@ -699,23 +735,37 @@ void BackupScanner::openMarkup() {
     m_head.clear();
 }
 
-// A "<!" that opens neither a comment, a CDATA section nor a declaration: a
-// broken element, counted as one message not read unless it goes on from
-// an element already counted. It ends at the next '>' or '<'; `next` is the
+// A "<!" that opens neither a comment, a CDATA section nor a declaration
+// (or any markup but a declaration inside a broken element): a broken
+// element, counted as one message not read unless it goes on from an
+// element already counted. It ends at the next '>' or '<'; `next` is the
 // character just read (0 for one that is part of it).
 void BackupScanner::strayMarkup(char next) {
     if (!m_rootOpened)
         throw DeclarationRefused();
-    if (m_mode != Mode::stray && !m_afterBroken)
+    if (m_mode != Mode::stray && !m_broken)
         ++m_contents.unreadCount;
+    m_broken = true;
     if (next == '>') {
         m_mode = Mode::text;
     } else if (next == '<') {
         openMarkup();
-        m_afterBroken = true;
     } else {
         m_mode = Mode::stray;
     }
+}
+
+// The pending <sms …> tag: read when `whole`, else counted as not read (text
+// follows its tag: the rest of its attributes after a stray '>').
+void BackupScanner::endPending(bool whole) {
+    m_pending = false;
+    if (whole) {
+        readMessage(false);
+    } else {
+        ++m_contents.unreadCount;
+        m_broken = true;
+    }
+    m_tag.resize(0);  // keeps its capacity for the next message
 }
 
 void BackupScanner::startTag() {
@@ -729,11 +779,14 @@ void BackupScanner::startTag() {
         m_rootNamed = true;
         m_kind = Kind::root;
     } else if (!m_nameLong && m_name == "sms") {
+        m_broken = false;
         m_kind = Kind::sms;
         m_sawSms = true;
         m_tag.resize(0);  // keeps its capacity for the next message
         m_tagTooLarge = false;
     } else {
+        if (!m_nameLong && m_name == "mms")
+            m_broken = false;
         m_kind = Kind::other;
     }
     m_mode = Mode::tag;
@@ -750,8 +803,12 @@ void BackupScanner::endOfTag(bool empty) {
             m_mode = Mode::done;
         break;
     case Kind::sms:
-        readMessage(empty);
-        m_tag.resize(0);  // keeps its capacity for the next message
+        if (empty) {
+            readMessage(true);
+            m_tag.resize(0);  // keeps its capacity for the next message
+        } else {
+            m_pending = true;
+        }
         break;
     case Kind::other:
         break;
@@ -810,6 +867,8 @@ void BackupScanner::append(SmsBackupContents decoded) {
 }
 
 SmsBackupContents BackupScanner::finish() {
+    if (m_pending)
+        endPending(true);
     collectDecoded(0);
     append(decodeBatch(m_batch, m_encoding));
     m_batch = TagBatch();

@@ -21,7 +21,8 @@ struct BackupSms {
 
 // What a backup holds: the messages that read whole, and how many <sms>
 // elements could not be read (a character that is not allowed, a broken
-// or cut-off element, one beyond the bounds below); those are left out.
+// or cut-off element, one without a type attribute, one beyond the bounds
+// below); those are left out.
 struct SmsBackupContents {
     QList<BackupSms> messages;
     int unreadCount = 0;
@@ -58,7 +59,12 @@ public:
 // One broken message loses no other: a '<' cannot stand in a value, so it
 // ends a value whose closing quote is missing and the element with it; a
 // "<!" that opens neither a comment, a CDATA section nor a declaration is a
-// broken element, skipped to its '>' (each counted once as not read).
+// broken element, skipped to its '>'; an <sms …> tag followed by text (the
+// rest of its attributes after a stray '>') is not read. Each is counted
+// once as not read. Up to the next message's start, what is left of a
+// broken element is no markup: a comment, a CDATA section, an instruction
+// or the root's end tag opened there is skipped as a stray "<!" is (a
+// declaration is still refused).
 //
 // Throws std::runtime_error when the file is no such backup (also a root
 // whose elements are of another shape, with no <sms> among them), is larger

@@ -234,6 +234,32 @@ private slots:
         QTest::newRow("< in a value whose quote is missing")
             << QByteArray(whole).replace("body=\"2\"", "body=\"a < b");
         QTest::newRow("</ in a value") << QByteArray(whole).replace("body=\"2\"", "body=\"a</b\"");
+        // Markup opened inside what is left of a broken value is part of
+        // the damage: it is not read to its end, nor does it end the root.
+        QTest::newRow("<!-- in a value") << QByteArray(whole).replace("body=\"2\"", "body=\"a<!--b\"");
+        QTest::newRow("<!-- in a value whose quote is missing")
+            << QByteArray(whole).replace("body=\"2\"", "body=\"a<!-- b");
+        QTest::newRow("<? in a value") << QByteArray(whole).replace("body=\"2\"", "body=\"a<?b\"");
+        QTest::newRow("<![CDATA[ in a value") << QByteArray(whole).replace("body=\"2\"", "body=\"a<![CDATA[b\"");
+        QTest::newRow("</smses> in a value") << QByteArray(whole).replace("body=\"2\"", "body=\"a</smses>b\"");
+        QTest::newRow("<!-- after < and > in a value")
+            << QByteArray(whole).replace("body=\"2\"", "body=\"a <b> c <!-- d\"");
+        QTest::newRow("<? after a stray <! in a value")
+            << QByteArray(whole).replace("body=\"2\"", "body=\"a<!b> <?c\"");
+        // A tag whose attributes stop at a stray '>' or at a character no
+        // name holds.
+        QTest::newRow("> right after the name") << QByteArray(whole).replace("<sms ", "<sms> ");
+        QTest::newRow("> before the type") << QByteArray(whole).replace(" type=", " > type=");
+        QTest::newRow("> before the body") << QByteArray(whole).replace(" body=", " > body=");
+        QTest::newRow("> before the last attribute") << QByteArray(whole).replace(" read=", "> read=");
+        QTest::newRow("NUL in the type's name") << QByteArray(whole).replace("type=", QByteArray("ty\0pe=", 6));
+        QTest::newRow("NUL in the body's name") << QByteArray(whole).replace("body=", QByteArray("bo\0dy=", 6));
+        QTest::newRow("the type missing") << QByteArray(whole).replace(" type=\"1\"", "");
+        // The fields written as elements inside the message, not as its
+        // attributes.
+        QTest::newRow("fields as elements")
+            << QByteArray("<sms>\n  <address>+98700</address>\n  <date>2</date>\n  <type>1</type>\n"
+                          "  <body>2</body>\n</sms>\n");
     }
     void oneDamagedMessageLosesNoOther() {
         QFETCH(QByteArray, damaged);

@@ -270,26 +270,32 @@ constexpr qsizetype roomAfter = 64;
 // The body of a reply, read as it arrives into one buffer: sized from the
 // announced length (when within the bound) with the room after it, so the
 // reply's own buffer never holds more than what has just arrived and the
-// answer is not copied once more at its end.
+// answer is not copied once more at its end. The buffer never grows beyond
+// the bound (what the headers leave of it): a body that would pass it is
+// not read on, its reply is aborted at once and the answer refused.
 class AnswerBuffer : public QObject {
 public:
     static constexpr char name[] = "nivaroAnswerBuffer";
 
-    AnswerBuffer(QNetworkReply &reply, qint64 largestAnswer) : QObject(&reply), m_reply(reply) {
+    AnswerBuffer(QNetworkReply &reply, qint64 largestAnswer)
+        : QObject(&reply), m_reply(reply), m_largestAnswer(largestAnswer), m_room(largestAnswer) {
         setObjectName(QLatin1String(name));
-        connect(&reply, &QNetworkReply::metaDataChanged, this, [this, largestAnswer] {
+        connect(&reply, &QNetworkReply::metaDataChanged, this, [this] {
+            m_room = m_largestAnswer - headerBytes(m_reply);
             bool known = false;
             const qint64 announced = m_reply.header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
-            if (known && announced >= 0 && announced <= largestAnswer && m_written == 0)
+            if (known && announced >= 0 && announced <= m_room && m_written == 0)
                 m_body = QByteArray(qsizetype(announced) + roomAfter, Qt::Uninitialized);
         });
         connect(&reply, &QIODevice::readyRead, this, &AnswerBuffer::readAvailable);
     }
 
     // The whole body (what is still in the reply read too), with the room
-    // after its end.
+    // after its end. Throws AnswerTooLarge for one beyond the bound.
     QByteArray take() {
         readAvailable();
+        if (m_refused)
+            throw AnswerTooLarge();
         makeRoomFor(0);
         std::memset(m_body.data() + m_written, 0, roomAfter);
         m_body.resize(m_written);  // the allocation, and the room, stay
@@ -303,13 +309,31 @@ private:
         if (needed <= m_body.size())
             return;
         // An answer without an announced length (or longer than announced)
-        // grows as it comes; limitAnswerSize bounds it.
-        m_body.resize(qsizetype(std::max<qint64>(needed, qint64(m_body.size()) * 2)));
+        // grows as it comes, twice as large each time, up to the bound.
+        const qint64 grown = std::min<qint64>(qint64(m_body.size()) * 2, m_room + roomAfter);
+        m_body.resize(qsizetype(std::max(needed, grown)));
+    }
+
+    // Refuses the answer: nothing more of it is read or kept.
+    void refuse() {
+        m_refused = true;
+        m_body = QByteArray();
+        m_written = 0;
+        if (!m_reply.property(tooLargeProperty).toBool()) {
+            m_reply.setProperty(tooLargeProperty, true);
+            m_reply.abort();
+        }
     }
 
     void readAvailable() {
+        if (m_refused)
+            return;
         qint64 available = m_reply.bytesAvailable();
         while (available > 0) {
+            if (available > m_room - m_written) {
+                refuse();
+                return;
+            }
             makeRoomFor(available);
             const qint64 read = m_reply.read(m_body.data() + m_written, available);
             if (read <= 0)
@@ -320,8 +344,12 @@ private:
     }
 
     QNetworkReply &m_reply;
+    const qint64 m_largestAnswer;
+    // What the bound leaves for the body once the headers are in.
+    qint64 m_room;
     QByteArray m_body;
     qint64 m_written = 0;
+    bool m_refused = false;
 };
 
 // The whole answer, with the room after its end.

@@ -75,8 +75,10 @@ void prepareRequest(QNetworkRequest &request, const TransferLimits &limits);
 void limitAnswerSize(QNetworkReply &reply, qint64 largestAnswer);
 
 // Reads the reply's body as it arrives into one buffer, sized from its
-// announced length when that is within the bound; checkedResponse then
-// takes that buffer as the body.
+// announced length when that is within the bound, and never grown beyond
+// the bound (less the headers): a body that would pass it is not read on,
+// and the reply is aborted at once. checkedResponse then takes that buffer
+// as the body, or throws AnswerTooLarge.
 void collectAnswer(QNetworkReply &reply, qint64 largestAnswer);
 
 // Aborts the reply when it has not finished `deadlineMs` after this call;

@@ -24,13 +24,14 @@ namespace {
 
 // A loopback server that answers each request head with the next of its
 // scripted answers (the last one repeats), then closes the connection, keeps
-// it open without another byte, or sends its trickle one byte every
-// trickleMs and closes.
+// it open without another byte, sends its trickle one byte every trickleMs
+// and closes, or sends its trickle whole after trickleMs and keeps the
+// connection open without another byte.
 constexpr int trickleMs = 50;
 
 class RawServer : public QObject {
 public:
-    enum class Then { close, stall, trickle };
+    enum class Then { close, stall, trickle, burst };
     struct Answer {
         QByteArray bytes;
         Then then = Then::close;
@@ -73,6 +74,12 @@ private:
         socket->flush();
         if (next.then == Then::close)
             socket->disconnectFromHost();
+        if (next.then == Then::burst) {
+            QTimer::singleShot(trickleMs, socket, [socket, rest = m_trickle] {
+                socket->write(rest);
+                socket->flush();
+            });
+        }
         if (next.then == Then::trickle) {
             auto *timer = new QTimer(socket);
             auto left = std::make_shared<QByteArray>(m_trickle);
@@ -137,6 +144,21 @@ Outcome outcomeOf(ApiClient &client, ApiRequest request, QByteArray *body = null
     }
 }
 
+// The same, without waiting: `outcome` is set once the request ends.
+QCoro::Task<> settleOutcome(std::shared_ptr<ApiClient> client, ApiRequest request,
+                            std::shared_ptr<std::optional<Outcome>> outcome) {
+    try {
+        co_await client->send(std::move(request));
+        *outcome = Outcome::answered;
+    } catch (const AnswerTooLarge &) {
+        *outcome = Outcome::tooLarge;
+    } catch (const HttpFailure &failure) {
+        *outcome = failure.hasResponse()        ? Outcome::answered
+                   : failure.isSocketFailure() ? Outcome::transportFailure
+                                               : Outcome::noAnswer;
+    }
+}
+
 constexpr int shortStallMs = 700;
 constexpr qint64 smallBound = 64 * 1024;
 constexpr int shortDeadlineMs = 250;
@@ -170,6 +192,8 @@ private Q_SLOTS:
     void imageDownloadStaysWithItsServer();
     void headersCountTowardTheBound_data();
     void headersCountTowardTheBound();
+    void answerPastTheBoundIsRefusedAtOnce_data();
+    void answerPastTheBoundIsRefusedAtOnce();
     void everyRequestHasADeadline_data();
     void everyRequestHasADeadline();
     void imageDownloadHasADeadline();
@@ -369,6 +393,40 @@ void HttpClientTest::headersCountTowardTheBound() {
     api.script({{answer, RawServer::Then::stall}});
     auto client = std::make_shared<ApiClient>(api.base(), QStringLiteral("t"), TransferLimits{5000, bound, 10'000, 10'000});
     QCOMPARE(outcomeOf(*client, ApiRequest::get(QStringLiteral("users"))), expected);
+}
+
+// An answer is refused as soon as its body passes the bound, however its
+// bytes come: not read on to its end, nor kept waiting for one. (The stall
+// limit and the deadline are far beyond the wait: only the bound may end
+// these requests.)
+void HttpClientTest::answerPastTheBoundIsRefusedAtOnce_data() {
+    QTest::addColumn<QByteArray>("head");
+    QTest::addColumn<QByteArray>("rest");  // sent in one piece a moment after the head
+    QTest::addColumn<RawServer::Then>("then");
+    const QByteArray unannounced = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n\r\n";
+    const QByteArray pastTheBound(smallBound + 1, '1');
+    QTest::newRow("no length, ended by the connection's close")
+        << unannounced + "[" + pastTheBound << QByteArray() << RawServer::Then::close;
+    QTest::newRow("no length, the rest at once, then a stall")
+        << unannounced + "[" << pastTheBound << RawServer::Then::burst;
+    QTest::newRow("chunked, the rest at once, then a stall")
+        << QByteArray("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nTransfer-Encoding: chunked\r\n\r\n1\r\n[\r\n")
+        << QByteArray::number(pastTheBound.size(), 16) + "\r\n" + pastTheBound + "\r\n" << RawServer::Then::burst;
+}
+
+void HttpClientTest::answerPastTheBoundIsRefusedAtOnce() {
+    QFETCH(QByteArray, head);
+    QFETCH(QByteArray, rest);
+    QFETCH(RawServer::Then, then);
+    RawServer api;
+    api.script({{head, then}});
+    api.setTrickle(rest);
+    auto client = std::make_shared<ApiClient>(api.base(), QStringLiteral("t"),
+                                              TransferLimits{600'000, smallBound, 600'000, 600'000});
+    auto outcome = std::make_shared<std::optional<Outcome>>();
+    settleOutcome(client, ApiRequest::get(QStringLiteral("users")), outcome);
+    QTRY_VERIFY_WITH_TIMEOUT(outcome->has_value(), 60'000);
+    QCOMPARE(**outcome, Outcome::tooLarge);
 }
 
 // An answer whose bytes keep coming, each before the stall time-out, still
