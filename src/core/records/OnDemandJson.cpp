@@ -56,12 +56,12 @@ T got(Result &&result) {
 // number that fits in 64 bits (Qt keeps those as integers, "1.0" and "1e2"
 // too), else a real number.
 struct Number {
-    bool whole = false;
-    qint64 integer = 0;
-    double real = 0;
+    bool whole;
+    qint64 integer;
+    double real;
     // A real number that reads as zero or below the normal range: a decoder
     // that reads it leaves the text to Qt's reader.
-    bool nearZero = false;
+    bool nearZero;
 };
 
 bool hasSignificantDigit(std::string_view token) {
@@ -210,15 +210,17 @@ public:
 
 class FastObject {
 public:
+    // (Without default values: the object's room for them is not filled
+    // beforehand; each is made whole, as `Field{}`, before it is set.)
     struct Field {
         std::string_view key;
-        std::uint64_t signature = 0;
+        std::uint64_t signature;
         std::string_view text;  // of a text, as read (escapes undone)
         Number number;
-        Kind kind = Kind::null;
-        bool flag = false;
+        Kind kind;
+        bool flag;
         // A list or an object that a decoder read (it was read whole).
-        mutable bool taken = false;
+        mutable bool taken;
     };
 
     // Reads the object's keys and plain values. An object that gives a key
@@ -229,7 +231,7 @@ public:
             throw LeaveToQt{};
         for (auto member : m_object) {
             ondemand::field field = got<ondemand::field>(std::move(member));
-            Field read;
+            Field read{};
             // (Qt's reader finds a key by its bytes: one that begins with a
             // byte-order mark keeps it.)
             read.key = got<std::string_view>(field.unescaped_key());
