@@ -10,15 +10,12 @@
 
 #include <simdjson.h>
 
-#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <exception>
 #include <string_view>
-#include <system_error>
-#include <thread>
 #include <type_traits>
 #include <unordered_map>
 #include <utility>
@@ -184,17 +181,12 @@ QString textOf(std::string_view text) {
 struct Reader {
     struct Last {
         const char *key = nullptr;
-        std::string text;
+        std::string_view text;
         QString string;
     };
     std::array<Last, 16> lasts;
     // The texts are views into the parser's texts, kept for the document.
     std::unordered_map<std::string_view, QString> partyIds;
-    // The reader of the whole document, for a reader of a part of a long
-    // list (on a thread of its own): its party ids are read from there.
-    const Reader *whole = nullptr;
-    // Where the text's room ends (its padding included).
-    const char *roomEnd = nullptr;
     // Set when a list or an object that no decoder read fails its check
     // (found as an object is done with, where nothing may be thrown).
     bool leaveToQt = false;
@@ -430,7 +422,7 @@ QString sharedText(const FastObject &object, QLatin1String key, std::string_view
         else if (last.key != key.data())
             continue;
         if (last.text != text) {
-            last.text.assign(text);
+            last.text = text;
             last.string = textOf(text);
         }
         return last.string;
@@ -486,8 +478,7 @@ QString requirePartyId(const FastObject &object, QLatin1String key) {
     const Field *field = object.find(key);
     if (!isText(field))
         fail(key, "text");
-    const Reader *reader = object.reader();
-    const auto &ids = reader->whole ? reader->whole->partyIds : reader->partyIds;
+    const auto &ids = object.reader()->partyIds;
     const auto known = ids.find(field->text);
     if (known != ids.end())
         return known->second;
@@ -612,87 +603,6 @@ QString textForm(const FastObject &object, QLatin1String key) {
                          : QString::number(number->real, 'g', QLocale::FloatingPointShortest);
 }
 
-namespace {
-
-std::size_t processorCount() {
-    static const std::size_t count = std::max(1u, std::thread::hardware_concurrency());
-    return count;
-}
-
-// A list of fewer than twice this many elements is decoded on the calling
-// thread alone, in place. A longer one (a book's transactions) is split
-// among a few threads: each element's text is found here (simdjson skips
-// it), and each part's thread reads its elements' texts with a parser of
-// its own. More threads than this decode a long list little faster.
-constexpr std::size_t elementsPerThread = 1024;
-constexpr std::size_t mostThreads = 4;
-
-template <typename Item, typename Decode>
-std::vector<Item> decodeApart(const FastArray &array, Decode decode, std::size_t parts) {
-    // The elements' texts, in order; an empty one for an element that is
-    // no object (read and checked here).
-    std::vector<std::string_view> texts;
-    for (auto element : array.m_array) {
-        ondemand::value value = got<ondemand::value>(std::move(element));
-        if (got<ondemand::json_type>(value.type()) != ondemand::json_type::object) {
-            checkValue(value, array.m_depth + 1);
-            texts.emplace_back();
-            continue;
-        }
-        texts.push_back(got<std::string_view>(got<ondemand::object>(value.get_object()).raw_json()));
-    }
-    const std::size_t count = texts.size();
-    parts = std::min(parts, std::max<std::size_t>(1, count / elementsPerThread));
-    std::vector<Item> items(count);
-    // Each part keeps what its first failure threw.
-    std::vector<std::exception_ptr> failures(parts);
-    const Reader *whole = array.m_reader;
-    auto decodePart = [&](std::size_t part) {
-        const std::size_t first = count * part / parts;
-        const std::size_t end = count * (part + 1) / parts;
-        Reader reader;
-        reader.whole = whole;
-        ondemand::parser parser;
-        try {
-            for (std::size_t i = first; i < end; ++i) {
-                const std::string_view text = texts[i];
-                if (text.empty())
-                    throwNotAnObject(QLatin1String("list element"));
-                // The element's text lies in the document's text: the rest of
-                // that is its padding.
-                const simdjson::padded_string_view view(text.data(), text.size(),
-                                                        std::size_t(whole->roomEnd - text.data()));
-                ondemand::document document = got<ondemand::document>(parser.iterate(view));
-                const FastObject object(&reader, got<ondemand::object>(document.get_object()), array.m_depth + 1);
-                items[i] = decode(object);
-            }
-            if (reader.leaveToQt)
-                throw LeaveToQt{};
-        } catch (...) {
-            failures[part] = std::current_exception();
-        }
-    };
-    std::vector<std::thread> helpers;
-    std::size_t part = 1;
-    try {
-        for (; part < parts; ++part)
-            helpers.emplace_back(decodePart, part);
-    } catch (const std::system_error &) {
-        // No thread to be had: the rest is decoded here.
-    }
-    for (std::size_t rest = part; rest < parts; ++rest)
-        decodePart(rest);
-    decodePart(0);
-    for (std::thread &helper : helpers)
-        helper.join();
-    for (const std::exception_ptr &failure : failures)
-        if (failure)
-            std::rethrow_exception(failure);
-    return items;
-}
-
-}  // namespace
-
 template <typename Item, typename Decode>
 std::vector<Item> decodeObjects(const FastArray &array, Decode decode) {
     std::vector<Item> items;
@@ -700,13 +610,6 @@ std::vector<Item> decodeObjects(const FastArray &array, Decode decode) {
         return items;
     if (array.m_depth >= deepest)
         throw LeaveToQt{};
-    // A party list is read in place: its ids are noted as it is read.
-    if constexpr (!std::is_same_v<Item, std::shared_ptr<AccountParty>>) {
-        const std::size_t parts = std::min(processorCount(), mostThreads);
-        if (parts > 1 && !array.m_reader->whole &&
-            got<std::size_t>(array.m_array.count_elements()) >= 2 * elementsPerThread)
-            return decodeApart<Item>(array, decode, parts);
-    }
     for (auto element : array.m_array) {
         ondemand::value value = got<ondemand::value>(std::move(element));
         if (got<ondemand::json_type>(value.type()) != ondemand::json_type::object)
@@ -773,7 +676,6 @@ std::optional<std::shared_ptr<User>> fastDecode<User>(const QByteArray &text) {
     if (parser.iterate(view).get(document) != simdjson::SUCCESS)
         return std::nullopt;
     Reader reader;
-    reader.roomEnd = view.data() + view.capacity();
     try {
         std::shared_ptr<User> user;
         {
