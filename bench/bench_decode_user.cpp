@@ -1,7 +1,8 @@
 // Decoding time of a large user record: 10,000 transactions, 1,000 parties
 // and 500 commodities; then, as the program decodes it (the fast reader),
-// 10,000 and 100,000 transactions with 10,000 parties. Run from a release
-// build:
+// 10,000 and 100,000 transactions with 10,000 parties, and the first decode
+// of 100,000 in a fresh process. Run from a release build (the program runs
+// without the huge-page restart: NIVARO_HUGE_PAGES=0):
 //   cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DNIVARO_SANITIZE=OFF
 //   ninja -C build-release bench_decode_user && build-release/bench/bench_decode_user
 
@@ -12,6 +13,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -164,6 +166,14 @@ std::shared_ptr<User> programDecode(const QByteArray &body) {
     return UserRemoteDataSource::decodeUser(body);
 }
 
+// The load average of the last minute, printed beside each figure.
+double loadAverage() {
+    QFile file(QStringLiteral("/proc/loadavg"));
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    return file.readAll().split(' ').value(0).toDouble();
+}
+
 size_t transactionCountOf(const User &user) {
     size_t count = 0;
     for (const auto &book : user.bookList)
@@ -183,8 +193,26 @@ void measureProgramDecode(const char *name, int perBook, int parties, double goa
     std::printf("user record: %.1f KiB of JSON, %zu transactions, %d parties; parse + decode as the program "
                 "does (the fast reader), warm\n",
                 body.size() / 1024.0, transactionCountOf(*check), bookCount * parties);
-    std::printf("%s: median_ms=%.2f goal_ms=%g\n", name, medianMilliseconds([&] { return programDecode(body); }),
-                goalMs);
+    const double median = medianMilliseconds([&] { return programDecode(body); });
+    std::printf("%s: median_ms=%.2f goal_ms=%g load_average=%.2f\n", name, median, goalMs, loadAverage());
+    std::fflush(stdout);
+}
+
+// The program's first decode of the record of 100,000 transactions in a
+// fresh process (this program started again with --first-100k), median of
+// several processes.
+void measureFirstProgramDecode(double goalMs) {
+    std::vector<double> fresh;
+    for (int run = 0; run < bench::runs(7); ++run) {
+        QProcess once;
+        once.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--first-100k")});
+        if (!once.waitForFinished(120000) || once.exitCode() != 0)
+            std::abort();
+        fresh.push_back(once.readAllStandardOutput().trimmed().toDouble());
+    }
+    std::sort(fresh.begin(), fresh.end());
+    std::printf("decode_user_100k_first: median_ms=%.2f goal_ms=%g load_average=%.2f\n", fresh[fresh.size() / 2],
+                goalMs, loadAverage());
     std::fflush(stdout);
 }
 
@@ -192,6 +220,18 @@ void measureProgramDecode(const char *name, int perBook, int parties, double goa
 
 int main(int argc, char **argv) {
     QCoreApplication app(argc, argv);
+    // A fresh process: the program's first decode of 100,000 transactions
+    // (the record is made first, by Qt's writer).
+    if (argc > 1 && QByteArray(argv[1]) == "--first-100k") {
+        transactionsPerBook = 50'000;
+        partiesPerBook = 5'000;
+        const QByteArray large = userJson();
+        QElapsedTimer timer;
+        timer.start();
+        const auto user = programDecode(large);
+        std::printf("%.3f\n", timer.nsecsElapsed() / 1e6);
+        return user && transactionCountOf(*user) == 100'000 ? 0 : 1;
+    }
     const QByteArray body = userJson();
     // A fresh process: the first parse and decode, with nothing warmed up.
     if (argc > 1 && QByteArray(argv[1]) == "--once") {
@@ -233,7 +273,8 @@ int main(int argc, char **argv) {
                 medianMilliseconds([&] { return parseAndDecode(body); }));
     std::fflush(stdout);
 
-    measureProgramDecode("decode_user_10k", 5'000, 500, 15);
-    measureProgramDecode("decode_user_100k", 50'000, 5'000, 150);
+    measureProgramDecode("decode_user_10k", 5'000, 500, 10);
+    measureProgramDecode("decode_user_100k", 50'000, 5'000, 90);
+    measureFirstProgramDecode(150);
     return 0;
 }

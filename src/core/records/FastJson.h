@@ -11,17 +11,19 @@
 
 // The fast reader of the server's records: the same strict readers as
 // JsonReader.h (the same checks, in the same order, with the same error
-// texts) over the answer's own bytes, whose tokens simdjson finds, instead of
-// a QJsonDocument. The record decoders (RecordDecoders.h) are written once
-// for both.
+// texts) over simdjson's on-demand reader (core/records/OnDemandJson.cpp)
+// instead of a QJsonDocument. The record decoders (RecordDecoders.h) are
+// written once for both.
 //
-// Whatever the two readers might read differently is left to Qt's reader: a
-// text that is no JSON (anywhere in it, also in a key no decoder reads), a
-// key given twice in an object or written with an escape, a real number that
-// reads as zero or nearly (Qt's reader refuses an underflowing one such as
-// 1e-400), an integer beyond 64 bits, a lone surrogate, lists nested
-// deeper than a few hundred. Then fastDecode() gives nothing and the caller
-// decodes with Qt's reader.
+// Every value of the text is read and checked, in a key no decoder reads as
+// well, so a text that Qt's reader refuses is refused. Whatever the two
+// readers might read differently is left to Qt's reader: a text that
+// simdjson refuses (no JSON, or an integer beyond 64 bits, a lone surrogate,
+// a number too large for a real number), a key given twice in a record, a
+// real number that reads as zero or nearly (Qt's reader refuses an
+// underflowing one such as 1e-400), lists nested deeper than a few hundred,
+// a record of more keys than any record has. Then fastDecode() gives nothing
+// and the caller decodes with Qt's reader.
 namespace json {
 
 class FastObject;
@@ -30,8 +32,7 @@ class FastArray;
 // The record of an object text, decoded by the fast reader. Nothing when the
 // text is left to Qt's reader (see above: also when it is not an object);
 // throws DecodeError (or what the decoder throws) as the decoder over Qt's
-// reader would. Given for User, Book, AccountParty, BookTransaction,
-// WarehouseIO, Bank, Commodity and WareHouse.
+// reader would. Given for User.
 template <typename Record>
 std::optional<std::shared_ptr<Record>> fastDecode(const QByteArray &text);
 
@@ -64,9 +65,7 @@ std::optional<QString> optionalSharedString(const FastObject &object, QLatin1Str
 QString requirePartyId(const FastObject &object, QLatin1String key);
 
 // The decoded elements of the array, in order; an element that is not an
-// object throws as asObject(element, "list element"). A long array is split
-// among a few threads (the document is only read); what is thrown is what
-// the first failing element (in order) throws, as one by one.
+// object throws as asObject(element, "list element").
 template <typename Item, typename Decode>
 std::vector<Item> decodeObjects(const FastArray &array, Decode decode);
 

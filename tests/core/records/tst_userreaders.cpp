@@ -103,8 +103,8 @@ QByteArray transactionWith(const QByteArray &keys) {
            "}";
 }
 
-// A book of 5,000 transactions, long enough for the fast reader to split
-// among threads; the elements at the given places are replaced.
+// A book of 5,000 transactions; the elements at the given places are
+// replaced.
 QByteArray longBookWith(const QMap<int, QByteArray> &replaced = {}) {
     QByteArrayList transactions;
     for (int i = 0; i < 5000; ++i)
@@ -115,9 +115,8 @@ QByteArray longBookWith(const QMap<int, QByteArray> &replaced = {}) {
     return userWith(transactions.join(", "));
 }
 
-// Two books of 3,000 transactions each (each with its own party), long
-// enough for the fast reader to read the books at once; the transactions
-// at the given places of the second book are replaced.
+// Two books of 3,000 transactions each (each with its own party); the
+// transactions at the given places of the second book are replaced.
 QByteArray twoLongBooksWith(const QMap<int, QByteArray> &replaced = {}) {
     QByteArrayList books;
     for (const QByteArray &book : {QByteArray("b1"), QByteArray("b2")}) {
@@ -252,8 +251,8 @@ private slots:
                                                   "date": "2024-05-01T10:00:00Z"})"));
         row("accountParty missing", userWith(R"({"id": "t1", "cost": 1, "book": "b1",
                                                  "date": "2024-05-01T10:00:00Z"})"));
-        // A long list is read in parts: the first failure in the list's
-        // order is the one given, as when it is read from the start.
+        // A long list: the first failure in the list's order is the one
+        // given.
         const QByteArray noId = R"({"cost": 1, "accountParty": "p1", "book": "b1", "date": "x"})";
         const QByteArray twice = transactionWith(R"("cost": 1, "cost": 2)");
         row("a long list", longBookWith());
@@ -273,7 +272,31 @@ private slots:
         row("a bad escape in a key no decoder reads", userWith(transactionWith("\"cost\": 1, \"x\": \"\\q\"")), false);
         row("a lone surrogate is left to Qt's reader",
             userWith(transactionWith("\"cost\": 1, \"description\": \"a\\ud800b\"")), false);
-        row("a key with an escape is left to Qt's reader", userWith(transactionWith("\"\\u0063ost\": 1")), false);
+        row("a key with an escape", userWith(transactionWith("\"\\u0063ost\": 1")));
+        // What the hand-written reader let through or changed: a number
+        // run into a string, a NUL after a number or a word, a text that
+        // begins with a byte-order mark (escaped or not).
+        row("a number right before a string",
+            userWith(transactionWith("\"cost\": 1")).replace("\"updatedAt\": \"", "\"updatedAt\": 6\""), false);
+        row("a number right before a string in a key no decoder reads",
+            userWith(transactionWith(R"("cost": 1, "x": 6"a")")), false);
+        row("a NUL after a number", userWith(transactionWith(QByteArray("\"cost\": 1") + '\0' + "999")), false);
+        row("a NUL after true",
+            userWith(transactionWith(QByteArray("\"cost\": 1, \"haveCommodity\": true") + '\0' + ", \"x\": 1")), false);
+        row("a NUL after a number in a key no decoder reads",
+            userWith(transactionWith(QByteArray("\"cost\": 1, \"x\": 2") + '\0')), false);
+        row("an escaped byte-order mark leading a text",
+            userWith(transactionWith(R"("cost": 1, "description": "\ufeffa", "type": "\ufeff\ufeff")")));
+        // Qt's reader drops one that begins a text written without escapes.
+        row("a byte-order mark leading a text", userWith(transactionWith("\"cost\": 1, \"description\": \"\xEF\xBB\xBF" "a\"")));
+        row("two byte-order marks leading a text",
+            userWith(transactionWith("\"cost\": 1, \"description\": \"\xEF\xBB\xBF\xEF\xBB\xBF" "a\"")));
+        row("a byte-order mark leading a text with an escape",
+            userWith(transactionWith("\"cost\": 1, \"description\": \"\xEF\xBB\xBF" "a\\n\"")));
+        row("a byte-order mark leading a key", userWith(transactionWith("\"\xEF\xBB\xBF" "cost\": 1")));
+        row("a byte-order mark leading a key beside the key",
+            userWith(transactionWith("\"cost\": 1, \"\xEF\xBB\xBF" "cost\": 2")));
+        row("a book's name of an escaped byte-order mark", userWith(transactionWith("\"cost\": 1"), "\"\\ufeff\""));
         row("a key twice in an object no decoder reads",
             userWith(transactionWith(R"("cost": 1, "x": {"a": 1, "a": [2]})")));
         row("a comma before a closing brace", userWith(transactionWith(R"("cost": 1, "x": {"a": 1,})")), false);
@@ -310,7 +333,7 @@ private slots:
         row("a comma after a long list's last element", longBookWith({{4999, element + ","}}), false);
         row("a failure in a long list, and text after the document",
             longBookWith({{100, noId}}) + " x", false);
-        // Long books are read at once, each on threads of its own.
+        // Two long books.
         row("two long books", twoLongBooksWith());
         row("two long books, the second failing",
             twoLongBooksWith({{10, transactionWith("\"cost\": \"1\"")}, {2900, "\"t\""}}));
@@ -352,8 +375,7 @@ private slots:
         QCOMPARE(list.size(), size_t(2));
         QVERIFY(list[0]->book.constData() == list[1]->book.constData());
         QVERIFY(list[0]->accountParty.constData() == list[1]->accountParty.constData());
-        // The party's id is the party's own string, also where the list is
-        // read in parts.
+        // The party's id is the party's own string, also in a long list.
         const auto &party = (*user)->bookList.front()->accountPartyList.front();
         QVERIFY(list[0]->accountParty.constData() == party->id.constData());
         const auto longUser = json::fastDecode<User>(longBookWith());
@@ -361,7 +383,7 @@ private slots:
         const auto &longBook = (*longUser)->bookList.front();
         QVERIFY(longBook->bookTransactions[4999]->accountParty.constData() ==
                 longBook->accountPartyList.front()->id.constData());
-        // Books read at once: each book's transactions share its party's id.
+        // Each book's transactions share its own party's id.
         const auto twoBooks = json::fastDecode<User>(twoLongBooksWith());
         QVERIFY(twoBooks);
         for (const auto &book : (*twoBooks)->bookList)
