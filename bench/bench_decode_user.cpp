@@ -1,8 +1,7 @@
 // Decoding time of a large user record: 10,000 transactions, 1,000 parties
 // and 500 commodities; then, as the program decodes it (the fast reader),
 // 10,000 and 100,000 transactions with 10,000 parties, and the first decode
-// of 100,000 in a fresh process. Run from a release build (the program runs
-// without the huge-page restart: NIVARO_HUGE_PAGES=0):
+// of 100,000 in a fresh process. Run from a release build:
 //   cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DNIVARO_SANITIZE=OFF
 //   ninja -C build-release bench_decode_user && build-release/bench/bench_decode_user
 
