@@ -279,7 +279,7 @@ void BankPage::onState(const BankController::StatePtr &state) {
         // The ledger keeps the records in the bank it holds (the page
         // redraws on its state).
         if (m_ledger)
-            m_ledger->add<LedgerBankRecordsLoadedEvent>(m_loadFor, m_bankId, std::move(records), m_loadSentAt);
+            m_ledger->add<LedgerBankRecordsLoadedEvent>(m_loadFor, m_bankId, std::move(records));
         return;
     }
     if (stateAs<BankTransactionAddedState>(state)) {

@@ -208,7 +208,7 @@ void CommodityPage::onState(const WarehouseController::StatePtr &state) {
         WarehouseIOList movements = loaded->result.value();
         sortNewestFirst(movements);
         if (m_ledger)
-            m_ledger->add<LedgerCommodityMovementsLoadedEvent>(m_loadFor, id, std::move(movements), m_loadSentAt);
+            m_ledger->add<LedgerCommodityMovementsLoadedEvent>(m_loadFor, id, std::move(movements));
         return;
     }
     if (const auto *deleted = stateAs<WarehouseIODeletedState>(state)) {
