@@ -13,6 +13,8 @@
 #include "banks/BankListPage.h"
 #include "banks/BankPage.h"
 #include "banks/BankRowPainting.h"
+#include "banks/BankSmsController.h"
+#include "banks/BankSmsPage.h"
 #include "banks/BankTransactionCreatePage.h"
 #include "banks/BankTransactionDetailSheet.h"
 #include "banks/BankTransactionModel.h"
@@ -20,7 +22,12 @@
 #include "banks/TapListView.h"
 #include "core/records/FindById.h"
 #include "home/data/LedgerController.h"
+#include "core/ServiceRegistry.h"
 #include "core/net/ApiClient.h"
+#include "core/storage/LocalRecordStore.h"
+#include "core/storage/Preferences.h"
+#include "ledger/TransactionAddPage.h"
+#include "support/FakeSmsSource.h"
 #include "support/FreshViews.h"
 #include "support/StateRecorder.h"
 #include "support/TestEnvironment.h"
@@ -36,8 +43,19 @@
 #include <QLineEdit>
 #include <QTextDocument>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 namespace {
+
+// A page that holds a tab page of the shell on its own.
+class HostPage : public Page {
+    Q_OBJECT
+public:
+    explicit HostPage(QWidget *tab) {
+        auto *layout = new QVBoxLayout(this);
+        layout->addWidget(tab);
+    }
+};
 
 // A change whose form (or the account page under it) is left before the
 // answer.
@@ -875,6 +893,46 @@ private Q_SLOTS:
         const std::shared_ptr<Bank> bank = findById(home->ledger()->user()->bankList, bankId);
         QVERIFY(bank);
         QCOMPARE(page->bank(), bank);
+    }
+
+    // A bank message registered as a party's transaction: the add page's
+    // controller hands the transaction to the ledger (the message page
+    // hands it nothing), also when the add page is left before its answer.
+    // The ledger then holds it once, as a fresh load does.
+    void aRegisteredMessageReachesTheLedgerOnce() {
+        const QString bookId = env->server().state().books.first().value(QLatin1String("id")).toString();
+        const QString partyId = addParty(bookId, QStringLiteral("سارا"));
+        HomePage *home = ui->openHome();
+        QVERIFY(waitForAllAnswers(env->server()));
+        markBankSmsInfoShown();
+        saveSelectedNumbers({QStringLiteral("bank")});
+        auto source = std::make_shared<FakeSmsSource>();
+        source->status = SmsPermissionStatus::granted;
+        source->messages[DeviceSmsKind::inbox] = {
+            DeviceSms{1, QStringLiteral("bank"), QStringLiteral("بانک ملت\nواریز\nمبلغ : 7000")}};
+        auto *messages = new BankSmsPage(HomeTabContext{home->user(), home->ledger(), false},
+                                         makeController<BankSmsController>(
+                                             serviceRegistry().get<LocalRecordStore>(), source));
+        auto *host = new HostPage(messages);
+        ui->navigator()->push(host);
+        QTRY_COMPARE(messages->shownItems().size(), 1);
+
+        env->server().holdAnswers(QStringLiteral("POST"), QStringLiteral("book/transaction"));
+        messages->registerSms(messages->shownItems().first(),
+                              findById(home->ledger()->user()->activeBook->accountPartyList, partyId));
+        QTRY_VERIFY(ui->top<TransactionAddPage>());
+        QTest::mouseClick(ui->top<TransactionAddPage>()->saveButton(), Qt::LeftButton);
+        QTRY_COMPARE(env->server().heldCount(), 1);
+        ui->navigator()->pop();
+        QTRY_COMPARE(ui->top<HostPage>(), host);
+        releaseAndCompare(home);
+        if (QTest::currentTestFailed())
+            return;
+        int held = 0;
+        for (const auto &transaction : home->ledger()->user()->activeBook->bookTransactions)
+            if (transaction && transaction->accountParty == partyId && transaction->cost == 7'000)
+                ++held;
+        QCOMPARE(held, 1);
     }
 };
 
