@@ -160,9 +160,10 @@ QJsonObject DevState::userJson(const DevUser &user) const {
     QJsonArray bookList;
     for (const QJsonObject &book : owned(books, user.id))
         bookList.append(bookJson(book, true));
+    // Accounts newest first, as the program puts a new one in front.
     QJsonArray bankList;
     for (const QJsonObject &bank : owned(banks, user.id))
-        bankList.append(bankJson(bank));
+        bankList.prepend(bankJson(bank));
     QJsonArray commodityList;
     for (const QJsonObject &commodity : owned(commodities, user.id))
         commodityList.append(publicJson(commodity));
