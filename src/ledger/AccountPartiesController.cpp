@@ -93,8 +93,8 @@ QCoro::Task<> AccountPartiesController::onLoad(std::shared_ptr<const AccountPart
         }
         co_return std::make_shared<const LedgerTransactionsLoadedEvent>(loaded.value(), request, result.value());
     });
-    if (taken) {
-        const auto &user = m_ledger->user();
+    if (taken && m_ledger->recordOf(request.user)) {
+        const auto user = m_ledger->recordOf(request.user);
         const auto book = user ? findById(user->bookList, request.bookId) : nullptr;
         result = AccountPartiesResult::success(book ? book->accountPartyList : AccountPartyList());
     }
@@ -118,8 +118,8 @@ QCoro::Task<> AccountPartiesController::onTransactionsLoad(
             co_return LedgerController::EventPtr();
         co_return std::make_shared<const LedgerTransactionsLoadedEvent>(result.value(), request);
     });
-    if (taken) {
-        const auto &user = m_ledger->user();
+    if (taken && m_ledger->recordOf(request.user)) {
+        const auto user = m_ledger->recordOf(request.user);
         const auto book = user ? findById(user->bookList, request.bookId) : nullptr;
         BookTransactionList held;
         if (book)

@@ -433,7 +433,10 @@ void AccountPartiesPage::adoptLoadedList(AccountPartyList loaded, const LedgerRe
 void AccountPartiesPage::onState(const AccountPartiesController::StatePtr &state) {
     if (!state)
         return;
-    m_latest = state;
+    // The list area shows the last list state; the totals that follow every
+    // ledger state do not take its place.
+    if (!stateAs<AccountPartiesTotalsState>(state))
+        m_latest = state;
     const bool busy = stateAs<AccountPartiesBusyState>(state) != nullptr;
     // A busy page takes no input until the answer comes.
     m_controls->setEnabled(!busy);
@@ -480,8 +483,10 @@ void AccountPartiesPage::onLedgerState(const std::shared_ptr<const LedgerState> 
     if (!state)
         return;
     if (const auto *selected = dynamic_cast<const LedgerBookSelectedState *>(state.get())) {
-        // The previous book's parties go at once; the new book's load.
+        // The new book's parties as the ledger holds them at once, while its
+        // lists are read again.
         m_parties = std::make_shared<AccountPartyList>();
+        followCurrentBook();
         loadParties();
         m_period = DateFilter::total;
         takeBookSummary(selected->book);

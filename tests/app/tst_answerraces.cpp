@@ -615,10 +615,7 @@ class AnswerRacesTest : public QObject {
     }
 
     BookCreatePage *findBookCreatePage() const {
-        for (auto *page : ui->findChildren<BookCreatePage *>())
-            if (page->isVisible())
-                return page;
-        return nullptr;
+        return qobject_cast<BookCreatePage *>(home->currentTabPage());
     }
 
 private Q_SLOTS:

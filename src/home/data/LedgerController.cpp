@@ -99,9 +99,11 @@ LedgerRequest LedgerController::beginChange(LedgerRequest request) {
 }
 
 void LedgerController::endChange(quint64 id) {
+    // Every answer of a change moves the count, also one whose change was
+    // not begun here: a read out meanwhile is asked again.
+    ++m_changeCount;
     if (id == 0 || !m_changesOut.remove(id))
         return;
-    ++m_changeCount;
     if (m_changesOut.isEmpty()) {
         // Queued: the reads go on after the handler that ended the change.
         QMetaObject::invokeMethod(

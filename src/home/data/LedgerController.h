@@ -64,6 +64,10 @@ public:
     // record, its book id empty without such a book.
     LedgerRequest request(const QString &partyId = QString(), const QString &bookId = QString());
 
+    // The record an answer for `named` acts on: `named` when current, the
+    // current record when a refresh replaced `named`; else null.
+    std::shared_ptr<User> recordOf(const std::shared_ptr<User> &named) const { return survivorOf(named); }
+
     // A request for the current record that names no book (banks, the
     // warehouse, books, the profile).
     LedgerRequest recordRequest() const;

@@ -136,9 +136,13 @@ void takeLoadedTransactions(User &user, Book &book, const BookTransactionList &l
     // Rows the ledger holds keep their objects; one changed elsewhere is
     // edited as an edit's answer edits it; rows new to the ledger are added.
     BookTransactionList added;
+    QSet<QString> seen;
+    seen.reserve(loadedIds.size());
     for (const auto &row : loaded) {
-        if (!row)
+        // The first of equal ids.
+        if (!row || seen.contains(row->id))
             continue;
+        seen.insert(row->id);
         const auto held = book.bookTransactions.find(row->id);
         if (!held) {
             if (!inScope(*row))

@@ -53,7 +53,7 @@ namespace {
 BookTransactionList heldList(const std::shared_ptr<LedgerController> &ledger, const LedgerRequest &request,
                              const QString &partyId) {
     BookTransactionList list;
-    const auto &user = ledger ? ledger->user() : nullptr;
+    const auto user = ledger ? ledger->recordOf(request.user) : nullptr;
     const auto book = user ? findById(user->bookList, request.bookId) : nullptr;
     if (!book)
         return list;
@@ -106,7 +106,7 @@ QCoro::Task<> TransactionController::onPartyLoad(std::shared_ptr<const Transacti
         partyRequest.partyId = partyId;
         co_return std::make_shared<const LedgerTransactionsLoadedEvent>(result.value(), partyRequest);
     });
-    if (taken)
+    if (taken && m_ledger->recordOf(request.user))
         result = TransactionListResult::success(heldList(m_ledger, request, partyId));
     emitNew<TransactionPartyLoadedState>(std::move(result), request);
 }
@@ -129,7 +129,7 @@ QCoro::Task<> TransactionController::onBookLoad(std::shared_ptr<const Transactio
             co_return LedgerController::EventPtr();
         co_return std::make_shared<const LedgerTransactionsLoadedEvent>(result.value(), request);
     });
-    if (taken)
+    if (taken && m_ledger->recordOf(request.user))
         result = TransactionListResult::success(heldList(m_ledger, request, QString()));
     emitNew<TransactionBookLoadedState>(std::move(result), request);
 }
@@ -171,9 +171,9 @@ QCoro::Task<> TransactionController::onBookReload(std::shared_ptr<const Transact
     };
     if (m_ledger) {
         const bool taken = co_await m_ledger->read(fetch);
-        if (taken) {
+        if (taken && m_ledger->recordOf(request.user)) {
             loadedTransactions = heldList(m_ledger, request, QString());
-            const auto &user = m_ledger->user();
+            const auto user = m_ledger->recordOf(request.user);
             if (const auto book = user ? findById(user->bookList, request.bookId) : nullptr)
                 parties = book->accountPartyList;
         }

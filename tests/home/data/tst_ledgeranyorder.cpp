@@ -294,9 +294,10 @@ private Q_SLOTS:
         const LedgerRequest later = ledger->request();
         send<LedgerTransactionsLoadedEvent>(ledger, BookTransactionList{fresh, transaction({"t3", 200, out, "p1", day(1)})},
                                             later);
-        // The server says t3 is there again (made anew elsewhere): a load
-        // sent after the delete is believed; the held t2 takes its fields.
-        QCOMPARE(idsOf(b.bookTransactions), (QStringList{"t1", "t2", "t3"}));
+        // The server says t3 is there again (made anew elsewhere) and t1 is
+        // gone: a load sent after the delete is believed as a fresh load
+        // shows it; the held t2 takes its fields.
+        QCOMPARE(idsOf(b.bookTransactions), (QStringList{"t2", "t3"}));
         QCOMPARE(b.bookTransactions.find("t2"), held);
         QCOMPARE(held->description, QStringLiteral("از سرور"));
     }
