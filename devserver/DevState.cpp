@@ -160,15 +160,14 @@ QJsonObject DevState::userJson(const DevUser &user) const {
     QJsonArray bookList;
     for (const QJsonObject &book : owned(books, user.id))
         bookList.append(bookJson(book, true));
+    // Accounts newest first, as the program puts a new one in front.
     QJsonArray bankList;
     for (const QJsonObject &bank : owned(banks, user.id))
-        bankList.append(bankJson(bank));
-    // Newest first: a commodity created goes to the front, where the
-    // program's ledger puts it.
+        bankList.prepend(bankJson(bank));
+    // Commodities newest first too, as the program's ledger puts a new one.
     QJsonArray commodityList;
-    const Records ownedCommodities = owned(commodities, user.id);
-    for (auto it = ownedCommodities.crbegin(); it != ownedCommodities.crend(); ++it)
-        commodityList.append(publicJson(*it));
+    for (const QJsonObject &commodity : owned(commodities, user.id))
+        commodityList.prepend(publicJson(commodity));
     QJsonObject json{
         {QStringLiteral("id"), user.id},
         {QStringLiteral("name"), user.name},

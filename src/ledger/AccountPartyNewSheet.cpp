@@ -202,8 +202,6 @@ void AccountPartyNewSheet::onState(const AccountPartiesController::StatePtr &sta
     QWidget *page = context();
     showMySnackbar({QStringLiteral("طرف حساب با موفقیت ساخته شد"), page ? page : this, MySnackbarType::success});
     close();
-    if (m_ledger)
-        m_ledger->add<LedgerAccountPartyCreatedEvent>(party, added->request);
     if (page)
         openAccountPartyPage(page, party, true, m_ledger);
 }

@@ -213,7 +213,9 @@ private Q_SLOTS:
         QTRY_COMPARE(page->stockLabel()->text(), QStringLiteral("موجودی : ۱.۵ عدد"));
         QTest::qWait(100);
         QCOMPARE(ledger.countOf<LedgerWarehouseIOAddedState>(), 1);
-        QCOMPARE(page->model()->rowCount(), 1);
+        // The page's movements read, when it was out during the add, is
+        // asked again and brings the new row.
+        QTRY_COMPARE(page->model()->rowCount(), 1);
         QCOMPARE(page->model()->movementAt(0)->lineTotal, qint64(750));
         QCOMPARE(home->user()->wareHouse->commodities.front()->amount, 1.5);
 

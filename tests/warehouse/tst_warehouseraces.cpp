@@ -41,6 +41,7 @@
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QListView>
+#include <QPointer>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -501,12 +502,13 @@ private Q_SLOTS:
             QVERIFY(waitForRequests(get, path, before + 1));
         }
         QVERIFY(server().heldCount() > 0);
-        WarehouseIOSheet *sheet =
+        // The sheet goes once the movement is saved.
+        QPointer<WarehouseIOSheet> sheet =
             sendMovement(page, WarehouseIOType::income, QStringLiteral("4"), QStringLiteral("120"));
         QVERIFY(sheet);
         // Answered while the read is still held.
         QVERIFY(waitForRequests(post, movementPath, 1));
-        QTRY_VERIFY_WITH_TIMEOUT(!sheet->isOpen() || sheet->isClosing(), 10'000);
+        QTRY_VERIFY_WITH_TIMEOUT(!sheet || !sheet->isOpen() || sheet->isClosing(), 10'000);
         QVERIFY(server().heldCount() > 0);
 
         compareWithFreshLoad();
