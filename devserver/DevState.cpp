@@ -164,9 +164,10 @@ QJsonObject DevState::userJson(const DevUser &user) const {
     QJsonArray bankList;
     for (const QJsonObject &bank : owned(banks, user.id))
         bankList.prepend(bankJson(bank));
+    // Commodities newest first too, as the program's ledger puts a new one.
     QJsonArray commodityList;
     for (const QJsonObject &commodity : owned(commodities, user.id))
-        commodityList.append(publicJson(commodity));
+        commodityList.prepend(publicJson(commodity));
     QJsonObject json{
         {QStringLiteral("id"), user.id},
         {QStringLiteral("name"), user.name},
