@@ -71,7 +71,7 @@ QCoro::Task<> BankController::onCreate(std::shared_ptr<const BankCreateEvent> ev
         co_await m_repository->createBank(event->name.trimmed(), event->description.trimmed(), balance);
     // The ledger takes the answer whether or not the page is still open.
     if (m_ledger)
-        m_ledger->add(ledgerAnswer<LedgerBankAddedEvent>(
+        m_ledger->answer(ledgerAnswer<LedgerBankAddedEvent>(
             request.id, result.isSuccess() ? result.value() : std::shared_ptr<Bank>(), request.user));
     emitNew<BankCreatedState>(std::move(result), request);
 }
@@ -93,7 +93,7 @@ QCoro::Task<> BankController::onEdit(std::shared_ptr<const BankEditEvent> event)
     BankResult result =
         co_await m_repository->editBank(event->bank->id, event->name.trimmed(), event->description.trimmed());
     if (m_ledger)
-        m_ledger->add(ledgerAnswer<LedgerBankEditedEvent>(
+        m_ledger->answer(ledgerAnswer<LedgerBankEditedEvent>(
             request.id, result.isSuccess() ? result.value() : std::shared_ptr<Bank>(), request.user));
     emitNew<BankEditedState>(std::move(result), request);
 }
@@ -106,7 +106,7 @@ QCoro::Task<> BankController::onDelete(std::shared_ptr<const BankDeleteEvent> ev
     BankResult result = co_await m_repository->deleteBank(bankId);
     // The ledger takes the account of that id out of the list it holds.
     if (m_ledger)
-        m_ledger->add(ledgerAnswer<LedgerBankDeletedEvent>(
+        m_ledger->answer(ledgerAnswer<LedgerBankDeletedEvent>(
             request.id, result.isSuccess() ? bankNamed(bankId) : std::shared_ptr<Bank>(), request.user));
     emitNew<BankDeletedState>(std::move(result), request);
 }
@@ -129,7 +129,7 @@ QCoro::Task<> BankController::onTransactionDelete(std::shared_ptr<const BankTran
             if (!record)
                 record = result.value();
         }
-        m_ledger->add(ledgerAnswer<LedgerBankTransactionDeletedEvent>(request.id, request.user, std::move(record)));
+        m_ledger->answer(ledgerAnswer<LedgerBankTransactionDeletedEvent>(request.id, request.user, std::move(record)));
     }
     emitNew<BankTransactionDeletedState>(std::move(result), request);
 }
@@ -186,7 +186,7 @@ QCoro::Task<> BankController::onTransactionAdd(std::shared_ptr<const BankTransac
     // The ledger puts it on the account of that id, whether or not the form
     // is still open.
     if (m_ledger)
-        m_ledger->add(ledgerAnswer<LedgerBankTransactionAddedEvent>(
+        m_ledger->answer(ledgerAnswer<LedgerBankTransactionAddedEvent>(
             request.id, result.isSuccess() ? result.value() : std::shared_ptr<BankTransaction>(), bankNamed(bankId),
             request.user));
     emitNew<BankTransactionAddedState>(std::move(result), request);

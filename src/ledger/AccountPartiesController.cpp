@@ -143,7 +143,7 @@ QCoro::Task<> AccountPartiesController::onAdd(std::shared_ptr<const AccountParti
         co_await m_parties->createAccountParty(name, toLatinDigits(event->phoneNumber), request.bookId);
     // The ledger takes the answer whether or not the sheet is still open.
     if (m_ledger)
-        m_ledger->add<LedgerAccountPartyCreatedEvent>(result.isSuccess() ? result.value() : nullptr, request);
+        m_ledger->answer<LedgerAccountPartyCreatedEvent>(result.isSuccess() ? result.value() : nullptr, request);
     emitNew<AccountPartiesAddedState>(std::move(result), request);
 }
 

@@ -109,7 +109,7 @@ QCoro::Task<> AccountPartyController::onDelete(std::shared_ptr<const AccountPart
     AccountPartyResult result = co_await m_repository->deleteAccountParty(event->partyId);
     // The ledger takes the answer whether or not the page is still open.
     if (m_ledger)
-        m_ledger->add<LedgerAccountPartyDeletedEvent>(result.isSuccess() ? result.value() : nullptr, request);
+        m_ledger->answer<LedgerAccountPartyDeletedEvent>(result.isSuccess() ? result.value() : nullptr, request);
     emitNew<AccountPartyDeletedState>(std::move(result), request);
 }
 
@@ -192,6 +192,6 @@ QCoro::Task<> AccountPartyController::onEdit(std::shared_ptr<const AccountPartyE
         co_await m_repository->editAccountParty(event->partyId, event->name, toLatinDigits(event->phoneNumber),
                                                 event->bookId);
     if (m_ledger)
-        m_ledger->add<LedgerAccountPartyEditedEvent>(result.isSuccess() ? result.value() : nullptr, request);
+        m_ledger->answer<LedgerAccountPartyEditedEvent>(result.isSuccess() ? result.value() : nullptr, request);
     emitNew<AccountPartyEditedState>(std::move(result), request);
 }

@@ -41,7 +41,7 @@ QCoro::Task<> ProfileController::onEdit(std::shared_ptr<const ProfileEditEvent> 
     // The ledger copies it into the record the request named (or the one a
     // refresh put in its place), whether or not the sheet is still open.
     if (m_ledger)
-        m_ledger->add(ledgerAnswer<LedgerProfileUpdatedEvent>(
+        m_ledger->answer(ledgerAnswer<LedgerProfileUpdatedEvent>(
             request.id, result.isSuccess() ? result.value() : std::shared_ptr<User>(), request.user));
     emitNew<ProfileEditedState>(std::move(result), request);
 }

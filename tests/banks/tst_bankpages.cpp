@@ -371,8 +371,9 @@ private Q_SLOTS:
     // ---- an account ----
 
     void depositAndWithdraw() {
-        addBank(QStringLiteral("ملت"), 1'000'000);
+        // Accounts come newest first: ملت, made last, is the first row.
         addBank(QStringLiteral("صندوق"), 200'000);
+        addBank(QStringLiteral("ملت"), 1'000'000);
         HomePage *home = ui->openHome();
         BankListPage *list = bankTab(home);
         BankPage *page = openBankPage(list, 0);
@@ -672,8 +673,9 @@ private Q_SLOTS:
     }
 
     void deleteTheAccount() {
-        addBank(QStringLiteral("ملت"), 700);
+        // Newest first: ملت is the first row.
         addBank(QStringLiteral("صندوق"), 300);
+        addBank(QStringLiteral("ملت"), 700);
         HomePage *home = ui->openHome();
         BankListPage *list = bankTab(home);
         BankPage *page = openBankPage(list, 0);

@@ -37,7 +37,7 @@ QCoro::Task<> BookController::onCreate(std::shared_ptr<const BookCreateEvent> ev
     BookResult result = co_await m_repository->createBook(currencyWord(event->currency), event->description.trimmed(),
                                                           event->name.trimmed());
     if (m_ledger)
-        m_ledger->add(ledgerAnswer<LedgerBookCreatedEvent>(request.id, result.isSuccess() ? result.value() : nullptr,
+        m_ledger->answer(ledgerAnswer<LedgerBookCreatedEvent>(request.id, result.isSuccess() ? result.value() : nullptr,
                                                            request.user));
     emitNew<BookCreatedState>(std::move(result), request);
 }
@@ -58,7 +58,7 @@ QCoro::Task<> BookController::onEdit(std::shared_ptr<const BookEditEvent> event)
     BookResult result = co_await m_repository->editBook(event->book->id, currencyWord(event->currency),
                                                         event->description.trimmed(), event->name.trimmed());
     if (m_ledger)
-        m_ledger->add(ledgerAnswer<LedgerBookEditedEvent>(request.id, result.isSuccess() ? result.value() : nullptr,
+        m_ledger->answer(ledgerAnswer<LedgerBookEditedEvent>(request.id, result.isSuccess() ? result.value() : nullptr,
                                                           request.user));
     emitNew<BookEditedState>(std::move(result), request);
 }
@@ -68,7 +68,7 @@ QCoro::Task<> BookController::onDelete(std::shared_ptr<const BookDeleteEvent> ev
     const LedgerRequest request = begun(event->request);
     BookResult result = co_await m_repository->deleteBook(event->bookId);
     if (m_ledger)
-        m_ledger->add(ledgerAnswer<LedgerBookDeletedEvent>(request.id, request.user,
+        m_ledger->answer(ledgerAnswer<LedgerBookDeletedEvent>(request.id, request.user,
                                                            result.isSuccess() ? result.value() : nullptr));
     emitNew<BookDeletedState>(std::move(result), request);
 }

@@ -104,15 +104,9 @@ void LedgerController::endChange(quint64 id) {
     ++m_changeCount;
     if (id == 0 || !m_changesOut.remove(id))
         return;
-    if (m_changesOut.isEmpty()) {
-        // Queued: the reads go on after the handler that ended the change.
-        QMetaObject::invokeMethod(
-            m_changesInNotifier.get(),
-            [notifier = static_cast<StateNotifier *>(m_changesInNotifier.get())] {
-                Q_EMIT notifier->emitted(nullptr);
-            },
-            Qt::QueuedConnection);
-    }
+    // The reads waiting go on now (the change's answer is applied).
+    if (m_changesOut.isEmpty())
+        Q_EMIT static_cast<StateNotifier *>(m_changesInNotifier.get())->emitted(nullptr);
 }
 
 QCoro::Task<> LedgerController::changesIn() {
@@ -132,7 +126,6 @@ QCoro::Task<bool> LedgerController::read(ReadFetch fetch) {
             co_return false;
         if (sentAt == m_changeCount) {
             dispatch(answer);
-            ++m_changeCount;
             co_return true;
         }
         // A change began or ended while the read was out: what it read may
@@ -299,7 +292,7 @@ void LedgerController::onShowWarehousePage(std::shared_ptr<const LedgerShowWareh
 // ---- Transactions ----
 
 void LedgerController::onTransactionAdded(std::shared_ptr<const LedgerTransactionAddedEvent> event) {
-    endChange(event->changeId);
+    const ChangeEnd ended{*this, event->changeId};
     const auto &transaction = event->transaction;
     const Target target = targetOf(event->request);
     if (!transaction || !target)
@@ -311,7 +304,7 @@ void LedgerController::onTransactionAdded(std::shared_ptr<const LedgerTransactio
 }
 
 void LedgerController::onTransactionEdited(std::shared_ptr<const LedgerTransactionEditedEvent> event) {
-    endChange(event->changeId);
+    const ChangeEnd ended{*this, event->changeId};
     const Target target = targetOf(event->request);
     const auto &edited = event->edited;
     const auto &stored = event->stored;
@@ -339,7 +332,7 @@ void LedgerController::onTransactionEdited(std::shared_ptr<const LedgerTransacti
 }
 
 void LedgerController::onTransactionDeleted(std::shared_ptr<const LedgerTransactionDeletedEvent> event) {
-    endChange(event->changeId);
+    const ChangeEnd ended{*this, event->changeId};
     const auto &transaction = event->transaction;
     const Target target = targetOf(event->request);
     if (!transaction || !target)
@@ -387,7 +380,7 @@ void LedgerController::onAccountPartiesLoaded(std::shared_ptr<const LedgerAccoun
 }
 
 void LedgerController::onAccountPartyCreated(std::shared_ptr<const LedgerAccountPartyCreatedEvent> event) {
-    endChange(event->changeId);
+    const ChangeEnd ended{*this, event->changeId};
     const auto &party = event->party;
     if (!party)
         return;
@@ -399,7 +392,7 @@ void LedgerController::onAccountPartyCreated(std::shared_ptr<const LedgerAccount
 }
 
 void LedgerController::onAccountPartyEdited(std::shared_ptr<const LedgerAccountPartyEditedEvent> event) {
-    endChange(event->changeId);
+    const ChangeEnd ended{*this, event->changeId};
     const auto &party = event->party;
     const Target target = targetOf(event->request);
     if (!party || !target)
@@ -416,7 +409,7 @@ void LedgerController::onAccountPartyEdited(std::shared_ptr<const LedgerAccountP
 }
 
 void LedgerController::onAccountPartyDeleted(std::shared_ptr<const LedgerAccountPartyDeletedEvent> event) {
-    endChange(event->changeId);
+    const ChangeEnd ended{*this, event->changeId};
     const auto &party = event->party;
     const Target target = targetOf(event->request);
     if (!party || !target)
@@ -431,7 +424,7 @@ void LedgerController::onAccountPartyDeleted(std::shared_ptr<const LedgerAccount
 // ---- Books ----
 
 void LedgerController::onBookCreated(std::shared_ptr<const LedgerBookCreatedEvent> event) {
-    endChange(event->changeId);
+    const ChangeEnd ended{*this, event->changeId};
     if (!event->book)
         return;
     if (event->user) {
@@ -451,7 +444,7 @@ void LedgerController::onBookCreated(std::shared_ptr<const LedgerBookCreatedEven
 }
 
 void LedgerController::onBookEdited(std::shared_ptr<const LedgerBookEditedEvent> event) {
-    endChange(event->changeId);
+    const ChangeEnd ended{*this, event->changeId};
     const auto user = recordFor(event->user);
     if (!event->book || !user)
         return;
@@ -473,7 +466,7 @@ void LedgerController::onBookSelected(std::shared_ptr<const LedgerBookSelectedEv
 }
 
 void LedgerController::onBookDeleted(std::shared_ptr<const LedgerBookDeletedEvent> event) {
-    endChange(event->changeId);
+    const ChangeEnd ended{*this, event->changeId};
     const auto user = recordFor(event->user);
     if (!user || !event->book)
         return;
@@ -486,7 +479,7 @@ void LedgerController::onBookDeleted(std::shared_ptr<const LedgerBookDeletedEven
 // ---- Banks ----
 
 void LedgerController::onBankAdded(std::shared_ptr<const LedgerBankAddedEvent> event) {
-    endChange(event->changeId);
+    const ChangeEnd ended{*this, event->changeId};
     const auto user = recordFor(event->user);
     if (!event->bank || !user)
         return;
@@ -495,7 +488,7 @@ void LedgerController::onBankAdded(std::shared_ptr<const LedgerBankAddedEvent> e
 }
 
 void LedgerController::onBankEdited(std::shared_ptr<const LedgerBankEditedEvent> event) {
-    endChange(event->changeId);
+    const ChangeEnd ended{*this, event->changeId};
     const auto user = recordFor(event->user);
     if (!event->bank || !user)
         return;
@@ -504,7 +497,7 @@ void LedgerController::onBankEdited(std::shared_ptr<const LedgerBankEditedEvent>
 }
 
 void LedgerController::onBankDeleted(std::shared_ptr<const LedgerBankDeletedEvent> event) {
-    endChange(event->changeId);
+    const ChangeEnd ended{*this, event->changeId};
     const auto user = recordFor(event->user);
     if (!event->bank || !user)
         return;
@@ -513,7 +506,7 @@ void LedgerController::onBankDeleted(std::shared_ptr<const LedgerBankDeletedEven
 }
 
 void LedgerController::onBankTransactionAdded(std::shared_ptr<const LedgerBankTransactionAddedEvent> event) {
-    endChange(event->changeId);
+    const ChangeEnd ended{*this, event->changeId};
     const auto &record = event->bankTransaction;
     if (!record || !event->bank)
         return;
@@ -529,7 +522,7 @@ void LedgerController::onBankTransactionAdded(std::shared_ptr<const LedgerBankTr
 }
 
 void LedgerController::onBankTransactionDeleted(std::shared_ptr<const LedgerBankTransactionDeletedEvent> event) {
-    endChange(event->changeId);
+    const ChangeEnd ended{*this, event->changeId};
     const auto user = recordFor(event->user);
     if (!user || !event->bankTransaction)
         return;
@@ -552,7 +545,7 @@ void LedgerController::onBankRecordsLoaded(std::shared_ptr<const LedgerBankRecor
 // ---- Warehouse ----
 
 void LedgerController::onCommodityAdded(std::shared_ptr<const LedgerCommodityAddedEvent> event) {
-    endChange(event->changeId);
+    const ChangeEnd ended{*this, event->changeId};
     const auto warehouse = warehouseFor(event->warehouse);
     if (!event->commodity || !warehouse)
         return;
@@ -561,7 +554,7 @@ void LedgerController::onCommodityAdded(std::shared_ptr<const LedgerCommodityAdd
 }
 
 void LedgerController::onCommodityEdited(std::shared_ptr<const LedgerCommodityEditedEvent> event) {
-    endChange(event->changeId);
+    const ChangeEnd ended{*this, event->changeId};
     const auto warehouse = warehouseFor(event->warehouse);
     if (!event->commodity || !warehouse)
         return;
@@ -570,7 +563,7 @@ void LedgerController::onCommodityEdited(std::shared_ptr<const LedgerCommodityEd
 }
 
 void LedgerController::onCommodityDeleted(std::shared_ptr<const LedgerCommodityDeletedEvent> event) {
-    endChange(event->changeId);
+    const ChangeEnd ended{*this, event->changeId};
     const auto warehouse = warehouseFor(event->warehouse);
     if (!event->commodity || !warehouse)
         return;
@@ -579,7 +572,7 @@ void LedgerController::onCommodityDeleted(std::shared_ptr<const LedgerCommodityD
 }
 
 void LedgerController::onWarehouseIOAdded(std::shared_ptr<const LedgerWarehouseIOAddedEvent> event) {
-    endChange(event->changeId);
+    const ChangeEnd ended{*this, event->changeId};
     const auto user = recordFor(event->user);
     if (!event->movement || !user || !user->wareHouse)
         return;
@@ -588,7 +581,7 @@ void LedgerController::onWarehouseIOAdded(std::shared_ptr<const LedgerWarehouseI
 }
 
 void LedgerController::onWarehouseIODeleted(std::shared_ptr<const LedgerWarehouseIODeletedEvent> event) {
-    endChange(event->changeId);
+    const ChangeEnd ended{*this, event->changeId};
     const auto warehouse = warehouseFor(event->warehouse);
     if (!event->movement || !warehouse)
         return;
@@ -609,7 +602,7 @@ void LedgerController::onCommodityMovementsLoaded(std::shared_ptr<const LedgerCo
 // ---- Profile and logout ----
 
 void LedgerController::onProfileUpdated(std::shared_ptr<const LedgerProfileUpdatedEvent> event) {
-    endChange(event->changeId);
+    const ChangeEnd ended{*this, event->changeId};
     const auto &edited = event->editedUser;
     const auto user = recordFor(event->user);
     if (!edited || !user)

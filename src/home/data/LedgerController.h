@@ -76,10 +76,18 @@ public:
     // answer (an event whose changeId is request.id) is handed in. Returns
     // the request.
     LedgerRequest beginChange(LedgerRequest request);
+    // Hands in the answer to a change at once (not on a later turn, so that
+    // no answer waits in a queue that may not run again).
+    void answer(EventPtr event) { dispatch(event); }
+    template <typename E, typename... Args>
+    void answer(Args &&...args) {
+        dispatch(std::make_shared<const E>(std::forward<Args>(args)...));
+    }
+
     // True while a change is out.
     bool hasChangesOut() const { return !m_changesOut.isEmpty(); }
     // The change count: it moves whenever a change begins or ends, a book is
-    // picked, a read is taken or the session ends. A read is taken only when
+    // picked or the session ends. A read is taken only when
     // it is the same as when the read was sent.
     quint64 changeCount() const { return m_changeCount; }
 
@@ -116,6 +124,12 @@ private:
     // Ends the change `id` (nothing for 0 or an id not out); reads waiting
     // for the changes to be in go on once none is out.
     void endChange(quint64 id);
+    // Ends a change when the handler of its answer has applied it.
+    struct ChangeEnd {
+        LedgerController &ledger;
+        quint64 id;
+        ~ChangeEnd() { ledger.endChange(id); }
+    };
     // Awaits the moment no change is out.
     QCoro::Task<> changesIn();
 

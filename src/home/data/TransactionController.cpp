@@ -231,7 +231,7 @@ QCoro::Task<> TransactionController::onAdd(std::shared_ptr<const TransactionAddE
     TransactionResult result = co_await m_transactions->addTransaction(std::move(form));
     // The ledger takes the answer whether or not the form is still open.
     if (m_ledger)
-        m_ledger->add<LedgerTransactionAddedEvent>(result.isSuccess() ? result.value() : nullptr, request);
+        m_ledger->answer<LedgerTransactionAddedEvent>(result.isSuccess() ? result.value() : nullptr, request);
     emitNew<TransactionAddedState>(std::move(result), request);
 }
 
@@ -265,7 +265,7 @@ QCoro::Task<> TransactionController::onEdit(std::shared_ptr<const TransactionEdi
     if (m_ledger) {
         auto stored = std::make_shared<BookTransaction>();
         stored->id = event->transactionId;
-        m_ledger->add<LedgerTransactionEditedEvent>(request, std::move(stored),
+        m_ledger->answer<LedgerTransactionEditedEvent>(request, std::move(stored),
                                                     result.isSuccess() ? result.value() : nullptr);
     }
     emitNew<TransactionEditedState>(std::move(result), request);
@@ -278,7 +278,7 @@ QCoro::Task<> TransactionController::onDelete(std::shared_ptr<const TransactionD
         request = m_ledger->beginChange(request);
     TransactionResult result = co_await m_transactions->deleteTransaction(event->transactionId, request.bookId);
     if (m_ledger)
-        m_ledger->add<LedgerTransactionDeletedEvent>(result.isSuccess() ? result.value() : nullptr, request);
+        m_ledger->answer<LedgerTransactionDeletedEvent>(result.isSuccess() ? result.value() : nullptr, request);
     if (result.isFailure()) {
         emitNew<TransactionDeletedState>(std::move(result), request);
         co_return;
