@@ -163,9 +163,12 @@ QJsonObject DevState::userJson(const DevUser &user) const {
     QJsonArray bankList;
     for (const QJsonObject &bank : owned(banks, user.id))
         bankList.append(bankJson(bank));
+    // Newest first: a commodity created goes to the front, where the
+    // program's ledger puts it.
     QJsonArray commodityList;
-    for (const QJsonObject &commodity : owned(commodities, user.id))
-        commodityList.append(publicJson(commodity));
+    const Records ownedCommodities = owned(commodities, user.id);
+    for (auto it = ownedCommodities.crbegin(); it != ownedCommodities.crend(); ++it)
+        commodityList.append(publicJson(*it));
     QJsonObject json{
         {QStringLiteral("id"), user.id},
         {QStringLiteral("name"), user.name},
