@@ -51,6 +51,7 @@
 
 #include <QJsonObject>
 #include <QListView>
+#include <QPointer>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -185,7 +186,7 @@ class BusyLineTest : public QObject {
     // answer is let go later on the line.
     bool editThenDelete(AccountPartyPage *page) {
         server().holdAnswers(QStringLiteral("PATCH"), QStringLiteral("book/transaction"));
-        TransactionDetailSheet *sheet = openDetails(page, receipt);
+        QPointer<TransactionDetailSheet> sheet = openDetails(page, receipt);
         if (!sheet)
             return false;
         QTest::mouseClick(sheet->editButton(), Qt::LeftButton);
@@ -201,7 +202,10 @@ class BusyLineTest : public QObject {
         if (!sheet)
             return false;
         QTest::mouseClick(sheet->deleteButton(), Qt::LeftButton);
-        return confirm();
+        if (!confirm())
+            return false;
+        leave(sheet.data());
+        return true;
     }
 
     BankPage *openBank() {
@@ -245,11 +249,14 @@ class BusyLineTest : public QObject {
             }, 20'000))
             return false;
         page->openDetails(linked);
-        auto *sheet = waitForLayer<BankTransactionDetailSheet>();
+        QPointer<BankTransactionDetailSheet> sheet = waitForLayer<BankTransactionDetailSheet>();
         if (!sheet)
             return false;
         QTest::mouseClick(sheet->deleteButton(), Qt::LeftButton);
-        return confirm();
+        if (!confirm())
+            return false;
+        leave(sheet.data());
+        return true;
     }
 
     bool moveStock() {
