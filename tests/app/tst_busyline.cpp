@@ -358,8 +358,11 @@ class BusyLineTest : public QObject {
             return QStringLiteral("the ledger holds no user record");
         if (user->name != expected)
             return QStringLiteral("the ledger's profile name: «%1», the server's «%2»").arg(user->name, expected);
-        if (auto *page = qobject_cast<ProfilePage *>(home->tabPage(homenav::profilePage));
-            page && page->nameValue()->text() != expected)
+        auto *page = qobject_cast<ProfilePage *>(home->tabPage(homenav::profilePage));
+        // A tab out of view redraws when shown: it is read as it then shows.
+        if (page)
+            page->catchUp();
+        if (page && page->nameValue()->text() != expected)
             return QStringLiteral("the profile tab's name: «%1», the server's «%2»").arg(page->nameValue()->text(), expected);
         return {};
     }
