@@ -1,7 +1,6 @@
 #include "banks/BankPage.h"
 
 #include "banks/BankEditSheet.h"
-#include "banks/BankRecordOrder.h"
 #include "banks/BankTransactionCreatePage.h"
 #include "banks/BankTransactionDelegate.h"
 #include "banks/BankTransactionDetailSheet.h"
@@ -10,7 +9,6 @@
 #include "banks/TapListView.h"
 #include "core/AppLog.h"
 #include "core/CommonMessages.h"
-#include "core/records/FindById.h"
 #include "core/records/User.h"
 #include "home/data/LedgerController.h"
 #include "home/data/LedgerLookup.h"

@@ -69,8 +69,9 @@ QCoro::Task<> AccountPartiesController::onLoad(std::shared_ptr<const AccountPart
         co_return;
     }
     emitNew<AccountPartiesBusyState>();
-    // The request names its book.
-    const LedgerRequest request = event->request;
+    // The request names its book; the read covers all of it.
+    LedgerRequest request = event->request;
+    request.partyId.clear();
     const auto parties = m_parties;
     const auto transactions = m_transactions;
     AccountPartiesResult result = AccountPartiesResult::failure(QString());
@@ -102,7 +103,8 @@ QCoro::Task<> AccountPartiesController::onLoad(std::shared_ptr<const AccountPart
 
 QCoro::Task<> AccountPartiesController::onTransactionsLoad(
     std::shared_ptr<const AccountPartiesTransactionsLoadEvent> event) {
-    const LedgerRequest request = event->request;
+    LedgerRequest request = event->request;
+    request.partyId.clear();
     const auto transactions = m_transactions;
     BookTransactionsResult result = BookTransactionsResult::failure(QString());
     if (!m_ledger || !request.user) {

@@ -223,28 +223,24 @@ QCoro::Task<> LedgerController::onRefresh(std::shared_ptr<const LedgerRefreshEve
         // The record follows the book current now (the user's own choice);
         // a book picked while the read is out makes it asked again.
         followSavedBook(*user);
+        // A list that fails leaves the book the list the record brought.
         if (user->activeBook) {
             const QString bookId = user->activeBook->id;
             auto parties = co_await partyRepository->getBookParties(bookId);
-            if (parties.isFailure()) {
-                failure = ServerException(parties.error(), std::nullopt);
-                co_return EventPtr();
-            }
-            user->activeBook->accountPartyList = std::move(parties.value());
+            if (parties.isSuccess())
+                user->activeBook->accountPartyList = std::move(parties.value());
             auto transactions = co_await transactionRepository->getBookTransactions(bookId);
-            if (transactions.isFailure()) {
-                failure = ServerException(transactions.error(), std::nullopt);
-                co_return EventPtr();
+            if (transactions.isSuccess()) {
+                // Sorted and indexed by id on a worker thread (the record is
+                // not current yet: no page reads it).
+                TransactionList prepared = co_await QtConcurrent::run([](BookTransactionList list) {
+                    TransactionList ordered(std::move(list));
+                    sortNewestFirst(ordered);
+                    ordered.buildIndex();
+                    return ordered;
+                }, std::move(transactions.value()));
+                user->activeBook->bookTransactions = std::move(prepared);
             }
-            // Sorted and indexed by id on a worker thread (the record is not
-            // current yet: no page reads it).
-            TransactionList prepared = co_await QtConcurrent::run([](BookTransactionList list) {
-                TransactionList ordered(std::move(list));
-                sortNewestFirst(ordered);
-                ordered.buildIndex();
-                return ordered;
-            }, std::move(transactions.value()));
-            user->activeBook->bookTransactions = std::move(prepared);
         }
         orderParties(*user);
         co_return std::make_shared<const LedgerRefreshTakenEvent>(std::move(user));

@@ -113,7 +113,9 @@ QCoro::Task<> TransactionController::onPartyLoad(std::shared_ptr<const Transacti
 
 QCoro::Task<> TransactionController::onBookLoad(std::shared_ptr<const TransactionBookLoadEvent> event) {
     emitNew<TransactionBusyState>();
-    const LedgerRequest request = event->request;
+    // The whole book's list: it covers every party's rows.
+    LedgerRequest request = event->request;
+    request.partyId.clear();
     const auto transactions = m_transactions;
     TransactionListResult result = TransactionListResult::failure(QString());
     if (!m_ledger) {
@@ -134,7 +136,8 @@ QCoro::Task<> TransactionController::onBookLoad(std::shared_ptr<const Transactio
 
 QCoro::Task<> TransactionController::onBookReload(std::shared_ptr<const TransactionBookReloadEvent> event) {
     emitNew<TransactionBusyState>();
-    const LedgerRequest request = event->request;
+    LedgerRequest request = event->request;
+    request.partyId.clear();
     const auto partyRepository = m_parties;
     const auto transactions = m_transactions;
     const std::optional<AccountPartyList> given = event->parties;
