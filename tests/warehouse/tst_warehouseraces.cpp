@@ -16,6 +16,8 @@
 #include "home/HomeNavigation.h"
 #include "home/HomePage.h"
 #include "home/data/LedgerController.h"
+#include "home/data/LedgerLookup.h"
+#include "home/data/TransactionController.h"
 #include "ledger/AccountPartiesListModel.h"
 #include "ledger/AccountPartiesPage.h"
 #include "ledger/AccountPartyPage.h"
@@ -27,6 +29,7 @@
 #include "warehouse/CommodityListModel.h"
 #include "warehouse/CommodityPage.h"
 #include "warehouse/InvoiceCreatePage.h"
+#include "warehouse/InvoiceEditPage.h"
 #include "warehouse/InvoiceItemDialog.h"
 #include "warehouse/WarehouseIODetailSheet.h"
 #include "warehouse/WarehouseIOListModel.h"
@@ -34,6 +37,7 @@
 #include "warehouse/WarehousePage.h"
 #include "WarehouseFixture.h"
 
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QListView>
@@ -52,7 +56,8 @@ enum class Change {
     movementAdd,
     movementDelete,
     commodityFromInvoice,
-    invoiceCreate
+    invoiceCreate,
+    invoiceEdit
 };
 
 // What is out when a stock movement is answered.
@@ -77,7 +82,9 @@ class WarehouseRacesTest : public QObject {
     std::unique_ptr<ShellWindow> ui;
     DevUser *account = nullptr;
     HomePage *home = nullptr;
+    QString bookId;
     QString partyId;
+    QString invoiceId;   // a sale of 1 پیچ to the party
     QString screwId;     // پیچ: stock 5, a manual entry of 2 among its movements
     QString entryId;     // that entry
     QString newName;     // the name a create or an edit sends
@@ -206,6 +213,7 @@ class WarehouseRacesTest : public QObject {
     QString movementRowsDifference(CommodityPage *page) {
         QList<QJsonObject> stored = state().owned(state().stockMovements, account->id, QStringLiteral("commodity"),
                                                   page->commodityId());
+        stored.append(state().invoiceLinesOf(account->id, page->commodityId()));
         std::stable_sort(stored.begin(), stored.end(), [](const QJsonObject &a, const QJsonObject &b) {
             return QDateTime::fromString(a.value(QLatin1String("date")).toString(), Qt::ISODateWithMs) >
                    QDateTime::fromString(b.value(QLatin1String("date")).toString(), Qt::ISODateWithMs);
@@ -240,9 +248,9 @@ private Q_SLOTS:
     void init() {
         env = std::make_unique<TestEnvironment>();
         account = &env->signIn(QStringLiteral("فروشنده"), QStringLiteral("09120000000"));
-        const QString book = env->addBook(account->id, QStringLiteral("دفتر"));
+        bookId = env->addBook(account->id, QStringLiteral("دفتر"));
         partyId = state().newId();
-        state().parties.append(QJsonObject{{"id", partyId}, {"user", account->id}, {"book", book},
+        state().parties.append(QJsonObject{{"id", partyId}, {"user", account->id}, {"book", bookId},
                                            {"name", QStringLiteral("سارا")},
                                            {"updatedAt", QStringLiteral("2024-03-01T08:00:00.000Z")}});
         screwId = storeCommodity(server(), account->id, {QStringLiteral("پیچ"), 5, 100, 150});
@@ -251,8 +259,17 @@ private Q_SLOTS:
         storeMovement(server(), account->id, screwId, 4, 100, QStringLiteral("in"), now.addDays(-3));
         entryId = storeMovement(server(), account->id, screwId, 2, 100, QStringLiteral("in"), now.addDays(-2));
         storeMovement(server(), account->id, screwId, 1, 150, QStringLiteral("out"), now.addDays(-1));
+        // Stored with the stock it left already counted in the 5.
+        invoiceId = state().newId();
+        const QJsonArray lines{QJsonObject{{"id", state().newId()}, {"commodity", screwId}, {"amount", 1},
+                                           {"price", QJsonValue(qint64(150))}, {"type", "out"},
+                                           {"unit", QStringLiteral("عدد")}, {"date", DevState::now()}}};
+        state().transactions.append(QJsonObject{{"id", invoiceId}, {"user", account->id}, {"book", bookId},
+                                                {"accountParty", partyId}, {"cost", QJsonValue(qint64(150))},
+                                                {"ioType", "out"}, {"haveCommodity", true}, {"commodities", lines},
+                                                {"date", DevState::now()}});
         newName = QStringLiteral("واشر");
-        saveActiveBookId(book);
+        saveActiveBookId(bookId);
         saveDashboardTutorialFlag(true);
         saveMainTutorialFlag(true);
         ui = std::make_unique<ShellWindow>();
@@ -282,6 +299,7 @@ private Q_SLOTS:
         QTest::newRow("stock movement deleted") << Change::movementDelete;
         QTest::newRow("commodity created from an invoice") << Change::commodityFromInvoice;
         QTest::newRow("invoice saved") << Change::invoiceCreate;
+        QTest::newRow("invoice edited") << Change::invoiceEdit;
     }
     void aFormClosedBeforeItsAnswer() {
         QFETCH(Change, change);
@@ -382,10 +400,48 @@ private Q_SLOTS:
             ui->navigator()->popPage(invoice);
             break;
         }
+        case Change::invoiceEdit: {
+            // Its line goes from 1 to 3 of پیچ.
+            auto transactions = makeController<TransactionController>();
+            InvoiceEditRequest request;
+            request.transaction = ledgerlookup::transaction(&ledger(), invoiceId);
+            QVERIFY(request.transaction);
+            request.party = ledgerlookup::party(&ledger(), partyId);
+            request.currency = BookCurrency::rial;
+            request.commodities = ledger().user()->wareHouse->commodities;
+            request.transactions = transactions;
+            request.ledger = home->ledger();
+            request.request = ledger().request(partyId);
+            auto *invoice = new InvoiceEditPage(std::move(request));
+            ui->navigator()->push(invoice);
+            QTRY_COMPARE(ui->navigator()->top(), static_cast<Page *>(invoice));
+            invoice->removeItemAt(0);
+            QTRY_VERIFY(invoice->items().empty());
+            std::shared_ptr<Commodity> screw;
+            for (const auto &commodity : invoice->available())
+                if (commodity->id == screwId)
+                    screw = commodity;
+            QVERIFY(screw);
+            invoice->openItemSheet(screw);
+            auto *item = waitForLayer<InvoiceItemDialog>(QStringLiteral("invoiceItemSheet"));
+            QVERIFY(item);
+            item->quantityField()->setText(QStringLiteral("3"));
+            QTest::mouseClick(item->addButton(), Qt::LeftButton);
+            QTRY_COMPARE(invoice->items().size(), size_t(1));
+            QTRY_VERIFY(!ui->openLayer<InvoiceItemDialog>(QStringLiteral("invoiceItemSheet")));
+            const QString transactionPath = QStringLiteral("book/transaction");
+            server().delayAnswers(patch, transactionPath, DevServer::untilReleased);
+            QTest::mouseClick(invoice->saveButton(), Qt::LeftButton);
+            QVERIFY(waitForRequests(patch, transactionPath, 1));
+            ui->navigator()->popPage(invoice);
+            transactions->close();
+            break;
+        }
         }
         QCOMPARE(ui->top<CommodityCreatePage>(), nullptr);
         QCOMPARE(ui->top<CommodityEditPage>(), nullptr);
         QCOMPARE(ui->top<InvoiceCreatePage>(), nullptr);
+        QCOMPARE(ui->top<InvoiceEditPage>(), nullptr);
         compareWithFreshLoad();
         if (QTest::currentTestFailed())
             return;
@@ -409,6 +465,11 @@ private Q_SLOTS:
             break;
         case Change::invoiceCreate:
             QCOMPARE(heldCommodity(screwId)->amount, 2.0);
+            break;
+        case Change::invoiceEdit:
+            QCOMPARE(heldCommodity(screwId)->amount, 3.0);
+            // 3 x 150 Toman, in Rial.
+            QCOMPARE(ledgerlookup::transaction(&ledger(), invoiceId)->cost, qint64(4500));
             break;
         }
     }
@@ -454,7 +515,8 @@ private Q_SLOTS:
         QCOMPARE(ui->top<CommodityPage>(), page);
         QCOMPARE(heldCommodity(screwId)->amount, 9.0);
         QCOMPARE(page->stockLabel()->text(), QStringLiteral("موجودی : ۹ عدد"));
-        QCOMPARE(page->model()->rowCount(), 4);
+        // Three entries and exits, the invoice's line and the new entry.
+        QCOMPARE(page->model()->rowCount(), 5);
     }
 };
 
