@@ -163,13 +163,9 @@ QJsonObject DevState::userJson(const DevUser &user) const {
     // Accounts newest first, as the program puts a new one in front.
     QJsonArray bankList;
     for (const QJsonObject &bank : owned(banks, user.id))
-<<<<<<< HEAD
-        bankList.append(bankJson(bank));
+        bankList.prepend(bankJson(bank));
     // Newest first: a commodity created goes to the front, where the
     // program's ledger puts it.
-=======
-        bankList.prepend(bankJson(bank));
->>>>>>> i40-ledger
     QJsonArray commodityList;
     const Records ownedCommodities = owned(commodities, user.id);
     for (auto it = ownedCommodities.crbegin(); it != ownedCommodities.crend(); ++it)
