@@ -164,8 +164,9 @@ class BusyLineTest : public QObject {
 
     // ---- The steps; none waits for its own answer ----
 
+    // The side menu's update entry, over the page on top.
     bool refresh() {
-        if (!backHome())
+        if (!noLayers())
             return false;
         home->openDestination(Destination::update);
         return true;
@@ -259,19 +260,22 @@ class BusyLineTest : public QObject {
         return true;
     }
 
-    bool moveStock() {
+    CommodityPage *openCommodity() {
         if (!backHome())
-            return false;
+            return nullptr;
         home->openDestination(Destination::wareHouse);
         auto *warehouse = tab<WarehousePage>(homenav::warehousePage);
         if (!warehouse || !QTest::qWaitFor([&] {
                 warehouse->catchUp();
                 return warehouse->model()->rowCount() > 0;
             }, 20'000))
-            return false;
+            return nullptr;
         warehouse->openCommodity(0);
-        auto *page = waitForTop<CommodityPage>();
-        if (!page)
+        return waitForTop<CommodityPage>();
+    }
+
+    bool moveStock(CommodityPage *page) {
+        if (!noLayers() || ui->top<CommodityPage>() != page)
             return false;
         page->openIOSheet(WarehouseIOType::income);
         auto *sheet = waitForLayer<WarehouseIOSheet>();
@@ -424,9 +428,10 @@ private Q_SLOTS:
         QVERIFY(waitForAllAnswers(server()));
         server().setRandomAnswerDelay(seed, 0, 120);
 
-        QVERIFY(refresh());
+        // The first refresh over the party page.
         AccountPartyPage *party = openPartyPage(sara);
         QVERIFY(party);
+        QVERIFY(refresh());
         QVERIFY(receive(party, QStringLiteral("7000")));
         QVERIFY(editThenDelete(party));
 
@@ -437,8 +442,11 @@ private Q_SLOTS:
         server().releaseHeld();
         QVERIFY(deleteLinkedRecord(bank));
 
+        // The second over the commodity page.
+        CommodityPage *commodity = openCommodity();
+        QVERIFY(commodity);
         QVERIFY(refresh());
-        QVERIFY(moveStock());
+        QVERIFY(moveStock(commodity));
         QVERIFY(createBook(QStringLiteral("دفتر سوم")));
         QVERIFY(renameBook(store, QStringLiteral("انبار")));
         QVERIFY(renameProfile(QStringLiteral("فروشنده نو")));
