@@ -54,6 +54,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QToolButton>
+#include <algorithm>
 
 class BusyLineTest : public QObject {
     Q_OBJECT
@@ -86,10 +87,16 @@ class BusyLineTest : public QObject {
         return ui->openLayers<L>().constLast();
     }
 
+    // A user's next input comes on a later turn of the event loop than a
+    // press: what the press handed on (a controller's event) is taken up
+    // first. No answer is waited for.
+    static void nextTurn() { QCoreApplication::sendPostedEvents(); }
+
     // The user leaves a layer as the back action does; one that is busy
     // stays until its answer, and is waited for only when the next step
     // needs the window.
     void leave(ModalLayer *layer) {
+        nextTurn();
         if (layer && !layer->isClosing())
             layer->dismiss();
     }
@@ -100,13 +107,22 @@ class BusyLineTest : public QObject {
     // The back arrow on `page` when it is still the top page (its answer
     // may have closed it already).
     void back(Page *page) {
+        nextTurn();
         if (page && ui->navigator()->top() == page)
             ui->navigator()->pop();
     }
 
-    // Back to the home shell, leaving every page above it.
+    // Back to the home shell, leaving every layer (a new empty book offers
+    // its first party in a sheet) and every page above it.
     bool backHome() {
-        if (!noLayers())
+        nextTurn();
+        // Layers that open meanwhile are left as well.
+        if (!QTest::qWaitFor([&] {
+                for (ModalLayer *layer : ui->openLayers<ModalLayer>())
+                    if (!layer->isClosing())
+                        layer->dismiss();
+                return ui->openLayers<ModalLayer>().isEmpty();
+            }, 20'000))
             return false;
         while (ui->navigator()->top() != home && ui->navigator()->depth() > 1)
             ui->navigator()->pop();
@@ -355,6 +371,40 @@ class BusyLineTest : public QObject {
         return true;
     }
 
+    // What each step left on the server, so that a step that sent nothing
+    // cannot pass for one whose answer agrees.
+    QStringList stepsMissing() {
+        const auto has = [](const DevState::Records &table, const QString &key, const QJsonValue &value) {
+            return std::any_of(table.begin(), table.end(), [&](const QJsonObject &record) {
+                const QJsonValue held = record.value(key);
+                return value.isDouble() ? held.isDouble() && held.toInteger() == value.toInteger() : held == value;
+            });
+        };
+        const auto hasId = [&](const DevState::Records &table, const QString &id) {
+            return has(table, QStringLiteral("id"), id);
+        };
+        QStringList missing;
+        if (!has(state().transactions, QStringLiteral("cost"), qint64(7000)))
+            missing << QStringLiteral("the receipt");
+        if (hasId(state().transactions, receipt))
+            missing << QStringLiteral("the deletion of the edited receipt");
+        if (!has(state().bankTransactions, QStringLiteral("cost"), qint64(50000)))
+            missing << QStringLiteral("the deposit");
+        if (hasId(state().transactions, payment))
+            missing << QStringLiteral("the deletion of the payment's bank record");
+        if (state().stockMovements.isEmpty())
+            missing << QStringLiteral("the stock movement");
+        if (!has(state().books, QStringLiteral("name"), QStringLiteral("دفتر سوم")))
+            missing << QStringLiteral("the new book");
+        if (!has(state().books, QStringLiteral("name"), QStringLiteral("انبار")))
+            missing << QStringLiteral("the book's new name");
+        if (!has(state().parties, QStringLiteral("name"), QStringLiteral("کیان")))
+            missing << QStringLiteral("the new party");
+        if (state().userById(account->id)->name != QStringLiteral("فروشنده نو"))
+            missing << QStringLiteral("the profile's new name");
+        return missing;
+    }
+
     // The ledger's profile and the profile tab against the server's record.
     QString profileDifference(const QString &expected) {
         const auto user = home->ledger()->user();
@@ -461,6 +511,8 @@ private Q_SLOTS:
         QVERIFY(stored);
         const QString profile = profileDifference(stored->name);
         QVERIFY2(profile.isEmpty(), qPrintable(profile));
+        const QStringList missing = stepsMissing();
+        QVERIFY2(missing.isEmpty(), qPrintable(QStringLiteral("not on the server: ") + missing.join(QStringLiteral(", "))));
     }
 };
 
