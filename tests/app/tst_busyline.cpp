@@ -488,7 +488,7 @@ private Q_SLOTS:
         BankPage *bank = openBank();
         QVERIFY(bank);
         QVERIFY(deposit(bank, QStringLiteral("50000")));
-        // The edit's answer comes now, after its transaction's deletion.
+        // The edit's answer goes now, after its transaction's deletion was sent.
         server().releaseHeld();
         QVERIFY(deleteLinkedRecord(bank));
 
