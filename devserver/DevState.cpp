@@ -164,7 +164,8 @@ QJsonObject DevState::userJson(const DevUser &user) const {
     QJsonArray bankList;
     for (const QJsonObject &bank : owned(banks, user.id))
         bankList.prepend(bankJson(bank));
-    // Commodities newest first too, as the program's ledger puts a new one.
+    // Newest first: a commodity created goes to the front, where the
+    // program's ledger puts it.
     QJsonArray commodityList;
     for (const QJsonObject &commodity : owned(commodities, user.id))
         commodityList.prepend(publicJson(commodity));
