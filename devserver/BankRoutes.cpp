@@ -45,9 +45,10 @@ QJsonObject *findRecord(DevState &state, const QString &userId, const QString &i
 void installBankRoutes(DevServer &server) {
     server.route(QStringLiteral("GET"), QStringLiteral("bank"),
                  DevServer::signedIn([](DevServer &s, const DevRequest &, DevUser &user) {
+                     // Newest first, as in the user record.
                      QJsonArray list;
                      for (const QJsonObject &bank : s.state().owned(s.state().banks, user.id))
-                         list.append(s.state().bankJson(bank));
+                         list.prepend(s.state().bankJson(bank));
                      return DevResponse::json(list);
                  }));
 

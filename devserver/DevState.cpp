@@ -160,12 +160,15 @@ QJsonObject DevState::userJson(const DevUser &user) const {
     QJsonArray bookList;
     for (const QJsonObject &book : owned(books, user.id))
         bookList.append(bookJson(book, true));
+    // Accounts newest first, as the program puts a new one in front.
     QJsonArray bankList;
     for (const QJsonObject &bank : owned(banks, user.id))
-        bankList.append(bankJson(bank));
+        bankList.prepend(bankJson(bank));
+    // Newest first: a commodity created goes to the front, where the
+    // program's ledger puts it.
     QJsonArray commodityList;
     for (const QJsonObject &commodity : owned(commodities, user.id))
-        commodityList.append(publicJson(commodity));
+        commodityList.prepend(publicJson(commodity));
     QJsonObject json{
         {QStringLiteral("id"), user.id},
         {QStringLiteral("name"), user.name},

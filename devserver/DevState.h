@@ -52,6 +52,8 @@ public:
     // A record without the owner mark.
     static QJsonObject publicJson(QJsonObject record);
 
+    // A user's commodities are sent newest first (the reverse of their
+    // order here).
     Records books, parties, transactions, banks, commodities;
     // Deposits and withdrawals of the banks: "bank" (bank id), "cost",
     // "ioType", "type", "date", "description", the image, and for one made

@@ -3,16 +3,13 @@
 
 #include "DevState.h"
 
-#include <cmath>
+#include "core/records/StockArithmetic.h"
+
 
 namespace {
 
 const QString idKey = QStringLiteral("id");
 const QString amountKey = QStringLiteral("amount");
-
-double roundedStock(double stock) {
-    return std::round(stock * 100.0) / 100.0;
-}
 
 }  // namespace
 
@@ -26,7 +23,7 @@ void DevState::moveInvoiceStock(const QJsonObject &bookTransaction, bool revert)
         const bool in = line.value(QLatin1String("type")).toString() == QLatin1String("in");
         const double quantity = line.value(amountKey).toDouble();
         const double change = (in ? quantity : -quantity) * (revert ? -1 : 1);
-        commodity->insert(amountKey, roundedStock(commodity->value(amountKey).toDouble() + change));
+        commodity->insert(amountKey, roundStock(commodity->value(amountKey).toDouble() + change));
         if (!revert)
             commodity->insert(in ? QStringLiteral("buyPrice") : QStringLiteral("sellPrice"),
                               line.value(QLatin1String("price")).toInteger());

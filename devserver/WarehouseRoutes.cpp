@@ -1,5 +1,7 @@
 #include "DevServer.h"
 
+#include "core/records/StockArithmetic.h"
+
 #include <QJsonArray>
 
 #include <algorithm>
@@ -10,17 +12,14 @@
 // body). A movement changes its commodity's stock the way the program's
 // ledger does: an entry adds to the stock and sets the buy price, an exit
 // takes from it and sets the sell price, and a deletion gives the quantity
-// back. Commodity images are stored for the "commodity/" image route.
+// back; the stock is rounded by the program's own rule (roundStock).
+// Commodity images are stored for the "commodity/" image route.
 
 namespace {
 
 const QString idKey = QStringLiteral("id");
 const QString amountKey = QStringLiteral("amount");
 const QString commodityFolder = QStringLiteral("commodity");
-
-double roundedStock(double stock) {
-    return std::round(stock * 100.0) / 100.0;
-}
 
 // A refusal without a message: the program shows its own text.
 DevResponse refused(int status) {
@@ -94,7 +93,7 @@ DevResponse createCommodity(DevServer &server, const DevRequest &request, DevUse
                           {QStringLiteral("name"), name},
                           {QStringLiteral("unit"), unit},
                           {QStringLiteral("description"), request.field(QStringLiteral("description")).trimmed()},
-                          {amountKey, roundedStock(amount)},
+                          {amountKey, roundStock(amount)},
                           {QStringLiteral("sellPrice"), sellPrice.value_or(0)}};
     if (buyPrice)
         commodity.insert(QStringLiteral("buyPrice"), *buyPrice);
@@ -191,7 +190,7 @@ DevResponse addMovement(DevServer &server, const DevRequest &request, DevUser &u
         stock -= quantity;
         commodity->insert(QStringLiteral("sellPrice"), price.toInteger());
     }
-    commodity->insert(amountKey, roundedStock(stock));
+    commodity->insert(amountKey, roundStock(stock));
 
     QJsonObject movement{{idKey, state.newId()},
                          {QStringLiteral("user"), user.id},
@@ -217,7 +216,7 @@ DevResponse deleteMovement(DevServer &server, const DevRequest &request, DevUser
     if (QJsonObject *commodity = state.find(state.commodities, user.id, commodityId)) {
         const double quantity = movement->value(amountKey).toDouble();
         const bool in = movement->value(QLatin1String("type")).toString() == QLatin1String("in");
-        commodity->insert(amountKey, commodity->value(amountKey).toDouble() + (in ? -quantity : quantity));
+        commodity->insert(amountKey, roundStock(commodity->value(amountKey).toDouble() + (in ? -quantity : quantity)));
     }
     const QString userId = user.id;
     state.removeWhere(state.stockMovements, [&](const QJsonObject &record) {

@@ -91,22 +91,28 @@ void BankCreatePage::showEvent(QShowEvent *event) {
 
 void BankCreatePage::submit() {
     // Nothing more is sent (by a click or Enter) until the answer comes.
-    if (!m_guard.begin())
+    const LedgerRequest request = m_controller->request();
+    if (!m_guard.begin(request.id))
         return;
-    m_controller->add<BankCreateEvent>(m_name->text(), m_balance->text(), m_description->text());
+    m_controller->add<BankCreateEvent>(m_name->text(), m_balance->text(), m_description->text(), request);
 }
 
 void BankCreatePage::onState(const BankController::StatePtr &state) {
-    if (stateAs<BankBalanceInvalidState>(state) || stateAs<BankCreatedState>(state))
-        m_guard.end();
+    // Only the answer to its own request frees the guard. The controller
+    // hands a created account to the ledger, also once the page closed.
+    const auto *refused = stateAs<BankBalanceInvalidState>(state);
+    const auto *created = stateAs<BankCreatedState>(state);
+    const auto *answer = refused ? static_cast<const BankAnswerState *>(refused) : created;
+    if (!answer || !m_guard.endFor(answer->request.id))
+        return;
     if (!isShown())
         return;
 
-    if (const auto *refused = stateAs<BankBalanceInvalidState>(state)) {
+    if (refused) {
         showMySnackbar({refused->message, this, MySnackbarType::error});
         return;
     }
-    if (const auto *created = stateAs<BankCreatedState>(state)) {
+    if (created) {
         if (created->result.isFailure()) {
             const QString message = created->result.error();
             showMySnackbar({message.isEmpty() ? messages::unknownError() : message, this, MySnackbarType::error});

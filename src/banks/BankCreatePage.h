@@ -14,7 +14,9 @@ class QPushButton;
 
 // A new bank or cash account: its name, opening balance (Rial) and
 // description. It closes with the created Bank as its result, or without
-// one when the user goes back. Busy from the press until the answer.
+// one when the user goes back; its controller hands the answer to the
+// ledger either way. Busy from the press until the answer to its own
+// request.
 class BankCreatePage : public Page {
     Q_OBJECT
 public:

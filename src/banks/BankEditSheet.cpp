@@ -16,10 +16,9 @@
 #include <QVBoxLayout>
 
 BankEditSheet::BankEditSheet(QWidget *context, std::shared_ptr<LedgerController> ledger, QString bankId,
-                             std::shared_ptr<BankController> controller,
-                             std::function<void(const std::shared_ptr<Bank> &)> onEdited)
+                             std::shared_ptr<BankController> controller)
     : BottomSheet(context), m_ledger(std::move(ledger)), m_bankId(std::move(bankId)),
-      m_controller(std::move(controller)), m_onEdited(std::move(onEdited)) {
+      m_controller(std::move(controller)) {
     const std::shared_ptr<Bank> opened = ledgerlookup::bank(m_ledger.get(), m_bankId);
     const QString name = opened ? opened->name : QString();
     setObjectName(QStringLiteral("bankEditSheet"));
@@ -87,19 +86,23 @@ void BankEditSheet::save() {
         return;
     }
     // Nothing more is sent (by a click or Enter) until its answer comes.
-    if (!m_guard.begin())
+    const LedgerRequest request = m_controller->request();
+    if (!m_guard.begin(request.id))
         return;
-    m_controller->add<BankEditEvent>(m_name->text(), current, m_description->text());
+    m_controller->add<BankEditEvent>(m_name->text(), current, m_description->text(), request);
 }
 
 void BankEditSheet::onState(const BankController::StatePtr &state) {
     if (isClosing())
         return;
-    // Only the answers to an edit free the guard: a record load or delete
-    // answering on the page's controller meanwhile does not.
-    if (stateAs<BankNameMissingState>(state) || stateAs<BankUnchangedState>(state) ||
-        stateAs<BankEditedState>(state))
-        m_guard.end();
+    // Only the answers to its own edit free the guard: a record read, a
+    // delete or another form's answer on the page's controller do not.
+    const auto *answer = stateAs<BankAnswerState>(state);
+    if (!answer || !(stateAs<BankNameMissingState>(state) || stateAs<BankUnchangedState>(state) ||
+                     stateAs<BankEditedState>(state)))
+        return;
+    if (!m_guard.endFor(answer->request.id))
+        return;
 
     if (const auto *missing = stateAs<BankNameMissingState>(state)) {
         showMySnackbar({missing->message, this, MySnackbarType::error});
@@ -117,7 +120,5 @@ void BankEditSheet::onState(const BankController::StatePtr &state) {
         }
         close();
         showMySnackbar({QStringLiteral("با موفقیت ثبت شد"), context(), MySnackbarType::success});
-        if (m_onEdited)
-            m_onEdited(edited->result.value());
     }
 }

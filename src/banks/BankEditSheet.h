@@ -4,7 +4,6 @@
 #include "ui/BottomSheet.h"
 #include "ui/SubmitGuard.h"
 
-#include <functional>
 #include <memory>
 
 class CircularProgress;
@@ -15,17 +14,17 @@ class QPushButton;
 struct Bank;
 
 // Renames or re-describes an account: the name and description fields,
-// filled with the account's, and "ذخیره تغییرات". A saved edit runs
-// `onEdited` with the server's record and closes the sheet; an edit that
-// changes nothing just closes it. It keeps the account's id and reads the
-// ledger's current account when it opens and saves; it closes when the
-// account is gone. Busy from the press until the answer to its own edit.
+// filled with the account's, and "ذخیره تغییرات". A saved edit closes the
+// sheet (the controller hands the answer to the ledger, which copies it
+// into the account it holds); an edit that changes nothing just closes it.
+// It keeps the account's id and reads the ledger's current account when it
+// opens and saves; it closes when the account is gone. Busy from the press
+// until the answer to its own edit.
 class BankEditSheet : public BottomSheet {
     Q_OBJECT
 public:
     BankEditSheet(QWidget *context, std::shared_ptr<LedgerController> ledger, QString bankId,
-                  std::shared_ptr<BankController> controller,
-                  std::function<void(const std::shared_ptr<Bank> &)> onEdited);
+                  std::shared_ptr<BankController> controller);
     ~BankEditSheet() override;
 
     QLabel *header() const { return m_header; }
@@ -45,7 +44,6 @@ private:
     QString m_bankId;
     std::shared_ptr<BankController> m_controller;
     SubmitGuard m_guard;
-    std::function<void(const std::shared_ptr<Bank> &)> m_onEdited;
     QLabel *m_header;
     OutlinedTextField *m_name;
     OutlinedTextField *m_description;

@@ -106,23 +106,18 @@ void BankListPage::openBank(const std::shared_ptr<Bank> &bank) {
     Navigator *navigator = Navigator::of(this);
     if (!bank || !navigator)
         return;
-    auto *page = new BankPage(bank->id, ledger());
-    // Sent also without a result; the ledger ignores such an event. It acts
-    // on the record the page was opened from.
-    navigator->push(page, nullptr, [ledger = ledger(), user = user()](const std::shared_ptr<Bank> &deleted) {
-        if (ledger)
-            ledger->add<LedgerBankDeletedEvent>(deleted, user);
-    });
+    // Its controller hands a deletion to the ledger; the list redraws on
+    // the ledger's state.
+    navigator->push(new BankPage(bank->id, ledger()));
 }
 
 void BankListPage::openCreatePage() {
     Navigator *navigator = Navigator::of(this);
     if (!navigator)
         return;
-    navigator->push(new BankCreatePage, nullptr, [ledger = ledger(), user = user()](const std::shared_ptr<Bank> &created) {
-        if (ledger)
-            ledger->add<LedgerBankAddedEvent>(created, user);
-    });
+    // Its controller hands the new account to the ledger (also when the
+    // page was left before the answer); the list redraws on its state.
+    navigator->push(new BankCreatePage);
 }
 
 void BankListPage::resizeEvent(QResizeEvent *event) {

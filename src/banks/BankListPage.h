@@ -12,9 +12,9 @@ class TapListView;
 struct Bank;
 
 // The home shell's bank tab: the total of the user's accounts, the accounts
-// with their balances, and "حساب جدید". An account opens its page; a new
-// or deleted account is handed to the ledger, which updates the user record
-// the list shows.
+// with their balances, and "حساب جدید". An account opens its page. The
+// list draws the ledger's current record on every ledger state: the pages'
+// controllers hand a new or deleted account to the ledger.
 class BankListPage : public HomeTabPage {
     Q_OBJECT
 public:

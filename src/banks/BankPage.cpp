@@ -1,7 +1,6 @@
 #include "banks/BankPage.h"
 
 #include "banks/BankEditSheet.h"
-#include "banks/BankRecordOrder.h"
 #include "banks/BankTransactionCreatePage.h"
 #include "banks/BankTransactionDelegate.h"
 #include "banks/BankTransactionDetailSheet.h"
@@ -10,7 +9,6 @@
 #include "banks/TapListView.h"
 #include "core/AppLog.h"
 #include "core/CommonMessages.h"
-#include "core/records/FindById.h"
 #include "core/records/User.h"
 #include "home/data/LedgerController.h"
 #include "home/data/LedgerLookup.h"
@@ -110,19 +108,8 @@ BankPage::BankPage(QString bankId, std::shared_ptr<LedgerController> ledger, QWi
     bindController(this, m_controller, [this](const BankController::StatePtr &state) { onState(state); });
     if (m_ledger) {
         // Every change of the ledger (a record added or deleted, an edit, a
-        // refresh, a logout) is drawn from the current record.
-        m_ledger->listen(this, [this](const LedgerController::StatePtr &state) {
-            // A list older than a change was not taken: it is asked again.
-            if (const auto *loaded = stateAs<LedgerBankRecordsLoadedState>(state);
-                loaded && loaded->bankId == m_bankId) {
-                m_recordsTaken = !loaded->outdated;
-                if (loaded->outdated) {
-                    loadRecords();
-                    return;
-                }
-            }
-            redraw();
-        });
+        // read taken, a refresh, a logout) is drawn from the current record.
+        m_ledger->listen(this, [this](const LedgerController::StatePtr &) { redraw(); });
     }
     m_drawn = opened;
     redraw();
@@ -130,11 +117,8 @@ BankPage::BankPage(QString bankId, std::shared_ptr<LedgerController> ledger, QWi
 }
 
 void BankPage::loadRecords() {
-    // The ledger takes the answer for the record current now, unless it
-    // changed meanwhile.
+    // A read under the ledger's rule: the page draws what the ledger takes.
     m_recordsTaken = false;
-    m_loadFor = m_ledger ? m_ledger->user() : nullptr;
-    m_loadSentAt = m_ledger ? m_ledger->changeCount() : 0;
     m_controller->add<BankTransactionsLoadEvent>(m_bankId);
 }
 
@@ -199,15 +183,9 @@ void BankPage::openForm(BankTransactionType direction) {
     const std::shared_ptr<Bank> shown = bank();
     if (!shown)
         return;
-    auto *form = new BankTransactionCreatePage(m_bankId, shown->name, direction, m_controller);
-    // Sent also without a record; the ledger ignores such an event. It acts
-    // on the account of that id in the record the form was opened from.
-    nav->push(form, nullptr,
-              [ledger = m_ledger, shown, user = m_ledger ? m_ledger->user() : nullptr](
-                  const std::shared_ptr<BankTransaction> &record) {
-                  if (ledger)
-                      ledger->add<LedgerBankTransactionAddedEvent>(record, shown, user);
-              });
+    // The controller hands its answer to the ledger (also after the form
+    // closed); the page redraws on the ledger's state.
+    nav->push(new BankTransactionCreatePage(m_bankId, shown->name, direction, m_controller));
 }
 
 void BankPage::openDetails(const std::shared_ptr<BankTransaction> &record) {
@@ -217,11 +195,13 @@ void BankPage::openDetails(const std::shared_ptr<BankTransaction> &record) {
     auto controller = m_controller;
     QPointer<BankPage> self(this);
     auto *sheet = new BankTransactionDetailSheet(this, shown->name, record, [self, controller, record] {
-        // The answer acts on the record current now.
-        if (self)
-            self->m_recordDeleteFor = self->m_ledger ? self->m_ledger->user() : nullptr;
-        controller->add<BankTransactionDeleteEvent>(record->bank, record->id);
+        // One deletion at a time: busy from the confirmation to its answer.
+        const LedgerRequest request = controller->request();
+        if (!self || !self->m_recordDeleteGuard.begin(request.id))
+            return;
+        controller->add<BankTransactionDeleteEvent>(record->bank, record->id, request);
     });
+    m_recordDeleteGuard.watch(sheet->deleteButton());
     m_detailSheet = sheet;
     sheet->open();
 }
@@ -231,9 +211,7 @@ void BankPage::openEditSheet() {
         return;
     if (!bank())
         return;
-    auto *sheet = new BankEditSheet(this, m_ledger, m_bankId, m_controller,
-                                    [this, user = m_ledger ? m_ledger->user() : nullptr](
-                                        const std::shared_ptr<Bank> &edited) { applyEdit(edited, user); });
+    auto *sheet = new BankEditSheet(this, m_ledger, m_bankId, m_controller);
     m_editSheet = sheet;
     if (sheet->open())
         sheet->focusName();
@@ -245,20 +223,14 @@ void BankPage::askToDeleteAccount() {
         return;
     QPointer<BankPage> self(this);
     showConfirmDialog(shown->name, this, QStringLiteral("حذف شود؟"), [] {}, [self] {
-        // One deletion at a time: busy from the confirmation to its answer.
-        if (!self || !self->m_deleteGuard.begin())
+        if (!self)
             return;
-        self->m_controller->add<BankDeleteEvent>(self->m_bankId);
+        // One deletion at a time: busy from the confirmation to its answer.
+        const LedgerRequest request = self->m_controller->request();
+        if (!self->m_deleteGuard.begin(request.id))
+            return;
+        self->m_controller->add<BankDeleteEvent>(self->m_bankId, request);
     });
-}
-
-void BankPage::applyEdit(const std::shared_ptr<Bank> &edited, const std::shared_ptr<User> &user) {
-    if (!edited)
-        return;
-    // The ledger copies the texts into the account it holds (its balance
-    // and records stay); the page redraws on its change.
-    if (m_ledger)
-        m_ledger->add<LedgerBankEditedEvent>(edited, user);
 }
 
 void BankPage::onState(const BankController::StatePtr &state) {
@@ -266,35 +238,30 @@ void BankPage::onState(const BankController::StatePtr &state) {
         showLoading(m_loading, this);
     else
         hideLoading(m_loading);
+    // Each guard is freed only by the answer to its own request, shown or not.
+    const auto *accountDeleted = stateAs<BankDeletedState>(state);
+    if (accountDeleted && !m_deleteGuard.endFor(accountDeleted->request.id))
+        accountDeleted = nullptr;
+    const auto *recordDeleted = stateAs<BankTransactionDeletedState>(state);
+    if (recordDeleted && !m_recordDeleteGuard.endFor(recordDeleted->request.id))
+        recordDeleted = nullptr;
+    const auto *loaded = stateAs<BankTransactionsLoadedState>(state);
+    if (loaded && loaded->bankId == m_bankId)
+        m_recordsTaken = loaded->taken;
     if (!isShown())
         return;
 
-    if (const auto *loaded = stateAs<BankTransactionsLoadedState>(state)) {
-        if (loaded->result.isFailure()) {
-            showMySnackbar({QStringLiteral("خطا در دریافت لیست تراکنش ها"), this, MySnackbarType::error});
-            return;
-        }
-        BankTransactionList records = loaded->result.value();
-        sortBankRecordsNewestFirst(records);
-        // The ledger keeps the records in the bank it holds (the page
-        // redraws on its state).
-        if (m_ledger)
-            m_ledger->add<LedgerBankRecordsLoadedEvent>(m_loadFor, m_bankId, std::move(records), m_loadSentAt);
+    // What the ledger took is drawn on its own state; here only the outcome.
+    if (loaded && loaded->result.isFailure()) {
+        showMySnackbar({QStringLiteral("خطا در دریافت لیست تراکنش ها"), this, MySnackbarType::error});
         return;
     }
-    if (stateAs<BankTransactionAddedState>(state)) {
-        redraw();
-        return;
-    }
-    if (const auto *deleted = stateAs<BankDeletedState>(state)) {
-        m_deleteGuard.end();
-        if (deleted->result.isFailure()) {
-            showMySnackbar({deleted->result.error(), this, MySnackbarType::error});
+    if (accountDeleted) {
+        if (accountDeleted->result.isFailure()) {
+            showMySnackbar({accountDeleted->result.error(), this, MySnackbarType::error});
             return;
         }
         showMySnackbar({QStringLiteral("با موفقیت حذف شد"), this, MySnackbarType::success});
-        // The account leaves the list: the total falls by the balance it
-        // counted.
         std::shared_ptr<Bank> gone = bank();
         if (!gone) {
             gone = std::make_shared<Bank>();
@@ -303,18 +270,12 @@ void BankPage::onState(const BankController::StatePtr &state) {
         navigator()->finish(this, gone);
         return;
     }
-    if (const auto *deleted = stateAs<BankTransactionDeletedState>(state)) {
-        if (deleted->result.isFailure()) {
-            showMySnackbar({deleted->result.error(), this, MySnackbarType::error});
+    if (recordDeleted) {
+        if (recordDeleted->result.isFailure()) {
+            showMySnackbar({recordDeleted->result.error(), this, MySnackbarType::error});
             return;
         }
-        const std::shared_ptr<BankTransaction> &record = deleted->result.value();
         showMySnackbar({QStringLiteral("با موفقیت حذف شد"), this, MySnackbarType::success});
-        // The ledger takes the record out of its bank (the page redraws on
-        // its state).
-        if (m_ledger && record)
-            m_ledger->add<LedgerBankTransactionDeletedEvent>(m_recordDeleteFor, record);
-        redraw();
         if (m_detailSheet)
             m_detailSheet->close();
     }

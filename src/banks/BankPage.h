@@ -20,17 +20,18 @@ class QPushButton;
 class QToolButton;
 class TapListView;
 struct Bank;
-struct User;
 
 // One bank or cash account: its liquidity, its deposits and withdrawals
 // newest first, and the actions to deposit, withdraw, open a record's
 // details (and delete it), edit the account and delete it. It keeps the
 // account's id and reads the account of the ledger's current record when it
-// acts or redraws (after every ledger change); every change goes to the
-// ledger. After a refresh it shows the new record's account (its records
-// loaded anew); it closes when the account is gone (deleted elsewhere, a
-// refresh without it, a logout). It closes with the Bank when the account
-// was deleted here, else without a result.
+// acts or redraws (after every ledger change); its controller reads the
+// records under the ledger's rule and hands every change's answer to the
+// ledger, the page only shows the outcome. After a refresh it shows the new
+// record's account (its records read anew); it closes when the account is
+// gone (deleted here or elsewhere, a refresh without it, a logout). It
+// closes with the Bank when the account was deleted here, else without a
+// result.
 class BankPage : public Page {
     Q_OBJECT
 public:
@@ -56,7 +57,9 @@ public:
     // The guard of the account's deletion (busy from the confirmation until
     // the server's answer).
     const SubmitGuard &deleteGuard() const { return m_deleteGuard; }
-    // The ledger took the records the page loaded last.
+    // The guard of a record's deletion from its detail sheet, likewise.
+    const SubmitGuard &recordDeleteGuard() const { return m_recordDeleteGuard; }
+    // The ledger took the records the page read last.
     bool recordsTaken() const { return m_recordsTaken; }
     const LoadingOverlay &loading() const { return m_loading; }
     // The open sheets (null when none).
@@ -75,7 +78,6 @@ protected:
 private:
     void redraw();
     void onState(const BankController::StatePtr &state);
-    void applyEdit(const std::shared_ptr<Bank> &edited, const std::shared_ptr<User> &user);
     // Asks for the account's records.
     void loadRecords();
     // Closes the page when its account is gone, with the pages above it.
@@ -86,12 +88,7 @@ private:
     std::weak_ptr<Bank> m_drawn;
     std::shared_ptr<LedgerController> m_ledger;
     SubmitGuard m_deleteGuard;
-    // The record current when a bank record's deletion was sent.
-    std::shared_ptr<User> m_recordDeleteFor;
-    // What the records' load was sent for: the record and the ledger's
-    // change count then.
-    std::shared_ptr<User> m_loadFor;
-    quint64 m_loadSentAt = 0;
+    SubmitGuard m_recordDeleteGuard;
     bool m_recordsTaken = false;
     std::shared_ptr<BankController> m_controller;
     LoadingOverlay m_loading;

@@ -349,13 +349,12 @@ void BankSmsPage::registerSms(const BankSmsPtr &sms, const std::shared_ptr<Accou
     draft.description = sms->body;
 
     QPointer<BankSmsPage> page(this);
-    QPointer<Page> home(shell);
     const qint64 smsId = sms->smsId;
+    // The add page's controller hands the transaction to the ledger (also
+    // when the page is left before the answer); here the message is only
+    // marked as registered.
     navigator->push(entryPoints().transactionAddPage(draft), nullptr,
-                    [page, ledger = ledger(), smsId, request = draft.request](
-                        const std::shared_ptr<BookTransaction> &transaction) {
-                        if (ledger)
-                            ledger->add<LedgerTransactionAddedEvent>(transaction, request);
+                    [page, smsId](const std::shared_ptr<BookTransaction> &transaction) {
                         if (transaction && page)
                             page->m_controller->add<BankSmsRegisterEvent>(smsId, transaction);
                     });

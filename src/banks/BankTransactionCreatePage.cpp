@@ -164,25 +164,32 @@ void BankTransactionCreatePage::changeTime() {
 
 void BankTransactionCreatePage::submit() {
     // Nothing more is sent (by a click or Enter) until its answer comes.
-    if (!m_controller || !m_guard.begin())
+    if (!m_controller)
+        return;
+    const LedgerRequest request = m_controller->request();
+    if (!m_guard.begin(request.id))
         return;
     m_controller->add<BankTransactionAddEvent>(m_bankId, m_amount->text(), m_direction, m_paymentKind,
-                                               m_description->text(), m_when->dateTime(), m_imageFile);
+                                               m_description->text(), m_when->dateTime(), m_imageFile, request);
 }
 
 void BankTransactionCreatePage::onState(const BankController::StatePtr &state) {
-    // Only the answers to its add free the guard: the page's record loads
-    // and deletions answering on the same controller do not.
-    if (stateAs<BankTransactionInvalidState>(state) || stateAs<BankTransactionAddedState>(state))
-        m_guard.end();
+    // Only the answers to its own add free the guard: the page's record
+    // reads and deletions answering on the same controller do not. The
+    // controller hands the answer to the ledger, also once the form closed.
+    const auto *invalid = stateAs<BankTransactionInvalidState>(state);
+    const auto *added = stateAs<BankTransactionAddedState>(state);
+    const auto *answer = invalid ? static_cast<const BankAnswerState *>(invalid) : added;
+    if (!answer || !m_guard.endFor(answer->request.id))
+        return;
     if (!isShown())
         return;
 
-    if (const auto *invalid = stateAs<BankTransactionInvalidState>(state)) {
+    if (invalid) {
         showMySnackbar({invalid->message, this, MySnackbarType::error});
         return;
     }
-    if (const auto *added = stateAs<BankTransactionAddedState>(state)) {
+    if (added) {
         if (added->result.isFailure()) {
             const QString message = added->result.error();
             showMySnackbar({message.isEmpty() ? messages::unknownError() : message, this, MySnackbarType::error});

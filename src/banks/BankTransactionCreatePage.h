@@ -21,8 +21,9 @@ class QPushButton;
 // The form of one deposit or withdrawal of an account: amount (Rial),
 // description, payment kind, date and time (the moment it opened, at
 // first) and an attached image. It works on the controller of the bank
-// page that opened it and closes with the new BankTransaction, or without
-// one when the user goes back. Busy from the press until the answer to its
+// page that opened it (which hands the answer to the ledger, also after the
+// form closed) and closes with the new BankTransaction, or without one when
+// the user goes back. Busy from the press until the answer to its
 // own request (the page's record loads on the same controller do not free it).
 class BankTransactionCreatePage : public Page {
     Q_OBJECT

@@ -20,7 +20,8 @@
 //   handlers of one controller may overlap.
 // - Every emitted state reaches every listener (no equality check unless a
 //   controller opts into one with isSameState()).
-// - After close() nothing more is emitted, also by handlers still awaiting.
+// - After close() nothing more is emitted, also by handlers still awaiting;
+//   an event added before close() is still handled.
 // - A controller lives in a std::shared_ptr (create it with makeController);
 //   a running handler keeps its controller alive until it ends.
 template <typename EventT, typename StateT>
@@ -42,11 +43,14 @@ public:
         if (m_closed || !event)
             return;
         auto weak = this->weak_from_this();
+        // An event added before close() is still handled (a form closed on
+        // the turn of its press still sends its change); only its states go
+        // unheard.
         QMetaObject::invokeMethod(
             m_notifier.get(),
             [weak, event] {
                 if (auto self = weak.lock())
-                    self->dispatch(event);
+                    self->handle(event);
             },
             Qt::QueuedConnection);
     }
@@ -120,6 +124,11 @@ public:
     void dispatch(const EventPtr &event) {
         if (m_closed)
             return;
+        handle(event);
+    }
+
+private:
+    void handle(const EventPtr &event) {
         const auto found = m_handlers.find(std::type_index(typeid(*event)));
         if (found == m_handlers.end()) {
             qCWarning(appLog) << "no handler for event" << typeid(*event).name();
@@ -132,7 +141,6 @@ public:
         }
     }
 
-private:
     template <typename Self, typename Start>
     static QCoro::Task<> runDetached(std::shared_ptr<Self> self, Start start) {
         // `self` and `start` live in this frame until the handler has ended.

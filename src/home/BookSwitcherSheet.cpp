@@ -127,15 +127,11 @@ void BookSwitcherSheet::editBook(const std::shared_ptr<Book> &book) {
     // when the page comes back.
     hide();
     QPointer<BookSwitcherSheet> sheet(this);
-    // The edit answers for the record current when the page opened.
-    navigator->push(entryPoints().bookEditPage(book, m_ledger), nullptr,
-                    [sheet, ledger = m_ledger, user = m_ledger ? m_ledger->user() : nullptr](
-                        const std::shared_ptr<Book> &edited) {
-                        if (ledger)
-                            ledger->add<LedgerBookEditedEvent>(edited, user);
-                        if (sheet)
-                            sheet->close();
-                    });
+    // The edit page's controller hands the answer to the ledger.
+    navigator->push(entryPoints().bookEditPage(book, m_ledger), nullptr, [sheet](const std::shared_ptr<Book> &) {
+        if (sheet)
+            sheet->close();
+    });
 }
 
 void BookSwitcherSheet::askToDelete(const std::shared_ptr<Book> &book) {
@@ -157,17 +153,18 @@ void BookSwitcherSheet::deleteBook(const std::shared_ptr<Book> &book) {
     // Until the answer has come the sheet stays, so that the deletion the
     // server makes is always passed on to the ledger.
     m_deleting = true;
-    m_deletingFor = m_ledger ? m_ledger->user() : nullptr;
+    m_deleteRequest = m_ledger ? m_ledger->recordRequest() : LedgerRequest::forBook(nullptr, nullptr);
     setDismissible(false);
-    m_books->add<BookDeleteEvent>(book->id);
+    m_books->add<BookDeleteEvent>(book->id, m_deleteRequest);
 }
 
 void BookSwitcherSheet::onBookState(const BookController::StatePtr &state) {
+    // Only the answer to the sheet's own deletion; the controller has handed
+    // it to the ledger.
     const auto *deleted = stateAs<BookDeletedState>(state);
-    if (!deleted || isClosing())
+    if (!deleted || isClosing() || !m_deleting || deleted->request.id != m_deleteRequest.id)
         return;
     m_deleting = false;
-    const std::shared_ptr<User> deletedFor = std::exchange(m_deletingFor, nullptr);
     setDismissible(true);
     if (deleted->result.isFailure()) {
         const QString message = deleted->result.error();
@@ -177,6 +174,4 @@ void BookSwitcherSheet::onBookState(const BookController::StatePtr &state) {
     QWidget *shell = context();
     close();
     showMySnackbar({QStringLiteral("دفتر با موفقیت حذف شد"), shell ? shell : this, MySnackbarType::success});
-    if (m_ledger)
-        m_ledger->add<LedgerBookDeletedEvent>(deletedFor, deleted->result.value());
 }

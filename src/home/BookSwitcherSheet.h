@@ -1,5 +1,7 @@
 #pragma once
 
+#include "home/data/LedgerRequest.h"
+
 #include "core/records/Book.h"
 #include "ui/BottomSheet.h"
 
@@ -52,5 +54,5 @@ private:
     QPushButton *m_newBook;
     bool m_deleting = false;
     // The record current when the deletion was sent: its answer acts there.
-    std::shared_ptr<User> m_deletingFor;
+    LedgerRequest m_deleteRequest;
 };

@@ -4,6 +4,8 @@
 #include "core/format/PersianDigits.h"
 #include "core/storage/Preferences.h"
 #include "home/data/AccountPartyRepository.h"
+#include "home/data/LedgerController.h"
+#include "core/records/FindById.h"
 #include "home/data/TransactionRepository.h"
 #include "ledger/AccountPartiesQueries.h"
 
@@ -36,6 +38,8 @@ AccountPartiesController::AccountPartiesController(std::shared_ptr<AccountPartyR
       m_transactions(std::move(transactions)), m_clock(std::move(clock)) {
     if (!m_clock)
         m_clock = [] { return QDateTime::currentDateTime(); };
+    if (serviceRegistry().has<LedgerController>())
+        m_ledger = serviceRegistry().get<LedgerController>();
     on<AccountPartiesOpenNewPartyEvent>(&AccountPartiesController::onOpenNewParty);
     on<AccountPartiesLoadEvent>(&AccountPartiesController::onLoad);
     on<AccountPartiesTransactionsLoadEvent>(&AccountPartiesController::onTransactionsLoad);
@@ -64,22 +68,69 @@ QCoro::Task<> AccountPartiesController::onLoad(std::shared_ptr<const AccountPart
         emitNew<AccountPartiesTutorialState>();
         co_return;
     }
-    // The request names its book; without one (the last book was deleted)
-    // there is nothing to ask for.
-    const LedgerRequest request = event->request;
+    // The request names its book; the read covers all of it. Without a book
+    // (the last one was deleted) there is nothing to ask for.
+    LedgerRequest request = event->request;
+    request.partyId.clear();
     if (request.bookId.isEmpty())
         co_return;
     emitNew<AccountPartiesBusyState>();
-    AccountPartiesResult result = co_await m_parties->getBookParties(request.bookId);
+    const auto parties = m_parties;
+    const auto transactions = m_transactions;
+    AccountPartiesResult result = AccountPartiesResult::failure(QString());
+    if (!m_ledger || !request.user) {
+        result = co_await parties->getBookParties(request.bookId);
+        emitNew<AccountPartiesLoadedState>(std::move(result), request);
+        co_return;
+    }
+    // One read: the book's parties and its transactions, taken together
+    // (the transactions first; the parties' own figures are the server's).
+    const bool taken = co_await m_ledger->read([&]() -> QCoro::Task<LedgerController::EventPtr> {
+        result = co_await parties->getBookParties(request.bookId);
+        if (result.isFailure())
+            co_return LedgerController::EventPtr();
+        BookTransactionsResult loaded = co_await transactions->getBookTransactions(request.bookId);
+        if (loaded.isFailure()) {
+            result = AccountPartiesResult::failure(loaded.error());
+            co_return LedgerController::EventPtr();
+        }
+        co_return std::make_shared<const LedgerTransactionsLoadedEvent>(loaded.value(), request, result.value());
+    });
+    if (taken && m_ledger->recordOf(request.user)) {
+        const auto user = m_ledger->recordOf(request.user);
+        const auto book = user ? findById(user->bookList, request.bookId) : nullptr;
+        result = AccountPartiesResult::success(book ? book->accountPartyList : AccountPartyList());
+    }
     emitNew<AccountPartiesLoadedState>(std::move(result), request);
 }
 
 QCoro::Task<> AccountPartiesController::onTransactionsLoad(
     std::shared_ptr<const AccountPartiesTransactionsLoadEvent> event) {
-    const LedgerRequest request = event->request;
+    LedgerRequest request = event->request;
+    request.partyId.clear();
     if (request.bookId.isEmpty())
         co_return;
-    BookTransactionsResult result = co_await m_transactions->getBookTransactions(request.bookId);
+    const auto transactions = m_transactions;
+    BookTransactionsResult result = BookTransactionsResult::failure(QString());
+    if (!m_ledger || !request.user) {
+        result = co_await transactions->getBookTransactions(request.bookId);
+        emitNew<AccountPartiesTransactionsLoadedState>(std::move(result), request);
+        co_return;
+    }
+    const bool taken = co_await m_ledger->read([&]() -> QCoro::Task<LedgerController::EventPtr> {
+        result = co_await transactions->getBookTransactions(request.bookId);
+        if (result.isFailure())
+            co_return LedgerController::EventPtr();
+        co_return std::make_shared<const LedgerTransactionsLoadedEvent>(result.value(), request);
+    });
+    if (taken && m_ledger->recordOf(request.user)) {
+        const auto user = m_ledger->recordOf(request.user);
+        const auto book = user ? findById(user->bookList, request.bookId) : nullptr;
+        BookTransactionList held;
+        if (book)
+            held.assign(book->bookTransactions.begin(), book->bookTransactions.end());
+        result = BookTransactionsResult::success(std::move(held));
+    }
     emitNew<AccountPartiesTransactionsLoadedState>(std::move(result), request);
 }
 
@@ -90,9 +141,14 @@ QCoro::Task<> AccountPartiesController::onAdd(std::shared_ptr<const AccountParti
         co_return;
     }
     emitNew<AccountPartiesBusyState>();
-    const LedgerRequest request = event->request;
+    LedgerRequest request = event->request;
+    if (m_ledger)
+        request = m_ledger->beginChange(request);
     AccountPartyResult result =
         co_await m_parties->createAccountParty(name, toLatinDigits(event->phoneNumber), request.bookId);
+    // The ledger takes the answer whether or not the sheet is still open.
+    if (m_ledger)
+        m_ledger->answer<LedgerAccountPartyCreatedEvent>(result.isSuccess() ? result.value() : nullptr, request);
     emitNew<AccountPartiesAddedState>(std::move(result), request);
 }
 

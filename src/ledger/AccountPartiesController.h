@@ -18,6 +18,8 @@ class TransactionRepository;
 // added now and decides when the list's first-run tutorial is due. It keeps
 // no data between events: each event carries what it needs and each result
 // travels in a state. Create it with makeController<AccountPartiesController>().
+class LedgerController;
+
 class AccountPartiesController : public Controller<AccountPartiesEvent, AccountPartiesState> {
 public:
     using Clock = std::function<QDateTime()>;
@@ -45,6 +47,8 @@ private:
     void onSearch(std::shared_ptr<const AccountPartiesSearchEvent> event);
     void onSort(std::shared_ptr<const AccountPartiesSortEvent> event);
 
+    // Null where the registry has none (tests of the controller alone).
+    std::shared_ptr<LedgerController> m_ledger;
     std::shared_ptr<AccountPartyRepository> m_parties;
     std::shared_ptr<TransactionRepository> m_transactions;
     Clock m_clock;

@@ -418,17 +418,16 @@ void AccountPartiesPage::loadParties() {
 }
 
 void AccountPartiesPage::adoptLoadedList(AccountPartyList loaded, const LedgerRequest &request) {
-    sortPartiesNewestFirst(loaded);
     const std::shared_ptr<Book> book = currentBook();
-    const bool forShownBook = !request.user || (book && book->id == request.bookId);
     if (ledger() && request.user) {
-        // The ledger puts the list into the book it was loaded for, keeping
-        // the parties it holds; the page follows the current book's list
-        // when the ledger tells.
-        ledger()->add<LedgerAccountPartiesLoadedEvent>(loaded, request);
+        // The controller handed the list to the ledger: the page follows the
+        // current book's own list.
+        followCurrentBook();
+        return;
     }
-    // Meanwhile a list of the shown book is shown as loaded (never written
-    // into the book by the page).
+    // Without a record the list is shown as loaded.
+    const bool forShownBook = !request.user || (book && book->id == request.bookId);
+    sortPartiesNewestFirst(loaded);
     if (forShownBook)
         m_parties = std::make_shared<AccountPartyList>(std::move(loaded));
 }
@@ -436,7 +435,10 @@ void AccountPartiesPage::adoptLoadedList(AccountPartyList loaded, const LedgerRe
 void AccountPartiesPage::onState(const AccountPartiesController::StatePtr &state) {
     if (!state)
         return;
-    m_latest = state;
+    // The list area shows the last list state; the totals that follow every
+    // ledger state do not take its place.
+    if (!stateAs<AccountPartiesTotalsState>(state))
+        m_latest = state;
     const bool busy = stateAs<AccountPartiesBusyState>(state) != nullptr;
     // A busy page takes no input until the answer comes.
     m_controls->setEnabled(!busy);
@@ -444,17 +446,9 @@ void AccountPartiesPage::onState(const AccountPartiesController::StatePtr &state
     bool toTop = false;
 
     if (const auto *loaded = stateAs<AccountPartiesLoadedState>(state)) {
-        if (loaded->result.isSuccess()) {
+        // The book's transactions came with the parties, in one read.
+        if (loaded->result.isSuccess())
             adoptLoadedList(loaded->result.value(), loaded->request);
-            // The book's transactions follow, for the same record and book.
-            LedgerRequest next;
-            if (ledger() && loaded->request.user)
-                next = ledger()->request(QString(), loaded->request.bookId);
-            m_controller->add<AccountPartiesTransactionsLoadEvent>(next);
-        }
-    } else if (const auto *transactions = stateAs<AccountPartiesTransactionsLoadedState>(state)) {
-        if (transactions->result.isSuccess() && ledger())
-            ledger()->add<LedgerTransactionsLoadedEvent>(transactions->result.value(), transactions->request);
     } else if (const auto *check = stateAs<AccountPartiesNewPartyCheckState>(state)) {
         if (check->openSheet)
             openNewPartySheet();
@@ -491,8 +485,10 @@ void AccountPartiesPage::onLedgerState(const std::shared_ptr<const LedgerState> 
     if (!state)
         return;
     if (const auto *selected = dynamic_cast<const LedgerBookSelectedState *>(state.get())) {
-        // The previous book's parties go at once; the new book's load.
+        // The new book's parties as the ledger holds them at once, while its
+        // lists are read again.
         m_parties = std::make_shared<AccountPartyList>();
+        followCurrentBook();
         loadParties();
         m_period = DateFilter::total;
         takeBookSummary(selected->book);
@@ -513,18 +509,10 @@ void AccountPartiesPage::onLedgerState(const std::shared_ptr<const LedgerState> 
         return;
     }
     followCurrentBook();
-    if (dynamic_cast<const LedgerTransactionAddedState *>(state.get()) ||
-        dynamic_cast<const LedgerTransactionEditedState *>(state.get()) ||
-        dynamic_cast<const LedgerTransactionDeletedState *>(state.get()) ||
-        dynamic_cast<const LedgerAccountPartyDeletedState *>(state.get())) {
-        m_controller->add<AccountPartiesTotalsEvent>(DateFilter::total, currentBook());
-    } else if (const auto *refreshed = dynamic_cast<const LedgerRefreshedState *>(state.get())) {
-        if (refreshed->result.isSuccess() && refreshed->result.value()) {
-            takeBookSummary(currentBook());
-            showSummary();
-            loadParties();
-        }
-    }
+    // Every state of the record may change the book's figures (a refresh
+    // brought a new record with its book's lists): the totals card follows,
+    // for the period chosen.
+    m_controller->add<AccountPartiesTotalsEvent>(m_period, currentBook());
     // Every change of the record redraws the list with its active query.
     showListArea();
 }

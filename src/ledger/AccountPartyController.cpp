@@ -1,5 +1,7 @@
 #include "ledger/AccountPartyController.h"
 
+#include "home/data/LedgerController.h"
+
 #include "core/CommonMessages.h"
 #include "core/ServiceRegistry.h"
 #include "core/format/IsoDateText.h"
@@ -25,6 +27,8 @@ AccountPartyController::AccountPartyController(std::shared_ptr<AccountPartyRepos
                                                PartyStatementPdfBuilder statementPdf)
     : Controller(std::make_shared<AccountPartyInitialState>()), m_repository(std::move(repository)),
       m_statementPdf(std::move(statementPdf)) {
+    if (serviceRegistry().has<LedgerController>())
+        m_ledger = serviceRegistry().get<LedgerController>();
     on<AccountPartyOpeningBalanceRequestEvent>(&AccountPartyController::onOpeningBalanceRequest);
     on<AccountPartyRefreshEvent>(&AccountPartyController::onRefresh);
     on<AccountPartyDeleteEvent>(&AccountPartyController::onDelete);
@@ -87,10 +91,26 @@ QCoro::Task<> AccountPartyController::onRefresh(std::shared_ptr<const AccountPar
         emitNew<AccountPartyDeletedState>(AccountPartyResult::success(event->party));
 }
 
+LedgerRequest AccountPartyController::begun(LedgerRequest request, const QString &partyId, const QString &bookId) {
+    if (!m_ledger)
+        return request;
+    if (!request.user) {
+        const quint64 id = request.id;
+        request = m_ledger->request(partyId, bookId);
+        if (id != 0)
+            request.id = id;
+    }
+    return m_ledger->beginChange(request);
+}
+
 QCoro::Task<> AccountPartyController::onDelete(std::shared_ptr<const AccountPartyDeleteEvent> event) {
     emitNew<AccountPartyBusyState>();
+    const LedgerRequest request = begun(event->request, event->partyId, event->request.bookId);
     AccountPartyResult result = co_await m_repository->deleteAccountParty(event->partyId);
-    emitNew<AccountPartyDeletedState>(std::move(result));
+    // The ledger takes the answer whether or not the page is still open.
+    if (m_ledger)
+        m_ledger->answer<LedgerAccountPartyDeletedEvent>(result.isSuccess() ? result.value() : nullptr, request);
+    emitNew<AccountPartyDeletedState>(std::move(result), request);
 }
 
 QCoro::Task<> AccountPartyController::onNoteAdd(std::shared_ptr<const AccountPartyNoteAddEvent> event) {
@@ -163,12 +183,15 @@ void AccountPartyController::onInvoiceRequest(std::shared_ptr<const AccountParty
 QCoro::Task<> AccountPartyController::onEdit(std::shared_ptr<const AccountPartyEditEvent> event) {
     const QString problem = partyEditProblem(event->name, event->phoneNumber);
     if (!problem.isEmpty()) {
-        emitNew<AccountPartyInvalidState>(problem);
+        emitNew<AccountPartyInvalidState>(problem, event->request);
         co_return;
     }
     emitNew<AccountPartyBusyState>();
+    const LedgerRequest request = begun(event->request, event->partyId, event->bookId);
     AccountPartyResult result =
         co_await m_repository->editAccountParty(event->partyId, event->name, toLatinDigits(event->phoneNumber),
                                                 event->bookId);
-    emitNew<AccountPartyEditedState>(std::move(result));
+    if (m_ledger)
+        m_ledger->answer<LedgerAccountPartyEditedEvent>(result.isSuccess() ? result.value() : nullptr, request);
+    emitNew<AccountPartyEditedState>(std::move(result), request);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Controller.h"
+#include "home/data/LedgerRequest.h"
 #include "core/net/Result.h"
 #include "core/records/AccountParty.h"
 #include "core/records/AccountPartyNote.h"
@@ -36,9 +37,14 @@ struct AccountPartyRefreshEvent : AccountPartyEvent {
     const QString bookId;
 };
 
+// A change names its request: its id frees the form that sent it, and the
+// ledger takes the answer for the request's record and book (without a
+// record the controller names the ledger's current one, keeping the id).
 struct AccountPartyDeleteEvent : AccountPartyEvent {
-    explicit AccountPartyDeleteEvent(QString partyId) : partyId(std::move(partyId)) {}
+    explicit AccountPartyDeleteEvent(QString partyId, LedgerRequest request = {})
+        : partyId(std::move(partyId)), request(std::move(request)) {}
     const QString partyId;
+    const LedgerRequest request;
 };
 
 struct AccountPartyNoteAddEvent : AccountPartyEvent {
@@ -88,14 +94,16 @@ struct AccountPartyInvoiceRequestEvent : AccountPartyEvent {
 };
 
 struct AccountPartyEditEvent : AccountPartyEvent {
-    AccountPartyEditEvent(QString partyId, QString name, QString phoneNumber, QString bookId)
+    AccountPartyEditEvent(QString partyId, QString name, QString phoneNumber, QString bookId,
+                          LedgerRequest request = {})
         : partyId(std::move(partyId)), name(std::move(name)), phoneNumber(std::move(phoneNumber)),
-          bookId(std::move(bookId)) {}
+          bookId(std::move(bookId)), request(std::move(request)) {}
     const QString partyId;
     const QString name;
     const QString phoneNumber;
     // The party's book.
     const QString bookId;
+    const LedgerRequest request;
 };
 
 // States of one party page. No value equality: every emission reaches the
@@ -108,16 +116,22 @@ struct AccountPartyState {
 struct AccountPartyInitialState : AccountPartyState {};
 struct AccountPartyBusyState : AccountPartyState {};
 struct AccountPartyInvalidState : AccountPartyState {
-    explicit AccountPartyInvalidState(QString message) : message(std::move(message)) {}
+    explicit AccountPartyInvalidState(QString message, LedgerRequest request = {})
+        : message(std::move(message)), request(std::move(request)) {}
     const QString message;
+    const LedgerRequest request;
 };
 struct AccountPartyEditedState : AccountPartyState {
-    explicit AccountPartyEditedState(AccountPartyResult result) : result(std::move(result)) {}
+    explicit AccountPartyEditedState(AccountPartyResult result, LedgerRequest request = {})
+        : result(std::move(result)), request(std::move(request)) {}
     const AccountPartyResult result;
+    const LedgerRequest request;
 };
 struct AccountPartyDeletedState : AccountPartyState {
-    explicit AccountPartyDeletedState(AccountPartyResult result) : result(std::move(result)) {}
+    explicit AccountPartyDeletedState(AccountPartyResult result, LedgerRequest request = {})
+        : result(std::move(result)), request(std::move(request)) {}
     const AccountPartyResult result;
+    const LedgerRequest request;
 };
 struct AccountPartyRefreshedState : AccountPartyState {
     explicit AccountPartyRefreshedState(std::shared_ptr<AccountParty> party) : party(std::move(party)) {}
@@ -175,6 +189,8 @@ inline QString noteMissing() { return QStringLiteral("متن یادداشت را
 // be opened, and builds its statement for a range of whole days (from the
 // start's day at 00:00 to the end of the end's day, undated ones left out). Made for each
 // party page (see createAccountPartyController) and closed with it.
+class LedgerController;
+
 class AccountPartyController : public Controller<AccountPartyEvent, AccountPartyState> {
 public:
     // Takes the repository from the service registry; the statement is
@@ -194,7 +210,12 @@ private:
     void onSms(std::shared_ptr<const AccountPartySmsEvent> event);
     void onInvoiceRequest(std::shared_ptr<const AccountPartyInvoiceRequestEvent> event);
     QCoro::Task<> onEdit(std::shared_ptr<const AccountPartyEditEvent> event);
+    // `request` begun with the ledger, named for the current record when it
+    // names none.
+    LedgerRequest begun(LedgerRequest request, const QString &partyId, const QString &bookId);
 
+    // Null where the registry has none (tests of the controller alone).
+    std::shared_ptr<LedgerController> m_ledger;
     std::shared_ptr<AccountPartyRepository> m_repository;
     PartyStatementPdfBuilder m_statementPdf;
 };

@@ -84,18 +84,21 @@ AccountPartyEditSheet::AccountPartyEditSheet(QWidget *context, std::shared_ptr<A
 }
 
 void AccountPartyEditSheet::submit() {
-    if (!m_controller || isClosing() || !m_guard.begin())
+    // The request's id frees the sheet; the controller names the record.
+    LedgerRequest request = LedgerRequest::forBook(nullptr, nullptr, m_partyId);
+    request.bookId = m_bookId;
+    if (!m_controller || isClosing() || !m_guard.begin(request.id))
         return;
-    m_controller->add<AccountPartyEditEvent>(m_partyId, m_name->text(), m_phone->text(), m_bookId);
+    m_controller->add<AccountPartyEditEvent>(m_partyId, m_name->text(), m_phone->text(), m_bookId, request);
 }
 
 void AccountPartyEditSheet::onState(const AccountPartyController::StatePtr &state) {
     // Only the answers to this sheet's edit free it.
     if (const auto *invalid = stateAs<AccountPartyInvalidState>(state)) {
-        m_guard.end();
-        showMySnackbar({invalid->message, this, MySnackbarType::error});
-    } else if (stateAs<AccountPartyEditedState>(state)) {
-        m_guard.end();
+        if (m_guard.endFor(invalid->request.id))
+            showMySnackbar({invalid->message, this, MySnackbarType::error});
+    } else if (const auto *edited = stateAs<AccountPartyEditedState>(state)) {
+        m_guard.endFor(edited->request.id);
     }
 }
 

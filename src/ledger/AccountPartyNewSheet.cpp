@@ -202,8 +202,8 @@ void AccountPartyNewSheet::onState(const AccountPartiesController::StatePtr &sta
     QWidget *page = context();
     showMySnackbar({QStringLiteral("طرف حساب با موفقیت ساخته شد"), page ? page : this, MySnackbarType::success});
     close();
-    if (m_ledger)
-        m_ledger->add<LedgerAccountPartyCreatedEvent>(party, added->request);
-    if (page)
+    // Its page opens only while the book it was made in is current: another
+    // book chosen meanwhile keeps it in its own book, out of view.
+    if (page && (!m_ledger || ledgerlookup::currentBook(m_ledger.get(), added->request.bookId)))
         openAccountPartyPage(page, party, true, m_ledger);
 }

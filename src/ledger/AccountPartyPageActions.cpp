@@ -76,11 +76,9 @@ void AccountPartyPage::openAddPage(BookTransActionType direction) {
     // there whatever is current when it comes.
     const LedgerRequest request = partyRequest();
     args.request = request;
-    auto *page = new TransactionAddPage(std::move(args), m_transactionController);
-    nav->push(page, nullptr, [ledger = m_ledger, request](const std::shared_ptr<BookTransaction> &added) {
-        if (ledger)
-            ledger->add<LedgerTransactionAddedEvent>(added, request);
-    });
+    // The transaction controller hands the answer to the ledger, also after
+    // the add page was left.
+    nav->push(new TransactionAddPage(std::move(args), m_transactionController));
 }
 
 void AccountPartyPage::openInvoicePage(BookTransActionType direction) {
@@ -97,21 +95,18 @@ void AccountPartyPage::openInvoicePage(BookTransActionType direction) {
     request.transactions = m_transactionController;
     request.ledger = m_ledger;
     request.request = partyRequest();
-    const LedgerRequest madeFor = request.request;
     const TypedPage<std::shared_ptr<BookTransaction>> page = createPage(std::move(request));
     if (!page)
         return;
-    nav->push(page, nullptr, [ledger = m_ledger, request = madeFor](const std::shared_ptr<BookTransaction> &added) {
-        if (ledger)
-            ledger->add<LedgerTransactionAddedEvent>(added, request);
-    });
+    // The transaction controller hands the answer to the ledger.
+    nav->push(page, nullptr, [](const std::shared_ptr<BookTransaction> &) {});
 }
 
 void AccountPartyPage::askDelete() {
     QPointer<AccountPartyPage> self(this);
     showConfirmDialog(shownParty().name, this, QStringLiteral("حذف شود؟"), [] {}, [self] {
         if (self)
-            self->m_partyController->add<AccountPartyDeleteEvent>(self->m_partyId);
+            self->m_partyController->add<AccountPartyDeleteEvent>(self->m_partyId, self->partyRequest());
     });
 }
 
@@ -146,12 +141,8 @@ void AccountPartyPage::openCommodityCreatePage(BookTransActionType direction) {
     if (!page)
         return;
     QPointer<AccountPartyPage> self(this);
-    nav->push(page, nullptr, [self, direction, ledger = m_ledger, warehouse = shownUser().wareHouse](
-                                 const std::shared_ptr<Commodity> &created) {
-        // The ledger hears of the new commodity even when this page is gone
-        // by then (it ignores a page closed without one).
-        if (ledger)
-            ledger->add<LedgerCommodityAddedEvent>(created, warehouse);
+    // The commodity's controller hands the answer to the ledger.
+    nav->push(page, nullptr, [self, direction](const std::shared_ptr<Commodity> &created) {
         if (!created || !self || !self->isShown())
             return;
         // The ledger takes the commodity on a later turn: the request holds

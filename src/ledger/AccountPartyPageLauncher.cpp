@@ -10,12 +10,6 @@ void openAccountPartyPage(QWidget *from, std::shared_ptr<AccountParty> party, bo
     Navigator *navigator = from ? Navigator::of(from) : nullptr;
     if (!navigator || !party)
         return;
-    auto *page = new AccountPartyPage(party, ledger, isNew);
-    // The deleted party, when the page closes with one: it leaves the book
-    // and record the page was opened for.
-    const LedgerRequest request = ledger ? ledger->request(party->id) : LedgerRequest();
-    navigator->push(page, nullptr, [ledger, request](const std::shared_ptr<AccountParty> &deleted) {
-        if (ledger)
-            ledger->add<LedgerAccountPartyDeletedEvent>(deleted, request);
-    });
+    // A deletion's answer reaches the ledger through the party controller.
+    navigator->push(new AccountPartyPage(party, ledger, isNew));
 }

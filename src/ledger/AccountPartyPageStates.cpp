@@ -23,14 +23,10 @@ void AccountPartyPage::onTransactionState(const TransactionController::StatePtr 
 
     if (const auto *loaded = stateAs<TransactionPartyLoadedState>(state)) {
         if (loaded->result.isSuccess()) {
-            if (m_ledger && loaded->request.user) {
-                // The ledger merges the list into the book it was loaded for,
-                // keeping every change made since; the page then reads the
-                // party's rows from the book.
-                m_ledger->add<LedgerTransactionsLoadedEvent>(loaded->result.value(), loaded->request);
-            } else {
+            // With a record the controller handed the list to the ledger:
+            // the page reads the party's rows from the book.
+            if (!m_ledger || !loaded->request.user)
                 m_transactions = loaded->result.value();
-            }
             m_bookSeen.clear();
         }
     } else if (const auto sorted = std::dynamic_pointer_cast<const TransactionSortedState>(state)) {
@@ -61,9 +57,6 @@ void AccountPartyPage::onTransactionState(const TransactionController::StatePtr 
             closeOpenSheet();
             showMySnackbar({QStringLiteral("با موفقیت حذف شد"), this, MySnackbarType::success});
             const auto &value = deleted->result.value();
-            if (m_ledger)
-                m_ledger->add<LedgerTransactionDeletedEvent>(
-                    value, deleted->request.isMade() ? deleted->request : partyRequest());
             std::erase_if(m_transactions, [&](const auto &t) { return t && t->id == value->id; });
             m_bookSeen.clear();
         } else {
@@ -108,10 +101,8 @@ void AccountPartyPage::onPartyState(const AccountPartyController::StatePtr &stat
         } else {
             showMySnackbar({QStringLiteral("طرف حساب با موفقیت ویرایش شد"), this, MySnackbarType::success});
             closeOpenSheet();
-            const auto &saved = edited->result.value();
-            if (m_ledger)
-                m_ledger->add<LedgerAccountPartyEditedEvent>(saved, partyRequest());
-            // The ledger copies the saved fields into the party it holds.
+            // The controller handed the answer to the ledger, which copies
+            // the saved fields into the party it holds.
             showBalance();
         }
     } else if (stateAs<AccountPartyRefreshedState>(state)) {

@@ -80,31 +80,33 @@ void BookCreatePage::takeFocus() {
 void BookCreatePage::submit() {
     // Nothing more is sent (by the mouse or by Enter in the name field)
     // until the answer to this request.
-    if (!m_guard.begin())
-        return;
     // The answer acts on the record current now.
-    m_submittedFor = ledger() ? ledger()->user() : nullptr;
-    m_controller->add<BookCreateEvent>(m_name->text(), m_description->text(), m_currency->currency());
+    const LedgerRequest request = ledger() ? ledger()->recordRequest() : LedgerRequest::forBook(nullptr, nullptr);
+    if (!m_guard.begin(request.id))
+        return;
+    m_controller->add<BookCreateEvent>(m_name->text(), m_description->text(), m_currency->currency(), request);
 }
 
 void BookCreatePage::onState(const BookController::StatePtr &state) {
-    // Only the answers to this page's request free it.
-    if (stateAs<BookInvalidState>(state) || stateAs<BookUnchangedState>(state) || stateAs<BookCreatedState>(state))
-        m_guard.end();
+    // Only the answers to this page's request free it (the controller has
+    // handed a creation's answer to the ledger).
+    const auto *invalid = stateAs<BookInvalidState>(state);
+    const auto *created = stateAs<BookCreatedState>(state);
+    const LedgerRequest *answered = invalid ? &invalid->request : created ? &created->request : nullptr;
+    if (!answered || !m_guard.endFor(answered->id))
+        return;
 
-    if (stateAs<BookInvalidState>(state)) {
+    if (invalid) {
         showMySnackbar({BookController::emptyNameMessage(), this, MySnackbarType::error});
         return;
     }
-    if (const auto *created = stateAs<BookCreatedState>(state)) {
+    if (created) {
         if (created->result.isFailure()) {
             const QString message = created->result.error();
             showMySnackbar({message.isEmpty() ? messages::unknownError() : message, this, MySnackbarType::error});
             return;
         }
         showMySnackbar({QStringLiteral("دفتر با موفقیت ساخته شد"), this, MySnackbarType::success});
-        if (ledger())
-            ledger()->add<LedgerBookCreatedEvent>(created->result.value(), m_submittedFor);
         m_name->setText(QString());
         m_description->setText(QString());
     }

@@ -50,5 +50,4 @@ private:
     CircularProgress *m_spinner;
     // Busy from the press until the answer to this page's own request.
     SubmitGuard m_guard;
-    std::shared_ptr<User> m_submittedFor;
 };

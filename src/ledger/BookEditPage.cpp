@@ -111,15 +111,24 @@ BookEditPage::~BookEditPage() = default;
 void BookEditPage::submit() {
     // Nothing more is sent until the answer to this request.
     // Nothing is sent for a book that is no longer in the current record.
-    if (closeWhenGone() || !m_guard.begin())
+    const LedgerRequest request = m_ledger ? m_ledger->recordRequest() : LedgerRequest::forBook(nullptr, nullptr);
+    if (closeWhenGone() || !m_guard.begin(request.id))
         return;
-    m_controller->add<BookEditEvent>(book(), m_name->text(), m_description->text(), m_currency->currency());
+    m_controller->add<BookEditEvent>(book(), m_name->text(), m_description->text(), m_currency->currency(),
+                                     request);
 }
 
 void BookEditPage::onState(const BookController::StatePtr &state) {
-    // Only the answers to this page's request free it.
-    if (stateAs<BookInvalidState>(state) || stateAs<BookUnchangedState>(state) || stateAs<BookEditedState>(state))
-        m_guard.end();
+    // Only the answers to this page's request free it (the ledger has taken
+    // an edit's answer from the controller, whether or not the page is still
+    // open).
+    const auto *invalid = stateAs<BookInvalidState>(state);
+    const auto *unchanged = stateAs<BookUnchangedState>(state);
+    const auto *edited = stateAs<BookEditedState>(state);
+    const LedgerRequest *answered =
+        invalid ? &invalid->request : unchanged ? &unchanged->request : edited ? &edited->request : nullptr;
+    if (!answered || !m_guard.endFor(answered->id))
+        return;
     if (!isShown())
         return;
 
@@ -131,7 +140,7 @@ void BookEditPage::onState(const BookController::StatePtr &state) {
         showMySnackbar({BookController::emptyNameMessage(), this, MySnackbarType::error});
         return;
     }
-    if (const auto *edited = stateAs<BookEditedState>(state)) {
+    if (edited) {
         if (edited->result.isFailure()) {
             const QString message = edited->result.error();
             showMySnackbar({message.isEmpty() ? messages::unknownError() : message, this, MySnackbarType::error});

@@ -167,11 +167,9 @@ void OpeningBalanceSheet::onState(const TransactionController::StatePtr &state) 
             return;
         }
         QWidget *window = this->window();
-        if (isOpen()) {
+        // The controller handed the answer to the ledger.
+        if (isOpen())
             close();
-            if (m_ledger)
-                m_ledger->add<LedgerTransactionAddedEvent>(added->result.value(), added->request);
-        }
         showMySnackbar({QStringLiteral("با موفقیت ثبت شد"), window, MySnackbarType::success});
     }
 }

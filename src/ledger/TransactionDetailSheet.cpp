@@ -273,12 +273,9 @@ void TransactionDetailSheet::edit() {
     }
     if (!page)
         return;
-    // The edit's answer goes to the record and book the edit was made for.
-    nav->push(page, nullptr,
-              [ledger = m_args.ledger, transaction, request = request()](const std::shared_ptr<BookTransaction> &edited) {
-                  if (ledger)
-                      ledger->add<LedgerTransactionEditedEvent>(request, transaction, edited);
-              });
+    // The transaction controller hands the edit's answer to the ledger, for
+    // the record and book the edit was made for.
+    nav->push(page, nullptr, [](const std::shared_ptr<BookTransaction> &) {});
 }
 
 TransactionDetailSheet *openTransactionDetailSheet(QWidget *context, TransactionDetailArgs args) {

@@ -246,12 +246,9 @@ void TransactionsPage::onState(const TransactionController::StatePtr &state) {
     // A new list, a deletion: the index follows it when next searched.
     noteIndexChange(IndexChange::any);
     if (const auto *reloaded = reloadedList) {
-        // The reloaded lists go to the ledger, which keeps every change made
-        // since they were asked for; the page shows the book's own list.
-        if (ledger() && reloaded->request.isMade()) {
-            if (reloaded->partiesLoaded)
-                ledger()->add<LedgerAccountPartiesLoadedEvent>(reloaded->parties, reloaded->request);
-            ledger()->add<LedgerTransactionsLoadedEvent>(reloaded->transactions, reloaded->request);
+        // The controller handed the reloaded lists to the ledger; the page
+        // shows the book's own list.
+        if (ledger() && reloaded->request.user) {
             m_source = currentBook() ? ListSource::book : ListSource::emptied;
         } else {
             *m_loaded = reloaded->transactions;
@@ -269,8 +266,6 @@ void TransactionsPage::onState(const TransactionController::StatePtr &state) {
         if (deleted->result.isSuccess()) {
             closeOpenSheet();
             showMySnackbar({QStringLiteral("با موفقیت حذف شد"), this, MySnackbarType::success});
-            if (ledger())
-                ledger()->add<LedgerTransactionDeletedEvent>(deleted->result.value(), deleted->request);
             std::erase_if(*m_loaded, [&](const auto &t) { return t && t->id == deleted->result.value()->id; });
         } else {
             showMySnackbar({deleted->result.error(), this, MySnackbarType::error});
@@ -301,10 +296,14 @@ void TransactionsPage::onState(const TransactionController::StatePtr &state) {
         hideLoading(m_loading);
 
     if (loadedList && loadedList->result.isSuccess()) {
-        *m_loaded = loadedList->result.value();
-        m_source = ListSource::loaded;
-        if (ledger())
-            ledger()->add<LedgerTransactionsLoadedEvent>(loadedList->result.value(), loadedList->request);
+        // With a record the controller handed the list to the ledger, and the
+        // list is the book's own.
+        if (ledger() && loadedList->request.user && currentBook()) {
+            m_source = ListSource::book;
+        } else {
+            *m_loaded = loadedList->result.value();
+            m_source = ListSource::loaded;
+        }
     }
     rebuild();
 }

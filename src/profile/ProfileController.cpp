@@ -3,24 +3,47 @@
 #include "core/format/PersianDigits.h"
 #include "core/ServiceRegistry.h"
 #include "core/records/User.h"
+#include "home/data/LedgerController.h"
 #include "home/data/UserRepository.h"
 
-ProfileController::ProfileController() : ProfileController(serviceRegistry().get<UserRepository>()) {}
+namespace {
 
-ProfileController::ProfileController(std::shared_ptr<UserRepository> repository)
-    : Controller(std::make_shared<ProfileInitialState>()), m_repository(std::move(repository)) {
+std::shared_ptr<LedgerController> registryLedger() {
+    return serviceRegistry().has<LedgerController>() ? serviceRegistry().get<LedgerController>() : nullptr;
+}
+
+}  // namespace
+
+ProfileController::ProfileController() : ProfileController(serviceRegistry().get<UserRepository>(), registryLedger()) {}
+
+ProfileController::ProfileController(std::shared_ptr<UserRepository> repository,
+                                     std::shared_ptr<LedgerController> ledger)
+    : Controller(std::make_shared<ProfileInitialState>()), m_repository(std::move(repository)),
+      m_ledger(std::move(ledger)) {
     on<ProfileEditEvent>(&ProfileController::onEdit);
     on<ProfileLogoutEvent>(&ProfileController::onLogout);
 }
 
+LedgerRequest ProfileController::request() const {
+    return m_ledger ? m_ledger->recordRequest() : LedgerRequest::forBook(nullptr, nullptr);
+}
+
 QCoro::Task<> ProfileController::onEdit(std::shared_ptr<const ProfileEditEvent> event) {
+    const LedgerRequest request = event->request.isMade() ? event->request : this->request();
     if (event->name.trimmed().isEmpty()) {
-        emitNew<ProfileInvalidState>(emptyNameMessage());
+        emitNew<ProfileInvalidState>(emptyNameMessage(), request);
         co_return;
     }
     emitNew<ProfileLoadingState>();
+    if (m_ledger)
+        m_ledger->beginChange(request);
     auto result = co_await m_repository->updateProfile(event->name, toLatinDigits(event->cardNumber), event->cardHolder);
-    emitNew<ProfileEditedState>(std::move(result));
+    // The ledger copies it into the record the request named (or the one a
+    // refresh put in its place), whether or not the sheet is still open.
+    if (m_ledger)
+        m_ledger->answer(ledgerAnswer<LedgerProfileUpdatedEvent>(
+            request.id, result.isSuccess() ? result.value() : std::shared_ptr<User>(), request.user));
+    emitNew<ProfileEditedState>(std::move(result), request);
 }
 
 QCoro::Task<> ProfileController::onLogout(std::shared_ptr<const ProfileLogoutEvent>) {

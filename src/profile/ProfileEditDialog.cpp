@@ -108,11 +108,12 @@ ProfileEditDialog::~ProfileEditDialog() = default;
 
 void ProfileEditDialog::submit() {
     // Nothing more is sent (by the mouse or by Enter) until its answer comes.
-    if (isClosing() || !m_guard.begin())
+    if (isClosing())
         return;
-    // The answer acts on the record current now.
-    m_sentFor = m_ledger ? m_ledger->user() : nullptr;
-    m_controller->add<ProfileEditEvent>(m_name->text(), m_cardNumber->text(), m_cardHolder->text());
+    const LedgerRequest request = m_controller->request();
+    if (!m_guard.begin(request.id))
+        return;
+    m_controller->add<ProfileEditEvent>(m_name->text(), m_cardNumber->text(), m_cardHolder->text(), request);
 }
 
 bool ProfileEditDialog::show() {
@@ -125,15 +126,18 @@ bool ProfileEditDialog::show() {
 void ProfileEditDialog::onState(const ProfileController::StatePtr &state) {
     if (isClosing())
         return;
-    // Only the answers to an edit free the guard (not a logout's states).
-    if (stateAs<ProfileInvalidState>(state) || stateAs<ProfileEditedState>(state))
-        m_guard.end();
+    // Only the answers to its own edit free the guard (not a logout's
+    // states, nor an edit another sheet sent).
+    const auto *invalid = stateAs<ProfileInvalidState>(state);
+    const auto *edited = stateAs<ProfileEditedState>(state);
+    if (!(invalid && m_guard.endFor(invalid->request.id)) && !(edited && m_guard.endFor(edited->request.id)))
+        return;
 
-    if (stateAs<ProfileInvalidState>(state)) {
+    if (invalid) {
         showMySnackbar({ProfileController::emptyNameMessage(), this, MySnackbarType::error});
         return;
     }
-    if (const auto *edited = stateAs<ProfileEditedState>(state)) {
+    if (edited) {
         if (edited->result.isFailure()) {
             const QString message = edited->result.error();
             showMySnackbar({message.isEmpty() ? messages::unknownError() : message, this, MySnackbarType::error});
@@ -142,7 +146,5 @@ void ProfileEditDialog::onState(const ProfileController::StatePtr &state) {
         QWidget *page = context();
         close();
         showMySnackbar({QStringLiteral("با موفقیت ویرایش شد"), page ? page : this, MySnackbarType::success});
-        if (m_ledger)
-            m_ledger->add<LedgerProfileUpdatedEvent>(edited->result.value(), m_sentFor);
     }
 }

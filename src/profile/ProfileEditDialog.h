@@ -10,14 +10,14 @@ class LedgerController;
 class OutlinedTextField;
 class QPushButton;
 class CircularProgress;
-struct User;
 
 // The sheet that edits the user's name and bank card: name, card number
 // (rewritten in Persian digits as it is typed, "." dropped) and card
 // holder, and "ثبت". The fields start from the ledger's current user
-// record; a saved change is passed on to the ledger, which copies it into
-// the current record and the preferences. Busy from the press until the
-// answer to its own request.
+// record; the controller hands a saved change to the ledger (also when the
+// sheet closed before the answer), which copies it into the current record
+// and the preferences. Busy from the press until the answer to its own
+// request.
 class ProfileEditDialog : public BottomSheet {
     Q_OBJECT
 public:
@@ -46,7 +46,6 @@ private:
     std::shared_ptr<ProfileController> m_controller;
     SubmitGuard m_guard;
     std::shared_ptr<LedgerController> m_ledger;
-    std::shared_ptr<User> m_sentFor;
     OutlinedTextField *m_name;
     OutlinedTextField *m_cardNumber;
     OutlinedTextField *m_cardHolder;

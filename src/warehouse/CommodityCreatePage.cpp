@@ -151,7 +151,11 @@ void CommodityCreatePage::setInitialStock(bool ticked) {
 }
 
 void CommodityCreatePage::submit() {
-    if (!isShown() || !m_guard.begin())
+    if (!isShown())
+        return;
+    // The controller sends it for the ledger's current record.
+    const LedgerRequest request = LedgerRequest::forBook(nullptr, nullptr);
+    if (!m_guard.begin(request.id))
         return;
     // The opening stock goes only while its fields are shown.
     const bool withStock = m_stockFields->isVisibleTo(this);
@@ -162,7 +166,7 @@ void CommodityCreatePage::submit() {
                                                      std::optional<QString>(m_description->text()),
                                                      stockText(m_buyPrice),
                                                      std::optional<QString>(m_sellPrice->text()),
-                                                     stockText(m_quantity));
+                                                     stockText(m_quantity), request);
 }
 
 void CommodityCreatePage::clearInitialStock() {
@@ -195,16 +199,17 @@ void CommodityCreatePage::onState(const WarehouseController::StatePtr &state) {
         return;
     }
     // Only the answer to this form's own request frees it.
-    if (!m_guard.isBusy())
-        return;
     if (const auto *invalid = stateAs<WarehouseCommodityCreateInvalidState>(state)) {
-        m_guard.end();
+        if (!m_guard.endFor(invalid->request.id))
+            return;
         clearInitialStock();
         if (isShown())
             showMySnackbar({invalid->message, this, MySnackbarType::error});
         return;
     }
     if (const auto *created = stateAs<WarehouseCommodityCreatedState>(state)) {
+        if (!m_guard.isFor(created->request.id))
+            return;
         if (created->result.isFailure()) {
             m_guard.end();
             clearInitialStock();
@@ -212,7 +217,8 @@ void CommodityCreatePage::onState(const WarehouseController::StatePtr &state) {
                 showMySnackbar({created->result.error(), this, MySnackbarType::error});
             return;
         }
-        // Saved: the form stays busy, it closes with the new commodity.
+        // Saved (the controller handed it to the ledger): the form stays
+        // busy, it closes with the new commodity.
         showMySnackbar({QStringLiteral("ثبت کالا با موفقیت انجام شد"), this, MySnackbarType::success});
         if (Navigator *nav = navigator())
             nav->finish(this, created->result.value());

@@ -18,9 +18,10 @@ class QPushButton;
 // behind the box "از این کالا در انبار دارم", the opening stock with its
 // buy price. It runs under the WarehouseController of the page that opens
 // it and closes with the created Commodity (std::shared_ptr<Commodity> in
-// the navigator's result), or without a result when the user leaves. One
-// press sends one request: the form is busy from the press until the
-// answer to that request.
+// the navigator's result), or without a result when the user leaves. The
+// controller hands the answer to the ledger, also when the page is gone by
+// then. One press sends one request: the form is busy from the press until
+// the answer to that request's id.
 class CommodityCreatePage : public Page {
     Q_OBJECT
 public:

@@ -130,32 +130,37 @@ void CommodityEditPage::submit() {
             nav->popPage(this);
         return;
     }
-    if (!m_guard.begin())
+    const LedgerRequest request = m_ledger ? m_ledger->recordRequest() : LedgerRequest::forBook(nullptr, nullptr);
+    if (!m_guard.begin(request.id))
         return;
     m_controller->add<WarehouseCommodityEditEvent>(m_name->text(), m_unit->text(), m_description->text(),
-                                                   m_sellPrice->text(), current, m_newImage, m_keptImageName);
+                                                   m_sellPrice->text(), current, m_newImage, m_keptImageName,
+                                                   request);
 }
 
 void CommodityEditPage::onState(const WarehouseController::StatePtr &state) {
     // Only the answer to this form's own request frees it.
-    if (!m_guard.isBusy())
-        return;
     if (const auto *invalid = stateAs<WarehouseCommodityEditInvalidState>(state)) {
-        m_guard.end();
+        if (!m_guard.endFor(invalid->request.id))
+            return;
         if (isShown())
             showMySnackbar({invalid->message, this, MySnackbarType::error});
         return;
     }
-    if (stateAs<WarehouseCommodityUnchangedState>(state)) {
-        m_guard.end();
+    if (const auto *unchanged = stateAs<WarehouseCommodityUnchangedState>(state)) {
+        if (!m_guard.endFor(unchanged->request.id))
+            return;
         if (Navigator *nav = navigator())
             nav->popPage(this);
         return;
     }
     if (const auto *edited = stateAs<WarehouseCommodityEditedState>(state)) {
+        if (!m_guard.isFor(edited->request.id))
+            return;
         if (edited->result.isFailure()) {
             m_guard.end();
-            showMySnackbar({edited->result.error(), this, MySnackbarType::error});
+            if (isShown())
+                showMySnackbar({edited->result.error(), this, MySnackbarType::error});
             return;
         }
         showMySnackbar({QStringLiteral("با موفقیت ذخیره شد"), this, MySnackbarType::success});

@@ -22,7 +22,9 @@ class QPushButton;
 //
 // It keeps the commodity's id and reads the ledger's current object of it
 // when it sends; it closes when the commodity leaves the current record.
-// One press sends one request: busy from the press until its answer.
+// The controller hands the answer to the ledger, also when the page is gone
+// by then. One press sends one request: busy from the press until the
+// answer to its id.
 //
 // The stored picture can be replaced but not removed: the server has no
 // way to drop it, so a removal could not be saved.

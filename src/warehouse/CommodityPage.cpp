@@ -136,6 +136,10 @@ CommodityPage::CommodityPage(QString commodityId, std::shared_ptr<WarehouseContr
 
 CommodityPage::~CommodityPage() = default;
 
+LedgerRequest CommodityPage::changeRequest() const {
+    return m_ledger ? m_ledger->recordRequest() : LedgerRequest::forBook(nullptr, nullptr);
+}
+
 std::shared_ptr<Commodity> CommodityPage::commodity() const {
     return ledgerlookup::commodity(m_ledger.get(), m_commodityId);
 }
@@ -153,10 +157,7 @@ void CommodityPage::loadMovementsIfMissing() {
 
 void CommodityPage::loadMovements() {
     m_loadAskedFor = commodity();
-    // The ledger takes the answer for the record current now, unless it
-    // changed meanwhile.
-    m_loadFor = m_ledger ? m_ledger->user() : nullptr;
-    m_loadSentAt = m_ledger ? m_ledger->changeCount() : 0;
+    // A read under the ledger's rule: the ledger takes it into its record.
     m_controller->add<WarehouseIOListLoadEvent>(m_commodityId);
 }
 
@@ -203,16 +204,15 @@ void CommodityPage::onState(const WarehouseController::StatePtr &state) {
                 showMySnackbar({QStringLiteral("خطا در دریافت لیست ورود و خروج"), this, MySnackbarType::error});
             return;
         }
-        // The ledger keeps them in the current record's object of the
-        // commodity (the page redraws on its state).
-        WarehouseIOList movements = loaded->result.value();
-        sortNewestFirst(movements);
-        if (m_ledger)
-            m_ledger->add<LedgerCommodityMovementsLoadedEvent>(m_loadFor, id, std::move(movements), m_loadSentAt);
+        // The ledger took the list into the current record's object of the
+        // commodity: the page draws from there.
+        redraw();
         return;
     }
+    // The answers to this page's own changes (the ledger has them from the
+    // controller already, also when the page is gone).
     if (const auto *deleted = stateAs<WarehouseIODeletedState>(state)) {
-        if (deleted->commodityId != id || !isShown())
+        if (!m_movementDeleteGuard.endFor(deleted->request.id) || !isShown())
             return;
         if (deleted->result.isFailure()) {
             showMySnackbar({deleted->result.error(), this, MySnackbarType::error});
@@ -221,36 +221,25 @@ void CommodityPage::onState(const WarehouseController::StatePtr &state) {
         if (m_detail)
             m_detail->close();
         showMySnackbar({QStringLiteral("با موفقیت حذف شد"), this, MySnackbarType::success});
-        if (m_ledger)
-            m_ledger->add<LedgerWarehouseIODeletedEvent>(deleted->result.value(),
-                                                         deleted->madeFor ? deleted->madeFor->wareHouse : nullptr);
         return;
     }
     if (const auto *deleted = stateAs<WarehouseCommodityDeletedState>(state)) {
-        if (deleted->commodityId != id || !m_deleteGuard.isBusy())
+        if (!m_deleteGuard.endFor(deleted->request.id))
             return;
-        m_deleteGuard.end();
         if (deleted->result.isFailure()) {
             if (isShown())
                 showMySnackbar({deleted->result.error(), this, MySnackbarType::error});
             return;
         }
+        if (!isShown())
+            return;
         showMySnackbar({QStringLiteral("با موفقیت حذف شد"), this, MySnackbarType::success});
-        if (m_ledger)
-            m_ledger->add<LedgerCommodityDeletedEvent>(deleted->result.value(),
-                                                       deleted->madeFor ? deleted->madeFor->wareHouse : nullptr);
         if (Navigator *nav = navigator())
             nav->popPage(this);
     }
 }
 
-void CommodityPage::onLedgerState(const std::shared_ptr<const LedgerState> &state) {
-    // A list older than a change was not taken: it is asked again.
-    if (const auto *loaded = stateAs<LedgerCommodityMovementsLoadedState>(state);
-        loaded && loaded->outdated && loaded->commodityId == m_commodityId) {
-        loadMovements();
-        return;
-    }
+void CommodityPage::onLedgerState(const std::shared_ptr<const LedgerState> &) {
     // Every ledger change: the stock and the movements of the current
     // record's commodity, or the page closes when it is gone.
     redraw();
@@ -262,12 +251,8 @@ void CommodityPage::openEditPage() {
     Navigator *nav = navigator();
     if (!nav)
         return;
-    nav->push(new CommodityEditPage(m_commodityId, m_controller, m_ledger), nullptr,
-              [ledger = m_ledger, warehouse = m_ledger && m_ledger->user() ? m_ledger->user()->wareHouse : nullptr](
-                  const std::shared_ptr<Commodity> &edited) {
-                  if (ledger)
-                      ledger->add<LedgerCommodityEditedEvent>(edited, warehouse);
-              });
+    // The controller hands the edit to the ledger.
+    nav->push(new CommodityEditPage(m_commodityId, m_controller, m_ledger));
 }
 
 void CommodityPage::confirmDelete() {
@@ -276,9 +261,11 @@ void CommodityPage::confirmDelete() {
         return;
     QPointer<CommodityPage> self(this);
     showConfirmDialog(commodityDeleteQuestion(current->name), this, QString(), [] {}, [self] {
-        if (self && self->m_deleteGuard.begin())
-            self->m_controller->add<WarehouseCommodityDeleteEvent>(
-                self->m_commodityId, self->m_ledger ? self->m_ledger->user() : nullptr);
+        if (!self)
+            return;
+        const LedgerRequest request = self->changeRequest();
+        if (self->m_deleteGuard.begin(request.id))
+            self->m_controller->add<WarehouseCommodityDeleteEvent>(self->m_commodityId, request);
     });
 }
 
@@ -297,8 +284,9 @@ void CommodityPage::openDetailSheet(int row) {
     const auto current = commodity();
     auto *sheet = new WarehouseIODetailSheet(this, current ? current->name : QString(), movement);
     connect(sheet, &WarehouseIODetailSheet::deleteConfirmed, this, [this, movement] {
-        m_controller->add<WarehouseIODeleteEvent>(movement->commodity, movement->id,
-                                                  m_ledger ? m_ledger->user() : nullptr);
+        const LedgerRequest request = changeRequest();
+        if (m_movementDeleteGuard.begin(request.id))
+            m_controller->add<WarehouseIODeleteEvent>(movement->commodity, movement->id, request);
     });
     m_detail = sheet;
     sheet->open();

@@ -23,10 +23,11 @@ struct WareHouse;
 // One commodity of the warehouse: its stock, its stock movements (loaded
 // once per record of the commodity, then kept in the record by the ledger),
 // buttons for a stock entry and exit, and actions to edit or delete the
-// commodity. Works through the registry's WarehouseController (shared,
-// never closed here) and passes every change the server confirmed to the
-// ledger. It keeps the commodity's id and redraws from the ledger's current
-// record on every ledger change; it closes when the commodity is gone.
+// commodity (or a movement). Works through the registry's
+// WarehouseController (shared, never closed here), which hands every answer
+// to the ledger; the page only shows the outcome of its own requests. It
+// keeps the commodity's id and redraws from the ledger's current record on
+// every ledger change; it closes when the commodity is gone.
 class CommodityPage : public Page {
     Q_OBJECT
 public:
@@ -65,11 +66,12 @@ private:
 
     QString m_commodityId;
     std::weak_ptr<Commodity> m_loadAskedFor;
-    // What the movements' load was sent for: the record and the ledger's
-    // change count then.
-    std::shared_ptr<User> m_loadFor;
-    quint64 m_loadSentAt = 0;
+    // A new request for a change of the ledger's current record.
+    LedgerRequest changeRequest() const;
+
+    // The commodity's delete, and a movement's delete (from its sheet).
     SubmitGuard m_deleteGuard;
+    SubmitGuard m_movementDeleteGuard;
     std::shared_ptr<WarehouseController> m_controller;
     std::shared_ptr<LedgerController> m_ledger;
     LoadingOverlay m_loading;

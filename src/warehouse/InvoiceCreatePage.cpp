@@ -74,13 +74,12 @@ void InvoiceCreatePage::openNewCommodity() {
     if (!nav || !isShown())
         return;
     QPointer<InvoiceCreatePage> self(this);
+    // The page's warehouse controller hands the new commodity to the ledger
+    // (also when this page is gone by then); the picker takes a copy.
     nav->push(new CommodityCreatePage(m_warehouse), nullptr,
-              [self, ledger = m_request.ledger,
-               warehouse = m_request.user ? m_request.user->wareHouse : nullptr](const std::shared_ptr<Commodity> &created) {
+              [self](const std::shared_ptr<Commodity> &created) {
                   if (!created)
                       return;
-                  if (ledger)
-                      ledger->add<LedgerCommodityAddedEvent>(created, warehouse);
                   if (self && self->isShown())
                       self->m_available.insert(self->m_available.begin(), std::make_shared<Commodity>(*created));
               });

@@ -11,12 +11,13 @@ class QCheckBox;
 // party: commodities picked from the warehouse (or created from the picker),
 // a quantity and unit price for each, the description, date, time, an image
 // and a notification SMS. It saves through the opener's
-// TransactionController and closes with the saved BookTransaction; the
-// opener passes it on to the ledger.
+// TransactionController (which hands the answer to the ledger) and closes
+// with the saved BookTransaction.
 //
 // The picker works on copies of the warehouse's commodities, so the page
 // never changes the shared records; a commodity created here goes to the
-// ledger (LedgerCommodityAddedEvent) and to the top of the picker.
+// ledger through the page's WarehouseController, and a copy of it to the top
+// of the picker.
 class InvoiceCreatePage : public InvoicePage {
     Q_OBJECT
 public:

@@ -39,11 +39,12 @@ struct InvoiceShareArgs;
 // picker: a commodity leaves the picker when it becomes a line and comes
 // back at the top, once, when no line holds it any more (a saved invoice
 // may hold it on two lines); an add of a commodity a line holds is refused
-// with the reason, so no commodity is added to the invoice twice. Once the
-// server has saved the invoice the page closes with the saved
-// BookTransaction, whatever the user does next (also on the back action), so
-// the ledger always learns of it; the save is never sent twice: the page is
-// busy from the press until the answer to its own save.
+// with the reason, so no commodity is added to the invoice twice. The
+// opener's TransactionController hands the save's answer to the ledger, also
+// when the page is gone by then; once the server has saved the invoice the
+// page closes with the saved BookTransaction, whatever the user does next
+// (also on the back action). The save is never sent twice: the page is busy
+// from the press until the answer to the id it sent.
 //
 // The page keeps the party's id: the party, the book's currency and the
 // balance line come from the ledger's current record (the request's objects

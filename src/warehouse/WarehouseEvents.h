@@ -3,6 +3,7 @@
 #include "core/records/Commodity.h"
 #include "core/records/Enums.h"
 #include "core/records/User.h"
+#include "home/data/LedgerRequest.h"
 
 #include <QString>
 #include <memory>
@@ -10,6 +11,12 @@
 
 // What the warehouse pages ask of WarehouseController. Texts come as typed;
 // the controller checks and reads them.
+//
+// `request` in the events of a change: what the change is sent for, made by
+// the form at its press (its id is the one the form waits for, and the one
+// the ledger takes); its answer's state carries it back. A request that
+// names no record is made for the ledger's current record when the change is
+// sent.
 struct WarehouseEvent {
     virtual ~WarehouseEvent() = default;
 };
@@ -32,10 +39,11 @@ struct WarehouseInitialStockToggledEvent : WarehouseEvent {
 struct WarehouseCommodityCreateEvent : WarehouseEvent {
     WarehouseCommodityCreateEvent(QString name, QString unit, std::optional<QString> image,
                                   std::optional<QString> description, std::optional<QString> buyPriceText,
-                                  std::optional<QString> sellPriceText, std::optional<QString> quantityText)
+                                  std::optional<QString> sellPriceText, std::optional<QString> quantityText,
+                                  LedgerRequest request = {})
         : name(std::move(name)), unit(std::move(unit)), image(std::move(image)), description(std::move(description)),
           buyPriceText(std::move(buyPriceText)), sellPriceText(std::move(sellPriceText)),
-          quantityText(std::move(quantityText)) {}
+          quantityText(std::move(quantityText)), request(std::move(request)) {}
     const QString name;
     const QString unit;
     const std::optional<QString> image;  // picked file
@@ -43,15 +51,16 @@ struct WarehouseCommodityCreateEvent : WarehouseEvent {
     const std::optional<QString> buyPriceText;
     const std::optional<QString> sellPriceText;
     const std::optional<QString> quantityText;  // opening stock
+    const LedgerRequest request;
 };
 
 struct WarehouseCommodityEditEvent : WarehouseEvent {
     WarehouseCommodityEditEvent(QString name, QString unit, QString description, QString sellPriceText,
                                 std::shared_ptr<Commodity> commodity, std::optional<QString> newImage,
-                                std::optional<QString> keptImageName)
+                                std::optional<QString> keptImageName, LedgerRequest request = {})
         : name(std::move(name)), unit(std::move(unit)), description(std::move(description)),
           sellPriceText(std::move(sellPriceText)), commodity(std::move(commodity)), newImage(std::move(newImage)),
-          keptImageName(std::move(keptImageName)) {}
+          keptImageName(std::move(keptImageName)), request(std::move(request)) {}
     const QString name;
     const QString unit;
     const QString description;
@@ -59,17 +68,17 @@ struct WarehouseCommodityEditEvent : WarehouseEvent {
     const std::shared_ptr<Commodity> commodity;  // as stored
     const std::optional<QString> newImage;       // picked file
     const std::optional<QString> keptImageName;  // stored image still shown
+    const LedgerRequest request;
 };
 
-// `madeFor` in the events below: the user record current when the request
-// was sent; its answer carries it back, to be passed on to the ledger.
 struct WarehouseCommodityDeleteEvent : WarehouseEvent {
-    explicit WarehouseCommodityDeleteEvent(QString commodityId, std::shared_ptr<User> madeFor = nullptr)
-        : commodityId(std::move(commodityId)), madeFor(std::move(madeFor)) {}
+    explicit WarehouseCommodityDeleteEvent(QString commodityId, LedgerRequest request = {})
+        : commodityId(std::move(commodityId)), request(std::move(request)) {}
     const QString commodityId;
-    const std::shared_ptr<User> madeFor;
+    const LedgerRequest request;
 };
 
+// A read of a commodity's movements, under the ledger's rule of reads.
 struct WarehouseIOListLoadEvent : WarehouseEvent {
     explicit WarehouseIOListLoadEvent(QString commodityId) : commodityId(std::move(commodityId)) {}
     const QString commodityId;
@@ -78,23 +87,22 @@ struct WarehouseIOListLoadEvent : WarehouseEvent {
 // A manual stock entry (income) or exit (outcome).
 struct WarehouseIOAddEvent : WarehouseEvent {
     WarehouseIOAddEvent(QString quantityText, QString priceText, QString description,
-                        std::shared_ptr<Commodity> commodity, WarehouseIOType type,
-                        std::shared_ptr<User> madeFor = nullptr)
+                        std::shared_ptr<Commodity> commodity, WarehouseIOType type, LedgerRequest request = {})
         : quantityText(std::move(quantityText)), priceText(std::move(priceText)),
           description(std::move(description)), commodity(std::move(commodity)), type(type),
-          madeFor(std::move(madeFor)) {}
+          request(std::move(request)) {}
     const QString quantityText;
     const QString priceText;
     const QString description;
     const std::shared_ptr<Commodity> commodity;
     const WarehouseIOType type;
-    const std::shared_ptr<User> madeFor;
+    const LedgerRequest request;
 };
 
 struct WarehouseIODeleteEvent : WarehouseEvent {
-    WarehouseIODeleteEvent(QString commodityId, QString movementId, std::shared_ptr<User> madeFor = nullptr)
-        : commodityId(std::move(commodityId)), movementId(std::move(movementId)), madeFor(std::move(madeFor)) {}
+    WarehouseIODeleteEvent(QString commodityId, QString movementId, LedgerRequest request = {})
+        : commodityId(std::move(commodityId)), movementId(std::move(movementId)), request(std::move(request)) {}
     const QString commodityId;
     const QString movementId;
-    const std::shared_ptr<User> madeFor;
+    const LedgerRequest request;
 };

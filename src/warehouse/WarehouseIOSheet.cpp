@@ -99,27 +99,25 @@ void WarehouseIOSheet::submit() {
         close();
         return;
     }
-    if (!m_guard.begin())
+    const LedgerRequest request = m_ledger ? m_ledger->recordRequest() : LedgerRequest::forBook(nullptr, nullptr);
+    if (!m_guard.begin(request.id))
         return;
     m_controller->add<WarehouseIOAddEvent>(m_quantity->text(), m_price->text(), m_description->text(), current,
-                                           m_type, m_ledger ? m_ledger->user() : nullptr);
+                                           m_type, request);
 }
 
 void WarehouseIOSheet::onState(const WarehouseController::StatePtr &state) {
-    // Only the answer to this sheet's own request frees it: the form is
-    // modal, so the one movement add out is its own.
-    if (!m_guard.isBusy())
-        return;
+    // Only the answer to this sheet's own request frees it.
     if (const auto *invalid = stateAs<WarehouseIOInvalidState>(state)) {
-        m_guard.end();
+        if (!m_guard.endFor(invalid->request.id))
+            return;
         if (isOpen())
             showMySnackbar({invalid->message, this, MySnackbarType::error});
         return;
     }
     const auto *added = stateAs<WarehouseIOAddedState>(state);
-    if (!added || added->commodityId != m_commodityId)
+    if (!added || !m_guard.endFor(added->request.id))
         return;
-    m_guard.end();
     if (!isOpen())
         return;
     if (added->result.isFailure()) {

@@ -17,9 +17,10 @@ class QPushButton;
 // unit), price and description, sent to the page's WarehouseController with
 // "ثبت". It keeps the commodity's id and sends the ledger's current object
 // of it. It stays open with its texts on a refused input or a failed
-// request and closes once the movement is saved; the ledger hears of it
-// through the warehouse tab. One press sends one request: the form is busy
-// from the press until the answer to that request.
+// request and closes once the movement is saved; the controller hands the
+// answer to the ledger, also when the sheet is gone by then. One press sends
+// one request: the form is busy from the press until the answer to that
+// request's id.
 class WarehouseIOSheet : public BottomSheet {
     Q_OBJECT
 public:

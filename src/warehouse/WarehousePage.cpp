@@ -109,9 +109,6 @@ WarehousePage::WarehousePage(const HomeTabContext &context, std::shared_ptr<Ware
     connect(m_search, &QLineEdit::textChanged, this, [this] { redraw(); });
     connect(m_list, &QListView::clicked, this, [this](const QModelIndex &index) { openCommodity(index.row()); });
     connect(m_add, &QPushButton::clicked, this, [this] { openCreatePage(); });
-    // The tab lives as long as the shell and listens to the shared
-    // controller once, for its whole life.
-    m_controller->listen(this, [this](const WarehouseController::StatePtr &state) { onState(state); });
     if (ledger())
         ledger()->listen(this, [this](const LedgerController::StatePtr &) { redraw(); });
     redraw();
@@ -130,15 +127,6 @@ void WarehousePage::showUser(const std::shared_ptr<User> &user) {
 
 void WarehousePage::takeFocus() {
     m_search->setFocus(Qt::OtherFocusReason);
-}
-
-void WarehousePage::onState(const WarehouseController::StatePtr &state) {
-    if (const auto *added = stateAs<WarehouseIOAddedState>(state)) {
-        // Every movement added through the shared controller reaches the
-        // ledger here, once.
-        if (added->result.isSuccess() && ledger())
-            ledger()->add<LedgerWarehouseIOAddedEvent>(added->result.value(), added->madeFor);
-    }
 }
 
 void WarehousePage::redraw() {
@@ -172,13 +160,8 @@ void WarehousePage::openCreatePage() {
     Navigator *navigator = Navigator::of(this);
     if (!navigator)
         return;
-    // The ledger hears of the new commodity even when this tab is gone by
-    // then; it ignores a page closed without one.
-    navigator->push(new CommodityCreatePage(m_controller), nullptr,
-                    [ledger = ledger(), warehouse = warehouse()](const std::shared_ptr<Commodity> &created) {
-                        if (ledger)
-                            ledger->add<LedgerCommodityAddedEvent>(created, warehouse);
-                    });
+    // The controller hands the new commodity to the ledger.
+    navigator->push(new CommodityCreatePage(m_controller));
 }
 
 void WarehousePage::resizeEvent(QResizeEvent *event) {

@@ -15,10 +15,9 @@ struct WareHouse;
 // The home shell's warehouse tab: the value of the stock, a search field
 // and the user's commodities; a tapped commodity opens its page, the
 // floating button the new-commodity page. It works with the registry's
-// WarehouseController, which it is given and never closes, and is the one
-// place that hands a stock movement added on a commodity page to the
-// ledger. It redraws from the user record whenever the shell shows it
-// again after the ledger applied a change.
+// WarehouseController, which it is given and never closes (the controller
+// hands every answer to the ledger). It redraws from the user record
+// whenever the shell shows it again after the ledger applied a change.
 class WarehousePage : public HomeTabPage {
     Q_OBJECT
 public:
@@ -31,7 +30,7 @@ public:
 
     // Opens the page of the commodity in the given row.
     void openCommodity(int row);
-    // Opens the new-commodity page; its result goes to the ledger.
+    // Opens the new-commodity page.
     void openCreatePage();
 
     QLabel *stockValueLabel() const { return m_value; }
@@ -46,7 +45,6 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    void onState(const WarehouseController::StatePtr &state);
     void redraw();
     std::shared_ptr<WareHouse> warehouse() const;
     void placeAddButton();

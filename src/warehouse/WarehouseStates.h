@@ -4,6 +4,7 @@
 #include "core/records/Commodity.h"
 #include "core/records/User.h"
 #include "core/records/WarehouseIO.h"
+#include "home/data/LedgerRequest.h"
 
 #include <QString>
 #include <memory>
@@ -14,7 +15,9 @@ using WarehouseIOListResult = Result<WarehouseIOList>;
 
 // What WarehouseController emits. Every state reaches every listener, also
 // one like the state before; the registry's controller is shared, so a page
-// sees the states that other pages caused too.
+// sees the states that other pages caused too. The answer to a change (and
+// a refusal of its input) carries the change's request: a form is freed only
+// by the answer to the id it sent.
 struct WarehouseState {
     virtual ~WarehouseState() = default;
 };
@@ -36,14 +39,20 @@ struct WarehouseMessageState : WarehouseState {
 struct WarehouseUnitMissingState : WarehouseMessageState {
     using WarehouseMessageState::WarehouseMessageState;
 };
-struct WarehouseCommodityCreateInvalidState : WarehouseMessageState {
-    using WarehouseMessageState::WarehouseMessageState;
+// The input of the change `request` was refused; nothing was sent.
+struct WarehouseRefusedState : WarehouseMessageState {
+    WarehouseRefusedState(QString message, LedgerRequest request)
+        : WarehouseMessageState(std::move(message)), request(std::move(request)) {}
+    const LedgerRequest request;
 };
-struct WarehouseCommodityEditInvalidState : WarehouseMessageState {
-    using WarehouseMessageState::WarehouseMessageState;
+struct WarehouseCommodityCreateInvalidState : WarehouseRefusedState {
+    using WarehouseRefusedState::WarehouseRefusedState;
 };
-struct WarehouseIOInvalidState : WarehouseMessageState {
-    using WarehouseMessageState::WarehouseMessageState;
+struct WarehouseCommodityEditInvalidState : WarehouseRefusedState {
+    using WarehouseRefusedState::WarehouseRefusedState;
+};
+struct WarehouseIOInvalidState : WarehouseRefusedState {
+    using WarehouseRefusedState::WarehouseRefusedState;
 };
 
 struct WarehouseInitialStockShownState : WarehouseState {
@@ -52,11 +61,17 @@ struct WarehouseInitialStockShownState : WarehouseState {
 };
 struct WarehouseInitialStockHiddenState : WarehouseState {};
 
-struct WarehouseCommodityUnchangedState : WarehouseState {};
+// The edit `request` changed nothing: nothing was sent.
+struct WarehouseCommodityUnchangedState : WarehouseState {
+    explicit WarehouseCommodityUnchangedState(LedgerRequest request = {}) : request(std::move(request)) {}
+    const LedgerRequest request;
+};
 
 struct WarehouseCommodityResultState : WarehouseState {
-    explicit WarehouseCommodityResultState(CommodityResult result) : result(std::move(result)) {}
+    explicit WarehouseCommodityResultState(CommodityResult result, LedgerRequest request = {})
+        : result(std::move(result)), request(std::move(request)) {}
     const CommodityResult result;
+    const LedgerRequest request;  // the change's
 };
 struct WarehouseCommodityCreatedState : WarehouseCommodityResultState {
     using WarehouseCommodityResultState::WarehouseCommodityResultState;
@@ -65,14 +80,13 @@ struct WarehouseCommodityEditedState : WarehouseCommodityResultState {
     using WarehouseCommodityResultState::WarehouseCommodityResultState;
 };
 struct WarehouseCommodityDeletedState : WarehouseCommodityResultState {
-    WarehouseCommodityDeletedState(QString commodityId, CommodityResult result, std::shared_ptr<User> madeFor = nullptr)
-        : WarehouseCommodityResultState(std::move(result)), commodityId(std::move(commodityId)),
-          madeFor(std::move(madeFor)) {}
+    WarehouseCommodityDeletedState(QString commodityId, CommodityResult result, LedgerRequest request = {})
+        : WarehouseCommodityResultState(std::move(result), std::move(request)), commodityId(std::move(commodityId)) {}
     const QString commodityId;  // the commodity asked to be deleted
-    const std::shared_ptr<User> madeFor;  // the request's
 };
 
-// The movements of one commodity, newest first.
+// The movements of one commodity, newest first: the ledger's own list of
+// them once the read was taken (the loaded one without a ledger).
 struct WarehouseIOListLoadedState : WarehouseState {
     WarehouseIOListLoadedState(QString commodityId, WarehouseIOListResult result)
         : commodityId(std::move(commodityId)), result(std::move(result)) {}
@@ -81,11 +95,11 @@ struct WarehouseIOListLoadedState : WarehouseState {
 };
 
 struct WarehouseIOResultState : WarehouseState {
-    WarehouseIOResultState(QString commodityId, WarehouseIOResult result, std::shared_ptr<User> madeFor = nullptr)
-        : commodityId(std::move(commodityId)), result(std::move(result)), madeFor(std::move(madeFor)) {}
+    WarehouseIOResultState(QString commodityId, WarehouseIOResult result, LedgerRequest request = {})
+        : commodityId(std::move(commodityId)), result(std::move(result)), request(std::move(request)) {}
     const QString commodityId;  // the commodity of the movement
     const WarehouseIOResult result;
-    const std::shared_ptr<User> madeFor;  // the request's
+    const LedgerRequest request;  // the change's
 };
 struct WarehouseIOAddedState : WarehouseIOResultState {
     using WarehouseIOResultState::WarehouseIOResultState;

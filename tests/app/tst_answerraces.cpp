@@ -15,6 +15,8 @@
 #include "home/HomePage.h"
 #include "home/data/LedgerController.h"
 #include "ledger/AccountPartiesListModel.h"
+#include "ledger/BookCreatePage.h"
+#include "ledger/BookEditPage.h"
 #include "ledger/AccountPartiesPage.h"
 #include "ledger/AccountPartyPage.h"
 #include "ledger/PartyTransactionsModel.h"
@@ -27,6 +29,7 @@
 #include <QJsonObject>
 #include <QListView>
 #include <QPushButton>
+#include <QRadioButton>
 
 namespace {
 
@@ -36,7 +39,15 @@ enum class Race {
     bookSwitchAndBack,
     partyGoneWithEditOpen,
     twinEdits,
-    amountsReloadOlderThanAnAdd
+    amountsReloadOlderThanAnAdd,
+    receiptLeftBeforeItsAnswer,
+    editLeftBeforeItsAnswer,
+    deleteAfterAHeldEdit,
+    receiptDeletedElsewhereThenListsLoad,
+    todayChosenThenARefresh,
+    bookCreatedDuringARefresh,
+    bookRenamedDuringARefresh,
+    answerAfterALogout
 };
 
 const QString get = QStringLiteral("GET");
@@ -216,7 +227,9 @@ class AnswerRacesTest : public QObject {
         QTRY_COMPARE(rowOf(page, firstReceipt), -1);
         QVERIFY2(server().answersPending() > 0, "the list was answered before the delete");
 
-        // The list answer, older than the delete, comes now.
+        // The list answer, older than the delete, comes now (it is asked
+        // again, and answered at once).
+        server().clearAnswerDelays();
         server().releaseHeldAnswers();
         QVERIFY(waitForAllAnswers(server()));
         QVERIFY2(rowOf(page, firstReceipt) < 0, "the deleted row came back on the party page");
@@ -408,6 +421,203 @@ class AnswerRacesTest : public QObject {
         QVERIFY2(kept, "the receipt left the ledger's book with the older list");
     }
 
+    // A receipt saved, its form left with the back action before the
+    // answer: the ledger takes it all the same.
+    void receiptLeftBeforeItsAnswer() {
+        home = ui->openHome();
+        QVERIFY(waitForAllAnswers(server()));
+        AccountPartyPage *page = openPartyPage(kian);
+        QVERIFY(page);
+        QVERIFY(waitForAllAnswers(server()));
+        server().delayAnswers(QStringLiteral("POST"), QStringLiteral("book/transaction"), DevServer::untilReleased);
+        QTest::mouseClick(page->receivedButton(), Qt::LeftButton);
+        auto *form = waitForTop<TransactionAddPage>();
+        QVERIFY(form);
+        form->amountField()->setText(QStringLiteral("15000"));
+        QTest::mouseClick(form->saveButton(), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(server().answersPending() > 0, 10'000);
+        ui->navigator()->pop();
+        QTRY_COMPARE(ui->top<AccountPartyPage>(), page);
+
+        server().clearAnswerDelays();
+        server().releaseHeldAnswers();
+        QVERIFY(waitForAllAnswers(server()));
+        QTRY_COMPARE(page->balanceAmount()->text(), QStringLiteral("۱۵,۰۰۰ ریال"));
+    }
+
+    // An edit saved, its page left before the answer: the ledger takes the
+    // new amount.
+    void editLeftBeforeItsAnswer() {
+        home = ui->openHome();
+        QVERIFY(waitForAllAnswers(server()));
+        AccountPartyPage *page = openPartyPage(sara);
+        QVERIFY(page);
+        QTRY_VERIFY(rowOf(page, firstReceipt) >= 0);
+        QVERIFY(waitForAllAnswers(server()));
+        server().delayAnswers(QStringLiteral("PATCH"), QStringLiteral("book/transaction"), DevServer::untilReleased);
+        TransactionEditPage *edit = openEditPage(page, firstReceipt);
+        QVERIFY(edit);
+        edit->amountField()->setText(QStringLiteral("30000"));
+        QTest::mouseClick(edit->saveButton(), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(server().answersPending() > 0, 10'000);
+        ui->navigator()->pop();
+        QTRY_COMPARE(ui->top<AccountPartyPage>(), page);
+
+        server().clearAnswerDelays();
+        server().releaseHeldAnswers();
+        QVERIFY(waitForAllAnswers(server()));
+        const auto held = home->ledger()->user()->activeBook->bookTransactions.find(firstReceipt);
+        QVERIFY(held);
+        QCOMPARE(held->cost, qint64(30'000));
+        QTRY_COMPARE(page->balanceAmount()->text(), QStringLiteral("۴۰,۰۰۰ ریال"));
+    }
+
+    // A receipt's edit is answered after its deletion: the delete takes back
+    // what the ledger held, and the late edit brings nothing back.
+    void deleteAfterAHeldEdit() {
+        home = ui->openHome();
+        QVERIFY(waitForAllAnswers(server()));
+        AccountPartyPage *page = openPartyPage(sara);
+        QVERIFY(page);
+        QTRY_VERIFY(rowOf(page, firstReceipt) >= 0);
+        QVERIFY(waitForAllAnswers(server()));
+        server().delayAnswers(QStringLiteral("PATCH"), QStringLiteral("book/transaction"), DevServer::untilReleased);
+        TransactionEditPage *edit = openEditPage(page, firstReceipt);
+        QVERIFY(edit);
+        edit->amountField()->setText(QStringLiteral("5000"));
+        QTest::mouseClick(edit->saveButton(), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(server().answersPending() > 0, 10'000);
+        ui->navigator()->pop();
+        QTRY_COMPARE(ui->top<AccountPartyPage>(), page);
+
+        TransactionDetailSheet *sheet = openDetails(page, firstReceipt);
+        QVERIFY(sheet);
+        QTest::mouseClick(sheet->deleteButton(), Qt::LeftButton);
+        QVERIFY(confirm());
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !server().requestsTo(QStringLiteral("DELETE"), QStringLiteral("book/transaction")).isEmpty(), 10'000);
+        QTRY_VERIFY_WITH_TIMEOUT(ui->openLayers<TransactionDetailSheet>().isEmpty(), 10'000);
+
+        server().clearAnswerDelays();
+        server().releaseHeldAnswers();
+        QVERIFY(waitForAllAnswers(server()));
+        const auto book = home->ledger()->user()->activeBook;
+        QVERIFY(!book->bookTransactions.contains(firstReceipt));
+        QCOMPARE(book->debtSum, qint64(10'000));
+        QTRY_COMPARE(page->balanceAmount()->text(), QStringLiteral("۱۰,۰۰۰ ریال"));
+    }
+
+    // A receipt deleted on another device: once the book's lists load
+    // again (another book chosen and back), it is gone with its sums.
+    void receiptDeletedElsewhereThenListsLoad() {
+        home = ui->openHome();
+        QVERIFY(waitForAllAnswers(server()));
+        state().removeWhere(state().transactions, [this](const QJsonObject &t) {
+            return t.value(QLatin1String("id")).toString() == firstReceipt;
+        });
+        QVERIFY(selectBook(bookB));
+        QTRY_COMPARE(home->ledger()->user()->activeBook->id, bookB);
+        QVERIFY(waitForAllAnswers(server()));
+        QTRY_VERIFY(ui->openLayers<BookSwitcherSheet>().isEmpty());
+        QVERIFY(selectBook(bookA));
+        QTRY_COMPARE(home->ledger()->user()->activeBook->id, bookA);
+        QVERIFY(waitForAllAnswers(server()));
+        QVERIFY(!home->ledger()->user()->activeBook->bookTransactions.contains(firstReceipt));
+    }
+
+    // "امروز" chosen on the party list, then a refresh: the card keeps
+    // today's totals.
+    void todayChosenThenARefresh() {
+        addReceipt(bookA, kian, 7'000, QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs));
+        home = ui->openHome();
+        QVERIFY(waitForAllAnswers(server()));
+        QRadioButton *today = partyList()->periodButton(DateFilter::today);
+        QVERIFY(today);
+        today->click();
+        QTRY_COMPARE(partyList()->period(), DateFilter::today);
+        QTRY_COMPARE(partyList()->summary().debtValue, qint64(7'000));
+        home->openDestination(Destination::update);
+        QVERIFY(waitForAllAnswers(server()));
+        QCOMPARE(partyList()->period(), DateFilter::today);
+        QTRY_COMPARE(partyList()->summary().debtValue, qint64(7'000));
+    }
+
+    // A book made while a refresh reads: it stays, and stays current.
+    void bookCreatedDuringARefresh() {
+        home = ui->openHome();
+        QVERIFY(waitForAllAnswers(server()));
+        QVERIFY(refreshWithTransactionsHeld() >= 0);
+        home->ledger()->add<LedgerShowNewBookPageEvent>();
+        BookCreatePage *create = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((create = findBookCreatePage()) != nullptr, 10'000);
+        create->nameField()->setText(QStringLiteral("پ"));
+        QTest::mouseClick(create->createButton(), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !server().requestsTo(QStringLiteral("POST"), QStringLiteral("book")).isEmpty(), 10'000);
+        server().clearAnswerDelays();
+        server().releaseHeldAnswers();
+        QVERIFY(waitForAllAnswers(server()));
+        const auto current = home->ledger()->user()->activeBook;
+        QVERIFY(current);
+        QCOMPARE(current->name, QStringLiteral("پ"));
+        QCOMPARE(readActiveBookId(), current->id);
+    }
+
+    // The current book renamed while a refresh reads: the name stays, and
+    // the book stays current.
+    void bookRenamedDuringARefresh() {
+        home = ui->openHome();
+        QVERIFY(waitForAllAnswers(server()));
+        QVERIFY(selectBook(bookB));
+        QTRY_COMPARE(home->ledger()->user()->activeBook->id, bookB);
+        QVERIFY(waitForAllAnswers(server()));
+        QTRY_VERIFY(ui->openLayers<BookSwitcherSheet>().isEmpty());
+        QVERIFY(refreshWithTransactionsHeld() >= 0);
+        BookSwitcherSheet *sheet = home->openBookSwitcher();
+        QVERIFY(sheet);
+        sheet->editBook(findById(home->ledger()->user()->bookList, bookB));
+        auto *edit = waitForTop<BookEditPage>();
+        QVERIFY(edit);
+        edit->nameField()->setText(QStringLiteral("ب تازه"));
+        QTest::mouseClick(edit->saveButton(), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !server().requestsTo(QStringLiteral("PATCH"), QStringLiteral("book")).isEmpty(), 10'000);
+        server().clearAnswerDelays();
+        server().releaseHeldAnswers();
+        QVERIFY(waitForAllAnswers(server()));
+        const auto current = home->ledger()->user()->activeBook;
+        QCOMPARE(current->id, bookB);
+        QCOMPARE(current->name, QStringLiteral("ب تازه"));
+    }
+
+    // A receipt answered after the user logged out: the old record never
+    // becomes current again.
+    void answerAfterALogout() {
+        home = ui->openHome();
+        QVERIFY(waitForAllAnswers(server()));
+        AccountPartyPage *page = openPartyPage(kian);
+        QVERIFY(page);
+        QVERIFY(waitForAllAnswers(server()));
+        const auto ledger = home->ledger();
+        server().delayAnswers(QStringLiteral("POST"), QStringLiteral("book/transaction"), DevServer::untilReleased);
+        QTest::mouseClick(page->receivedButton(), Qt::LeftButton);
+        auto *form = waitForTop<TransactionAddPage>();
+        QVERIFY(form);
+        form->amountField()->setText(QStringLiteral("15000"));
+        QTest::mouseClick(form->saveButton(), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(server().answersPending() > 0, 10'000);
+        ledger->add<LedgerLogoutEvent>();
+        QTRY_VERIFY(!ledger->user());
+        server().clearAnswerDelays();
+        server().releaseHeldAnswers();
+        QVERIFY(waitForAllAnswers(server()));
+        QVERIFY2(!ledger->user(), "an answer after the logout made the old record current again");
+    }
+
+    BookCreatePage *findBookCreatePage() const {
+        return qobject_cast<BookCreatePage *>(home->currentTabPage());
+    }
+
 private Q_SLOTS:
     void init() {
         env = std::make_unique<TestEnvironment>();
@@ -444,6 +654,15 @@ private Q_SLOTS:
         QTest::newRow("party gone with its edit page open") << Race::partyGoneWithEditOpen;
         QTest::newRow("twin answers to two edits") << Race::twinEdits;
         QTest::newRow("amounts reload older than an add") << Race::amountsReloadOlderThanAnAdd;
+        QTest::newRow("a receipt left before its answer") << Race::receiptLeftBeforeItsAnswer;
+        QTest::newRow("an edit left before its answer") << Race::editLeftBeforeItsAnswer;
+        QTest::newRow("a delete after a held edit") << Race::deleteAfterAHeldEdit;
+        QTest::newRow("a receipt deleted elsewhere, then the lists load")
+            << Race::receiptDeletedElsewhereThenListsLoad;
+        QTest::newRow("today chosen, then a refresh") << Race::todayChosenThenARefresh;
+        QTest::newRow("a book made during a refresh") << Race::bookCreatedDuringARefresh;
+        QTest::newRow("a book renamed during a refresh") << Race::bookRenamedDuringARefresh;
+        QTest::newRow("an answer after a logout") << Race::answerAfterALogout;
     }
     void answersInAnyOrder() {
         QFETCH(Race, race);
@@ -466,6 +685,30 @@ private Q_SLOTS:
         case Race::amountsReloadOlderThanAnAdd:
             amountsReloadOlderThanAnAdd();
             break;
+        case Race::receiptLeftBeforeItsAnswer:
+            receiptLeftBeforeItsAnswer();
+            break;
+        case Race::editLeftBeforeItsAnswer:
+            editLeftBeforeItsAnswer();
+            break;
+        case Race::deleteAfterAHeldEdit:
+            deleteAfterAHeldEdit();
+            break;
+        case Race::receiptDeletedElsewhereThenListsLoad:
+            receiptDeletedElsewhereThenListsLoad();
+            break;
+        case Race::todayChosenThenARefresh:
+            todayChosenThenARefresh();
+            break;
+        case Race::bookCreatedDuringARefresh:
+            bookCreatedDuringARefresh();
+            break;
+        case Race::bookRenamedDuringARefresh:
+            bookRenamedDuringARefresh();
+            break;
+        case Race::answerAfterALogout:
+            answerAfterALogout();
+            return;  // no record is left to compare with a fresh load
         }
         if (QTest::currentTestFailed())
             return;

@@ -9,11 +9,13 @@
 // Once all answers of a step are in, each open view must show what a fresh
 // load from the server shows, rows in order: after every step in the first
 // row, at four checkpoints (the book switch, the refresh, the deposit, the
-// end) in the others.
+// end) in the others. NIVARO_SEEDS (e.g. "5-8") runs only some of the
+// seeds.
 
 #include "ui/MoneyField.h"
 #include "ui/LimitedTextEdit.h"
 #include "support/FreshViews.h"
+#include "support/Seeds.h"
 #include "support/ShellWindow.h"
 #include "support/TestEnvironment.h"
 
@@ -236,7 +238,7 @@ private Q_SLOTS:
     void aShopkeepersDay_data() {
         QTest::addColumn<quint32>("seed");
         QTest::addColumn<bool>("everyStep");
-        for (quint32 seed = 1; seed <= 20; ++seed)
+        for (const quint32 seed : chosenSeeds(1, 20))
             QTest::addRow("seed %u", seed) << seed << (seed == 1);
     }
     void aShopkeepersDay() {

@@ -1,7 +1,10 @@
-// BankController against the stand-in server: its checks, what it sends,
-// and the default failure texts of each operation.
+// BankController alone (no ledger) against the stand-in server: its checks,
+// what it sends, and the default failure texts of each operation. What it
+// hands the ledger is tested over the pages (tst_bankpages).
 
 #include "banks/BankController.h"
+#include "core/ServiceRegistry.h"
+#include "home/data/BankRepository.h"
 #include "support/StateRecorder.h"
 #include "support/TestEnvironment.h"
 
@@ -46,7 +49,7 @@ private Q_SLOTS:
     void init() {
         env = std::make_unique<TestEnvironment>();
         user = &env->signIn();
-        controller = makeController<BankController>();
+        controller = makeController<BankController>(serviceRegistry().get<BankRepository>(), nullptr);
         states = std::make_unique<StateRecorder<BankController>>(controller);
     }
     void cleanup() {

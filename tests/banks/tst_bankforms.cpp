@@ -1,8 +1,8 @@
 // Every form of the bank, profile and sign-in screens pressed twice (Enter,
 // then a click before the event loop turns) against a slow stand-in server,
-// with another request of a shared controller answering in between and
-// further presses after that answer: exactly one request of the form
-// reaches the server.
+// with other requests of its controller answering in between (of its own
+// kind where it can be) and further presses after those answers: exactly
+// one request of the form reaches the server.
 
 #include "support/PageWindow.h"
 #include "support/ShellWindow.h"
@@ -79,17 +79,33 @@ class BankFormsTest : public QObject {
 
     int sent(const OpenForm &form) const { return env->server().requestsTo(form.verb, form.path).size(); }
 
-    // A bank page's controller answers a record load meanwhile.
-    static void bankPageLoads(BankPage *page, OpenForm &form) {
+    // True once `controller` has emitted a state of kind S (counted from now,
+    // while `context` lives).
+    template <typename S, typename C>
+    static std::function<bool()> answered(const std::shared_ptr<C> &controller, QObject *context) {
+        auto count = std::make_shared<int>(0);
+        controller->listen(context, [count](const typename C::StatePtr &state) {
+            if (stateAs<S>(state))
+                ++*count;
+        });
+        return [count] { return *count > 0; };
+    }
+
+    // A bank page's controller answers two other changes meanwhile: the
+    // deletion of a record the server does not have, and `refused`, an
+    // answer of the form's own kind to another request (a read would wait
+    // for the form's change to be in).
+    template <typename Refused>
+    static void bankPageAnswersOthers(BankPage *page, OpenForm &form, std::function<void()> sendRefused) {
         const QString bankId = page->bankId();
         auto controller = page->controller();
-        auto loads = std::make_shared<int>(0);
-        controller->listen(page, [loads](const BankController::StatePtr &state) {
-            if (stateAs<BankTransactionsLoadedState>(state))
-                ++*loads;
-        });
-        form.sendOther = [controller, bankId] { controller->add<BankTransactionsLoadEvent>(bankId); };
-        form.otherAnswered = [loads] { return *loads > 0; };
+        const auto deleteAnswered = answered<BankTransactionDeletedState>(controller, page);
+        const auto refusalAnswered = answered<Refused>(controller, page);
+        form.sendOther = [controller, bankId, sendRefused] {
+            controller->add<BankTransactionDeleteEvent>(bankId, QStringLiteral("none"), controller->request());
+            sendRefused();
+        };
+        form.otherAnswered = [deleteAnswered, refusalAnswered] { return deleteAnswered() && refusalAnswered(); };
     }
 
 private Q_SLOTS:
@@ -145,6 +161,13 @@ private Q_SLOTS:
             typeText(page->nameField()->lineEdit(), QStringLiteral("صندوق"));
             typeText(page->balanceField()->lineEdit(), QStringLiteral("1000"));
             open = {page->nameField()->lineEdit(), page->submitButton(), QStringLiteral("POST"), QStringLiteral("bank")};
+            // Another create on its controller, refused before it is sent.
+            auto controller = page->controller();
+            open.sendOther = [controller] {
+                controller->add<BankCreateEvent>(QStringLiteral("صندوق"), QStringLiteral("abc"), QString(),
+                                                 controller->request());
+            };
+            open.otherAnswered = answered<BankBalanceInvalidState>(controller, page);
             break;
         }
         case Form::bankEdit:
@@ -157,6 +180,7 @@ private Q_SLOTS:
             auto *page = shell->top<BankPage>();
             QVERIFY(page);
             QTRY_VERIFY(stateAs<BankTransactionsLoadedState>(page->controller()->state()));
+            auto controller = page->controller();
             if (form == Form::bankEdit) {
                 page->openEditSheet();
                 BankEditSheet *sheet = page->editSheet();
@@ -164,6 +188,11 @@ private Q_SLOTS:
                 sheet->nameField()->setText(QStringLiteral("ملت جاری"));
                 open = {sheet->nameField()->lineEdit(), sheet->saveButton(), QStringLiteral("PATCH"),
                         QStringLiteral("bank")};
+                const std::shared_ptr<Bank> bank = page->bank();
+                bankPageAnswersOthers<BankNameMissingState>(page, open, [controller, bank] {
+                    controller->add<BankEditEvent>(QStringLiteral(" "), bank, QStringLiteral("جاری"),
+                                                   controller->request());
+                });
             } else {
                 page->openForm(BankTransactionType::income);
                 auto *record = shell->top<BankTransactionCreatePage>();
@@ -171,8 +200,14 @@ private Q_SLOTS:
                 typeText(record->amountField()->lineEdit(), QStringLiteral("5000"));
                 open = {record->amountField()->lineEdit(), record->submitButton(), QStringLiteral("POST"),
                         QStringLiteral("bank/transaction")};
+                const QString bankId = page->bankId();
+                bankPageAnswersOthers<BankTransactionInvalidState>(page, open, [controller, bankId] {
+                    controller->add<BankTransactionAddEvent>(bankId, QString(), BankTransactionType::income,
+                                                             QStringLiteral("نقدی"), QString(),
+                                                             QDateTime::currentDateTime(), std::nullopt,
+                                                             controller->request());
+                });
             }
-            bankPageLoads(page, open);
             break;
         }
         case Form::profileEdit: {
@@ -185,6 +220,12 @@ private Q_SLOTS:
             sheet->nameField()->setText(QStringLiteral("نام تازه"));
             open = {sheet->nameField()->lineEdit(), sheet->submitButton(), QStringLiteral("PATCH"),
                     QStringLiteral("user")};
+            // Another edit on the page's controller, refused before it is sent.
+            auto controller = page->controller();
+            open.sendOther = [controller] {
+                controller->add<ProfileEditEvent>(QStringLiteral(" "), QString(), QString(), controller->request());
+            };
+            open.otherAnswered = answered<ProfileInvalidState>(controller, page);
             break;
         }
         case Form::login: {

@@ -1,6 +1,7 @@
 // The bank list, the create page, an account's page with its sheets and the
 // deposit and withdrawal form, inside the home shell against the stand-in
-// server: what they show, what they send and what reaches the ledger.
+// server: what they show, what they send and what reaches the ledger (also
+// when a form is left before its answer, and when answers and reads cross).
 
 #include "ui/MoneyField.h"
 #include "ui/LimitedTextEdit.h"
@@ -12,6 +13,8 @@
 #include "banks/BankListPage.h"
 #include "banks/BankPage.h"
 #include "banks/BankRowPainting.h"
+#include "banks/BankSmsController.h"
+#include "banks/BankSmsPage.h"
 #include "banks/BankTransactionCreatePage.h"
 #include "banks/BankTransactionDetailSheet.h"
 #include "banks/BankTransactionModel.h"
@@ -19,6 +22,13 @@
 #include "banks/TapListView.h"
 #include "core/records/FindById.h"
 #include "home/data/LedgerController.h"
+#include "core/ServiceRegistry.h"
+#include "core/net/ApiClient.h"
+#include "core/storage/LocalRecordStore.h"
+#include "core/storage/Preferences.h"
+#include "ledger/TransactionAddPage.h"
+#include "support/FakeSmsSource.h"
+#include "support/FreshViews.h"
 #include "support/StateRecorder.h"
 #include "support/TestEnvironment.h"
 #include "ui/AppBar.h"
@@ -33,6 +43,32 @@
 #include <QLineEdit>
 #include <QTextDocument>
 #include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+// A page that holds a tab page of the shell on its own.
+class HostPage : public Page {
+    Q_OBJECT
+public:
+    explicit HostPage(QWidget *tab) {
+        auto *layout = new QVBoxLayout(this);
+        layout->addWidget(tab);
+    }
+};
+
+// A change whose form (or the account page under it) is left before the
+// answer.
+enum class LeftChange { create, edit, accountDelete, deposit, depositWithPage, recordDelete };
+
+// A change and a read that cross.
+enum class Crossing { depositDuringRefresh, depositAnsweredAfterRefresh, recordDeleteAnsweredAfterRefresh,
+                      depositDuringRecordsRead };
+
+}  // namespace
+
+Q_DECLARE_METATYPE(LeftChange)
+Q_DECLARE_METATYPE(Crossing)
 
 class BankPagesTest : public QObject {
     Q_OBJECT
@@ -81,6 +117,53 @@ class BankPagesTest : public QObject {
         state.linkBankTransaction(transaction);
         state.transactions.append(transaction);
         return transaction.value(QLatin1String("id")).toString();
+    }
+
+    QString addRecord(const QString &bankId, qint64 cost, const QString &ioType) {
+        DevState &state = env->server().state();
+        const QString id = state.newId();
+        state.bankTransactions.append(QJsonObject{{QStringLiteral("id"), id},
+                                                  {QStringLiteral("user"), account->id},
+                                                  {QStringLiteral("bank"), bankId},
+                                                  {QStringLiteral("cost"), QJsonValue(cost)},
+                                                  {QStringLiteral("ioType"), ioType},
+                                                  {QStringLiteral("date"), DevState::now()}});
+        return id;
+    }
+
+    // Waits until nothing is under way but the answers the server holds.
+    bool settledButHeld() {
+        DevServer &server = env->server();
+        int quietTurns = 0;
+        return QTest::qWaitFor([&] {
+            const int held = server.heldCount();
+            if (ApiClient::requestsUnderWay() != held || server.answersPending() != held) {
+                quietTurns = 0;
+                return false;
+            }
+            return ++quietTurns >= 5;
+        });
+    }
+
+    // Lets every held answer go and waits for all answers: then every open
+    // view must equal a fresh load.
+    void releaseAndCompare(HomePage *home) {
+        env->server().clearAnswerDelays();
+        env->server().releaseHeld();
+        QVERIFY2(waitForAllAnswers(env->server()), "answers were still outstanding");
+        const QString difference = firstViewDifference(*ui, *home);
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
+    }
+
+    // Deletes the record on the account page's row through its detail sheet.
+    bool deleteRecordAt(BankPage *page, int row) {
+        page->openDetails(page->model()->recordAt(row));
+        auto *sheet = ui->openLayer<BankTransactionDetailSheet>(QStringLiteral("bankTransactionDetailSheet"));
+        if (!sheet)
+            return false;
+        sheet->askToDelete();
+        PlatformAlertDialog *confirm = waitForDialog(QStringLiteral("confirmDialog"));
+        return confirm && TestWindow::pressAction(confirm, QStringLiteral("بله"));
     }
 
     BankListPage *bankTab(HomePage *home) {
@@ -134,6 +217,12 @@ private Q_SLOTS:
         ui = std::make_unique<ShellWindow>();
     }
     void cleanup() {
+        // Every answer in (and handed to the ledger) before the program goes.
+        if (env) {
+            env->server().clearAnswerDelays();
+            env->server().releaseHeld();
+            static_cast<void>(waitForAllAnswers(env->server(), 10'000));
+        }
         ui.reset();
         env.reset();
     }
@@ -282,8 +371,9 @@ private Q_SLOTS:
     // ---- an account ----
 
     void depositAndWithdraw() {
-        addBank(QStringLiteral("ملت"), 1'000'000);
+        // Accounts come newest first: ملت, made last, is the first row.
         addBank(QStringLiteral("صندوق"), 200'000);
+        addBank(QStringLiteral("ملت"), 1'000'000);
         HomePage *home = ui->openHome();
         BankListPage *list = bankTab(home);
         BankPage *page = openBankPage(list, 0);
@@ -425,6 +515,21 @@ private Q_SLOTS:
         const std::shared_ptr<User> reloaded = ShellWindow::loadUser();
         QCOMPARE(reloaded->bankBalanceSum, user->bankBalanceSum);
         QCOMPARE(findById(reloaded->bookList, current)->debtSum, user->activeBook->debtSum);
+        // The transaction's own book and party lose the amount, whichever
+        // book is current.
+        const std::shared_ptr<Book> reloadedBook = findById(reloaded->bookList, bookId);
+        QVERIFY(reloadedBook);
+        QCOMPARE(book->debtSum, reloadedBook->debtSum);
+        QCOMPARE(book->claimSum, reloadedBook->claimSum);
+        const std::shared_ptr<AccountParty> party = findById(book->accountPartyList, partyId);
+        const std::shared_ptr<AccountParty> reloadedParty = findById(reloadedBook->accountPartyList, partyId);
+        QVERIFY(party && reloadedParty);
+        QCOMPARE(party->debtSum, reloadedParty->debtSum);
+        QCOMPARE(party->claimSum, reloadedParty->claimSum);
+        QCOMPARE(party->netAmount, reloadedParty->netAmount);
+        QVERIFY(waitForAllAnswers(env->server()));
+        const QString difference = firstViewDifference(*ui, *home);
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
     }
 
     void aRecordWithoutPartyAsksOnlyTheQuestion() {
@@ -568,8 +673,9 @@ private Q_SLOTS:
     }
 
     void deleteTheAccount() {
-        addBank(QStringLiteral("ملت"), 700);
+        // Newest first: ملت is the first row.
         addBank(QStringLiteral("صندوق"), 300);
+        addBank(QStringLiteral("ملت"), 700);
         HomePage *home = ui->openHome();
         BankListPage *list = bankTab(home);
         BankPage *page = openBankPage(list, 0);
@@ -584,6 +690,251 @@ private Q_SLOTS:
         QCOMPARE(home->user()->bankBalanceSum, qint64(300));
         QTRY_COMPARE(list->model()->rowCount(), 1);
         QCOMPARE(list->model()->bankAt(0)->name, QStringLiteral("صندوق"));
+    }
+
+    // The controller hands each answer to the ledger, also when the form
+    // that sent it (or the account page that owns the controller) was left
+    // before the answer: the ledger takes it, and the views equal a fresh
+    // load.
+    void aChangeLeftBeforeItsAnswerReachesTheLedger_data() {
+        QTest::addColumn<LeftChange>("change");
+        QTest::newRow("new account, its page left") << LeftChange::create;
+        QTest::newRow("account edit, the account page left") << LeftChange::edit;
+        QTest::newRow("account deletion, the account page left") << LeftChange::accountDelete;
+        QTest::newRow("deposit, its form left") << LeftChange::deposit;
+        QTest::newRow("deposit, its form and the account page left") << LeftChange::depositWithPage;
+        QTest::newRow("record deletion, the account page left") << LeftChange::recordDelete;
+    }
+    void aChangeLeftBeforeItsAnswerReachesTheLedger() {
+        QFETCH(LeftChange, change);
+        const QString bankId = addBank(QStringLiteral("ملت"), 1'000);
+        addRecord(bankId, 400, QStringLiteral("in"));
+        HomePage *home = ui->openHome();
+        BankListPage *list = bankTab(home);
+        DevServer &server = env->server();
+        QPointer<BankPage> page;
+        if (change != LeftChange::create) {
+            page = openBankPage(list, 0);
+            QVERIFY(page);
+        }
+        const qint64 balance = page ? page->bank()->balance : 0;
+        QVERIFY(waitForAllAnswers(server));
+
+        switch (change) {
+        case LeftChange::create: {
+            server.holdAnswers(QStringLiteral("POST"), QStringLiteral("bank"));
+            list->openCreatePage();
+            auto *create = ui->top<BankCreatePage>();
+            QVERIFY(create);
+            create->nameField()->setText(QStringLiteral("صندوق"));
+            create->balanceField()->setText(QStringLiteral("500"));
+            QTest::mouseClick(create->submitButton(), Qt::LeftButton);
+            break;
+        }
+        case LeftChange::edit: {
+            page->openEditSheet();
+            QVERIFY(page->editSheet());
+            page->editSheet()->nameField()->setText(QStringLiteral("ملت مرکزی"));
+            server.holdAnswers(QStringLiteral("PATCH"), QStringLiteral("bank"));
+            QTest::mouseClick(page->editSheet()->saveButton(), Qt::LeftButton);
+            break;
+        }
+        case LeftChange::accountDelete: {
+            server.holdAnswers(QStringLiteral("DELETE"), QStringLiteral("bank"));
+            page->askToDeleteAccount();
+            PlatformAlertDialog *confirm = waitForDialog(QStringLiteral("confirmDialog"));
+            QVERIFY(confirm);
+            QVERIFY(TestWindow::pressAction(confirm, QStringLiteral("بله")));
+            break;
+        }
+        case LeftChange::deposit:
+        case LeftChange::depositWithPage: {
+            page->openForm(BankTransactionType::income);
+            auto *form = ui->top<BankTransactionCreatePage>();
+            QVERIFY(form);
+            typeText(form->amountField()->lineEdit(), QStringLiteral("250"));
+            server.holdAnswers(QStringLiteral("POST"), QStringLiteral("bank/transaction"));
+            QTest::mouseClick(form->submitButton(), Qt::LeftButton);
+            break;
+        }
+        case LeftChange::recordDelete:
+            server.holdAnswers(QStringLiteral("DELETE"), QStringLiteral("bank/transaction"));
+            QVERIFY(deleteRecordAt(page, 0));
+            break;
+        }
+        QTRY_COMPARE(server.heldCount(), 1);
+
+        // Left with the back action before the answer.
+        if (change == LeftChange::create || change == LeftChange::deposit)
+            ui->navigator()->pop();
+        else
+            ui->navigator()->popThrough(page);
+        if (change == LeftChange::deposit)
+            QTRY_COMPARE(ui->top<BankPage>(), page.data());
+        else
+            QTRY_COMPARE(ui->top<HomePage>(), home);
+        releaseAndCompare(home);
+        if (QTest::currentTestFailed())
+            return;
+
+        const std::shared_ptr<User> user = home->ledger()->user();
+        const std::shared_ptr<Bank> bank = findById(user->bankList, bankId);
+        switch (change) {
+        case LeftChange::create:
+            QCOMPARE(user->bankList.size(), size_t(2));
+            QVERIFY(std::any_of(user->bankList.begin(), user->bankList.end(), [](const std::shared_ptr<Bank> &held) {
+                return held->name == QStringLiteral("صندوق") && held->balance == 500;
+            }));
+            QCOMPARE(list->rowCount(), 2);
+            break;
+        case LeftChange::edit:
+            QCOMPARE(bank->name, QStringLiteral("ملت مرکزی"));
+            break;
+        case LeftChange::accountDelete:
+            QVERIFY(!bank);
+            QCOMPARE(list->rowCount(), 0);
+            break;
+        case LeftChange::deposit:
+        case LeftChange::depositWithPage:
+            QCOMPARE(bank->balance, balance + 250);
+            break;
+        case LeftChange::recordDelete:
+            QCOMPARE(bank->balance, balance - 400);
+            QVERIFY(bank->bankTransactions.empty());
+            break;
+        }
+    }
+
+    // A change and a read cross: a deposit made while a refresh is out, a
+    // deposit or a record deletion answered after a refresh sent meanwhile,
+    // a deposit answered while the account page's records are read. Once all
+    // answers are in, every view equals a fresh load: nothing dropped,
+    // nothing counted twice.
+    void aChangeAndAReadCross_data() {
+        QTest::addColumn<Crossing>("crossing");
+        QTest::newRow("deposit during a refresh") << Crossing::depositDuringRefresh;
+        QTest::newRow("deposit answered after a refresh") << Crossing::depositAnsweredAfterRefresh;
+        QTest::newRow("record deletion answered after a refresh") << Crossing::recordDeleteAnsweredAfterRefresh;
+        QTest::newRow("deposit answered while the records are read") << Crossing::depositDuringRecordsRead;
+    }
+    void aChangeAndAReadCross() {
+        QFETCH(Crossing, crossing);
+        const QString bankId = addBank(QStringLiteral("ملت"), 1'000);
+        addRecord(bankId, 5'000, QStringLiteral("in"));
+        HomePage *home = ui->openHome();
+        BankListPage *list = bankTab(home);
+        DevServer &server = env->server();
+        const QString get = QStringLiteral("GET");
+        const QString users = QStringLiteral("users");
+        const QString records = QStringLiteral("bank/transactions");
+
+        if (crossing == Crossing::depositDuringRecordsRead) {
+            // The page's read of the records is held; a deposit to the
+            // account is sent and answered meanwhile (by another controller
+            // of the program: the page is busy reading).
+            server.holdAnswers(get, records);
+            list->openBank(list->model()->bankAt(0));
+            QPointer<BankPage> page = ui->top<BankPage>();
+            QVERIFY(page);
+            QTRY_COMPARE(server.heldCount(), 1);
+            auto other = makeController<BankController>();
+            StateRecorder<BankController> answers(other);
+            other->add<BankTransactionAddEvent>(bankId, QStringLiteral("300"), BankTransactionType::income,
+                                                QStringLiteral("نقدی"), QString(), QDateTime::currentDateTime(),
+                                                std::nullopt, other->request());
+            QVERIFY(answers.waitFor<BankTransactionAddedState>());
+            QVERIFY(answers.last<BankTransactionAddedState>()->result.isSuccess());
+            releaseAndCompare(home);
+            QVERIFY(page);
+            QVERIFY(page->recordsTaken());
+            QCOMPARE(page->model()->rowCount(), 2);
+            return;
+        }
+
+        BankPage *page = openBankPage(list, 0);
+        QVERIFY(page);
+        QVERIFY(waitForAllAnswers(server));
+        const qsizetype userReads = server.requestsTo(get, users).size();
+        switch (crossing) {
+        case Crossing::depositDuringRefresh:
+            // The refresh's read of the record is held; the deposit is
+            // answered at once.
+            server.holdAnswers(get, users);
+            home->ledger()->add<LedgerRefreshEvent>();
+            QTRY_COMPARE(server.requestsTo(get, users).size(), userReads + 1);
+            QVERIFY(saveForm(page, BankTransactionType::income, QStringLiteral("1000")));
+            break;
+        case Crossing::depositAnsweredAfterRefresh: {
+            // The server has the deposit; its answer is held while a refresh
+            // is asked for.
+            page->openForm(BankTransactionType::income);
+            auto *form = ui->top<BankTransactionCreatePage>();
+            QVERIFY(form);
+            typeText(form->amountField()->lineEdit(), QStringLiteral("1000"));
+            server.holdAnswers(QStringLiteral("POST"), QStringLiteral("bank/transaction"));
+            QTest::mouseClick(form->submitButton(), Qt::LeftButton);
+            QTRY_COMPARE(server.heldCount(), 1);
+            home->ledger()->add<LedgerRefreshEvent>();
+            QVERIFY(settledButHeld());
+            break;
+        }
+        case Crossing::recordDeleteAnsweredAfterRefresh:
+            server.holdAnswers(QStringLiteral("DELETE"), QStringLiteral("bank/transaction"));
+            QVERIFY(deleteRecordAt(page, 0));
+            QTRY_COMPARE(server.heldCount(), 1);
+            home->ledger()->add<LedgerRefreshEvent>();
+            QVERIFY(settledButHeld());
+            break;
+        case Crossing::depositDuringRecordsRead:
+            break;
+        }
+        releaseAndCompare(home);
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(page->recordsTaken());
+        const std::shared_ptr<Bank> bank = findById(home->ledger()->user()->bankList, bankId);
+        QVERIFY(bank);
+        QCOMPARE(page->bank(), bank);
+    }
+
+    // A bank message registered as a party's transaction: the add page's
+    // controller hands the transaction to the ledger (the message page
+    // hands it nothing), also when the add page is left before its answer.
+    // The ledger then holds it once, as a fresh load does.
+    void aRegisteredMessageReachesTheLedgerOnce() {
+        const QString bookId = env->server().state().books.first().value(QLatin1String("id")).toString();
+        const QString partyId = addParty(bookId, QStringLiteral("سارا"));
+        HomePage *home = ui->openHome();
+        QVERIFY(waitForAllAnswers(env->server()));
+        markBankSmsInfoShown();
+        saveSelectedNumbers({QStringLiteral("bank")});
+        auto source = std::make_shared<FakeSmsSource>();
+        source->status = SmsPermissionStatus::granted;
+        source->messages[DeviceSmsKind::inbox] = {
+            DeviceSms{1, QStringLiteral("bank"), QStringLiteral("بانک ملت\nواریز\nمبلغ : 7000")}};
+        auto *messages = new BankSmsPage(HomeTabContext{home->user(), home->ledger(), false},
+                                         makeController<BankSmsController>(
+                                             serviceRegistry().get<LocalRecordStore>(), source));
+        auto *host = new HostPage(messages);
+        ui->navigator()->push(host);
+        QTRY_COMPARE(messages->shownItems().size(), 1);
+
+        env->server().holdAnswers(QStringLiteral("POST"), QStringLiteral("book/transaction"));
+        messages->registerSms(messages->shownItems().first(),
+                              findById(home->ledger()->user()->activeBook->accountPartyList, partyId));
+        QTRY_VERIFY(ui->top<TransactionAddPage>());
+        QTest::mouseClick(ui->top<TransactionAddPage>()->saveButton(), Qt::LeftButton);
+        QTRY_COMPARE(env->server().heldCount(), 1);
+        ui->navigator()->pop();
+        QTRY_COMPARE(ui->top<HostPage>(), host);
+        releaseAndCompare(home);
+        if (QTest::currentTestFailed())
+            return;
+        int held = 0;
+        for (const auto &transaction : home->ledger()->user()->activeBook->bookTransactions)
+            if (transaction && transaction->accountParty == partyId && transaction->cost == 7'000)
+                ++held;
+        QCOMPARE(held, 1);
     }
 };
 

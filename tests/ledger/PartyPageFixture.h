@@ -27,6 +27,9 @@ struct PartyPageFixture {
 
     explicit PartyPageFixture(const QString &currency = QStringLiteral("ریال"), bool withBank = true,
                               const QString &phone = QStringLiteral("09121111111")) {
+        // The controllers hand their answers to the registry's ledger: this
+        // one.
+        serviceRegistry().put(ledger);
         DevState &state = env->server().state();
         bookId = env->addBook(serverUser->id, QStringLiteral("دفتر"), currency);
         partyId = state.newId();

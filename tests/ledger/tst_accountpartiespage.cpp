@@ -147,7 +147,7 @@ private Q_SLOTS:
         AccountPartiesPage *page = openPage();
         StateRecorder<LedgerController> ledger(home->ledger());
         QVERIFY(ledger.waitFor<LedgerTransactionsLoadedState>());
-        QCOMPARE(ledger.countOf<LedgerAccountPartiesLoadedState>(), 1);
+        QTRY_COMPARE(ledger.countOf<LedgerAccountPartiesLoadedState>(), 1);
         QCOMPARE(env->server().requestsTo(QStringLiteral("GET"), QStringLiteral("book/ap")).size(), 1);
         QCOMPARE(page->listMessage(), QStringLiteral("هنوز هیچ طرف حسابی ثبت نشده"));
     }

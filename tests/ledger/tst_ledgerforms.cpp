@@ -84,8 +84,15 @@ private Q_SLOTS:
             typeText(sheet->amountField()->lineEdit(), QStringLiteral("5000"));
             sheet->post(BookTransActionType::income);
             QTest::mouseClick(sheet->debtorButton(), Qt::LeftButton);
-            page->transactionController()->add<TransactionPartyLoadEvent>(data->partyId, data->ledger->request(data->partyId));
-            QVERIFY(transactionStates.waitFor<TransactionPartyLoadedState>());
+            {
+                // Another answer on the same controller meanwhile (a read
+                // would wait for the held change): an add refused, for
+                // another request.
+                auto refused = std::make_shared<TransactionAddEvent>();
+                refused->request = data->ledger->request(data->partyId);
+                page->transactionController()->add(refused);
+            }
+            QVERIFY(transactionStates.waitFor<TransactionInvalidState>());
             sheet->post(BookTransActionType::income);
         } else if (form == "money add") {
             QTest::mouseClick(page->receivedButton(), Qt::LeftButton);
@@ -94,8 +101,15 @@ private Q_SLOTS:
             typeText(add->amountField()->lineEdit(), QStringLiteral("25000"));
             pressEnter(add->amountField()->lineEdit());
             QTest::mouseClick(add->saveButton(), Qt::LeftButton);
-            page->transactionController()->add<TransactionPartyLoadEvent>(data->partyId, data->ledger->request(data->partyId));
-            QVERIFY(transactionStates.waitFor<TransactionPartyLoadedState>());
+            {
+                // Another answer on the same controller meanwhile (a read
+                // would wait for the held change): an add refused, for
+                // another request.
+                auto refused = std::make_shared<TransactionAddEvent>();
+                refused->request = data->ledger->request(data->partyId);
+                page->transactionController()->add(refused);
+            }
+            QVERIFY(transactionStates.waitFor<TransactionInvalidState>());
             pressEnter(add->amountField()->lineEdit());
         }
         // The form's request is in and held; once its answer is let go and

@@ -97,9 +97,11 @@ private Q_SLOTS:
             auto states = std::make_shared<StateRecorder<AccountPartiesController>>(list->controller());
             pressEnter(sheet->nameField()->lineEdit());
             QTest::mouseClick(sheet->submitButton(), Qt::LeftButton);
-            // The list's transaction load answers on the same controller meanwhile.
-            list->controller()->add<AccountPartiesTransactionsLoadEvent>(home->ledger()->request());
-            QVERIFY(states->waitFor<AccountPartiesTransactionsLoadedState>());
+            // Another answer on the same controller meanwhile (a read would
+            // wait for the held change): a nameless party refused, for
+            // another request.
+            list->controller()->add<AccountPartiesAddEvent>(QString(), QString(), home->ledger()->request());
+            QVERIFY(states->waitFor<AccountPartiesInvalidState>());
             QVERIFY(sheet->isOpen());
             pressEnter(sheet->nameField()->lineEdit());
             QTest::mouseClick(sheet->submitButton(), Qt::LeftButton);
@@ -113,9 +115,14 @@ private Q_SLOTS:
             auto states = std::make_shared<StateRecorder<TransactionController>>(page->transactionController());
             pressEnter(edit->amountField()->lineEdit());
             QTest::mouseClick(edit->saveButton(), Qt::LeftButton);
-            // The party page's transaction load answers on the same controller meanwhile.
-            page->transactionController()->add<TransactionPartyLoadEvent>(data->partyId, data->ledger->request(data->partyId));
-            QVERIFY(states->waitFor<TransactionPartyLoadedState>());
+            // Another answer on the same controller meanwhile (a read would
+            // wait for the held change): an add refused, for another request.
+            {
+                auto refused = std::make_shared<TransactionAddEvent>();
+                refused->request = data->ledger->request(data->partyId);
+                page->transactionController()->add(refused);
+            }
+            QVERIFY(states->waitFor<TransactionInvalidState>());
             QCOMPARE(window->top<TransactionEditPage>(), edit);
             edit->save();
             answered = [states] { return states->countOf<TransactionEditedState>() > 0; };
@@ -234,8 +241,13 @@ private Q_SLOTS:
         QVERIFY(TestWindow::pressAction(window->openLayers<PlatformAlertDialog>().value(0), QStringLiteral("بله")));
         QVERIFY(detail->isDeleting());
         QVERIFY(!detail->deleteButton()->isEnabled());
-        page->transactionController()->add<TransactionPartyLoadEvent>(data->partyId, data->ledger->request(data->partyId));
-        QVERIFY(states.waitFor<TransactionPartyLoadedState>());
+        {
+            // Another answer on the same controller meanwhile: an add refused.
+            auto refused = std::make_shared<TransactionAddEvent>();
+            refused->request = data->ledger->request(data->partyId);
+            page->transactionController()->add(refused);
+        }
+        QVERIFY(states.waitFor<TransactionInvalidState>());
         QVERIFY(detail->isDeleting());
         // A second ask while busy: should a question open, it is confirmed.
         detail->askDelete();

@@ -288,12 +288,17 @@ private Q_SLOTS:
         auto *dialog = window->openLayers<PlatformAlertDialog>().value(0);
         QVERIFY(TestWindow::pressAction(dialog, QStringLiteral("خیر")));
         QCOMPARE(data->requests("DELETE", "book/transaction"), 0);
+        // The answer is held: the sheet stays open until it comes (the
+        // opener closes it then).
+        data->env->server().holdAnswers(QStringLiteral("DELETE"), QStringLiteral("book/transaction"));
         QTest::mouseClick(sheet->deleteButton(), Qt::LeftButton);
         QTRY_VERIFY(window->openLayers<PlatformAlertDialog>().size() == 1);
         QVERIFY(TestWindow::pressAction(window->openLayers<PlatformAlertDialog>().value(0), QStringLiteral("بله")));
         QTRY_COMPARE(data->requests("DELETE", "book/transaction"), 1);
-        // The opener closes the sheet; it stays open meanwhile.
         QVERIFY(sheet->isOpen());
+        data->env->server().clearAnswerDelays();
+        data->env->server().releaseHeldAnswers();
+        QVERIFY(waitForAllAnswers(data->env->server()));
     }
 
     // ---- Edit page ----

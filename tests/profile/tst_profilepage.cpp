@@ -1,15 +1,18 @@
 // The profile tab and its edit sheet against the stand-in server: what the
-// page shows, the card number's rewrite, the name check, a saved change and
-// the SMS-credit gauge.
+// page shows, the card number's rewrite, the name check, a saved change
+// (also one whose sheet closed before the answer, or that crossed a
+// refresh) and the SMS-credit gauge.
 
 #include "support/ShellWindow.h"
 
+#include "core/net/ApiClient.h"
 #include "core/storage/Preferences.h"
 #include "core/SmsCreditCounter.h"
 #include "home/data/LedgerController.h"
 #include "profile/ProfileEditDialog.h"
 #include "profile/ProfilePage.h"
 #include "profile/SmsCreditGauge.h"
+#include "support/FreshViews.h"
 #include "support/StateRecorder.h"
 #include "support/TestEnvironment.h"
 #include "ui/CircularProgress.h"
@@ -17,6 +20,15 @@
 
 #include <QLabel>
 #include <QLineEdit>
+
+namespace {
+
+// How a saved change meets the rest of the program before its answer.
+enum class Meeting { sheetClosed, duringRefresh, answeredAfterRefresh };
+
+}  // namespace
+
+Q_DECLARE_METATYPE(Meeting)
 
 class ProfilePageTest : public QObject {
     Q_OBJECT
@@ -30,6 +42,20 @@ class ProfilePageTest : public QObject {
         return qobject_cast<ProfilePage *>(home->currentTabPage());
     }
 
+    // Waits until nothing is under way but the answers the server holds.
+    bool settledButHeld() {
+        DevServer &server = env->server();
+        int quietTurns = 0;
+        return QTest::qWaitFor([&] {
+            const int held = server.heldCount();
+            if (ApiClient::requestsUnderWay() != held || server.answersPending() != held) {
+                quietTurns = 0;
+                return false;
+            }
+            return ++quietTurns >= 5;
+        });
+    }
+
 private Q_SLOTS:
     void init() {
         env = std::make_unique<TestEnvironment>();
@@ -38,6 +64,12 @@ private Q_SLOTS:
         ui = std::make_unique<ShellWindow>();
     }
     void cleanup() {
+        // Every answer in (and handed to the ledger) before the program goes.
+        if (env) {
+            env->server().clearAnswerDelays();
+            env->server().releaseHeld();
+            static_cast<void>(waitForAllAnswers(env->server(), 10'000));
+        }
         ui.reset();
         env.reset();
     }
@@ -184,6 +216,63 @@ private Q_SLOTS:
         // It runs up to its value when shown.
         QCOMPARE(smsCreditCounter::value(), credit);
         QTRY_VERIFY_WITH_TIMEOUT(qAbs(gauge->shownFraction() - fraction) < 1e-9, 10000);
+    }
+
+    // The controller hands the answer to the ledger, also once the sheet
+    // closed; a refresh out while the change is sent or answered takes
+    // nothing older than it. Once all answers are in, the ledger, the page
+    // and the other views equal a fresh load.
+    void aSavedChangeIsNeverLost_data() {
+        QTest::addColumn<Meeting>("meeting");
+        QTest::newRow("sheet closed before the answer") << Meeting::sheetClosed;
+        QTest::newRow("saved during a refresh") << Meeting::duringRefresh;
+        QTest::newRow("answered after a refresh") << Meeting::answeredAfterRefresh;
+    }
+    void aSavedChangeIsNeverLost() {
+        QFETCH(Meeting, meeting);
+        HomePage *home = ui->openHome();
+        ProfilePage *page = profileTab(home);
+        DevServer &server = env->server();
+        QVERIFY(waitForAllAnswers(server));
+        const QString get = QStringLiteral("GET");
+        const QString users = QStringLiteral("users");
+        const qsizetype userReads = server.requestsTo(get, users).size();
+        if (meeting == Meeting::duringRefresh) {
+            server.holdAnswers(get, users);
+            home->ledger()->add<LedgerRefreshEvent>();
+            QTRY_COMPARE(server.requestsTo(get, users).size(), userReads + 1);
+        } else {
+            server.holdAnswers(QStringLiteral("PATCH"), QStringLiteral("user"));
+        }
+        QPointer<ProfileEditDialog> sheet = page->openEditDialog();
+        QVERIFY(sheet);
+        sheet->nameField()->setText(QStringLiteral("مریم"));
+        QTest::mouseClick(sheet->submitButton(), Qt::LeftButton);
+        QTRY_COMPARE(server.requestsTo(QStringLiteral("PATCH"), QStringLiteral("user")).size(), 1);
+        switch (meeting) {
+        case Meeting::sheetClosed:
+            sheet->close();
+            QTRY_VERIFY(!sheet || !sheet->isVisible());
+            break;
+        case Meeting::duringRefresh:
+            QTRY_VERIFY(!sheet || sheet->isClosing());
+            break;
+        case Meeting::answeredAfterRefresh:
+            home->ledger()->add<LedgerRefreshEvent>();
+            QVERIFY(settledButHeld());
+            break;
+        }
+        server.clearAnswerDelays();
+        server.releaseHeld();
+        QVERIFY(waitForAllAnswers(server));
+
+        const std::shared_ptr<User> fresh = ShellWindow::loadUser();
+        QCOMPARE(fresh->name, QStringLiteral("مریم"));
+        QCOMPARE(home->ledger()->user()->name, fresh->name);
+        QCOMPARE(page->nameValue()->text(), fresh->name);
+        QCOMPARE(readUserName(), fresh->name);
+        const QString difference = firstViewDifference(*ui, *home);
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
     }
 };
 

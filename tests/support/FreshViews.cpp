@@ -167,6 +167,8 @@ QString ledgerDifference(const LedgerController &ledger, const FreshLoad &fresh)
     const std::shared_ptr<User> &user = ledger.user();
     if (!user)
         return QStringLiteral("the ledger holds no user record");
+    if (user->name != fresh.user->name)
+        return differs(QStringLiteral("the ledger's user name"), user->name, fresh.user->name);
     const Book &expected = *fresh.book;
     const std::shared_ptr<Book> &book = user->activeBook;
     if (!book)
@@ -234,14 +236,14 @@ QString partyListDifference(AccountPartiesPage *page, const Book &book) {
                                        described(searchParties(query, parties)));
         !d.isEmpty())
         return d;
-    if (page->period() == DateFilter::total) {
-        if (page->summary().debtValue != book.debtSum)
-            return differs(QStringLiteral("the party list's totals card, received"), page->summary().debtValue,
-                           book.debtSum);
-        if (page->summary().claimValue != book.claimSum)
-            return differs(QStringLiteral("the party list's totals card, paid"), page->summary().claimValue,
-                           book.claimSum);
-    }
+    // The totals card shows the chosen period's totals.
+    const BookTotals totals = bookTotals(&book, page->period(), QDateTime::currentDateTime());
+    if (page->summary().debtValue != totals.inSum)
+        return differs(QStringLiteral("the party list's totals card, received"), page->summary().debtValue,
+                       totals.inSum);
+    if (page->summary().claimValue != totals.outSum)
+        return differs(QStringLiteral("the party list's totals card, paid"), page->summary().claimValue,
+                       totals.outSum);
     return {};
 }
 

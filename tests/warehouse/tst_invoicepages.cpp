@@ -16,6 +16,7 @@
 #include "ui/PartyStatusLook.h"
 #include "ui/pdf/PdfSaveDialog.h"
 #include "warehouse/CommodityPickerSheet.h"
+#include "core/ServiceRegistry.h"
 #include "warehouse/InvoiceCreatePage.h"
 #include "warehouse/InvoiceEditPage.h"
 #include "warehouse/InvoiceItemDialog.h"
@@ -55,6 +56,9 @@ class InvoicePagesTest : public QObject {
 
     void setUpBook(const QString &currency) {
         data = std::make_unique<PartyPageFixture>(currency);
+        // The pages' controllers hand their answers to the registry's
+        // ledger: the fixture's is that one.
+        serviceRegistry().put(data->ledger);
         DevState &state = data->env->server().state();
         commodityIds.clear();
         // name, unit, stock, buy price, sell price (Toman)
@@ -353,7 +357,12 @@ private Q_SLOTS:
         QFETCH(QString, price);
         setUpBook(currency);
         InvoiceCreatePage *page = openCreatePage(BookTransActionType(direction));
-        page->openItemSheet(page->available()[size_t(index)]);
+        std::shared_ptr<Commodity> picked;
+        for (const auto &c : page->available())
+            if (c->id == commodityIds.at(index))
+                picked = c;
+        QVERIFY(picked);
+        page->openItemSheet(picked);
         auto *sheet = window->openLayer<InvoiceItemDialog>(QStringLiteral("invoiceItemSheet"));
         QVERIFY(sheet);
         QCOMPARE(sheet->priceField()->text(), price);

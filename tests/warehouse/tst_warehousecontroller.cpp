@@ -1,8 +1,14 @@
 // WarehouseController against the stand-in server: the search, the checks
 // of the commodity forms and of the stock in/out sheet, the exact requests
-// they send, the movement list's order, and deletions.
+// they send, the movement list's order, deletions, and what each change
+// and read hands to the ledger.
 
+#include "core/ServiceRegistry.h"
+#include "core/records/FindById.h"
 #include "core/storage/ImageStore.h"
+#include "home/data/LedgerController.h"
+#include "home/data/UserRepository.h"
+#include "support/Await.h"
 #include "support/StateRecorder.h"
 #include "support/TestEnvironment.h"
 #include "warehouse/WarehouseController.h"
@@ -15,6 +21,14 @@
 
 using OptText = std::optional<QString>;
 Q_DECLARE_METATYPE(OptText)
+
+namespace {
+
+enum class Kind { create, edit, remove, movementAdd, movementRemove };
+
+}  // namespace
+
+Q_DECLARE_METATYPE(Kind)
 
 namespace {
 
@@ -42,6 +56,20 @@ class WarehouseControllerTest : public QObject {
     std::unique_ptr<StateRecorder<WarehouseController>> states;
 
     DevServer &server() { return env->server(); }
+
+    std::shared_ptr<LedgerController> ledger() { return serviceRegistry().get<LedgerController>(); }
+
+    // The ledger holds the user record as the server has it now.
+    void giveLedgerTheRecord() {
+        UserResult loaded = awaitTask(serviceRegistry().get<UserRepository>()->getUser());
+        QVERIFY(loaded.isSuccess());
+        ledger()->setUser(loaded.value());
+    }
+
+    std::shared_ptr<Commodity> heldCommodity(const QString &id) {
+        const auto &held = ledger()->user();
+        return held && held->wareHouse ? findById(held->wareHouse->commodities, id) : nullptr;
+    }
 
     QString pickedImage() {
         const QString path = env->documentsFolder() + QStringLiteral("/../picked.jpg");
@@ -388,6 +416,7 @@ private Q_SLOTS:
         for (int day = 0; day < 3; ++day)
             stored << storeMovement(server(), user->id, id, 1, 100, QStringLiteral("in"), start.addDays(day));
         storeMovement(server(), user->id, other, 1, 100, QStringLiteral("in"), start);
+        giveLedgerTheRecord();
         controller->add<WarehouseIOListLoadEvent>(id);
         QVERIFY(states->waitFor<WarehouseIOListLoadedState>());
         const auto *loaded = states->last<WarehouseIOListLoadedState>();
@@ -397,6 +426,10 @@ private Q_SLOTS:
         for (const auto &movement : loaded->result.value())
             ids << movement->id;
         QCOMPARE(ids, (QStringList{stored[2], stored[1], stored[0]}));
+        // The ledger took the read: the state hands back its own objects.
+        const auto held = heldCommodity(id);
+        QVERIFY(held && held->movements);
+        QCOMPARE(loaded->result.value(), *held->movements);
         QCOMPARE(server().requestsTo(QStringLiteral("GET"), QStringLiteral("warehouse/io")).first().query.queryItemValue(
                      QStringLiteral("id")),
                  id);
@@ -451,6 +484,106 @@ private Q_SLOTS:
             QCOMPARE(deleted->result.value()->id, id);
             QVERIFY(serverCommodity(server(), user->id, id).isEmpty());
             QVERIFY(server().state().stockMovements.isEmpty());
+        }
+    }
+
+    // Every change is begun with the ledger under the request the form sent
+    // and its answer handed in by the controller, success or failure: the
+    // change ends, the state carries the form's id back, and a success
+    // changes the ledger's record (no page is open).
+    void answersReachTheLedger_data() {
+        QTest::addColumn<Kind>("kind");
+        QTest::addColumn<bool>("fails");
+        const QList<std::pair<Kind, const char *>> kinds{{Kind::create, "create"},
+                                                         {Kind::edit, "edit"},
+                                                         {Kind::remove, "delete"},
+                                                         {Kind::movementAdd, "movement add"},
+                                                         {Kind::movementRemove, "movement delete"}};
+        for (const auto &[kind, name] : kinds) {
+            QTest::addRow("%s", name) << kind << false;
+            QTest::addRow("%s refused", name) << kind << true;
+        }
+    }
+    void answersReachTheLedger() {
+        QFETCH(Kind, kind);
+        QFETCH(bool, fails);
+        const QString id = storeCommodity(server(), user->id, {QStringLiteral("پیچ"), 3.5, 100, 150});
+        const QString movementId = storeMovement(server(), user->id, id, 1.5, 100, QStringLiteral("in"),
+                                                 QDateTime::currentDateTime());
+        giveLedgerTheRecord();
+        const auto stored = heldCommodity(id);
+        QVERIFY(stored);
+        const auto held = ledger()->user();
+        const LedgerRequest request = ledger()->recordRequest();
+        const QString verb = kind == Kind::create || kind == Kind::movementAdd ? QStringLiteral("POST")
+                             : kind == Kind::edit                           ? QStringLiteral("PATCH")
+                                                                            : QStringLiteral("DELETE");
+        const QString path = kind == Kind::movementAdd || kind == Kind::movementRemove ? QStringLiteral("warehouse/io")
+                                                                                       : QStringLiteral("commodity");
+        if (fails)
+            server().failNext(verb, path, DevResponse::message(400, QStringLiteral("رد شد")));
+        quint64 answered = 0;
+        switch (kind) {
+        case Kind::create:
+            controller->add<WarehouseCommodityCreateEvent>(QStringLiteral("مهره"), QStringLiteral("عدد"), std::nullopt,
+                                                           std::nullopt, std::nullopt, OptText(QStringLiteral("80")),
+                                                           std::nullopt, request);
+            QVERIFY(states->waitFor<WarehouseCommodityCreatedState>());
+            answered = states->last<WarehouseCommodityCreatedState>()->request.id;
+            break;
+        case Kind::edit:
+            controller->add<WarehouseCommodityEditEvent>(QStringLiteral("پیچ نو"), stored->unit, QString(),
+                                                         QStringLiteral("150"), stored, std::nullopt, std::nullopt,
+                                                         request);
+            QVERIFY(states->waitFor<WarehouseCommodityEditedState>());
+            answered = states->last<WarehouseCommodityEditedState>()->request.id;
+            break;
+        case Kind::remove:
+            controller->add<WarehouseCommodityDeleteEvent>(id, request);
+            QVERIFY(states->waitFor<WarehouseCommodityDeletedState>());
+            answered = states->last<WarehouseCommodityDeletedState>()->request.id;
+            break;
+        case Kind::movementAdd:
+            controller->add<WarehouseIOAddEvent>(QStringLiteral("2"), QStringLiteral("120"), QString(), stored,
+                                                 WarehouseIOType::income, request);
+            QVERIFY(states->waitFor<WarehouseIOAddedState>());
+            answered = states->last<WarehouseIOAddedState>()->request.id;
+            break;
+        case Kind::movementRemove:
+            controller->add<WarehouseIODeleteEvent>(id, movementId, request);
+            QVERIFY(states->waitFor<WarehouseIODeletedState>());
+            answered = states->last<WarehouseIODeletedState>()->request.id;
+            break;
+        }
+        QCOMPARE(answered, request.id);
+        // The ledger handles the answer in its turn.
+        QTRY_VERIFY(!ledger()->hasChangesOut());
+        QCOMPARE(ledger()->user(), held);
+        const auto after = heldCommodity(id);
+        if (fails) {
+            QCOMPARE(held->wareHouse->commodities.size(), size_t(1));
+            QVERIFY(after);
+            QCOMPARE(after->name, QStringLiteral("پیچ"));
+            QCOMPARE(after->amount, 3.5);
+            return;
+        }
+        switch (kind) {
+        case Kind::create:
+            QCOMPARE(held->wareHouse->commodities.size(), size_t(2));
+            QCOMPARE(held->wareHouse->commodities.front()->name, QStringLiteral("مهره"));
+            break;
+        case Kind::edit:
+            QCOMPARE(after->name, QStringLiteral("پیچ نو"));
+            break;
+        case Kind::remove:
+            QVERIFY(!after);
+            break;
+        case Kind::movementAdd:
+            QCOMPARE(after->amount, 5.5);
+            break;
+        case Kind::movementRemove:
+            QCOMPARE(after->amount, 2.0);
+            break;
         }
     }
 };

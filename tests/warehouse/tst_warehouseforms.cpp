@@ -1,10 +1,12 @@
 // Every warehouse form that sends, pressed twice before the event loop
 // turns (Enter, then a click) and once more after another request of the
-// same controller has answered: exactly one request of the form reaches the
-// stand-in server, and the stock moves once.
+// same kind on the same controller has answered: exactly one request of the
+// form reaches the stand-in server, the stock moves once, and the ledger
+// takes it once.
 
 #include "ui/LimitedTextEdit.h"
 #include "warehouse/CommodityListModel.h"
+#include "support/FreshViews.h"
 #include "support/ShellWindow.h"
 
 #include "core/records/User.h"
@@ -96,6 +98,8 @@ private Q_SLOTS:
     }
     void cleanup() {
         server().releaseHeld();
+        // Every answer in (the ledger's too) before the program goes.
+        QVERIFY(waitForAllAnswers(server()));
         ui.reset();
         env.reset();
     }
@@ -229,12 +233,39 @@ private Q_SLOTS:
             }
             edit = page->descriptionField();
             button = page->saveButton();
-            otherRequest = [&] { transactions->add<TransactionPartyLoadEvent>(partyId); };
-            otherAnswered = [&] { return transactionStates->countOf<TransactionPartyLoadedState>() > 0; };
+            // An add without an amount, refused at once under its own id.
+            otherRequest = [&] {
+                auto refused = std::make_shared<TransactionAddEvent>();
+                refused->partyId = partyId;
+                refused->request = ledger->request(partyId);
+                transactions->add(std::move(refused));
+            };
+            otherAnswered = [&] { return transactionStates->countOf<TransactionInvalidState>() > 0; };
         }
-        if (!otherRequest) {
-            otherRequest = [&] { warehouse->add<WarehouseIOListLoadEvent>(other); };
-            otherAnswered = [&] { return warehouseStates.countOf<WarehouseIOListLoadedState>() > 0; };
+        // The same kind of answer for another request: a refused input,
+        // answered while the form's own request is held.
+        const auto otherCommodity = ledgerlookup::commodity(ledger.get(), other);
+        QVERIFY(otherCommodity);
+        if (!otherRequest && form == Form::commodityCreate) {
+            otherRequest = [&] {
+                warehouse->add<WarehouseCommodityCreateEvent>(QString(), QStringLiteral("عدد"), std::nullopt,
+                                                              std::nullopt, std::nullopt, std::nullopt, std::nullopt,
+                                                              ledger->recordRequest());
+            };
+            otherAnswered = [&] { return warehouseStates.countOf<WarehouseCommodityCreateInvalidState>() > 0; };
+        } else if (!otherRequest && form == Form::commodityEdit) {
+            otherRequest = [&] {
+                warehouse->add<WarehouseCommodityEditEvent>(QString(), otherCommodity->unit, QString(), QString(),
+                                                            otherCommodity, std::nullopt, std::nullopt,
+                                                            ledger->recordRequest());
+            };
+            otherAnswered = [&] { return warehouseStates.countOf<WarehouseCommodityEditInvalidState>() > 0; };
+        } else if (!otherRequest) {
+            otherRequest = [&] {
+                warehouse->add<WarehouseIOAddEvent>(QString(), QString(), QString(), otherCommodity,
+                                                    WarehouseIOType::income, ledger->recordRequest());
+            };
+            otherAnswered = [&] { return warehouseStates.countOf<WarehouseIOInvalidState>() > 0; };
         }
         QVERIFY(edit && button);
         ui->settle();
@@ -267,9 +298,11 @@ private Q_SLOTS:
         QCOMPARE(serverStock(id), stockAfter);
         if (form == Form::commodityCreate)
             QCOMPARE(server().state().commodities.size(), qsizetype(3));
-        // The invoice pages hand their result to the opener (none here).
-        if (form != Form::invoiceCreate && form != Form::invoiceEdit)
-            QTRY_COMPARE(ledgerlookup::commodity(ledger.get(), id)->amount, stockAfter);
+        // The controller handed the answer to the ledger (no opener here).
+        QTRY_VERIFY(!ledger->hasChangesOut());
+        QCOMPARE(ledgerlookup::commodity(ledger.get(), id)->amount, stockAfter);
+        if (form == Form::commodityCreate)
+            QCOMPARE(ledger->user()->wareHouse->commodities.size(), size_t(3));
     }
 };
 

@@ -4,6 +4,7 @@
 
 #include "ui/MoneyField.h"
 #include "ui/LimitedTextEdit.h"
+#include "support/FreshViews.h"
 #include "support/ShellWindow.h"
 
 #include "core/records/User.h"
@@ -85,6 +86,8 @@ private Q_SLOTS:
         ui = std::make_unique<ShellWindow>();
     }
     void cleanup() {
+        // Every answer in (the ledger's too) before the program goes.
+        QVERIFY(waitForAllAnswers(server()));
         ui.reset();
         env.reset();
     }
@@ -165,7 +168,8 @@ private Q_SLOTS:
         tab = warehouseTab(home);
         // 0.2 x 6,172,839 + 3 x 100 = 1,234,867.8, truncated.
         QCOMPARE(tab->stockValueLabel()->text(), QStringLiteral("۱,۲۳۴,۸۶۷"));
-        QCOMPARE(shownNames(tab), (QStringList{QStringLiteral("پارچه"), QStringLiteral("دکمه")}));
+        // Newest first, as the server lists them.
+        QCOMPARE(shownNames(tab), (QStringList{QStringLiteral("دکمه"), QStringLiteral("پارچه")}));
 
         tab->searchField()->setText(QStringLiteral("گلابی"));
         QTRY_VERIFY(tab->emptyLabel()->isVisible());
@@ -209,7 +213,9 @@ private Q_SLOTS:
         QTRY_COMPARE(page->stockLabel()->text(), QStringLiteral("موجودی : ۱.۵ عدد"));
         QTest::qWait(100);
         QCOMPARE(ledger.countOf<LedgerWarehouseIOAddedState>(), 1);
-        QCOMPARE(page->model()->rowCount(), 1);
+        // The page's movements read, when it was out during the add, is
+        // asked again and brings the new row.
+        QTRY_COMPARE(page->model()->rowCount(), 1);
         QCOMPARE(page->model()->movementAt(0)->lineTotal, qint64(750));
         QCOMPARE(home->user()->wareHouse->commodities.front()->amount, 1.5);
 

@@ -42,6 +42,15 @@ struct RemoteCallOptions {
     bool decodeOffThread = false;
 };
 
+// The options of a list answer: parsed and decoded on a worker thread, so
+// that however long the list, the user-interface thread only takes the
+// result.
+inline RemoteCallOptions listCallOptions() {
+    RemoteCallOptions options;
+    options.decodeOffThread = true;
+    return options;
+}
+
 // Body decoders for remoteCall.
 namespace decode {
 

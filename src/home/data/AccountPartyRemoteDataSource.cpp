@@ -7,7 +7,7 @@ AccountPartyRemoteDataSource::AccountPartyRemoteDataSource(std::shared_ptr<ApiCl
 
 QCoro::Task<AccountPartyList> AccountPartyRemoteDataSource::getBookParties(const QString &bookId) {
     co_return co_await remoteCall(m_client, ApiRequest::get(QStringLiteral("book/ap")).withQuery(QStringLiteral("id"), bookId),
-                                  decode::reversedList(&AccountParty::fromJson));
+                                  decode::reversedList(&AccountParty::fromJson), listCallOptions());
 }
 
 QCoro::Task<std::shared_ptr<AccountParty>> AccountPartyRemoteDataSource::createAccountParty(QString name,
@@ -41,7 +41,7 @@ QCoro::Task<std::shared_ptr<AccountParty>> AccountPartyRemoteDataSource::deleteA
 QCoro::Task<AccountPartyNoteList> AccountPartyRemoteDataSource::getNotes(QString partyId) {
     return remoteCall(
         m_client, ApiRequest::get(QStringLiteral("accountParty/note")).withQuery(QStringLiteral("id"), partyId),
-        decode::reversedList(&AccountPartyNote::fromJson));
+        decode::reversedList(&AccountPartyNote::fromJson), listCallOptions());
 }
 
 QCoro::Task<std::shared_ptr<AccountPartyNote>> AccountPartyRemoteDataSource::addNote(QString partyId, QString dateText,

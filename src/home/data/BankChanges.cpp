@@ -4,6 +4,8 @@
 #include "core/records/MoneyUnits.h"
 #include "home/data/TransactionEffects.h"
 #include "home/data/TransactionOrder.h"
+#include "home/data/HeldObjects.h"
+#include "home/data/TransactionChanges.h"
 
 std::shared_ptr<Bank> bankOf(const User &user, const BookTransaction &transaction) {
     return transaction.bank ? findById(user.bankList, *transaction.bank) : nullptr;
@@ -94,31 +96,37 @@ std::optional<qint64> addBankRecord(User *user, Bank &bank, std::shared_ptr<Bank
 }
 
 void deleteBankRecord(User &user, const BankTransaction &record) {
-    const auto bank = findById(user.bankList, record.bank);
-    if (bank) {
-        // Taking the record back: an income leaves the balance, an outcome returns.
-        const bool income = record.ioType == BankTransactionType::income;
-        const qint64 change = income ? negateMoney(record.cost) : record.cost;
-        const qint64 balance = addMoney(bank->balance, change);
-        user.bankBalanceSum = bankTotalAfter(user.bankBalanceSum, bank->balance, balance);
-        bank->balance = balance;
-    }
-
+    // The record of a book's transaction goes with that transaction, by the
+    // transaction delete: the sums of its own book and party (whichever
+    // book is current), its bank's balance and its record.
     if (const auto &linked = record.bookTransaction) {
-        if (const auto book = findById(user.bookList, linked->book)) {
-            if (user.activeBook && user.activeBook->id == book->id) {
-                Book &current = *user.activeBook;
-                applyTransactionToBook(current, linked->cost, linked, true);
-                if (record.accountPartyId) {
-                    if (const auto party = findById(current.accountPartyList, *record.accountPartyId))
-                        applyTransactionToParty(*party, *linked, true);
-                }
-            } else {
-                book->bookTransactions.removeAll(linked->id);
-            }
+        const auto book = findById(user.bookList, linked->book);
+        const auto held = book ? book->bookTransactions.find(linked->id) : nullptr;
+        if (held) {
+            const BookTransaction copy = *held;
+            deleteTransaction(user, *book, copy);
+            // A transaction that named no bank left the balance alone.
+            if (copy.bank && *copy.bank == record.bank)
+                return;
         }
     }
+    const auto bank = findById(user.bankList, record.bank);
+    if (!bank)
+        return;
+    // Taking the record back: an income leaves the balance, an outcome
+    // returns. The ledger's own record of that id, when it holds one.
+    const auto heldRecord = findById(bank->bankTransactions, record.id);
+    const BankTransaction &taken = heldRecord ? *heldRecord : record;
+    const bool income = taken.ioType == BankTransactionType::income;
+    const qint64 change = income ? negateMoney(taken.cost) : taken.cost;
+    const qint64 balance = addMoney(bank->balance, change);
+    user.bankBalanceSum = bankTotalAfter(user.bankBalanceSum, bank->balance, balance);
+    bank->balance = balance;
+    removeAllById(bank->bankTransactions, record.id);
+}
 
-    if (bank)
-        removeAllById(bank->bankTransactions, record.id);
+void takeLoadedBankRecords(Bank &bank, const BankTransactionList &loaded) {
+    BankTransactionList records = loaded;
+    keepObjects(records, [&bank](const QString &id) { return findById(bank.bankTransactions, id); });
+    bank.bankTransactions = std::move(records);
 }

@@ -46,3 +46,7 @@ std::optional<qint64> addBankRecord(User *user, Bank &bank, std::shared_ptr<Bank
 // Takes a bank record back: from its bank's balance and list, the totals,
 // and its linked book transaction from that book.
 void deleteBankRecord(User &user, const BankTransaction &record);
+
+// A bank's loaded records, newest first, as a fresh load shows them; held
+// objects stay.
+void takeLoadedBankRecords(Bank &bank, const BankTransactionList &loaded);

@@ -5,7 +5,7 @@
 BankRemoteDataSource::BankRemoteDataSource(std::shared_ptr<ApiClient> client) : m_client(std::move(client)) {}
 
 QCoro::Task<BankList> BankRemoteDataSource::getBanks() {
-    co_return co_await remoteCall(m_client, ApiRequest::get(QStringLiteral("bank")), decode::list(&Bank::fromJson));
+    co_return co_await remoteCall(m_client, ApiRequest::get(QStringLiteral("bank")), decode::list(&Bank::fromJson), listCallOptions());
 }
 
 QCoro::Task<std::shared_ptr<Bank>> BankRemoteDataSource::createBank(QString name, QString description,
@@ -35,7 +35,7 @@ QCoro::Task<std::shared_ptr<Bank>> BankRemoteDataSource::deleteBank(QString bank
 QCoro::Task<BankTransactionList> BankRemoteDataSource::getBankTransactions(QString bankId) {
     return remoteCall(
         m_client, ApiRequest::get(QStringLiteral("bank/transactions")).withQuery(QStringLiteral("id"), bankId),
-        decode::reversedList(&BankTransaction::fromJson));
+        decode::reversedList(&BankTransaction::fromJson), listCallOptions());
 }
 
 QCoro::Task<std::shared_ptr<BankTransaction>> BankRemoteDataSource::addBankTransaction(

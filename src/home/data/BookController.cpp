@@ -3,11 +3,15 @@
 #include "core/records/Book.h"
 #include "core/storage/Preferences.h"
 #include "core/ServiceRegistry.h"
+#include "home/data/LedgerController.h"
 
-BookController::BookController() : BookController(serviceRegistry().get<BookRepository>()) {}
+BookController::BookController()
+    : BookController(serviceRegistry().get<BookRepository>(),
+                     serviceRegistry().has<LedgerController>() ? serviceRegistry().get<LedgerController>() : nullptr) {}
 
-BookController::BookController(std::shared_ptr<BookRepository> repository)
-    : Controller(std::make_shared<BookInitialState>()), m_repository(std::move(repository)) {
+BookController::BookController(std::shared_ptr<BookRepository> repository, std::shared_ptr<LedgerController> ledger)
+    : Controller(std::make_shared<BookInitialState>()), m_repository(std::move(repository)),
+      m_ledger(std::move(ledger)) {
     on<BookCreateEvent>(&BookController::onCreate);
     on<BookEditEvent>(&BookController::onEdit);
     on<BookDeleteEvent>(&BookController::onDelete);
@@ -17,36 +21,54 @@ bool isUnchangedBookEdit(const Book &book, const QString &name, const QString &d
     return currency == book.bookCurrency && description.trimmed() == book.description.trimmed() && name == book.name;
 }
 
+LedgerRequest BookController::begun(const LedgerRequest &request) {
+    if (!m_ledger)
+        return request;
+    return m_ledger->beginChange(request.isMade() ? request : m_ledger->recordRequest());
+}
+
 QCoro::Task<> BookController::onCreate(std::shared_ptr<const BookCreateEvent> event) {
     if (event->name.trimmed().isEmpty()) {
-        emitNew<BookInvalidState>(emptyNameMessage());
+        emitNew<BookInvalidState>(emptyNameMessage(), event->request);
         co_return;
     }
     emitNew<BookBusyState>();
+    const LedgerRequest request = begun(event->request);
     BookResult result = co_await m_repository->createBook(currencyWord(event->currency), event->description.trimmed(),
                                                           event->name.trimmed());
-    emitNew<BookCreatedState>(std::move(result));
+    if (m_ledger)
+        m_ledger->answer(ledgerAnswer<LedgerBookCreatedEvent>(request.id, result.isSuccess() ? result.value() : nullptr,
+                                                           request.user));
+    emitNew<BookCreatedState>(std::move(result), request);
 }
 
 QCoro::Task<> BookController::onEdit(std::shared_ptr<const BookEditEvent> event) {
     if (!event->book)
         co_return;
     if (isUnchangedBookEdit(*event->book, event->name, event->description, event->currency)) {
-        emitNew<BookUnchangedState>();
+        emitNew<BookUnchangedState>(event->request);
         co_return;
     }
     if (event->name.trimmed().isEmpty()) {
-        emitNew<BookInvalidState>(emptyNameMessage());
+        emitNew<BookInvalidState>(emptyNameMessage(), event->request);
         co_return;
     }
+    const LedgerRequest request = begun(event->request);
     // No busy state: the edit page keeps its button while the request runs.
     BookResult result = co_await m_repository->editBook(event->book->id, currencyWord(event->currency),
                                                         event->description.trimmed(), event->name.trimmed());
-    emitNew<BookEditedState>(std::move(result));
+    if (m_ledger)
+        m_ledger->answer(ledgerAnswer<LedgerBookEditedEvent>(request.id, result.isSuccess() ? result.value() : nullptr,
+                                                          request.user));
+    emitNew<BookEditedState>(std::move(result), request);
 }
 
 QCoro::Task<> BookController::onDelete(std::shared_ptr<const BookDeleteEvent> event) {
     emitNew<BookBusyState>();
+    const LedgerRequest request = begun(event->request);
     BookResult result = co_await m_repository->deleteBook(event->bookId);
-    emitNew<BookDeletedState>(std::move(result));
+    if (m_ledger)
+        m_ledger->answer(ledgerAnswer<LedgerBookDeletedEvent>(request.id, request.user,
+                                                           result.isSuccess() ? result.value() : nullptr));
+    emitNew<BookDeletedState>(std::move(result), request);
 }

@@ -15,6 +15,8 @@
 #include "home/data/WarehouseChanges.h"
 
 #include <QCoro/QCoroFuture>
+#include <QCoro/QCoroSignal>
+#include "core/StateNotifier.h"
 #include <QStringList>
 #include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
@@ -23,6 +25,10 @@
 std::shared_ptr<User> LedgerController::recordFor(const std::shared_ptr<User> &named) {
     if (!named)
         return nullptr;
+    // A record of a session that ended never becomes current again.
+    for (const std::weak_ptr<User> &gone : m_loggedOut)
+        if (gone.lock() == named)
+            return nullptr;
     if (!m_user)
         m_user = named;
     return survivorOf(named);
@@ -52,9 +58,7 @@ LedgerRequest LedgerController::request(const QString &partyId, const QString &b
     if (m_user)
         book = bookId.isEmpty() ? m_user->activeBook : findById(m_user->bookList, bookId);
     LedgerRequest made = LedgerRequest::forBook(m_user, book, partyId);
-    if (book)
-        made.sentAt = changesOf(book->id).count();
-    else
+    if (!book)
         made.bookId = bookId;
     return made;
 }
@@ -68,26 +72,12 @@ LedgerController::Target LedgerController::targetOf(const LedgerRequest &request
     return {user, findById(user->bookList, request.bookId)};
 }
 
-bool LedgerController::changeBook(const Target &target, std::function<bool(User &, Book &)> change) {
+bool LedgerController::changeBook(const Target &target, const std::function<bool(User &, Book &)> &change) {
+    if (!change(*target.user, *target.book))
+        return false;
     // A change may move a party's time: the book's party list keeps its
     // order (the one a fresh load shows).
-    std::function<bool(User &, Book &)> apply = [change](User &user, Book &book) {
-        const bool changed = change(user, book);
-        if (changed)
-            keepPartiesNewestFirst(book.accountPartyList);
-        return changed;
-    };
-    if (!apply(*target.user, *target.book))
-        return false;
-    ++m_recordChanges;
-    if (!m_refreshLogs.empty()) {
-        Replay replay = [bookId = target.book->id, apply](User &user) {
-            if (const auto book = findById(user.bookList, bookId))
-                apply(user, *book);
-        };
-        for (const auto &log : m_refreshLogs)
-            log->push_back(replay);
-    }
+    keepPartiesNewestFirst(target.book->accountPartyList);
     return true;
 }
 
@@ -96,17 +86,51 @@ void LedgerController::orderParties(User &user) {
         keepPartiesNewestFirst(user.activeBook->accountPartyList);
 }
 
-bool LedgerController::changeUser(const std::shared_ptr<User> &user, std::function<bool(User &)> apply) {
-    if (!apply(*user))
-        return false;
-    ++m_recordChanges;
-    replayOnRefresh([apply](User &record) { apply(record); });
-    return true;
+LedgerRequest LedgerController::recordRequest() const {
+    return LedgerRequest::forBook(m_user, nullptr);
 }
 
-void LedgerController::replayOnRefresh(const Replay &replay) {
-    for (const auto &log : m_refreshLogs)
-        log->push_back(replay);
+LedgerRequest LedgerController::beginChange(LedgerRequest request) {
+    if (request.id == 0)
+        request.id = nextLedgerRequestId();
+    m_changesOut.insert(request.id);
+    ++m_changeCount;
+    return request;
+}
+
+void LedgerController::endChange(quint64 id) {
+    // Every answer of a change moves the count, also one whose change was
+    // not begun here: a read out meanwhile is asked again.
+    ++m_changeCount;
+    if (id == 0 || !m_changesOut.remove(id))
+        return;
+    // The reads waiting go on now (the change's answer is applied).
+    if (m_changesOut.isEmpty())
+        Q_EMIT static_cast<StateNotifier *>(m_changesInNotifier.get())->emitted(nullptr);
+}
+
+QCoro::Task<> LedgerController::changesIn() {
+    co_await qCoro(static_cast<StateNotifier *>(m_changesInNotifier.get()), &StateNotifier::emitted);
+}
+
+QCoro::Task<bool> LedgerController::read(ReadFetch fetch) {
+    const quint64 session = m_session;
+    for (;;) {
+        while (!m_changesOut.isEmpty() && session == m_session)
+            co_await changesIn();
+        if (session != m_session)
+            co_return false;
+        const quint64 sentAt = m_changeCount;
+        const EventPtr answer = co_await fetch();
+        if (session != m_session || !answer)
+            co_return false;
+        if (sentAt == m_changeCount) {
+            dispatch(answer);
+            co_return true;
+        }
+        // A change began or ended while the read was out: what it read may
+        // lack that change or hold part of it. Asked again.
+    }
 }
 
 std::shared_ptr<WareHouse> LedgerController::warehouseFor(const std::shared_ptr<WareHouse> &named) {
@@ -132,11 +156,13 @@ LedgerController::LedgerController(std::shared_ptr<UserRepository> users,
       m_users(std::move(users)),
       m_parties(std::move(parties)),
       m_transactions(std::move(transactions)) {
+    m_changesInNotifier = std::make_unique<StateNotifier>();
     registerHandlers();
 }
 
 void LedgerController::registerHandlers() {
     on(&LedgerController::onRefresh);
+    on(&LedgerController::onRefreshTaken);
     on(&LedgerController::onNewUserCheck);
     on(&LedgerController::onDashboardTutorial);
     on(&LedgerController::onDrawerTutorial);
@@ -178,91 +204,60 @@ QCoro::Task<> LedgerController::onRefresh(std::shared_ptr<const LedgerRefreshEve
     const auto users = m_users;
     const auto partyRepository = m_parties;
     const auto transactionRepository = m_transactions;
-    // The changes applied while this refresh runs: an answer that came
-    // between its reads may be missing from what it read.
-    const auto applied = std::make_shared<std::vector<Replay>>();
-    m_refreshLogs.push_back(applied);
-    const auto forgetLog = [this, applied] { std::erase(m_refreshLogs, applied); };
-
-    std::shared_ptr<User> user;
-    // A second pass reads again after the changes answered during the first
-    // (the server holds them by then); what is answered during the last pass
-    // is replayed on the record it built.
-    constexpr int passes = 2;
-    for (int pass = 1;; ++pass) {
-        applied->clear();
+    // The whole refresh is one read: the record, then its current book's
+    // parties and transactions.
+    std::optional<ServerException> failure;
+    const bool taken = co_await read([&]() -> QCoro::Task<EventPtr> {
+        failure.reset();
         UserResult loaded = co_await users->getUser();
         if (loaded.isFailure()) {
-            forgetLog();
-            emitNew<LedgerRefreshedState>(std::move(loaded), reportFailure);
-            co_return;
+            failure = loaded.error();
+            co_return EventPtr();
         }
-        user = loaded.value();
-
-        // Each list request names the book saved in "activeBook" when it is
-        // sent. The user may pick another book while the refresh waits: the
-        // new record then follows that newer choice, and an answer for a
-        // book that is no longer current is dropped, so one book never gets
-        // another book's parties or transactions.
-        // (A record without books still asks, for the saved one.)
-        const auto currentBookId = [&user] {
-            followSavedBook(*user);
-            return user->activeBook ? user->activeBook->id : readActiveBookId();
-        };
-        auto isForCurrentBook = [&](const QString &bookId) {
-            return currentBookId() == bookId && user->activeBook;
-        };
-        // No book at all (the last one was deleted): no list to ask for.
-        const QString partiesBookId = currentBookId();
-        if (partiesBookId.isEmpty()) {
-            if (applied->empty() || pass == passes)
-                break;
-            continue;
-        }
-        auto parties = co_await partyRepository->getBookParties(partiesBookId);
-        if (isForCurrentBook(partiesBookId) && parties.isSuccess())
-            user->activeBook->accountPartyList = std::move(parties.value());
-
-        const QString transactionsBookId = currentBookId();
-        if (transactionsBookId.isEmpty()) {
-            if (applied->empty() || pass == passes)
-                break;
-            continue;
-        }
-        auto transactions = co_await transactionRepository->getBookTransactions(transactionsBookId);
-        if (isForCurrentBook(transactionsBookId) && transactions.isSuccess()) {
-            // Sorted and indexed by id on a worker thread (the record is not
-            // current yet: no page reads it), so that neither this step nor
-            // the first change after the refresh holds up the user-interface
-            // thread.
-            TransactionList prepared = co_await QtConcurrent::run([](BookTransactionList loaded) {
-                TransactionList list(std::move(loaded));
-                sortNewestFirst(list);
-                list.buildIndex();
-                return list;
-            }, std::move(transactions.value()));
-            if (isForCurrentBook(transactionsBookId))
+        std::shared_ptr<User> user = loaded.value();
+        // The record follows the book current now (the user's own choice);
+        // a book picked while the read is out makes it asked again.
+        followSavedBook(*user);
+        // A list that fails leaves the book the list the record brought.
+        if (user->activeBook) {
+            const QString bookId = user->activeBook->id;
+            auto parties = co_await partyRepository->getBookParties(bookId);
+            if (parties.isSuccess())
+                user->activeBook->accountPartyList = std::move(parties.value());
+            auto transactions = co_await transactionRepository->getBookTransactions(bookId);
+            if (transactions.isSuccess()) {
+                // Sorted and indexed by id on a worker thread (the record is
+                // not current yet: no page reads it).
+                TransactionList prepared = co_await QtConcurrent::run([](BookTransactionList list) {
+                    TransactionList ordered(std::move(list));
+                    sortNewestFirst(ordered);
+                    ordered.buildIndex();
+                    return ordered;
+                }, std::move(transactions.value()));
                 user->activeBook->bookTransactions = std::move(prepared);
+            }
         }
-        if (applied->empty() || pass == passes)
-            break;
-    }
-    forgetLog();
-    // Each change is replayed by id: one the record read already is not
-    // made twice.
-    for (const Replay &replay : *applied)
-        replay(*user);
-    orderParties(*user);
+        orderParties(*user);
+        co_return std::make_shared<const LedgerRefreshTakenEvent>(std::move(user));
+    });
+    if (!taken && failure)
+        emitNew<LedgerRefreshedState>(UserResult::failure(*failure), reportFailure);
+}
 
+void LedgerController::onRefreshTaken(std::shared_ptr<const LedgerRefreshTakenEvent> event) {
+    const auto &user = event->user;
+    if (!user)
+        return;
     if (m_user && m_user != user) {
         m_replaced.push_back(m_user);
         if (m_user->wareHouse)
             m_replacedWarehouses.push_back(m_user->wareHouse);
     }
-    ++m_recordChanges;
     std::erase_if(m_replaced, [](const std::weak_ptr<User> &replaced) { return replaced.expired(); });
     std::erase_if(m_replacedWarehouses, [](const std::weak_ptr<WareHouse> &replaced) { return replaced.expired(); });
     m_user = user;
+    // What was taken about single records belongs to the old record.
+    m_changes.clear();
     emitNew<LedgerRefreshedState>(UserResult::success(user));
 }
 
@@ -297,19 +292,19 @@ void LedgerController::onShowWarehousePage(std::shared_ptr<const LedgerShowWareh
 // ---- Transactions ----
 
 void LedgerController::onTransactionAdded(std::shared_ptr<const LedgerTransactionAddedEvent> event) {
+    const ChangeEnd ended{*this, event->changeId};
     const auto &transaction = event->transaction;
     const Target target = targetOf(event->request);
     if (!transaction || !target)
         return;
     if (!changeBook(target, [transaction](User &user, Book &book) { return addTransaction(user, book, transaction); }))
         return;
-    ChangeLog &changes = changesOf(target.book->id);
-    changes.noteWritten(transaction->id, event->request.id);
-    changes.noteWritten(transaction->accountParty);
+    changesOf(target.book->id).noteWritten(transaction->id, event->request.id);
     emitNew<LedgerTransactionAddedState>(target.user);
 }
 
 void LedgerController::onTransactionEdited(std::shared_ptr<const LedgerTransactionEditedEvent> event) {
+    const ChangeEnd ended{*this, event->changeId};
     const Target target = targetOf(event->request);
     const auto &edited = event->edited;
     const auto &stored = event->stored;
@@ -318,37 +313,39 @@ void LedgerController::onTransactionEdited(std::shared_ptr<const LedgerTransacti
     ChangeLog &changes = changesOf(target.book->id);
     const LedgerRequest &request = event->request;
     // The answer to a later request about the transaction came first: this
-    // one is out of date. One deleted since it was sent stays deleted.
+    // one is out of date. One the ledger no longer holds (deleted meanwhile)
+    // stays deleted.
     if (changes.hasNewerThan(stored->id, request.id))
         return;
-    if (!target.book->bookTransactions.contains(stored->id) &&
-        changes.changedSince(stored->id, request.sentAt) == ChangeLog::Kind::removed)
+    const auto held = target.book->bookTransactions.find(stored->id);
+    if (!held)
         return;
-    const QString storedParty = target.book->bookTransactions.contains(stored->id)
-                                    ? target.book->bookTransactions.find(stored->id)->accountParty
-                                    : stored->accountParty;
-    const auto storedCopy = std::make_shared<const BookTransaction>(*stored);
-    changeBook(target, [storedCopy, edited](User &user, Book &book) {
-        editTransaction(user, book, *storedCopy, edited);
+    // The effects are those of what the ledger holds, not of the version the
+    // page showed.
+    const auto heldCopy = std::make_shared<const BookTransaction>(*held);
+    changeBook(target, [heldCopy, edited](User &user, Book &book) {
+        editTransaction(user, book, *heldCopy, edited);
         return true;
     });
     changes.noteWritten(stored->id, request.id);
-    changes.noteWritten(storedParty);
-    changes.noteWritten(edited->accountParty);
     emitNew<LedgerTransactionEditedState>(target.user);
 }
 
 void LedgerController::onTransactionDeleted(std::shared_ptr<const LedgerTransactionDeletedEvent> event) {
+    const ChangeEnd ended{*this, event->changeId};
     const auto &transaction = event->transaction;
     const Target target = targetOf(event->request);
     if (!transaction || !target)
         return;
-    const auto copy = std::make_shared<const BookTransaction>(*transaction);
+    // A delete reverses what the ledger holds (an edit answered before it
+    // may have changed the amount the page showed).
+    const auto held = target.book->bookTransactions.find(transaction->id);
+    if (!held)
+        return;
+    const auto copy = std::make_shared<const BookTransaction>(*held);
     if (!changeBook(target, [copy](User &user, Book &book) { return deleteTransaction(user, book, *copy); }))
         return;
-    ChangeLog &changes = changesOf(target.book->id);
-    changes.noteRemoved(transaction->id, event->request.id);
-    changes.noteWritten(transaction->accountParty);
+    changesOf(target.book->id).noteRemoved(transaction->id, event->request.id);
     emitNew<LedgerTransactionDeletedState>(target.user);
 }
 
@@ -357,27 +354,33 @@ void LedgerController::onTransactionsLoaded(std::shared_ptr<const LedgerTransact
     if (!target)
         return;
     Book &book = *target.book;
-    const ChangeLog &changes = changesOf(book.id);
-    adoptLoadedTransactions(book, event->transactions, &changes, event->request.sentAt);
+    changeBook(target, [&](User &user, Book &) {
+        takeLoadedTransactions(user, book, event->transactions, event->request.partyId);
+        if (event->parties)
+            takeLoadedParties(user, book, *event->parties);
+        return true;
+    });
+    if (event->parties)
+        emitNew<LedgerAccountPartiesLoadedState>(book.accountPartyList, book.id);
     emitNew<LedgerTransactionsLoadedState>(book.bookTransactions, book.id);
 }
 
 // ---- Parties ----
 
 void LedgerController::onAccountPartiesLoaded(std::shared_ptr<const LedgerAccountPartiesLoadedEvent> event) {
-    AccountPartyList parties = event->parties;
     const Target target = targetOf(event->request);
     // An answer for a gone record or book changes nothing.
     if (!target)
         return;
-    const ChangeLog &changes = changesOf(target.book->id);
-    adoptLoadedParties(*target.book, parties, &changes, event->request.sentAt);
-    keepPartiesNewestFirst(target.book->accountPartyList);
-    parties = target.book->accountPartyList;
-    emitNew<LedgerAccountPartiesLoadedState>(std::move(parties), target.book->id);
+    changeBook(target, [&](User &user, Book &book) {
+        takeLoadedParties(user, book, event->parties);
+        return true;
+    });
+    emitNew<LedgerAccountPartiesLoadedState>(target.book->accountPartyList, target.book->id);
 }
 
 void LedgerController::onAccountPartyCreated(std::shared_ptr<const LedgerAccountPartyCreatedEvent> event) {
+    const ChangeEnd ended{*this, event->changeId};
     const auto &party = event->party;
     if (!party)
         return;
@@ -389,6 +392,7 @@ void LedgerController::onAccountPartyCreated(std::shared_ptr<const LedgerAccount
 }
 
 void LedgerController::onAccountPartyEdited(std::shared_ptr<const LedgerAccountPartyEditedEvent> event) {
+    const ChangeEnd ended{*this, event->changeId};
     const auto &party = event->party;
     const Target target = targetOf(event->request);
     if (!party || !target)
@@ -405,27 +409,22 @@ void LedgerController::onAccountPartyEdited(std::shared_ptr<const LedgerAccountP
 }
 
 void LedgerController::onAccountPartyDeleted(std::shared_ptr<const LedgerAccountPartyDeletedEvent> event) {
+    const ChangeEnd ended{*this, event->changeId};
     const auto &party = event->party;
     const Target target = targetOf(event->request);
     if (!party || !target)
         return;
     const QString partyId = party->id;
-    QStringList transactionIds;
-    for (const auto &transaction : target.book->bookTransactions)
-        if (transaction && transaction->accountParty == partyId)
-            transactionIds << transaction->id;
     if (!changeBook(target, [partyId](User &user, Book &book) { return deleteParty(user, book, partyId); }))
         return;
-    ChangeLog &changes = changesOf(target.book->id);
-    changes.noteRemoved(partyId, event->request.id);
-    for (const QString &id : transactionIds)
-        changes.noteRemoved(id);
+    changesOf(target.book->id).noteRemoved(partyId, event->request.id);
     emitNew<LedgerAccountPartyDeletedState>(target.user);
 }
 
 // ---- Books ----
 
 void LedgerController::onBookCreated(std::shared_ptr<const LedgerBookCreatedEvent> event) {
+    const ChangeEnd ended{*this, event->changeId};
     if (!event->book)
         return;
     if (event->user) {
@@ -433,6 +432,7 @@ void LedgerController::onBookCreated(std::shared_ptr<const LedgerBookCreatedEven
         if (!user)
             return;
         createBook(*user, event->book);
+        orderParties(*user);
     } else if (!m_user) {
         // Made before any record was loaded: it becomes the saved current
         // book, which the first record loaded follows.
@@ -444,6 +444,7 @@ void LedgerController::onBookCreated(std::shared_ptr<const LedgerBookCreatedEven
 }
 
 void LedgerController::onBookEdited(std::shared_ptr<const LedgerBookEditedEvent> event) {
+    const ChangeEnd ended{*this, event->changeId};
     const auto user = recordFor(event->user);
     if (!event->book || !user)
         return;
@@ -455,7 +456,9 @@ void LedgerController::onBookSelected(std::shared_ptr<const LedgerBookSelectedEv
     const auto &book = event->book;
     if (!book || book->id == readActiveBookId())
         return;
-    // The user's own choice, made on the current record.
+    // The user's own choice, made on the current record. A read out now
+    // (a refresh) was for the book left: it is asked again.
+    ++m_changeCount;
     auto selected = selectBook(m_user.get(), book);
     if (m_user)
         orderParties(*m_user);
@@ -463,6 +466,7 @@ void LedgerController::onBookSelected(std::shared_ptr<const LedgerBookSelectedEv
 }
 
 void LedgerController::onBookDeleted(std::shared_ptr<const LedgerBookDeletedEvent> event) {
+    const ChangeEnd ended{*this, event->changeId};
     const auto user = recordFor(event->user);
     if (!user || !event->book)
         return;
@@ -475,36 +479,34 @@ void LedgerController::onBookDeleted(std::shared_ptr<const LedgerBookDeletedEven
 // ---- Banks ----
 
 void LedgerController::onBankAdded(std::shared_ptr<const LedgerBankAddedEvent> event) {
+    const ChangeEnd ended{*this, event->changeId};
     const auto user = recordFor(event->user);
     if (!event->bank || !user)
         return;
-    if (changeUser(user, [bank = event->bank](User &record) { return addBank(record, bank); }))
+    if (addBank(*user, event->bank))
         emitNew<LedgerBankAddedState>(user);
 }
 
 void LedgerController::onBankEdited(std::shared_ptr<const LedgerBankEditedEvent> event) {
+    const ChangeEnd ended{*this, event->changeId};
     const auto user = recordFor(event->user);
     if (!event->bank || !user)
         return;
-    changeUser(user, [bank = event->bank](User &record) {
-        editBank(record, bank);
-        return true;
-    });
+    editBank(*user, event->bank);
     emitNew<LedgerBankEditedState>(user);
 }
 
 void LedgerController::onBankDeleted(std::shared_ptr<const LedgerBankDeletedEvent> event) {
+    const ChangeEnd ended{*this, event->changeId};
     const auto user = recordFor(event->user);
     if (!event->bank || !user)
         return;
-    changeUser(user, [bankId = event->bank->id](User &record) {
-        deleteBank(record, bankId);
-        return true;
-    });
+    deleteBank(*user, event->bank->id);
     emitNew<LedgerBankDeletedState>(user);
 }
 
 void LedgerController::onBankTransactionAdded(std::shared_ptr<const LedgerBankTransactionAddedEvent> event) {
+    const ChangeEnd ended{*this, event->changeId};
     const auto &record = event->bankTransaction;
     if (!record || !event->bank)
         return;
@@ -514,19 +516,20 @@ void LedgerController::onBankTransactionAdded(std::shared_ptr<const LedgerBankTr
     if (!bank)
         return;
     const auto signedAmount = addBankRecord(user.get(), *bank, record);
-    ++m_recordChanges;
     orderParties(*user);
     if (signedAmount)
         emitNew<LedgerBankTransactionAddedState>(bank, *signedAmount);
 }
 
 void LedgerController::onBankTransactionDeleted(std::shared_ptr<const LedgerBankTransactionDeletedEvent> event) {
+    const ChangeEnd ended{*this, event->changeId};
     const auto user = recordFor(event->user);
     if (!user || !event->bankTransaction)
         return;
     deleteBankRecord(*user, *event->bankTransaction);
-    ++m_recordChanges;
-    orderParties(*user);
+    for (const auto &book : user->bookList)
+        if (book)
+            keepPartiesNewestFirst(book->accountPartyList);
     emitNew<LedgerBankTransactionDeletedState>();
 }
 
@@ -535,74 +538,54 @@ void LedgerController::onBankRecordsLoaded(std::shared_ptr<const LedgerBankRecor
     const auto bank = user ? findById(user->bankList, event->bankId) : nullptr;
     if (!bank)
         return;
-    // A list sent before a change may lack a record added since or hold
-    // one deleted since: the page asks again.
-    if (event->sentAt != m_recordChanges) {
-        emitNew<LedgerBankRecordsLoadedState>(event->bankId, true);
-        return;
-    }
-    bank->bankTransactions = event->records;
+    takeLoadedBankRecords(*bank, event->records);
     emitNew<LedgerBankRecordsLoadedState>(event->bankId, false);
 }
 
 // ---- Warehouse ----
 
 void LedgerController::onCommodityAdded(std::shared_ptr<const LedgerCommodityAddedEvent> event) {
+    const ChangeEnd ended{*this, event->changeId};
     const auto warehouse = warehouseFor(event->warehouse);
     if (!event->commodity || !warehouse)
         return;
-    if (!addCommodity(*warehouse, event->commodity))
-        return;
-    replayOnRefresh([commodity = event->commodity](User &record) {
-        if (record.wareHouse)
-            addCommodity(*record.wareHouse, commodity);
-    });
-    ++m_recordChanges;
-    emitNew<LedgerCommodityAddedState>(warehouse);
+    if (addCommodity(*warehouse, event->commodity))
+        emitNew<LedgerCommodityAddedState>(warehouse);
 }
 
 void LedgerController::onCommodityEdited(std::shared_ptr<const LedgerCommodityEditedEvent> event) {
+    const ChangeEnd ended{*this, event->changeId};
     const auto warehouse = warehouseFor(event->warehouse);
     if (!event->commodity || !warehouse)
         return;
     editCommodity(*warehouse, event->commodity);
-    replayOnRefresh([commodity = event->commodity](User &record) {
-        if (record.wareHouse)
-            editCommodity(*record.wareHouse, commodity);
-    });
-    ++m_recordChanges;
     emitNew<LedgerCommodityEditedState>(warehouse);
 }
 
 void LedgerController::onCommodityDeleted(std::shared_ptr<const LedgerCommodityDeletedEvent> event) {
+    const ChangeEnd ended{*this, event->changeId};
     const auto warehouse = warehouseFor(event->warehouse);
     if (!event->commodity || !warehouse)
         return;
-    if (!deleteCommodity(*warehouse, event->commodity->id))
-        return;
-    replayOnRefresh([commodityId = event->commodity->id](User &record) {
-        if (record.wareHouse)
-            deleteCommodity(*record.wareHouse, commodityId);
-    });
-    ++m_recordChanges;
-    emitNew<LedgerCommodityDeletedState>(warehouse);
+    if (deleteCommodity(*warehouse, event->commodity->id))
+        emitNew<LedgerCommodityDeletedState>(warehouse);
 }
 
 void LedgerController::onWarehouseIOAdded(std::shared_ptr<const LedgerWarehouseIOAddedEvent> event) {
+    const ChangeEnd ended{*this, event->changeId};
     const auto user = recordFor(event->user);
     if (!event->movement || !user || !user->wareHouse)
         return;
     addMovement(*user->wareHouse, event->movement);
-    ++m_recordChanges;
     emitNew<LedgerWarehouseIOAddedState>(user);
 }
 
 void LedgerController::onWarehouseIODeleted(std::shared_ptr<const LedgerWarehouseIODeletedEvent> event) {
+    const ChangeEnd ended{*this, event->changeId};
     const auto warehouse = warehouseFor(event->warehouse);
     if (!event->movement || !warehouse)
         return;
     deleteMovement(*warehouse, *event->movement);
-    ++m_recordChanges;
     emitNew<LedgerWarehouseIODeletedState>(warehouse);
 }
 
@@ -612,19 +595,14 @@ void LedgerController::onCommodityMovementsLoaded(std::shared_ptr<const LedgerCo
         user && user->wareHouse ? findById(user->wareHouse->commodities, event->commodityId) : nullptr;
     if (!commodity)
         return;
-    // A list sent before a change may lack a movement added since: the
-    // page asks again.
-    if (event->sentAt != m_recordChanges) {
-        emitNew<LedgerCommodityMovementsLoadedState>(event->commodityId, true);
-        return;
-    }
-    commodity->movements = event->movements;
+    takeLoadedMovements(*commodity, event->movements);
     emitNew<LedgerCommodityMovementsLoadedState>(event->commodityId, false);
 }
 
 // ---- Profile and logout ----
 
 void LedgerController::onProfileUpdated(std::shared_ptr<const LedgerProfileUpdatedEvent> event) {
+    const ChangeEnd ended{*this, event->changeId};
     const auto &edited = event->editedUser;
     const auto user = recordFor(event->user);
     if (!edited || !user)
@@ -642,9 +620,22 @@ void LedgerController::onLogout(std::shared_ptr<const LedgerLogoutEvent>) {
     saveToken(QString());
     smsCreditCounter::set(0);
     saveActiveBookId(QString());
+    if (m_user)
+        m_loggedOut.push_back(m_user);
+    for (const std::weak_ptr<User> &replaced : m_replaced)
+        m_loggedOut.push_back(replaced);
+    std::erase_if(m_loggedOut, [](const std::weak_ptr<User> &gone) { return gone.expired(); });
     m_user = nullptr;
     m_replaced.clear();
     m_replacedWarehouses.clear();
     m_changes.clear();
+    // Every read and change of the session ends with it: reads waiting
+    // for changes go on and take nothing.
+    ++m_session;
+    ++m_changeCount;
+    const bool waiting = !m_changesOut.isEmpty();
+    m_changesOut.clear();
+    if (waiting)
+        Q_EMIT static_cast<StateNotifier *>(m_changesInNotifier.get())->emitted(nullptr);
     emitNew<LedgerLoggedOutState>();
 }

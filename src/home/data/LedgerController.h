@@ -8,6 +8,8 @@
 
 #include <QCoro/QCoroTask>
 #include <QHash>
+#include <QObject>
+#include <QSet>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -23,18 +25,23 @@ class UserRepository;
 // already there, so every page that reads it sees the change. Pages keep ids
 // and read the current record through user() when they act or redraw.
 //
-// Every request of a book is made through request(): it names the record,
-// the book (and party) it is for, has an id and notes the book's change
-// count. Its answer acts on that record and book only: a book that is not
+// Changes: the controller that sends a change to the server begins it here
+// (beginChange) with its request, and hands the answer in, success or
+// failure, as an event that carries the same id; that ends the change. An
+// answer acts on the record (and book) its request named: a book that is not
 // current gets the change in its own objects, a record a refresh replaced
-// passes the change on to the record that replaced it, a record gone with a
-// logout (or a deleted book) gets nothing. A list answer is reconciled with
-// the book's changes since its request was sent (ChangeLog), so a load never
-// undoes a newer change; of two answers about one record, the one to the
-// later request wins. An event without a request may name the record it was
-// made for (one no longer current changes nothing), or acts on the current
-// record. Only the refresh talks to the server; every change applied while
-// it runs reaches the record it builds. Create it with
+// passes it on to the record that replaced it, a record gone with a logout
+// (or a deleted book) gets nothing. Of two answers about one record, the one
+// to the later request wins.
+//
+// Reads: one rule, in read(), for every read of every record kind (the
+// refresh, a book's lists, a party's transactions, a bank's records, a
+// commodity's movements). A read is sent only while no change is out, and
+// its answer is taken only when no change began or ended while it was out
+// (the change count, changeCount(), is the same as when it was sent);
+// otherwise it is asked again once the changes are in, and the views keep
+// the last agreed state meanwhile. A read taken replaces what it covers, so
+// every view then equals a fresh load. Create it with
 // makeController<LedgerController>().
 class LedgerController : public Controller<LedgerEvent, LedgerState> {
 public:
@@ -57,10 +64,41 @@ public:
     // record, its book id empty without such a book.
     LedgerRequest request(const QString &partyId = QString(), const QString &bookId = QString());
 
-    // How many changes the ledger has made to its records (books, parties,
-    // transactions, banks, the warehouse, and each refresh's new record) so
-    // far.
-    quint64 changeCount() const { return m_recordChanges; }
+    // The record an answer for `named` acts on: `named` when current, the
+    // current record when a refresh replaced `named`; else null.
+    std::shared_ptr<User> recordOf(const std::shared_ptr<User> &named) const { return survivorOf(named); }
+
+    // A request for the current record that names no book (banks, the
+    // warehouse, books, the profile).
+    LedgerRequest recordRequest() const;
+
+    // A change sent to the server with `request`: it is out until its
+    // answer (an event whose changeId is request.id) is handed in. Returns
+    // the request.
+    LedgerRequest beginChange(LedgerRequest request);
+    // Hands in the answer to a change at once (not on a later turn, so that
+    // no answer waits in a queue that may not run again).
+    void answer(EventPtr event) { dispatch(event); }
+    template <typename E, typename... Args>
+    void answer(Args &&...args) {
+        dispatch(std::make_shared<const E>(std::forward<Args>(args)...));
+    }
+
+    // True while a change is out.
+    bool hasChangesOut() const { return !m_changesOut.isEmpty(); }
+    // The change count: it moves whenever a change begins or ends, a book is
+    // picked or the session ends. A read is taken only when
+    // it is the same as when the read was sent.
+    quint64 changeCount() const { return m_changeCount; }
+
+    // The one rule of reads. `fetch` sends the read and gives the event that
+    // takes its answer into the ledger (null when the read failed: nothing is
+    // taken). The read is sent once no change is out; its event is handled
+    // at once when no change began or ended meanwhile, else it is sent again
+    // once the changes are in. True when its answer was taken; false when it
+    // failed or the session ended.
+    using ReadFetch = std::function<QCoro::Task<EventPtr>()>;
+    QCoro::Task<bool> read(ReadFetch fetch);
 
 private:
     // The record and book an answer acts on.
@@ -69,7 +107,6 @@ private:
         std::shared_ptr<Book> book;
         explicit operator bool() const { return user && book; }
     };
-    using Replay = std::function<void(User &)>;
 
     // A made request acts on its book (by id) in its record, or in the
     // record a refresh replaced that record with; nothing when either is
@@ -79,14 +116,22 @@ private:
     // is current); null when it was not replaced by a refresh.
     std::shared_ptr<User> survivorOf(const std::shared_ptr<User> &record) const;
     ChangeLog &changesOf(const QString &bookId) { return m_changes[bookId]; }
-    // Runs `apply` on the target's book; when it changed anything, every
-    // refresh under way replays it on the record it builds.
-    bool changeBook(const Target &target, std::function<bool(User &, Book &)> change);
-    bool changeUser(const std::shared_ptr<User> &user, std::function<bool(User &)> apply);
+    // Runs `change` on the target's book; the book's party list keeps its
+    // order.
+    bool changeBook(const Target &target, const std::function<bool(User &, Book &)> &change);
     // The current book's parties in their order (see keepPartiesNewestFirst).
     static void orderParties(User &user);
-    // Every refresh under way replays `replay` on the record it builds.
-    void replayOnRefresh(const Replay &replay);
+    // Ends the change `id` (nothing for 0 or an id not out); reads waiting
+    // for the changes to be in go on once none is out.
+    void endChange(quint64 id);
+    // Ends a change when the handler of its answer has applied it.
+    struct ChangeEnd {
+        LedgerController &ledger;
+        quint64 id;
+        ~ChangeEnd() { ledger.endChange(id); }
+    };
+    // Awaits the moment no change is out.
+    QCoro::Task<> changesIn();
 
     void registerHandlers();
     // The record an answer acts on: the one it names when current, the
@@ -101,6 +146,7 @@ private:
 
     // Refresh, first run and tab requests.
     QCoro::Task<> onRefresh(std::shared_ptr<const LedgerRefreshEvent> event);
+    void onRefreshTaken(std::shared_ptr<const LedgerRefreshTakenEvent> event);
     void onNewUserCheck(std::shared_ptr<const LedgerNewUserCheckEvent> event);
     void onDashboardTutorial(std::shared_ptr<const LedgerDashboardTutorialEvent> event);
     void onDrawerTutorial(std::shared_ptr<const LedgerDrawerTutorialEvent> event);
@@ -147,14 +193,20 @@ private:
     void onLogout(std::shared_ptr<const LedgerLogoutEvent> event);
 
     std::shared_ptr<User> m_user;
-    quint64 m_recordChanges = 0;
+    quint64 m_changeCount = 0;
+    // The ids of the changes out.
+    QSet<quint64> m_changesOut;
+    // Moves at every logout: a read sent before one takes nothing.
+    quint64 m_session = 0;
+    // Reads waiting for the changes to be in.
+    std::unique_ptr<QObject> m_changesInNotifier;
+    // Records of sessions that ended (while anything still holds them).
+    std::vector<std::weak_ptr<User>> m_loggedOut;
     // Records replaced by a refresh (until a logout).
     std::vector<std::weak_ptr<User>> m_replaced;
     std::vector<std::weak_ptr<WareHouse>> m_replacedWarehouses;
-    // Per book id: the changes made to its parties and transactions.
+    // Per book id: the last answer taken for each party and transaction.
     QHash<QString, ChangeLog> m_changes;
-    // The changes applied while each refresh under way runs.
-    std::vector<std::shared_ptr<std::vector<Replay>>> m_refreshLogs;
     std::shared_ptr<UserRepository> m_users;
     std::shared_ptr<AccountPartyRepository> m_parties;
     std::shared_ptr<TransactionRepository> m_transactions;

@@ -12,6 +12,7 @@
 #include "home/data/LedgerRequest.h"
 
 #include <memory>
+#include <optional>
 
 // What pages tell LedgerController. Each event is an immutable record. The
 // answer to a request of a book (a transaction or party sent, a list
@@ -27,7 +28,18 @@
 
 struct LedgerEvent {
     virtual ~LedgerEvent() = default;
+    // The change this event answers (LedgerController::beginChange), 0 for
+    // none: handing the answer in ends that change, whatever the answer is.
+    quint64 changeId = 0;
 };
+
+// An event that answers the change `changeId` (see LedgerEvent::changeId).
+template <typename E, typename... Args>
+std::shared_ptr<const E> ledgerAnswer(quint64 changeId, Args &&...args) {
+    auto event = std::make_shared<E>(std::forward<Args>(args)...);
+    event->changeId = changeId;
+    return event;
+}
 
 // Reload the user record, then the current book's parties and transactions.
 // `reportFailure`: the user asked for it (the side menu), so a failed load is
@@ -36,6 +48,13 @@ struct LedgerRefreshEvent : LedgerEvent {
     LedgerRefreshEvent() = default;
     explicit LedgerRefreshEvent(bool reportFailure) : reportFailure(reportFailure) {}
     const bool reportFailure = false;
+};
+
+// A refresh's new record, read under the rule of reads (see
+// LedgerController::read): it replaces the current record.
+struct LedgerRefreshTakenEvent : LedgerEvent {
+    explicit LedgerRefreshTakenEvent(std::shared_ptr<User> user) : user(std::move(user)) {}
+    const std::shared_ptr<User> user;
 };
 
 // First run without a book: asks for the welcome guide.
@@ -54,7 +73,9 @@ struct LedgerShowWarehousePageEvent : LedgerEvent {};
 struct LedgerTransactionAddedEvent : LedgerEvent {
     // `transaction` may be null.
     LedgerTransactionAddedEvent(std::shared_ptr<BookTransaction> transaction, LedgerRequest request)
-        : transaction(std::move(transaction)), user(request.user), request(std::move(request)) {}
+        : transaction(std::move(transaction)), user(request.user), request(std::move(request)) {
+        changeId = this->request.id;
+    }
     const std::shared_ptr<BookTransaction> transaction;
     const std::shared_ptr<User> user;
     const LedgerRequest request;
@@ -65,7 +86,9 @@ struct LedgerTransactionEditedEvent : LedgerEvent {
     // to the edit (may be null).
     LedgerTransactionEditedEvent(LedgerRequest request, std::shared_ptr<BookTransaction> stored,
                                  std::shared_ptr<BookTransaction> edited)
-        : user(request.user), stored(std::move(stored)), edited(std::move(edited)), request(std::move(request)) {}
+        : user(request.user), stored(std::move(stored)), edited(std::move(edited)), request(std::move(request)) {
+        changeId = this->request.id;
+    }
     const std::shared_ptr<User> user;
     const std::shared_ptr<BookTransaction> stored;
     const std::shared_ptr<BookTransaction> edited;
@@ -74,18 +97,25 @@ struct LedgerTransactionEditedEvent : LedgerEvent {
 
 struct LedgerTransactionDeletedEvent : LedgerEvent {
     LedgerTransactionDeletedEvent(std::shared_ptr<BookTransaction> transaction, LedgerRequest request)
-        : transaction(std::move(transaction)), user(request.user), request(std::move(request)) {}
+        : transaction(std::move(transaction)), user(request.user), request(std::move(request)) {
+        changeId = this->request.id;
+    }
     const std::shared_ptr<BookTransaction> transaction;
     const std::shared_ptr<User> user;
     const LedgerRequest request;
 };
 
-// A freshly loaded list of a book's transactions (all of them, or one
-// party's).
+// A freshly read list of a book's transactions (all of them, or the
+// request's party's), and with it, where the read had one, the book's party
+// list (taken after the transactions: the parties' own figures are the
+// server's).
 struct LedgerTransactionsLoadedEvent : LedgerEvent {
-    LedgerTransactionsLoadedEvent(BookTransactionList transactions, LedgerRequest request)
-        : transactions(std::move(transactions)), user(request.user), request(std::move(request)) {}
+    LedgerTransactionsLoadedEvent(BookTransactionList transactions, LedgerRequest request,
+                                  std::optional<AccountPartyList> parties = std::nullopt)
+        : transactions(std::move(transactions)), parties(std::move(parties)), user(request.user),
+          request(std::move(request)) {}
     const BookTransactionList transactions;
+    const std::optional<AccountPartyList> parties;
     const std::shared_ptr<User> user;
     const LedgerRequest request;
 };
@@ -100,14 +130,18 @@ struct LedgerAccountPartiesLoadedEvent : LedgerEvent {
 
 struct LedgerAccountPartyCreatedEvent : LedgerEvent {
     LedgerAccountPartyCreatedEvent(std::shared_ptr<AccountParty> party, LedgerRequest request)
-        : party(std::move(party)), request(std::move(request)) {}
+        : party(std::move(party)), request(std::move(request)) {
+        changeId = this->request.id;
+    }
     const std::shared_ptr<AccountParty> party;
     const LedgerRequest request;
 };
 
 struct LedgerAccountPartyEditedEvent : LedgerEvent {
     LedgerAccountPartyEditedEvent(std::shared_ptr<AccountParty> party, LedgerRequest request)
-        : party(std::move(party)), user(request.user), request(std::move(request)) {}
+        : party(std::move(party)), user(request.user), request(std::move(request)) {
+        changeId = this->request.id;
+    }
     const std::shared_ptr<AccountParty> party;
     const std::shared_ptr<User> user;
     const LedgerRequest request;
@@ -116,7 +150,9 @@ struct LedgerAccountPartyEditedEvent : LedgerEvent {
 struct LedgerAccountPartyDeletedEvent : LedgerEvent {
     // `party` may be null.
     LedgerAccountPartyDeletedEvent(std::shared_ptr<AccountParty> party, LedgerRequest request)
-        : party(std::move(party)), user(request.user), request(std::move(request)) {}
+        : party(std::move(party)), user(request.user), request(std::move(request)) {
+        changeId = this->request.id;
+    }
     const std::shared_ptr<AccountParty> party;
     const std::shared_ptr<User> user;
     const LedgerRequest request;
@@ -182,30 +218,22 @@ struct LedgerBankTransactionAddedEvent : LedgerEvent {
     const std::shared_ptr<User> user;
 };
 
-// A bank's records as its page loaded them, newest first. `sentAt` is the
-// ledger's change count (LedgerController::changeCount) when the load was
-// sent: a list older than a change of the record is not taken.
+// A bank's records as read (LedgerController::read), newest first.
 struct LedgerBankRecordsLoadedEvent : LedgerEvent {
-    LedgerBankRecordsLoadedEvent(std::shared_ptr<User> user, QString bankId, BankTransactionList records,
-                                 quint64 sentAt)
-        : user(std::move(user)), bankId(std::move(bankId)), records(std::move(records)), sentAt(sentAt) {}
+    LedgerBankRecordsLoadedEvent(std::shared_ptr<User> user, QString bankId, BankTransactionList records)
+        : user(std::move(user)), bankId(std::move(bankId)), records(std::move(records)) {}
     const std::shared_ptr<User> user;
     const QString bankId;
     const BankTransactionList records;
-    const quint64 sentAt;
 };
 
-// A commodity's movements as its page loaded them, newest first; `sentAt`
-// as for a bank's records.
+// A commodity's movements as read (LedgerController::read), newest first.
 struct LedgerCommodityMovementsLoadedEvent : LedgerEvent {
-    LedgerCommodityMovementsLoadedEvent(std::shared_ptr<User> user, QString commodityId, WarehouseIOList movements,
-                                        quint64 sentAt)
-        : user(std::move(user)), commodityId(std::move(commodityId)), movements(std::move(movements)),
-          sentAt(sentAt) {}
+    LedgerCommodityMovementsLoadedEvent(std::shared_ptr<User> user, QString commodityId, WarehouseIOList movements)
+        : user(std::move(user)), commodityId(std::move(commodityId)), movements(std::move(movements)) {}
     const std::shared_ptr<User> user;
     const QString commodityId;
     const WarehouseIOList movements;
-    const quint64 sentAt;
 };
 
 struct LedgerBankTransactionDeletedEvent : LedgerEvent {

@@ -10,8 +10,8 @@
 // What a request was made for, noted by the ledger when the request is sent
 // (LedgerController::request) and carried by its answer back to the ledger:
 // the user record, the book and (where it has one) the party, the unit an
-// amount typed for that book is in, an id of its own, and the ledger's
-// change count at the time. The answer acts on that record and book only.
+// amount typed for that book is in, and an id of its own. The answer acts on
+// that record and book only.
 // A fresh request id: never 0, larger than every id given before.
 quint64 nextLedgerRequestId();
 
@@ -22,9 +22,6 @@ struct LedgerRequest {
     BookCurrency currency = BookCurrency::rial;
     // Never 0 for a request the ledger made.
     quint64 id = 0;
-    // The ledger's change count when the request was sent: a list answer
-    // keeps every change made since.
-    quint64 sentAt = 0;
 
     bool isMade() const { return id != 0; }
     // A request for `book` of `user` (either may be null) made without a
@@ -32,7 +29,7 @@ struct LedgerRequest {
     static LedgerRequest forBook(std::shared_ptr<User> user, const std::shared_ptr<Book> &book,
                                  QString partyId = QString());
     // The same request sent once more (another press of a form): the same
-    // record, book, party and count, a fresh id.
+    // record, book and party, a fresh id.
     LedgerRequest renewed() const;
     bool operator==(const LedgerRequest &other) const { return id == other.id && user == other.user; }
 };

@@ -7,33 +7,30 @@
 
 #include <QHash>
 #include <QSet>
+#include <QStringList>
 #include <algorithm>
 
-void adoptLoadedParties(Book &book, AccountPartyList &parties, const ChangeLog *changes, quint64 sentAt) {
-    const auto changedSince = [&](const QString &id) {
-        return changes ? changes->changedSince(id, sentAt) : ChangeLog::Kind::none;
-    };
-    std::erase_if(parties, [&](const std::shared_ptr<AccountParty> &party) {
-        return party && changedSince(party->id) == ChangeLog::Kind::removed;
-    });
+void takeLoadedParties(User &user, Book &book, const AccountPartyList &loaded) {
+    QSet<QString> loadedIds;
+    for (const auto &party : loaded)
+        if (party)
+            loadedIds.insert(party->id);
+    // A party the server no longer has leaves as a delete takes it out.
+    QStringList gone;
+    for (const auto &party : book.accountPartyList)
+        if (party && !loadedIds.contains(party->id))
+            gone << party->id;
+    for (const QString &id : gone)
+        deleteParty(user, book, id);
+    // The held parties take the server's fields (their sums among them).
     QHash<QString, std::shared_ptr<AccountParty>> held;
     for (const auto &party : book.accountPartyList)
         if (party && !held.contains(party->id))
             held.insert(party->id, party);
-    QSet<QString> loadedIds;
-    for (const auto &party : parties)
-        if (party)
-            loadedIds.insert(party->id);
-    keepObjects(parties, [&held](const QString &id) { return held.value(id); },
-                [&changedSince](const QString &id) { return changedSince(id) == ChangeLog::Kind::written; });
-    // A party added since the load was sent is not in it yet: it stays, in
-    // front as a new party goes.
-    AccountPartyList added;
-    for (const auto &party : book.accountPartyList)
-        if (party && !loadedIds.contains(party->id) && changedSince(party->id) == ChangeLog::Kind::written)
-            added.push_back(party);
-    parties.insert(parties.begin(), added.begin(), added.end());
-    book.accountPartyList = parties;
+    AccountPartyList parties = loaded;
+    keepObjects(parties, [&held](const QString &id) { return held.value(id); });
+    book.accountPartyList = std::move(parties);
+    keepPartiesNewestFirst(book.accountPartyList);
 }
 
 bool addParty(Book &book, const std::shared_ptr<AccountParty> &party) {

@@ -3,21 +3,16 @@
 #include "core/records/AccountParty.h"
 #include "core/records/Book.h"
 #include "core/records/User.h"
-#include "home/data/ChangeLog.h"
 
 #include <memory>
 
 // The ledger's changes to a book's parties, each in place on the book (and
 // record) it is given.
 
-// A loaded party list becomes the book's, reconciled with the changes made
-// since the load was sent (`changes` after `sentAt`; none without a log): a
-// party deleted since stays out, a party added or changed since keeps the
-// book's object as it is (and stays when the list lacks it). Every other
-// party the book held keeps its object with the loaded fields, so pages
-// holding it see the load. `parties` ends as the list the book now holds.
-void adoptLoadedParties(Book &book, AccountPartyList &parties, const ChangeLog *changes = nullptr,
-                        quint64 sentAt = 0);
+// Takes a loaded party list of the book as a fresh load shows it: a party
+// gone from it is deleted as a delete's answer deletes it; the held objects
+// take the loaded fields and the list its order (keepPartiesNewestFirst).
+void takeLoadedParties(User &user, Book &book, const AccountPartyList &loaded);
 
 // The parties ordered by their last change, newest first (a book's list is
 // kept so by the ledger; a stable sort).

@@ -6,16 +6,14 @@
 #include "home/data/TransactionEffects.h"
 #include "home/data/TransactionOrder.h"
 
-bool addTransaction(User &user, Book &book, const std::shared_ptr<BookTransaction> &transaction) {
-    if (book.bookTransactions.contains(transaction->id))
-        return false;
-    const auto party = findById(book.accountPartyList, transaction->accountParty);
+#include <QSet>
 
-    // The book's step (into the list, then the sums), with the list's place
-    // found at once: the list may come in the server's order (straight from
-    // the user record) or have an edited copy in front, and ends as a whole
-    // sort newest first would leave it.
-    addNewestFirst(book.bookTransactions, transaction);
+namespace {
+
+// What an added transaction does besides taking its place in the list: the
+// book's sums, its party, its bank and its invoice lines.
+void applyAdded(User &user, Book &book, const std::shared_ptr<BookTransaction> &transaction) {
+    const auto party = findById(book.accountPartyList, transaction->accountParty);
     changeBookSums(book, transaction->cost, transaction->ioType);
     if (party)
         applyTransactionToParty(*party, *transaction);
@@ -23,6 +21,45 @@ bool addTransaction(User &user, Book &book, const std::shared_ptr<BookTransactio
     nameInvoiceLines(*transaction, party.get(), book);
     if (user.wareHouse)
         applyInvoiceLines(*user.wareHouse, *transaction);
+}
+
+bool sameLines(const WarehouseIOList &a, const WarehouseIOList &b) {
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (!a[i] || !b[i]) {
+            if (bool(a[i]) != bool(b[i]))
+                return false;
+            continue;
+        }
+        const WarehouseIO &x = *a[i];
+        const WarehouseIO &y = *b[i];
+        if (x.id != y.id || x.commodity != y.commodity || x.amount != y.amount || x.price != y.price ||
+            x.type != y.type)
+            return false;
+    }
+    return true;
+}
+
+// True when the two versions of a transaction have the same effects on the
+// sums, balances, stock and the list's order.
+bool sameEffects(const BookTransaction &a, const BookTransaction &b) {
+    return a.cost == b.cost && a.ioType == b.ioType && a.accountParty == b.accountParty && a.book == b.book &&
+           a.bank == b.bank && a.bankTransaction == b.bankTransaction && a.date == b.date &&
+           sameLines(a.commodities, b.commodities);
+}
+
+}  // namespace
+
+bool addTransaction(User &user, Book &book, const std::shared_ptr<BookTransaction> &transaction) {
+    if (book.bookTransactions.contains(transaction->id))
+        return false;
+    // The book's step (into the list, then the sums), with the list's place
+    // found at once: the list may come in the server's order (straight from
+    // the user record) or have an edited copy in front, and ends as a whole
+    // sort newest first would leave it.
+    addNewestFirst(book.bookTransactions, transaction);
+    applyAdded(user, book, transaction);
     return true;
 }
 
@@ -78,16 +115,60 @@ bool deleteTransaction(User &user, Book &book, const BookTransaction &transactio
     return true;
 }
 
-void adoptLoadedTransactions(Book &book, BookTransactionList loaded, const ChangeLog *changes, quint64 sentAt) {
-    const auto changedSince = [&](const QString &id) {
-        return changes ? changes->changedSince(id, sentAt) : ChangeLog::Kind::none;
+void takeLoadedTransactions(User &user, Book &book, const BookTransactionList &loaded, const QString &partyId) {
+    const auto inScope = [&partyId](const BookTransaction &transaction) {
+        return partyId.isEmpty() || transaction.accountParty == partyId;
     };
-    std::erase_if(loaded, [&](const std::shared_ptr<BookTransaction> &row) {
-        return row && changedSince(row->id) == ChangeLog::Kind::removed;
-    });
-    // The book's own id index finds the held transactions; one written since
-    // the load was sent is newer than the loaded row.
-    keepObjects(loaded, [&book](const QString &id) { return book.bookTransactions.find(id); },
-                [&changedSince](const QString &id) { return changedSince(id) == ChangeLog::Kind::written; });
-    book.bookTransactions.assignOrdered(mergeNewestFirst(loaded, book.bookTransactions));
+    QSet<QString> loadedIds;
+    loadedIds.reserve(qsizetype(loaded.size()));
+    for (const auto &row : loaded)
+        if (row)
+            loadedIds.insert(row->id);
+
+    // Rows the server no longer has leave as a delete takes them out.
+    std::vector<std::shared_ptr<const BookTransaction>> gone;
+    for (const auto &held : book.bookTransactions)
+        if (held && inScope(*held) && !loadedIds.contains(held->id))
+            gone.push_back(std::make_shared<const BookTransaction>(*held));
+    for (const auto &transaction : gone)
+        deleteTransaction(user, book, *transaction);
+
+    // Rows the ledger holds keep their objects; one changed elsewhere is
+    // edited as an edit's answer edits it; rows new to the ledger are added.
+    BookTransactionList added;
+    QSet<QString> seen;
+    seen.reserve(loadedIds.size());
+    for (const auto &row : loaded) {
+        // The first of equal ids.
+        if (!row || seen.contains(row->id))
+            continue;
+        seen.insert(row->id);
+        const auto held = book.bookTransactions.find(row->id);
+        if (!held) {
+            if (!inScope(*row))
+                continue;
+            added.push_back(row);
+            continue;
+        }
+        if (held.get() == row.get())
+            continue;
+        if (!sameEffects(*held, *row)) {
+            const auto heldCopy = std::make_shared<const BookTransaction>(*held);
+            editTransaction(user, book, *heldCopy, row);
+            continue;
+        }
+        held->description = row->description;
+        held->imageId = row->imageId;
+        held->imageType = row->imageType;
+        held->type = row->type;
+        held->isInvoice = row->isInvoice;
+        held->haveCommodity = row->haveCommodity;
+    }
+    if (added.empty())
+        return;
+    for (const auto &row : added)
+        applyAdded(user, book, row);
+    sortNewestFirst(added);
+    BookTransactionList held(book.bookTransactions.begin(), book.bookTransactions.end());
+    book.bookTransactions.assignOrdered(mergeNewestFirst(added, held));
 }

@@ -3,7 +3,6 @@
 #include "core/records/Book.h"
 #include "core/records/BookTransaction.h"
 #include "core/records/User.h"
-#include "home/data/ChangeLog.h"
 
 #include <memory>
 
@@ -26,10 +25,9 @@ void editTransaction(User &user, Book &book, const BookTransaction &stored,
 // when the book no longer holds it (it was deleted before).
 bool deleteTransaction(User &user, Book &book, const BookTransaction &transaction);
 
-// A loaded list merges into the book's, reconciled with the changes made
-// since the load was sent (`changes` after `sentAt`; none without a log): a
-// row deleted since stays out, a row added or edited since keeps the book's
-// newer object as it is; every other held transaction keeps its object and
-// takes the loaded fields.
-void adoptLoadedTransactions(Book &book, BookTransactionList loaded, const ChangeLog *changes = nullptr,
-                             quint64 sentAt = 0);
+// Takes a loaded list of the book's transactions (all of them, or the party
+// `partyId`'s) as a fresh load would show them: rows gone from it are
+// deleted, rows changed elsewhere edited and new rows added, each by the
+// same steps as a change's answer, so every sum follows; held objects stay.
+void takeLoadedTransactions(User &user, Book &book, const BookTransactionList &loaded,
+                            const QString &partyId = QString());

@@ -12,6 +12,7 @@
 #include "core/storage/ImageStore.h"
 #include "core/storage/LocalRecordStore.h"
 #include "home/data/AccountPartyRepository.h"
+#include "home/data/LedgerController.h"
 #include "home/data/TransactionForm.h"
 #include "home/data/TransactionRepository.h"
 
@@ -19,6 +20,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
+#include "core/records/FindById.h"
 
 namespace {
 
@@ -44,6 +46,25 @@ TransactionController::TransactionController(InvoicePdfBuilder invoicePdf)
                             serviceRegistry().get<AccountPartyRepository>(), serviceRegistry().get<LocalRecordStore>(),
                             std::move(invoicePdf)) {}
 
+namespace {
+
+// The ledger's own list of what `request` read: the book's transactions,
+// or its party's.
+BookTransactionList heldList(const std::shared_ptr<LedgerController> &ledger, const LedgerRequest &request,
+                             const QString &partyId) {
+    BookTransactionList list;
+    const auto user = ledger ? ledger->recordOf(request.user) : nullptr;
+    const auto book = user ? findById(user->bookList, request.bookId) : nullptr;
+    if (!book)
+        return list;
+    for (const auto &transaction : book->bookTransactions)
+        if (transaction && (partyId.isEmpty() || transaction->accountParty == partyId))
+            list.push_back(transaction);
+    return list;
+}
+
+}  // namespace
+
 TransactionController::TransactionController(std::shared_ptr<BankRepository> banks,
                                              std::shared_ptr<TransactionRepository> transactions,
                                              std::shared_ptr<AccountPartyRepository> parties,
@@ -51,6 +72,8 @@ TransactionController::TransactionController(std::shared_ptr<BankRepository> ban
     : Controller(std::make_shared<TransactionInitialState>()), m_banks(std::move(banks)),
       m_transactions(std::move(transactions)), m_parties(std::move(parties)), m_records(std::move(records)),
       m_invoicePdf(std::move(invoicePdf)) {
+    if (serviceRegistry().has<LedgerController>())
+        m_ledger = serviceRegistry().get<LedgerController>();
     on<TransactionPartyLoadEvent>(&TransactionController::onPartyLoad);
     on<TransactionBookLoadEvent>(&TransactionController::onBookLoad);
     on<TransactionBookReloadEvent>(&TransactionController::onBookReload);
@@ -67,40 +90,101 @@ TransactionController::TransactionController(std::shared_ptr<BankRepository> ban
 QCoro::Task<> TransactionController::onPartyLoad(std::shared_ptr<const TransactionPartyLoadEvent> event) {
     emitNew<TransactionBusyState>();
     const LedgerRequest request = event->request;
-    TransactionListResult result = co_await m_transactions->getPartyTransactions(event->partyId, request.bookId);
+    const QString partyId = event->partyId;
+    const auto transactions = m_transactions;
+    TransactionListResult result = TransactionListResult::failure(QString());
+    if (!m_ledger) {
+        result = co_await transactions->getPartyTransactions(partyId, request.bookId);
+        emitNew<TransactionPartyLoadedState>(std::move(result), request);
+        co_return;
+    }
+    const bool taken = co_await m_ledger->read([&]() -> QCoro::Task<LedgerController::EventPtr> {
+        result = co_await transactions->getPartyTransactions(partyId, request.bookId);
+        if (result.isFailure())
+            co_return LedgerController::EventPtr();
+        LedgerRequest partyRequest = request;
+        partyRequest.partyId = partyId;
+        co_return std::make_shared<const LedgerTransactionsLoadedEvent>(result.value(), partyRequest);
+    });
+    if (taken && m_ledger->recordOf(request.user))
+        result = TransactionListResult::success(heldList(m_ledger, request, partyId));
     emitNew<TransactionPartyLoadedState>(std::move(result), request);
 }
 
 QCoro::Task<> TransactionController::onBookLoad(std::shared_ptr<const TransactionBookLoadEvent> event) {
     emitNew<TransactionBusyState>();
-    const LedgerRequest request = event->request;
-    // (No co_await inside a conditional expression: GCC 12 destroys its
-    // result twice.)
-    TransactionListResult result = co_await m_transactions->getBookTransactions(request.bookId);
+    // The whole book's list: it covers every party's rows.
+    LedgerRequest request = event->request;
+    request.partyId.clear();
+    const auto transactions = m_transactions;
+    TransactionListResult result = TransactionListResult::failure(QString());
+    if (!m_ledger) {
+        result = co_await transactions->getBookTransactions(request.bookId);
+        emitNew<TransactionBookLoadedState>(std::move(result), request);
+        co_return;
+    }
+    const bool taken = co_await m_ledger->read([&]() -> QCoro::Task<LedgerController::EventPtr> {
+        result = co_await transactions->getBookTransactions(request.bookId);
+        if (result.isFailure())
+            co_return LedgerController::EventPtr();
+        co_return std::make_shared<const LedgerTransactionsLoadedEvent>(result.value(), request);
+    });
+    if (taken && m_ledger->recordOf(request.user))
+        result = TransactionListResult::success(heldList(m_ledger, request, QString()));
     emitNew<TransactionBookLoadedState>(std::move(result), request);
 }
 
 QCoro::Task<> TransactionController::onBookReload(std::shared_ptr<const TransactionBookReloadEvent> event) {
     emitNew<TransactionBusyState>();
-    const LedgerRequest request = event->request;
+    LedgerRequest request = event->request;
+    request.partyId.clear();
+    const auto partyRepository = m_parties;
+    const auto transactions = m_transactions;
+    const std::optional<AccountPartyList> given = event->parties;
+    const bool partiesLoaded = !given || given->empty();
+    std::optional<QString> failure;
     AccountPartyList parties;
-    const bool partiesLoaded = !event->parties || event->parties->empty();
-    if (!partiesLoaded) {
-        parties = *event->parties;
-    } else {
-        auto loadedParties = co_await m_parties->getBookParties(request.bookId);
-        if (loadedParties.isFailure()) {
-            emitNew<TransactionBookReloadFailedState>(loadedParties.error());
-            co_return;
+    BookTransactionList loadedTransactions;
+    const auto fetch = [&]() -> QCoro::Task<LedgerController::EventPtr> {
+        failure.reset();
+        if (!partiesLoaded) {
+            parties = *given;
+        } else {
+            auto loadedParties = co_await partyRepository->getBookParties(request.bookId);
+            if (loadedParties.isFailure()) {
+                failure = loadedParties.error();
+                co_return LedgerController::EventPtr();
+            }
+            parties = std::move(loadedParties.value());
         }
-        parties = std::move(loadedParties.value());
+        auto loaded = co_await transactions->getBookTransactions(request.bookId);
+        if (loaded.isFailure()) {
+            failure = loaded.error();
+            co_return LedgerController::EventPtr();
+        }
+        loadedTransactions = std::move(loaded.value());
+        std::optional<AccountPartyList> takenParties;
+        if (partiesLoaded)
+            takenParties = parties;
+        co_return std::make_shared<const LedgerTransactionsLoadedEvent>(loadedTransactions, request,
+                                                                        std::move(takenParties));
+    };
+    if (m_ledger) {
+        const bool taken = co_await m_ledger->read(fetch);
+        if (taken && m_ledger->recordOf(request.user)) {
+            loadedTransactions = heldList(m_ledger, request, QString());
+            const auto user = m_ledger->recordOf(request.user);
+            if (const auto book = user ? findById(user->bookList, request.bookId) : nullptr)
+                parties = book->accountPartyList;
+        }
+    } else {
+        co_await fetch();
     }
-    auto loaded = co_await m_transactions->getBookTransactions(request.bookId);
-    if (loaded.isFailure()) {
-        emitNew<TransactionBookReloadFailedState>(loaded.error());
+    if (failure) {
+        emitNew<TransactionBookReloadFailedState>(*failure);
         co_return;
     }
-    emitNew<TransactionBookReloadedState>(std::move(loaded.value()), std::move(parties), partiesLoaded, request);
+    emitNew<TransactionBookReloadedState>(std::move(loadedTransactions), std::move(parties), partiesLoaded, request);
 }
 
 void TransactionController::onSort(std::shared_ptr<const TransactionSortEvent> event) {
@@ -125,11 +209,13 @@ std::optional<qint64> TransactionController::checkedAmount(const QString &amount
 }
 
 QCoro::Task<> TransactionController::onAdd(std::shared_ptr<const TransactionAddEvent> event) {
-    const LedgerRequest request = event->request;
+    LedgerRequest request = event->request;
     const auto amount = checkedAmount(event->amountText, event->items.has_value(), request);
     if (!amount)
         co_return;
     emitNew<TransactionBusyState>();
+    if (m_ledger)
+        request = m_ledger->beginChange(request);
     TransactionForm form;
     form.partyId = event->partyId;
     form.bankId = event->bankId;
@@ -143,15 +229,20 @@ QCoro::Task<> TransactionController::onAdd(std::shared_ptr<const TransactionAddE
     form.sendNotificationSms = event->sendNotificationSms;
     form.paymentKind = event->paymentKind;
     TransactionResult result = co_await m_transactions->addTransaction(std::move(form));
+    // The ledger takes the answer whether or not the form is still open.
+    if (m_ledger)
+        m_ledger->answer<LedgerTransactionAddedEvent>(result.isSuccess() ? result.value() : nullptr, request);
     emitNew<TransactionAddedState>(std::move(result), request);
 }
 
 QCoro::Task<> TransactionController::onEdit(std::shared_ptr<const TransactionEditEvent> event) {
-    const LedgerRequest request = event->request;
+    LedgerRequest request = event->request;
     const auto amount = checkedAmount(event->amountText, event->items.has_value(), request);
     if (!amount)
         co_return;
     emitNew<TransactionBusyState>();
+    if (m_ledger)
+        request = m_ledger->beginChange(request);
     TransactionForm form;
     form.partyId = event->partyId;
     form.bankId = event->bankId;
@@ -171,13 +262,23 @@ QCoro::Task<> TransactionController::onEdit(std::shared_ptr<const TransactionEdi
         if (!folder.isEmpty())
             QFile::remove(QDir(folder).filePath(event->transactionId + QStringLiteral(".pdf")));
     }
+    if (m_ledger) {
+        auto stored = std::make_shared<BookTransaction>();
+        stored->id = event->transactionId;
+        m_ledger->answer<LedgerTransactionEditedEvent>(request, std::move(stored),
+                                                    result.isSuccess() ? result.value() : nullptr);
+    }
     emitNew<TransactionEditedState>(std::move(result), request);
 }
 
 QCoro::Task<> TransactionController::onDelete(std::shared_ptr<const TransactionDeleteEvent> event) {
     emitNew<TransactionBusyState>();
-    const LedgerRequest request = event->request;
+    LedgerRequest request = event->request;
+    if (m_ledger)
+        request = m_ledger->beginChange(request);
     TransactionResult result = co_await m_transactions->deleteTransaction(event->transactionId, request.bookId);
+    if (m_ledger)
+        m_ledger->answer<LedgerTransactionDeletedEvent>(result.isSuccess() ? result.value() : nullptr, request);
     if (result.isFailure()) {
         emitNew<TransactionDeletedState>(std::move(result), request);
         co_return;

@@ -10,6 +10,7 @@
 
 class AccountPartyRepository;
 class BankRepository;
+class LedgerController;
 class LocalRecordStore;
 class TransactionRepository;
 
@@ -17,9 +18,11 @@ class TransactionRepository;
 // the book's transactions, filters and sorts a list it is given,
 // adds, edits and deletes a transaction on the server, prepares one for
 // sharing, and answers the add form's questions (may a bank be chosen, may a
-// notification SMS be sent). It never changes the ledger itself: pages pass
-// each result on to LedgerController. Each page that owns one creates it
-// and closes it with itself.
+// notification SMS be sent). Its changes are begun with the ledger
+// (LedgerController, from the service registry) and their answers handed to
+// it, also after the page that asked has closed; its lists are read under
+// the ledger's rule of reads, and the states hand back the ledger's own
+// records. Each page that owns one creates it and closes it with itself.
 class TransactionController : public Controller<TransactionEvent, TransactionState> {
 public:
     // Takes its repositories and the local record store from the service
@@ -46,6 +49,8 @@ private:
     // The amount of an add or edit, or the message that refuses it.
     std::optional<qint64> checkedAmount(const QString &amountText, bool hasItems, const LedgerRequest &request);
 
+    // Null where the registry has none (tests of the controller alone).
+    std::shared_ptr<LedgerController> m_ledger;
     std::shared_ptr<BankRepository> m_banks;
     std::shared_ptr<TransactionRepository> m_transactions;
     std::shared_ptr<AccountPartyRepository> m_parties;

@@ -1,5 +1,7 @@
 #include "home/data/WarehouseChanges.h"
 
+#include "home/data/HeldObjects.h"
+
 #include "core/records/FindById.h"
 #include "core/records/MoneyUnits.h"
 #include "core/records/StockArithmetic.h"
@@ -66,13 +68,28 @@ void deleteMovement(WareHouse &warehouse, const WarehouseIO &movement) {
     const auto commodity = findById(warehouse.commodities, movement.commodity);
     if (!commodity)
         return;
+    // What the ledger holds of it, when the commodity's movements are loaded.
+    std::shared_ptr<WarehouseIO> held;
+    if (commodity->movements) {
+        held = findById(*commodity->movements, movement.id);
+        if (!held)
+            return;
+    }
+    const WarehouseIO &taken = held ? *held : movement;
     // No price changes back: the server keeps the last one too. The stock is
     // rounded as a fresh load rounds it.
     const StockValue before = stockValueOf(*commodity);
-    const double stock = movement.type == WarehouseIOType::income ? commodity->amount - movement.amount
-                                                                  : commodity->amount + movement.amount;
+    const double stock = taken.type == WarehouseIOType::income ? commodity->amount - taken.amount
+                                                               : commodity->amount + taken.amount;
     commodity->amount = roundStock(stock);
     warehouse.stockValue = warehouse.stockValue - before + stockValueOf(*commodity);
     if (commodity->movements)
         removeAllById(*commodity->movements, movement.id);
+}
+
+void takeLoadedMovements(Commodity &commodity, const WarehouseIOList &loaded) {
+    WarehouseIOList movements = loaded;
+    if (commodity.movements)
+        keepObjects(movements, [&commodity](const QString &id) { return findById(*commodity.movements, id); });
+    commodity.movements = std::move(movements);
 }

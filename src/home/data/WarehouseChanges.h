@@ -31,3 +31,7 @@ void addMovement(WareHouse &warehouse, const std::shared_ptr<WarehouseIO> &movem
 // Takes a movement's quantity back (its price stays, as on the server); the
 // stock is rounded to two decimals.
 void deleteMovement(WareHouse &warehouse, const WarehouseIO &movement);
+
+// A commodity's loaded movements, newest first, as a fresh load shows them;
+// held objects stay.
+void takeLoadedMovements(Commodity &commodity, const WarehouseIOList &loaded);

@@ -30,8 +30,9 @@ private Q_SLOTS:
     void cleanup() { env.reset(); }
 
     void banksComeInTheServersOrder() {
-        addBank(QStringLiteral("ملت"), 1'000);
+        // The server sends the newest account first.
         addBank(QStringLiteral("صندوق"), -25);
+        addBank(QStringLiteral("ملت"), 1'000);
         // Another user's account is not listed.
         DevUser other;
         other.phoneNumber = QStringLiteral("09129999999");

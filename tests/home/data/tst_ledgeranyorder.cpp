@@ -1,8 +1,8 @@
 // The ledger when answers come in any order: each answer acts on the record
-// and book its request was made for, a list answer keeps every change made
-// after its request was sent, the later of two edits wins, an edited
-// transaction keeps its date's place, a bank's list follows its linked
-// transactions, and a refresh keeps a change answered while it ran.
+// and book its request was made for, a read out while a change was out or
+// answered is asked again and a read taken equals a fresh load, the later of
+// two edits wins, an edited transaction keeps its date's place, and a bank's
+// list follows its linked transactions.
 
 #include "core/records/FindById.h"
 #include "core/storage/Preferences.h"
@@ -12,11 +12,26 @@
 #include "support/StateRecorder.h"
 #include "support/TestEnvironment.h"
 
+#include <QCoro/QCoroSignal>
 #include <QTest>
 
 using namespace fixture;
 
 namespace {
+
+// Opens when the test says: a read's answer held until then.
+class Gate : public QObject {
+    Q_OBJECT
+public:
+    void open() { Q_EMIT opened(); }
+Q_SIGNALS:
+    void opened();
+};
+
+// Notes a read's outcome once it ends.
+QCoro::Task<> noteOutcome(QCoro::Task<bool> read, std::optional<bool> *outcome) {
+    *outcome = co_await std::move(read);
+}
 
 using Recorder = StateRecorder<LedgerController>;
 
@@ -120,55 +135,152 @@ private Q_SLOTS:
         QVERIFY(!ledger->user()->activeBook->bookTransactions.contains(QStringLiteral("x3")));
     }
 
-    // ---- Loads never undo a newer change ----
+    // ---- The rule of reads: a read out while a change was out or answered
+    // is asked again once the changes are in ----
 
-    void listAnswerKeepsChangesMadeSinceItWasSent_data() {
+    void readOutDuringAChangeIsAskedAgain_data() {
         QTest::addColumn<QString>("change");
-        QTest::newRow("transaction deleted since") << "transaction deleted";
-        QTest::newRow("transaction edited since") << "transaction edited";
-        QTest::newRow("party deleted since") << "party deleted";
-        QTest::newRow("party's sums changed since") << "party sums";
-        QTest::newRow("party added since") << "party added";
+        QTest::addColumn<bool>("changeAnsweredAfter");
+        for (const char *change : {"transaction deleted", "transaction edited", "party deleted", "party sums",
+                                   "party added"}) {
+            QTest::addRow("%s, answered while the read is out", change) << change << false;
+            QTest::addRow("%s, still out when the read answers", change) << change << true;
+        }
     }
-    void listAnswerKeepsChangesMadeSinceItWasSent() {
+    void readOutDuringAChangeIsAskedAgain() {
         QFETCH(QString, change);
+        QFETCH(bool, changeAnsweredAfter);
         auto u = userWithTransactions(ledger);
         Book &b = *u->activeBook;
-        // What the server held when the slow loads were sent.
+        // What the server holds when the read is first sent.
         const BookTransactionList serverRows{copyOf(b.bookTransactions.find("t1")), copyOf(b.bookTransactions.find("t2")),
                                              copyOf(b.bookTransactions.find("t3"))};
         AccountPartyList serverParties;
         for (const auto &p : b.accountPartyList)
             serverParties.push_back(std::make_shared<AccountParty>(*p));
-        const LedgerRequest partyLoad = ledger->request("p1");
-        const LedgerRequest partiesLoad = ledger->request();
 
-        if (change == "transaction deleted") {
-            send<LedgerTransactionDeletedEvent>(ledger, copyOf(b.bookTransactions.find("t3")), ledger->request("p1"));
-        } else if (change == "transaction edited") {
-            const auto stored = copyOf(b.bookTransactions.find("t3"));
-            auto edited = copyOf(stored);
-            edited->cost = 250;
-            send<LedgerTransactionEditedEvent>(ledger, ledger->request("p1"), stored, edited);
-        } else if (change == "party deleted") {
-            send<LedgerAccountPartyDeletedEvent>(ledger, findById(b.accountPartyList, QStringLiteral("p2")), ledger->request("p2"));
-        } else if (change == "party sums") {
-            send<LedgerTransactionAddedEvent>(ledger, transaction({"t4", 25'000, in, "p1", day(4)}),
-                                              ledger->request("p1"));
-        } else {
-            send<LedgerAccountPartyCreatedEvent>(ledger, party("p3"), ledger->request());
-        }
+        // The read (the book's transactions, then its parties) answers when
+        // the test opens the gate, with what `answer` holds then.
+        Gate gate;
+        int sends = 0;
+        BookTransactionList answerRows = serverRows;
+        AccountPartyList answerParties = serverParties;
+        const LedgerRequest readFor = ledger->request();
+        std::optional<bool> taken;
+        QCoro::Task<> read = noteOutcome(ledger->read([&]() -> QCoro::Task<LedgerController::EventPtr> {
+            ++sends;
+            co_await qCoro(&gate, &Gate::opened);
+            co_return std::make_shared<const LedgerTransactionsLoadedEvent>(answerRows, readFor, answerParties);
+        }), &taken);
+        QCOMPARE(sends, 1);
+
+        // The change, begun while the read is out.
+        LedgerRequest changeRequest;
+        const auto sendChange = [&] {
+            if (change == "transaction deleted") {
+                send<LedgerTransactionDeletedEvent>(ledger, copyOf(b.bookTransactions.find("t3")), changeRequest);
+            } else if (change == "transaction edited") {
+                const auto stored = copyOf(b.bookTransactions.find("t3"));
+                auto edited = copyOf(stored);
+                edited->cost = 250;
+                send<LedgerTransactionEditedEvent>(ledger, changeRequest, stored, edited);
+            } else if (change == "party deleted") {
+                send<LedgerAccountPartyDeletedEvent>(ledger, findById(b.accountPartyList, QStringLiteral("p2")),
+                                                     changeRequest);
+            } else if (change == "party sums") {
+                send<LedgerTransactionAddedEvent>(ledger, transaction({"t4", 25'000, in, "p1", day(4)}), changeRequest);
+            } else {
+                send<LedgerAccountPartyCreatedEvent>(ledger, party("p3"), changeRequest);
+            }
+        };
+        changeRequest = ledger->beginChange(ledger->request(change.startsWith("party d") ? "p2" : "p1"));
+        if (!changeAnsweredAfter)
+            sendChange();
         const Snapshot afterChange = Snapshot::of(*u);
         const QStringList partiesAfterChange = partyIds(b);
 
-        // The slow answers, sent before the change, come now.
-        send<LedgerTransactionsLoadedEvent>(ledger, serverRows, partyLoad);
-        send<LedgerAccountPartiesLoadedEvent>(ledger, serverParties, partiesLoad);
+        // The read's first answer (older than the change) comes: not taken.
+        gate.open();
+        if (changeAnsweredAfter) {
+            QCOMPARE(sends, 1);
+            QVERIFY(Snapshot::of(*u) == afterChange);
+            sendChange();
+        }
+        QTRY_COMPARE(sends, 2);
+        if (!changeAnsweredAfter) {
+            QVERIFY(Snapshot::of(*u) == afterChange);
+            QCOMPARE(partyIds(b), partiesAfterChange);
+        }
+        const Snapshot changed = Snapshot::of(*u);
+        const QStringList changedParties = partyIds(b);
 
-        QVERIFY(Snapshot::of(*u) == afterChange);
-        QCOMPARE(partyIds(b), partiesAfterChange);
+        // Asked again once the change is in, it reads the server's lists with
+        // the change, and is taken: nothing moves.
+        answerRows.clear();
+        for (const auto &row : b.bookTransactions)
+            answerRows.push_back(copyOf(row));
+        answerParties.clear();
+        for (const auto &p : b.accountPartyList)
+            answerParties.push_back(std::make_shared<AccountParty>(*p));
+        gate.open();
+        QTRY_VERIFY(taken.has_value());
+        QVERIFY(*taken);
+        QCOMPARE(sends, 2);
+        QVERIFY(Snapshot::of(*u) == changed);
+        QCOMPARE(partyIds(b), changedParties);
         if (change == "transaction edited")
             QCOMPARE(b.bookTransactions.find("t3")->cost, 250);
+    }
+
+    // A read taken replaces what it covers as a fresh load shows it: a row
+    // deleted or changed elsewhere leaves or changes with every sum; held
+    // objects stay.
+    void takenReadEqualsAFreshLoad_data() {
+        QTest::addColumn<QString>("elsewhere");
+        QTest::newRow("a receipt deleted on another device") << "deleted";
+        QTest::newRow("an amount edited on another device") << "edited";
+        QTest::newRow("a receipt added on another device") << "added";
+    }
+    void takenReadEqualsAFreshLoad() {
+        QFETCH(QString, elsewhere);
+        auto u = userWithTransactions(ledger);
+        Book &b = *u->activeBook;
+        const auto heldT2 = b.bookTransactions.find("t2");
+        BookTransactionList rows{copyOf(b.bookTransactions.find("t1")), copyOf(heldT2),
+                                 copyOf(b.bookTransactions.find("t3"))};
+        // What the other device did, and what the sums must be then.
+        qint64 debt = b.debtSum;
+        qint64 claim = b.claimSum;
+        const auto p1 = findById(b.accountPartyList, QStringLiteral("p1"));
+        qint64 partyDebt = p1->debtSum;
+        qint64 partyClaim = p1->claimSum;
+        if (elsewhere == "deleted") {
+            rows.erase(rows.begin());  // t1: 500 in, p1
+            debt -= 500;
+            partyClaim -= 500;
+        } else if (elsewhere == "edited") {
+            rows[2]->cost = 260;  // t3: 200 out, p1
+            claim += 60;
+            partyDebt += 60;
+        } else {
+            rows.insert(rows.begin(), transaction({"t5", 700, in, "p1", day(6)}));
+            debt += 700;
+            partyClaim += 700;
+        }
+        const LedgerRequest readFor = ledger->request();
+        std::optional<bool> taken;
+        QCoro::Task<> read = noteOutcome(ledger->read([&]() -> QCoro::Task<LedgerController::EventPtr> {
+            co_return std::make_shared<const LedgerTransactionsLoadedEvent>(rows, readFor);
+        }), &taken);
+        QTRY_VERIFY(taken.has_value());
+        QVERIFY(*taken);
+        QCOMPARE(b.debtSum, debt);
+        QCOMPARE(b.claimSum, claim);
+        QCOMPARE(p1->debtSum, partyDebt);
+        QCOMPARE(p1->claimSum, partyClaim);
+        QCOMPARE(b.bookTransactions.find("t2"), heldT2);
+        QCOMPARE(idsOf(BookTransactionList(b.bookTransactions.begin(), b.bookTransactions.end())).contains("t1"),
+                 elsewhere != "deleted");
     }
 
     // A load sent after the change takes the server's rows as they are.
@@ -182,9 +294,10 @@ private Q_SLOTS:
         const LedgerRequest later = ledger->request();
         send<LedgerTransactionsLoadedEvent>(ledger, BookTransactionList{fresh, transaction({"t3", 200, out, "p1", day(1)})},
                                             later);
-        // The server says t3 is there again (made anew elsewhere): a load
-        // sent after the delete is believed; the held t2 takes its fields.
-        QCOMPARE(idsOf(b.bookTransactions), (QStringList{"t1", "t2", "t3"}));
+        // The server says t3 is there again (made anew elsewhere) and t1 is
+        // gone: a load sent after the delete is believed as a fresh load
+        // shows it; the held t2 takes its fields.
+        QCOMPARE(idsOf(b.bookTransactions), (QStringList{"t2", "t3"}));
         QCOMPARE(b.bookTransactions.find("t2"), held);
         QCOMPARE(held->description, QStringLiteral("از سرور"));
     }
@@ -298,48 +411,29 @@ private Q_SLOTS:
         QCOMPARE(k2->balance, 500'000);
     }
 
-    // A page's list of a bank's records or a commodity's movements is taken
-    // only when the ledger changed nothing since it was asked for; else the
-    // page is told to ask again. An answer naming no record changes nothing.
-    void pageListsOlderThanAChangeAreNotTaken_data() {
+    // An answer that names no record changes nothing.
+    void pageListsNamingNoRecordChangeNothing_data() {
         QTest::addColumn<QString>("list");
-        QTest::addColumn<QString>("since");  // "nothing", "a change", "no record named"
-        for (const char *list : {"bank records", "commodity movements"}) {
-            QTest::addRow("%s, nothing since", list) << list << "nothing";
-            QTest::addRow("%s, a change since", list) << list << "a change";
-            QTest::addRow("%s, no record named", list) << list << "no record named";
-        }
+        QTest::newRow("bank records") << "bank records";
+        QTest::newRow("commodity movements") << "commodity movements";
     }
-    void pageListsOlderThanAChangeAreNotTaken() {
+    void pageListsNamingNoRecordChangeNothing() {
         QFETCH(QString, list);
-        QFETCH(QString, since);
         auto u = user();
         ledger->setUser(u);
-        Recorder recorder(ledger);
-        const quint64 sentAt = ledger->changeCount();
-        if (since == "a change")
-            send<LedgerTransactionAddedEvent>(ledger, transaction({"t9", 100, in, "p2", day(2)}), ledger->request("p2"));
-        const auto named = since == "no record named" ? nullptr : u;
-        const bool taken = since == "nothing";
-        if (list == "bank records") {
-            send<LedgerBankRecordsLoadedEvent>(ledger, named, QStringLiteral("k1"),
-                                               BankTransactionList{bankRecord("r1", "k1", 5, BankTransactionType::income, day(1))},
-                                               sentAt);
-            QCOMPARE(recordIds(*u->bankList[0]), taken ? QStringList{"r1"} : QStringList());
-            const auto *state = recorder.last<LedgerBankRecordsLoadedState>();
-            QCOMPARE(state != nullptr, named != nullptr);
-            if (state)
-                QCOMPARE(state->outdated, !taken);
-        } else {
-            const auto c1 = u->wareHouse->commodities[0];
-            send<LedgerCommodityMovementsLoadedEvent>(ledger, named, c1->id,
-                                                      WarehouseIOList{line("m1", c1->id, 1, 10, WarehouseIOType::income)},
-                                                      sentAt);
-            QCOMPARE(c1->movements.has_value() && c1->movements->size() == 1, taken);
-            const auto *state = recorder.last<LedgerCommodityMovementsLoadedState>();
-            QCOMPARE(state != nullptr, named != nullptr);
-            if (state)
-                QCOMPARE(state->outdated, !taken);
+        for (const auto &named : {std::shared_ptr<User>(), u}) {
+            const bool taken = named != nullptr;
+            if (list == "bank records") {
+                send<LedgerBankRecordsLoadedEvent>(
+                    ledger, named, QStringLiteral("k1"),
+                    BankTransactionList{bankRecord("r1", "k1", 5, BankTransactionType::income, day(1))});
+                QCOMPARE(recordIds(*u->bankList[0]), taken ? QStringList{"r1"} : QStringList());
+            } else {
+                const auto c1 = u->wareHouse->commodities[0];
+                send<LedgerCommodityMovementsLoadedEvent>(
+                    ledger, named, c1->id, WarehouseIOList{line("m1", c1->id, 1, 10, WarehouseIOType::income)});
+                QCOMPARE(c1->movements.has_value() && c1->movements->size() == 1, taken);
+            }
         }
     }
 };

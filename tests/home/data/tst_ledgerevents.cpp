@@ -454,14 +454,19 @@ private Q_SLOTS:
         send<LedgerBankTransactionDeletedEvent>(ledger, u, record);
         QCOMPARE(recorder.countOf<LedgerBankTransactionDeletedState>(), 1);
 
-        QCOMPARE(k1->balance, bankKnown ? 1'000'000 : 1'040'000);
-        QCOMPARE(u->bankBalanceSum, bankKnown ? 1'500'000 : 1'540'000);
-        QCOMPARE(recordIds(*k1), bankKnown ? QStringList{"bt0"} : (QStringList{"bt0", "bt1"}));
+        // A record of a book's transaction goes by that transaction's delete
+        // (its bank, book and party, whichever book is current); a record
+        // alone takes its own amount from its bank.
+        const bool linkedRecord = !linkedBook.isEmpty();
+        const bool bankReverted = bankKnown || linkedRecord;
+        QCOMPARE(k1->balance, bankReverted ? 1'000'000 : 1'040'000);
+        QCOMPARE(u->bankBalanceSum, bankReverted ? 1'500'000 : 1'540'000);
+        QCOMPARE(recordIds(*k1), bankReverted ? QStringList{"bt0"} : (QStringList{"bt0", "bt1"}));
 
         const bool current = linkedBook == "b1";
-        QCOMPARE(idsOf(owner->bookTransactions), linkedBook.isEmpty() ? (QStringList{"t0", "t1"}) : QStringList{"t0"});
-        // Only the current book's sums and party are reverted.
-        QCOMPARE(owner->debtSum, current ? 0 : 40'000);
+        QCOMPARE(idsOf(owner->bookTransactions), linkedRecord ? QStringList{"t0"} : (QStringList{"t0", "t1"}));
+        QCOMPARE(owner->debtSum, linkedRecord ? 0 : 40'000);
+        // The party of the current book only when the transaction was its.
         QCOMPARE(p1->claimSum, current ? 0 : 40'000);
         QCOMPARE(p1->status, current ? AccountPartyStatus::clear : AccountPartyStatus::creditor);
     }

@@ -206,15 +206,17 @@ private Q_SLOTS:
         QCOMPARE(requestCount("book/transactions"), 1);
     }
 
-    void userWithoutBooksStillAsksForBothLists() {
+    // A record without books asks for no book's lists (there is no book to
+    // name).
+    void userWithoutBooksAsksForNoList() {
         saveActiveBookId("gone");
         auto ledger = makeController<LedgerController>();
         Recorder recorder(ledger);
         const auto user = refresh(ledger, recorder);
         QVERIFY(user);
         QVERIFY(!user->activeBook);
-        QCOMPARE(requestedBook("book/ap"), QStringLiteral("gone"));
-        QCOMPARE(requestedBook("book/transactions"), QStringLiteral("gone"));
+        QCOMPARE(requestCount("book/ap"), 0);
+        QCOMPARE(requestCount("book/transactions"), 0);
     }
 
     void bookPickedWhileListsLoadIsTheCurrentBook() {
@@ -228,10 +230,13 @@ private Q_SLOTS:
         auto b = std::make_shared<Book>();
         b->id = bookB;
         ledger->dispatch(std::make_shared<LedgerBookSelectedEvent>(b));
-        env->server().releaseHeld();
-        QVERIFY(recorder.waitFor<LedgerRefreshedState>());
+        // The read out for A is not taken: the refresh is asked again for B.
+        QVERIFY(QTest::qWaitFor([&] {
+            env->server().releaseHeld();
+            return recorder.last<LedgerRefreshedState>() != nullptr;
+        }, 10000));
 
-        QCOMPARE(requestedBook("book/ap"), bookA);
+        QCOMPARE(requestedBook("book/ap"), bookB);
         QCOMPARE(requestedBook("book/transactions"), bookB);
         // The record, the preferences and every later request agree on the
         // newer choice.

@@ -539,7 +539,7 @@ private Q_SLOTS:
 
     // ---- Loaded lists ----
 
-    void loadedListIsMergedNewestFirst() {
+    void loadedListIsTakenNewestFirst() {
         auto u = user();
         auto storedT2 = transaction({"t2", 100, out, "p1", day(2)});
         u->activeBook->bookTransactions = {transaction({"t1", 100, out, "p1", day(1)}), storedT2,
@@ -551,8 +551,10 @@ private Q_SLOTS:
             BookTransactionList{transaction({"t4", 1, in, "p2", day(4)}), loadedT2,
                                 transaction({"t4", 2, in, "p2", day(6)})}, requestFor(ledger, u));
 
+        // The list is the server's: t1 and t3 are gone, t4 came (the first of
+        // equal ids), newest first.
         const BookTransactionList &list = u->activeBook->bookTransactions;
-        QCOMPARE(idsOf(list), (QStringList{"t2", "t4", "t3", "t1"}));
+        QCOMPARE(idsOf(list), (QStringList{"t2", "t4"}));
         // The stored object holds the loaded copy's fields.
         QCOMPARE(list[0], storedT2);
         QCOMPARE(storedT2->cost, 999);
@@ -627,7 +629,7 @@ private Q_SLOTS:
         QCOMPARE(added->cost, 10);
         QCOMPARE(b1.bookTransactions.countOf("n"), 1);
         QVERIFY(indexAgrees(b1.bookTransactions));
-        QCOMPARE(idsOf(b1.bookTransactions), (QStringList{"n", "a", "m"}));
+        QCOMPARE(idsOf(b1.bookTransactions), (QStringList{"n", "m"}));
 
         // The home shell makes b2 current; its list has an index of its own.
         u->activeBook = u->bookList[1];
