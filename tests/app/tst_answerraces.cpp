@@ -229,9 +229,7 @@ class AnswerRacesTest : public QObject {
 
         // The list answer, older than the delete, comes now (it is asked
         // again, and answered at once).
-        server().clearAnswerDelays();
-        server().releaseHeldAnswers();
-        QVERIFY(waitForAllAnswers(server()));
+        QVERIFY(releaseAll());
         QVERIFY2(rowOf(page, firstReceipt) < 0, "the deleted row came back on the party page");
         QVERIFY2(!home->ledger()->user()->activeBook->bookTransactions.contains(firstReceipt),
                  "the deleted transaction came back into the ledger's book");
@@ -255,9 +253,7 @@ class AnswerRacesTest : public QObject {
         QCOMPARE(int(server().requestsTo(QStringLiteral("POST"), QStringLiteral("book/transaction")).size()), 1);
 
         // The refresh ends after the receipt.
-        server().clearAnswerDelays();
-        server().releaseHeldAnswers();
-        QVERIFY(waitForAllAnswers(server()));
+        QVERIFY(releaseAll());
         QCOMPARE(page->balanceAmount()->text(), QStringLiteral("۲۵,۰۰۰ ریال"));
     }
 
@@ -421,6 +417,41 @@ class AnswerRacesTest : public QObject {
         QVERIFY2(kept, "the receipt left the ledger's book with the older list");
     }
 
+    // Saves a receipt of `amount` on the party page with its answer held;
+    // true once the server holds it.
+    bool sendHeldReceipt(AccountPartyPage *page, const QString &amount) {
+        server().delayAnswers(QStringLiteral("POST"), QStringLiteral("book/transaction"), DevServer::untilReleased);
+        QTest::mouseClick(page->receivedButton(), Qt::LeftButton);
+        auto *form = waitForTop<TransactionAddPage>();
+        if (!form)
+            return false;
+        form->amountField()->setText(amount);
+        QTest::mouseClick(form->saveButton(), Qt::LeftButton);
+        return QTest::qWaitFor([&] { return server().answersPending() > 0; }, 10'000);
+    }
+
+    // Saves an edit of the transaction's amount with its answer held and
+    // leaves the edit page before the answer; true once back on the page.
+    bool sendHeldEditAndLeave(AccountPartyPage *page, const QString &transactionId, const QString &amount) {
+        server().delayAnswers(QStringLiteral("PATCH"), QStringLiteral("book/transaction"), DevServer::untilReleased);
+        TransactionEditPage *edit = openEditPage(page, transactionId);
+        if (!edit)
+            return false;
+        edit->amountField()->setText(amount);
+        QTest::mouseClick(edit->saveButton(), Qt::LeftButton);
+        if (!QTest::qWaitFor([&] { return server().answersPending() > 0; }, 10'000))
+            return false;
+        ui->navigator()->pop();
+        return QTest::qWaitFor([&] { return ui->top<AccountPartyPage>() == page; }, 10'000);
+    }
+
+    // Lets every held answer go and waits for all of them.
+    bool releaseAll() {
+        server().clearAnswerDelays();
+        server().releaseHeldAnswers();
+        return waitForAllAnswers(server());
+    }
+
     // A receipt saved, its form left with the back action before the
     // answer: the ledger takes it all the same.
     void receiptLeftBeforeItsAnswer() {
@@ -429,19 +460,11 @@ class AnswerRacesTest : public QObject {
         AccountPartyPage *page = openPartyPage(kian);
         QVERIFY(page);
         QVERIFY(waitForAllAnswers(server()));
-        server().delayAnswers(QStringLiteral("POST"), QStringLiteral("book/transaction"), DevServer::untilReleased);
-        QTest::mouseClick(page->receivedButton(), Qt::LeftButton);
-        auto *form = waitForTop<TransactionAddPage>();
-        QVERIFY(form);
-        form->amountField()->setText(QStringLiteral("15000"));
-        QTest::mouseClick(form->saveButton(), Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(server().answersPending() > 0, 10'000);
+        QVERIFY(sendHeldReceipt(page, QStringLiteral("15000")));
         ui->navigator()->pop();
         QTRY_COMPARE(ui->top<AccountPartyPage>(), page);
 
-        server().clearAnswerDelays();
-        server().releaseHeldAnswers();
-        QVERIFY(waitForAllAnswers(server()));
+        QVERIFY(releaseAll());
         QTRY_COMPARE(page->balanceAmount()->text(), QStringLiteral("۱۵,۰۰۰ ریال"));
     }
 
@@ -454,18 +477,9 @@ class AnswerRacesTest : public QObject {
         QVERIFY(page);
         QTRY_VERIFY(rowOf(page, firstReceipt) >= 0);
         QVERIFY(waitForAllAnswers(server()));
-        server().delayAnswers(QStringLiteral("PATCH"), QStringLiteral("book/transaction"), DevServer::untilReleased);
-        TransactionEditPage *edit = openEditPage(page, firstReceipt);
-        QVERIFY(edit);
-        edit->amountField()->setText(QStringLiteral("30000"));
-        QTest::mouseClick(edit->saveButton(), Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(server().answersPending() > 0, 10'000);
-        ui->navigator()->pop();
-        QTRY_COMPARE(ui->top<AccountPartyPage>(), page);
+        QVERIFY(sendHeldEditAndLeave(page, firstReceipt, QStringLiteral("30000")));
 
-        server().clearAnswerDelays();
-        server().releaseHeldAnswers();
-        QVERIFY(waitForAllAnswers(server()));
+        QVERIFY(releaseAll());
         const auto held = home->ledger()->user()->activeBook->bookTransactions.find(firstReceipt);
         QVERIFY(held);
         QCOMPARE(held->cost, qint64(30'000));
@@ -481,14 +495,7 @@ class AnswerRacesTest : public QObject {
         QVERIFY(page);
         QTRY_VERIFY(rowOf(page, firstReceipt) >= 0);
         QVERIFY(waitForAllAnswers(server()));
-        server().delayAnswers(QStringLiteral("PATCH"), QStringLiteral("book/transaction"), DevServer::untilReleased);
-        TransactionEditPage *edit = openEditPage(page, firstReceipt);
-        QVERIFY(edit);
-        edit->amountField()->setText(QStringLiteral("5000"));
-        QTest::mouseClick(edit->saveButton(), Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(server().answersPending() > 0, 10'000);
-        ui->navigator()->pop();
-        QTRY_COMPARE(ui->top<AccountPartyPage>(), page);
+        QVERIFY(sendHeldEditAndLeave(page, firstReceipt, QStringLiteral("5000")));
 
         TransactionDetailSheet *sheet = openDetails(page, firstReceipt);
         QVERIFY(sheet);
@@ -498,9 +505,7 @@ class AnswerRacesTest : public QObject {
             !server().requestsTo(QStringLiteral("DELETE"), QStringLiteral("book/transaction")).isEmpty(), 10'000);
         QTRY_VERIFY_WITH_TIMEOUT(ui->openLayers<TransactionDetailSheet>().isEmpty(), 10'000);
 
-        server().clearAnswerDelays();
-        server().releaseHeldAnswers();
-        QVERIFY(waitForAllAnswers(server()));
+        QVERIFY(releaseAll());
         const auto book = home->ledger()->user()->activeBook;
         QVERIFY(!book->bookTransactions.contains(firstReceipt));
         QCOMPARE(book->debtSum, qint64(10'000));
@@ -554,9 +559,7 @@ class AnswerRacesTest : public QObject {
         QTest::mouseClick(create->createButton(), Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(
             !server().requestsTo(QStringLiteral("POST"), QStringLiteral("book")).isEmpty(), 10'000);
-        server().clearAnswerDelays();
-        server().releaseHeldAnswers();
-        QVERIFY(waitForAllAnswers(server()));
+        QVERIFY(releaseAll());
         const auto current = home->ledger()->user()->activeBook;
         QVERIFY(current);
         QCOMPARE(current->name, QStringLiteral("پ"));
@@ -582,9 +585,7 @@ class AnswerRacesTest : public QObject {
         QTest::mouseClick(edit->saveButton(), Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(
             !server().requestsTo(QStringLiteral("PATCH"), QStringLiteral("book")).isEmpty(), 10'000);
-        server().clearAnswerDelays();
-        server().releaseHeldAnswers();
-        QVERIFY(waitForAllAnswers(server()));
+        QVERIFY(releaseAll());
         const auto current = home->ledger()->user()->activeBook;
         QCOMPARE(current->id, bookB);
         QCOMPARE(current->name, QStringLiteral("ب تازه"));
@@ -599,18 +600,10 @@ class AnswerRacesTest : public QObject {
         QVERIFY(page);
         QVERIFY(waitForAllAnswers(server()));
         const auto ledger = home->ledger();
-        server().delayAnswers(QStringLiteral("POST"), QStringLiteral("book/transaction"), DevServer::untilReleased);
-        QTest::mouseClick(page->receivedButton(), Qt::LeftButton);
-        auto *form = waitForTop<TransactionAddPage>();
-        QVERIFY(form);
-        form->amountField()->setText(QStringLiteral("15000"));
-        QTest::mouseClick(form->saveButton(), Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(server().answersPending() > 0, 10'000);
+        QVERIFY(sendHeldReceipt(page, QStringLiteral("15000")));
         ledger->add<LedgerLogoutEvent>();
         QTRY_VERIFY(!ledger->user());
-        server().clearAnswerDelays();
-        server().releaseHeldAnswers();
-        QVERIFY(waitForAllAnswers(server()));
+        QVERIFY(releaseAll());
         QVERIFY2(!ledger->user(), "an answer after the logout made the old record current again");
     }
 

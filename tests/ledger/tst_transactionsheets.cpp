@@ -2,6 +2,7 @@
 // sheets, report range and opening balance, against the stand-in server
 // where a request is involved.
 
+#include "support/FreshViews.h"
 #include "ui/MoneyField.h"
 #include "ui/LimitedTextEdit.h"
 #include "core/format/NumberFormat.h"
