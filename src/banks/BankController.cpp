@@ -70,10 +70,13 @@ QCoro::Task<> BankController::onCreate(std::shared_ptr<const BankCreateEvent> ev
     BankResult result =
         co_await m_repository->createBank(event->name.trimmed(), event->description.trimmed(), balance);
     // The ledger takes the answer whether or not the page is still open.
-    if (m_ledger)
-        m_ledger->answer(ledgerAnswer<LedgerBankAddedEvent>(
-            request.id, result.isSuccess() ? result.value() : std::shared_ptr<Bank>(), request.user));
+    // The page hears the outcome first; the ledger takes the answer at once
+    // after, whether or not the page is still open.
+    const LedgerController::EventPtr answered = m_ledger ? ledgerAnswer<LedgerBankAddedEvent>(
+            request.id, result.isSuccess() ? result.value() : std::shared_ptr<Bank>(), request.user) : nullptr;
     emitNew<BankCreatedState>(std::move(result), request);
+    if (answered)
+        m_ledger->answer(answered);
 }
 
 QCoro::Task<> BankController::onEdit(std::shared_ptr<const BankEditEvent> event) {
@@ -92,10 +95,13 @@ QCoro::Task<> BankController::onEdit(std::shared_ptr<const BankEditEvent> event)
     beginChange(request);
     BankResult result =
         co_await m_repository->editBank(event->bank->id, event->name.trimmed(), event->description.trimmed());
-    if (m_ledger)
-        m_ledger->answer(ledgerAnswer<LedgerBankEditedEvent>(
-            request.id, result.isSuccess() ? result.value() : std::shared_ptr<Bank>(), request.user));
+    // The page hears the outcome first; the ledger takes the answer at once
+    // after, whether or not the page is still open.
+    const LedgerController::EventPtr answered = m_ledger ? ledgerAnswer<LedgerBankEditedEvent>(
+            request.id, result.isSuccess() ? result.value() : std::shared_ptr<Bank>(), request.user) : nullptr;
     emitNew<BankEditedState>(std::move(result), request);
+    if (answered)
+        m_ledger->answer(answered);
 }
 
 QCoro::Task<> BankController::onDelete(std::shared_ptr<const BankDeleteEvent> event) {
@@ -105,10 +111,13 @@ QCoro::Task<> BankController::onDelete(std::shared_ptr<const BankDeleteEvent> ev
     beginChange(request);
     BankResult result = co_await m_repository->deleteBank(bankId);
     // The ledger takes the account of that id out of the list it holds.
-    if (m_ledger)
-        m_ledger->answer(ledgerAnswer<LedgerBankDeletedEvent>(
-            request.id, result.isSuccess() ? bankNamed(bankId) : std::shared_ptr<Bank>(), request.user));
+    // The page hears the outcome first; the ledger takes the answer at once
+    // after, whether or not the page is still open.
+    const LedgerController::EventPtr answered = m_ledger ? ledgerAnswer<LedgerBankDeletedEvent>(
+            request.id, result.isSuccess() ? bankNamed(bankId) : std::shared_ptr<Bank>(), request.user) : nullptr;
     emitNew<BankDeletedState>(std::move(result), request);
+    if (answered)
+        m_ledger->answer(answered);
 }
 
 QCoro::Task<> BankController::onTransactionDelete(std::shared_ptr<const BankTransactionDeleteEvent> event) {
@@ -118,6 +127,7 @@ QCoro::Task<> BankController::onTransactionDelete(std::shared_ptr<const BankTran
     emitNew<BankLoadingState>();
     beginChange(request);
     BankTransactionResult result = co_await m_repository->deleteBankTransaction(bankId, recordId);
+    LedgerController::EventPtr answered;
     if (m_ledger) {
         // The record the ledger holds, else the server's answer: a record
         // of a book's transaction goes by that transaction's delete, in its
@@ -129,9 +139,13 @@ QCoro::Task<> BankController::onTransactionDelete(std::shared_ptr<const BankTran
             if (!record)
                 record = result.value();
         }
-        m_ledger->answer(ledgerAnswer<LedgerBankTransactionDeletedEvent>(request.id, request.user, std::move(record)));
+        answered = ledgerAnswer<LedgerBankTransactionDeletedEvent>(request.id, request.user, std::move(record));
     }
+    // The page hears the outcome first; the ledger takes the answer at once
+    // after.
     emitNew<BankTransactionDeletedState>(std::move(result), request);
+    if (answered)
+        m_ledger->answer(answered);
 }
 
 QCoro::Task<> BankController::onTransactionsLoad(std::shared_ptr<const BankTransactionsLoadEvent> event) {
@@ -185,9 +199,12 @@ QCoro::Task<> BankController::onTransactionAdd(std::shared_ptr<const BankTransac
         bankinput::directionText(event->ioType), event->paymentType);
     // The ledger puts it on the account of that id, whether or not the form
     // is still open.
-    if (m_ledger)
-        m_ledger->answer(ledgerAnswer<LedgerBankTransactionAddedEvent>(
+    // The page hears the outcome first; the ledger takes the answer at once
+    // after, whether or not the page is still open.
+    const LedgerController::EventPtr answered = m_ledger ? ledgerAnswer<LedgerBankTransactionAddedEvent>(
             request.id, result.isSuccess() ? result.value() : std::shared_ptr<BankTransaction>(), bankNamed(bankId),
-            request.user));
+            request.user) : nullptr;
     emitNew<BankTransactionAddedState>(std::move(result), request);
+    if (answered)
+        m_ledger->answer(answered);
 }

@@ -147,9 +147,12 @@ QCoro::Task<> AccountPartiesController::onAdd(std::shared_ptr<const AccountParti
     AccountPartyResult result =
         co_await m_parties->createAccountParty(name, toLatinDigits(event->phoneNumber), request.bookId);
     // The ledger takes the answer whether or not the sheet is still open.
-    if (m_ledger)
-        m_ledger->answer<LedgerAccountPartyCreatedEvent>(result.isSuccess() ? result.value() : nullptr, request);
+    // The page hears the outcome first; the ledger takes the answer at once
+    // after, whether or not the page is still open.
+    const LedgerController::EventPtr answered = m_ledger ? std::make_shared<const LedgerAccountPartyCreatedEvent>(result.isSuccess() ? result.value() : nullptr, request) : nullptr;
     emitNew<AccountPartiesAddedState>(std::move(result), request);
+    if (answered)
+        m_ledger->answer(answered);
 }
 
 void AccountPartiesController::onNewPartyRequest(std::shared_ptr<const AccountPartiesNewPartyRequestEvent> event) {

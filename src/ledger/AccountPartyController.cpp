@@ -108,9 +108,12 @@ QCoro::Task<> AccountPartyController::onDelete(std::shared_ptr<const AccountPart
     const LedgerRequest request = begun(event->request, event->partyId, event->request.bookId);
     AccountPartyResult result = co_await m_repository->deleteAccountParty(event->partyId);
     // The ledger takes the answer whether or not the page is still open.
-    if (m_ledger)
-        m_ledger->answer<LedgerAccountPartyDeletedEvent>(result.isSuccess() ? result.value() : nullptr, request);
+    // The page hears the outcome first; the ledger takes the answer at once
+    // after, whether or not the page is still open.
+    const LedgerController::EventPtr answered = m_ledger ? std::make_shared<const LedgerAccountPartyDeletedEvent>(result.isSuccess() ? result.value() : nullptr, request) : nullptr;
     emitNew<AccountPartyDeletedState>(std::move(result), request);
+    if (answered)
+        m_ledger->answer(answered);
 }
 
 QCoro::Task<> AccountPartyController::onNoteAdd(std::shared_ptr<const AccountPartyNoteAddEvent> event) {
@@ -191,7 +194,10 @@ QCoro::Task<> AccountPartyController::onEdit(std::shared_ptr<const AccountPartyE
     AccountPartyResult result =
         co_await m_repository->editAccountParty(event->partyId, event->name, toLatinDigits(event->phoneNumber),
                                                 event->bookId);
-    if (m_ledger)
-        m_ledger->answer<LedgerAccountPartyEditedEvent>(result.isSuccess() ? result.value() : nullptr, request);
+    // The page hears the outcome first; the ledger takes the answer at once
+    // after, whether or not the page is still open.
+    const LedgerController::EventPtr answered = m_ledger ? std::make_shared<const LedgerAccountPartyEditedEvent>(result.isSuccess() ? result.value() : nullptr, request) : nullptr;
     emitNew<AccountPartyEditedState>(std::move(result), request);
+    if (answered)
+        m_ledger->answer(answered);
 }

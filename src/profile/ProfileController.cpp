@@ -40,10 +40,13 @@ QCoro::Task<> ProfileController::onEdit(std::shared_ptr<const ProfileEditEvent> 
     auto result = co_await m_repository->updateProfile(event->name, toLatinDigits(event->cardNumber), event->cardHolder);
     // The ledger copies it into the record the request named (or the one a
     // refresh put in its place), whether or not the sheet is still open.
-    if (m_ledger)
-        m_ledger->answer(ledgerAnswer<LedgerProfileUpdatedEvent>(
-            request.id, result.isSuccess() ? result.value() : std::shared_ptr<User>(), request.user));
+    // The page hears the outcome first; the ledger takes the answer at once
+    // after, whether or not the page is still open.
+    const LedgerController::EventPtr answered = m_ledger ? ledgerAnswer<LedgerProfileUpdatedEvent>(
+            request.id, result.isSuccess() ? result.value() : std::shared_ptr<User>(), request.user) : nullptr;
     emitNew<ProfileEditedState>(std::move(result), request);
+    if (answered)
+        m_ledger->answer(answered);
 }
 
 QCoro::Task<> ProfileController::onLogout(std::shared_ptr<const ProfileLogoutEvent>) {

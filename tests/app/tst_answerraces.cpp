@@ -99,10 +99,11 @@ class AnswerRacesTest : public QObject {
         return ui->top<P>();
     }
 
+    // Confirms the question opened last.
     bool confirm() {
         if (!QTest::qWaitFor([&] { return !ui->openLayers<PlatformAlertDialog>().isEmpty(); }, 10'000))
             return false;
-        return TestWindow::pressAction(ui->openLayers<PlatformAlertDialog>().value(0), QStringLiteral("بله"));
+        return TestWindow::pressAction(ui->openLayers<PlatformAlertDialog>().last(), QStringLiteral("بله"));
     }
 
     AccountPartiesPage *partyList() const {
@@ -138,9 +139,15 @@ class AnswerRacesTest : public QObject {
         if (row < 0)
             return nullptr;
         page->openTransaction(row);
-        if (!QTest::qWaitFor([&] { return !ui->openLayers<TransactionDetailSheet>().isEmpty(); }, 10'000))
-            return nullptr;
-        return ui->openLayers<TransactionDetailSheet>().first();
+        // The sheet just opened (one opened before may still be closing).
+        TransactionDetailSheet *opened = nullptr;
+        (void)QTest::qWaitFor([&] {
+            for (TransactionDetailSheet *sheet : ui->openLayers<TransactionDetailSheet>())
+                if (!sheet->isClosing())
+                    opened = sheet;
+            return opened != nullptr;
+        }, 10'000);
+        return opened;
     }
 
     // Opens the transaction's edit page from its detail sheet.

@@ -276,7 +276,7 @@ private Q_SLOTS:
         QTRY_VERIFY(page->submitButton()->isEnabled());
         QTest::mouseClick(page->submitButton(), Qt::LeftButton);
         QVERIFY(ui->waitForBanner(QStringLiteral("حساب جدید با موفقیت ثبت شد")));
-        QVERIFY(ledger.waitFor<LedgerBankAddedState>());
+        QTRY_VERIFY(ledger.countOf<LedgerBankAddedState>() > 0);
         QTRY_COMPARE(ui->top<HomePage>(), home);
         QCOMPARE(home->user()->bankList.size(), size_t(1));
         QCOMPARE(home->user()->bankList.front()->name, QStringLiteral("صندوق"));

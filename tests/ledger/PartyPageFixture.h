@@ -10,6 +10,7 @@
 #include "core/records/User.h"
 #include "core/storage/Preferences.h"
 #include "home/data/LedgerController.h"
+#include "warehouse/WarehouseController.h"
 #include "support/TestEnvironment.h"
 #include "support/TestWindow.h"
 
@@ -30,6 +31,8 @@ struct PartyPageFixture {
         // The controllers hand their answers to the registry's ledger: this
         // one.
         serviceRegistry().put(ledger);
+        // The shared warehouse controller takes the ledger when made.
+        serviceRegistry().put(makeController<WarehouseController>());
         DevState &state = env->server().state();
         bookId = env->addBook(serverUser->id, QStringLiteral("دفتر"), currency);
         partyId = state.newId();

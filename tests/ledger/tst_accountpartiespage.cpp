@@ -333,7 +333,7 @@ private Q_SLOTS:
         // The sheet closes, the party's page opens and the list has it first.
         QTRY_VERIFY(!page->newPartySheet());
         QTRY_COMPARE(ui->navigator()->top()->objectName(), QStringLiteral("accountPartyPage"));
-        QVERIFY(ledger.waitFor<LedgerAccountPartyCreatedState>());
+        QTRY_VERIFY(ledger.countOf<LedgerAccountPartyCreatedState>() > 0);
         QTRY_COMPARE(shownNames(page).value(0), QStringLiteral("سارا"));
         QCOMPARE(home->user()->activeBook->accountPartyList.front()->name, QStringLiteral("سارا"));
         // Back from the party's page without deleting it changes nothing.

@@ -36,10 +36,13 @@ QCoro::Task<> BookController::onCreate(std::shared_ptr<const BookCreateEvent> ev
     const LedgerRequest request = begun(event->request);
     BookResult result = co_await m_repository->createBook(currencyWord(event->currency), event->description.trimmed(),
                                                           event->name.trimmed());
-    if (m_ledger)
-        m_ledger->answer(ledgerAnswer<LedgerBookCreatedEvent>(request.id, result.isSuccess() ? result.value() : nullptr,
-                                                           request.user));
+    // The page hears the outcome first; the ledger takes the answer at once
+    // after, whether or not the page is still open.
+    const LedgerController::EventPtr answered = m_ledger ? ledgerAnswer<LedgerBookCreatedEvent>(request.id, result.isSuccess() ? result.value() : nullptr,
+                                                           request.user) : nullptr;
     emitNew<BookCreatedState>(std::move(result), request);
+    if (answered)
+        m_ledger->answer(answered);
 }
 
 QCoro::Task<> BookController::onEdit(std::shared_ptr<const BookEditEvent> event) {
@@ -57,18 +60,24 @@ QCoro::Task<> BookController::onEdit(std::shared_ptr<const BookEditEvent> event)
     // No busy state: the edit page keeps its button while the request runs.
     BookResult result = co_await m_repository->editBook(event->book->id, currencyWord(event->currency),
                                                         event->description.trimmed(), event->name.trimmed());
-    if (m_ledger)
-        m_ledger->answer(ledgerAnswer<LedgerBookEditedEvent>(request.id, result.isSuccess() ? result.value() : nullptr,
-                                                          request.user));
+    // The page hears the outcome first; the ledger takes the answer at once
+    // after, whether or not the page is still open.
+    const LedgerController::EventPtr answered = m_ledger ? ledgerAnswer<LedgerBookEditedEvent>(request.id, result.isSuccess() ? result.value() : nullptr,
+                                                          request.user) : nullptr;
     emitNew<BookEditedState>(std::move(result), request);
+    if (answered)
+        m_ledger->answer(answered);
 }
 
 QCoro::Task<> BookController::onDelete(std::shared_ptr<const BookDeleteEvent> event) {
     emitNew<BookBusyState>();
     const LedgerRequest request = begun(event->request);
     BookResult result = co_await m_repository->deleteBook(event->bookId);
-    if (m_ledger)
-        m_ledger->answer(ledgerAnswer<LedgerBookDeletedEvent>(request.id, request.user,
-                                                           result.isSuccess() ? result.value() : nullptr));
+    // The page hears the outcome first; the ledger takes the answer at once
+    // after, whether or not the page is still open.
+    const LedgerController::EventPtr answered = m_ledger ? ledgerAnswer<LedgerBookDeletedEvent>(request.id, request.user,
+                                                           result.isSuccess() ? result.value() : nullptr) : nullptr;
     emitNew<BookDeletedState>(std::move(result), request);
+    if (answered)
+        m_ledger->answer(answered);
 }

@@ -230,9 +230,12 @@ QCoro::Task<> TransactionController::onAdd(std::shared_ptr<const TransactionAddE
     form.paymentKind = event->paymentKind;
     TransactionResult result = co_await m_transactions->addTransaction(std::move(form));
     // The ledger takes the answer whether or not the form is still open.
-    if (m_ledger)
-        m_ledger->answer<LedgerTransactionAddedEvent>(result.isSuccess() ? result.value() : nullptr, request);
+    // The page hears the outcome first; the ledger takes the answer at once
+    // after, whether or not the page is still open.
+    const LedgerController::EventPtr answered = m_ledger ? std::make_shared<const LedgerTransactionAddedEvent>(result.isSuccess() ? result.value() : nullptr, request) : nullptr;
     emitNew<TransactionAddedState>(std::move(result), request);
+    if (answered)
+        m_ledger->answer(answered);
 }
 
 QCoro::Task<> TransactionController::onEdit(std::shared_ptr<const TransactionEditEvent> event) {
@@ -262,13 +265,18 @@ QCoro::Task<> TransactionController::onEdit(std::shared_ptr<const TransactionEdi
         if (!folder.isEmpty())
             QFile::remove(QDir(folder).filePath(event->transactionId + QStringLiteral(".pdf")));
     }
+    LedgerController::EventPtr answered;
     if (m_ledger) {
         auto stored = std::make_shared<BookTransaction>();
         stored->id = event->transactionId;
-        m_ledger->answer<LedgerTransactionEditedEvent>(request, std::move(stored),
-                                                    result.isSuccess() ? result.value() : nullptr);
+        answered = std::make_shared<const LedgerTransactionEditedEvent>(request, std::move(stored),
+                                                                      result.isSuccess() ? result.value() : nullptr);
     }
+    // The page hears the outcome first; the ledger takes the answer at once
+    // after, whether or not the page is still open.
     emitNew<TransactionEditedState>(std::move(result), request);
+    if (answered)
+        m_ledger->answer(answered);
 }
 
 QCoro::Task<> TransactionController::onDelete(std::shared_ptr<const TransactionDeleteEvent> event) {
@@ -277,10 +285,16 @@ QCoro::Task<> TransactionController::onDelete(std::shared_ptr<const TransactionD
     if (m_ledger)
         request = m_ledger->beginChange(request);
     TransactionResult result = co_await m_transactions->deleteTransaction(event->transactionId, request.bookId);
-    if (m_ledger)
-        m_ledger->answer<LedgerTransactionDeletedEvent>(result.isSuccess() ? result.value() : nullptr, request);
+    // The page hears the outcome first; the ledger takes the answer at once
+    // after, whether or not the page is still open.
+    const LedgerController::EventPtr answered =
+        m_ledger ? std::make_shared<const LedgerTransactionDeletedEvent>(result.isSuccess() ? result.value() : nullptr,
+                                                                         request)
+                 : nullptr;
     if (result.isFailure()) {
         emitNew<TransactionDeletedState>(std::move(result), request);
+        if (answered)
+            m_ledger->answer(answered);
         co_return;
     }
     // The transaction is gone from the server: the pages must learn that even
@@ -294,6 +308,8 @@ QCoro::Task<> TransactionController::onDelete(std::shared_ptr<const TransactionD
         cleanupFailure = messages::unknownError();
     }
     emitNew<TransactionDeletedState>(std::move(result), request);
+    if (answered)
+        m_ledger->answer(answered);
     if (cleanupFailure)
         emitNew<TransactionLocalCleanupFailedState>(*cleanupFailure);
 }

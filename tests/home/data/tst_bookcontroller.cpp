@@ -2,6 +2,7 @@
 
 #include "core/records/Book.h"
 #include "core/storage/Preferences.h"
+#include "core/ServiceRegistry.h"
 #include "home/data/BookController.h"
 #include "home/data/LedgerController.h"
 #include "support/StateRecorder.h"
@@ -59,7 +60,8 @@ private Q_SLOTS:
     void createSavesTheNewBookAsCurrent() {
         QFETCH(int, currency);
         QFETCH(QString, word);
-        auto controller = makeController<BookController>();
+        // The controller alone (no ledger to hand the answer to).
+        auto controller = makeController<BookController>(serviceRegistry().get<BookRepository>(), nullptr);
         StateRecorder<BookController> states(controller);
         controller->add<BookCreateEvent>(QStringLiteral("  دفتر فروش  "), QStringLiteral(" شرح "), BookCurrency(currency));
         QVERIFY(states.waitFor<BookCreatedState>());
