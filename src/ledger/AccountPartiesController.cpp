@@ -123,14 +123,8 @@ QCoro::Task<> AccountPartiesController::onTransactionsLoad(
             co_return LedgerController::EventPtr();
         co_return std::make_shared<const LedgerTransactionsLoadedEvent>(result.value(), request);
     });
-    if (taken && m_ledger->recordOf(request.user)) {
-        const auto user = m_ledger->recordOf(request.user);
-        const auto book = user ? findById(user->bookList, request.bookId) : nullptr;
-        BookTransactionList held;
-        if (book)
-            held.assign(book->bookTransactions.begin(), book->bookTransactions.end());
-        result = BookTransactionsResult::success(std::move(held));
-    }
+    if (taken && m_ledger->recordOf(request.user))
+        result = BookTransactionsResult::success(m_ledger->heldTransactions(request));
     emitNew<AccountPartiesTransactionsLoadedState>(std::move(result), request);
 }
 

@@ -86,6 +86,18 @@ void LedgerController::orderParties(User &user) {
         keepPartiesNewestFirst(user.activeBook->accountPartyList);
 }
 
+BookTransactionList LedgerController::heldTransactions(const LedgerRequest &request, const QString &partyId) const {
+    BookTransactionList list;
+    const auto user = recordOf(request.user);
+    const auto book = user ? findById(user->bookList, request.bookId) : nullptr;
+    if (!book)
+        return list;
+    for (const auto &transaction : book->bookTransactions)
+        if (transaction && (partyId.isEmpty() || transaction->accountParty == partyId))
+            list.push_back(transaction);
+    return list;
+}
+
 LedgerRequest LedgerController::recordRequest() const {
     return LedgerRequest::forBook(m_user, nullptr);
 }

@@ -68,6 +68,10 @@ public:
     // current record when a refresh replaced `named`; else null.
     std::shared_ptr<User> recordOf(const std::shared_ptr<User> &named) const { return survivorOf(named); }
 
+    // The ledger's own transactions of the book `request` names, in the
+    // record it acts on (recordOf): all of them, or the party `partyId`'s.
+    BookTransactionList heldTransactions(const LedgerRequest &request, const QString &partyId = QString()) const;
+
     // A request for the current record that names no book (banks, the
     // warehouse, books, the profile).
     LedgerRequest recordRequest() const;

@@ -46,24 +46,6 @@ TransactionController::TransactionController(InvoicePdfBuilder invoicePdf)
                             serviceRegistry().get<AccountPartyRepository>(), serviceRegistry().get<LocalRecordStore>(),
                             std::move(invoicePdf)) {}
 
-namespace {
-
-// The ledger's own list of what `request` read: the book's transactions,
-// or its party's.
-BookTransactionList heldList(const std::shared_ptr<LedgerController> &ledger, const LedgerRequest &request,
-                             const QString &partyId) {
-    BookTransactionList list;
-    const auto user = ledger ? ledger->recordOf(request.user) : nullptr;
-    const auto book = user ? findById(user->bookList, request.bookId) : nullptr;
-    if (!book)
-        return list;
-    for (const auto &transaction : book->bookTransactions)
-        if (transaction && (partyId.isEmpty() || transaction->accountParty == partyId))
-            list.push_back(transaction);
-    return list;
-}
-
-}  // namespace
 
 TransactionController::TransactionController(std::shared_ptr<BankRepository> banks,
                                              std::shared_ptr<TransactionRepository> transactions,
@@ -107,7 +89,7 @@ QCoro::Task<> TransactionController::onPartyLoad(std::shared_ptr<const Transacti
         co_return std::make_shared<const LedgerTransactionsLoadedEvent>(result.value(), partyRequest);
     });
     if (taken && m_ledger->recordOf(request.user))
-        result = TransactionListResult::success(heldList(m_ledger, request, partyId));
+        result = TransactionListResult::success(m_ledger->heldTransactions(request, partyId));
     emitNew<TransactionPartyLoadedState>(std::move(result), request);
 }
 
@@ -130,7 +112,7 @@ QCoro::Task<> TransactionController::onBookLoad(std::shared_ptr<const Transactio
         co_return std::make_shared<const LedgerTransactionsLoadedEvent>(result.value(), request);
     });
     if (taken && m_ledger->recordOf(request.user))
-        result = TransactionListResult::success(heldList(m_ledger, request, QString()));
+        result = TransactionListResult::success(m_ledger->heldTransactions(request));
     emitNew<TransactionBookLoadedState>(std::move(result), request);
 }
 
@@ -172,7 +154,7 @@ QCoro::Task<> TransactionController::onBookReload(std::shared_ptr<const Transact
     if (m_ledger) {
         const bool taken = co_await m_ledger->read(fetch);
         if (taken && m_ledger->recordOf(request.user)) {
-            loadedTransactions = heldList(m_ledger, request, QString());
+            loadedTransactions = m_ledger->heldTransactions(request);
             const auto user = m_ledger->recordOf(request.user);
             if (const auto book = user ? findById(user->bookList, request.bookId) : nullptr)
                 parties = book->accountPartyList;
