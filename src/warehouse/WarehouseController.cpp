@@ -69,11 +69,13 @@ QCoro::Task<> WarehouseController::onCommodityCreate(std::shared_ptr<const Wareh
     const auto ledger = m_ledger;
     CommodityResult result = co_await m_repository->createCommodity(
         input.quantity, input.buyPrice, input.description, event->image, input.name, input.sellPrice, input.unit);
-    // The ledger takes the answer whether or not the form is still open.
-    if (ledger)
-        ledger->add(ledgerAnswer<LedgerCommodityAddedEvent>(
-            request.id, result.isSuccess() ? result.value() : nullptr, warehouseOf(request)));
+    // The page hears the outcome first; the ledger takes the answer at once
+    // after, whether or not the form is still open.
+    const LedgerController::EventPtr answered = ledger ? ledgerAnswer<LedgerCommodityAddedEvent>(
+            request.id, result.isSuccess() ? result.value() : nullptr, warehouseOf(request)) : nullptr;
     emitNew<WarehouseCommodityCreatedState>(std::move(result), request);
+    if (answered)
+        ledger->answer(answered);
 }
 
 QCoro::Task<> WarehouseController::onCommodityEdit(std::shared_ptr<const WarehouseCommodityEditEvent> event) {
@@ -95,10 +97,13 @@ QCoro::Task<> WarehouseController::onCommodityEdit(std::shared_ptr<const Warehou
     CommodityResult result = co_await m_repository->editCommodity(event->commodity->id, input.description,
                                                                   event->newImage, input.name, input.sellPrice,
                                                                   input.unit);
-    if (ledger)
-        ledger->add(ledgerAnswer<LedgerCommodityEditedEvent>(
-            request.id, result.isSuccess() ? result.value() : nullptr, warehouseOf(request)));
+    // The page hears the outcome first; the ledger takes the answer at once
+    // after, whether or not the form is still open.
+    const LedgerController::EventPtr answered = ledger ? ledgerAnswer<LedgerCommodityEditedEvent>(
+            request.id, result.isSuccess() ? result.value() : nullptr, warehouseOf(request)) : nullptr;
     emitNew<WarehouseCommodityEditedState>(std::move(result), request);
+    if (answered)
+        ledger->answer(answered);
 }
 
 QCoro::Task<> WarehouseController::onCommodityDelete(std::shared_ptr<const WarehouseCommodityDeleteEvent> event) {
@@ -106,10 +111,13 @@ QCoro::Task<> WarehouseController::onCommodityDelete(std::shared_ptr<const Wareh
     const LedgerRequest request = beginChange(event->request);
     const auto ledger = m_ledger;
     CommodityResult result = co_await m_repository->deleteCommodity(event->commodityId);
-    if (ledger)
-        ledger->add(ledgerAnswer<LedgerCommodityDeletedEvent>(
-            request.id, result.isSuccess() ? result.value() : nullptr, warehouseOf(request)));
+    // The page hears the outcome first; the ledger takes the answer at once
+    // after, whether or not the form is still open.
+    const LedgerController::EventPtr answered = ledger ? ledgerAnswer<LedgerCommodityDeletedEvent>(
+            request.id, result.isSuccess() ? result.value() : nullptr, warehouseOf(request)) : nullptr;
     emitNew<WarehouseCommodityDeletedState>(event->commodityId, std::move(result), request);
+    if (answered)
+        ledger->answer(answered);
 }
 
 QCoro::Task<> WarehouseController::onIOListLoad(std::shared_ptr<const WarehouseIOListLoadEvent> event) {
@@ -163,10 +171,13 @@ QCoro::Task<> WarehouseController::onIOAdd(std::shared_ptr<const WarehouseIOAddE
     const auto ledger = m_ledger;
     WarehouseIOResult result = co_await m_repository->addCommodityIO(input.quantity, event->commodity->id,
                                                                      input.description, direction, input.price);
-    if (ledger)
-        ledger->add(ledgerAnswer<LedgerWarehouseIOAddedEvent>(
-            request.id, result.isSuccess() ? result.value() : nullptr, request.user));
+    // The page hears the outcome first; the ledger takes the answer at once
+    // after, whether or not the form is still open.
+    const LedgerController::EventPtr answered = ledger ? ledgerAnswer<LedgerWarehouseIOAddedEvent>(
+            request.id, result.isSuccess() ? result.value() : nullptr, request.user) : nullptr;
     emitNew<WarehouseIOAddedState>(event->commodity->id, std::move(result), request);
+    if (answered)
+        ledger->answer(answered);
 }
 
 QCoro::Task<> WarehouseController::onIODelete(std::shared_ptr<const WarehouseIODeleteEvent> event) {
@@ -174,8 +185,11 @@ QCoro::Task<> WarehouseController::onIODelete(std::shared_ptr<const WarehouseIOD
     const LedgerRequest request = beginChange(event->request);
     const auto ledger = m_ledger;
     WarehouseIOResult result = co_await m_repository->deleteCommodityIO(event->commodityId, event->movementId);
-    if (ledger)
-        ledger->add(ledgerAnswer<LedgerWarehouseIODeletedEvent>(
-            request.id, result.isSuccess() ? result.value() : nullptr, warehouseOf(request)));
+    // The page hears the outcome first; the ledger takes the answer at once
+    // after, whether or not the form is still open.
+    const LedgerController::EventPtr answered = ledger ? ledgerAnswer<LedgerWarehouseIODeletedEvent>(
+            request.id, result.isSuccess() ? result.value() : nullptr, warehouseOf(request)) : nullptr;
     emitNew<WarehouseIODeletedState>(event->commodityId, std::move(result), request);
+    if (answered)
+        ledger->answer(answered);
 }

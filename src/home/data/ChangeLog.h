@@ -10,9 +10,11 @@
 // answer that comes after a later request's answer is out of date.
 class ChangeLog {
 public:
-    // The answer to `request` changed the record.
-    void noteWritten(const QString &id, quint64 request = 0) { note(id, request); }
-    void noteRemoved(const QString &id, quint64 request = 0) { note(id, request); }
+    // The answer to `request` changed (or removed) the record.
+    void noteAnswered(const QString &id, quint64 request) {
+        quint64 &latest = m_latest[id];
+        latest = std::max(latest, request);
+    }
 
     // True when the answer to a request sent after `request` has changed
     // the record already.
@@ -20,10 +22,5 @@ public:
     void clear() { m_latest.clear(); }
 
 private:
-    void note(const QString &id, quint64 request) {
-        quint64 &latest = m_latest[id];
-        latest = std::max(latest, request);
-    }
-
     QHash<QString, quint64> m_latest;
 };

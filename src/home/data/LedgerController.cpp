@@ -311,7 +311,7 @@ void LedgerController::onTransactionAdded(std::shared_ptr<const LedgerTransactio
         return;
     if (!changeBook(target, [transaction](User &user, Book &book) { return addTransaction(user, book, transaction); }))
         return;
-    changesOf(target.book->id).noteWritten(transaction->id, event->request.id);
+    changesOf(target.book->id).noteAnswered(transaction->id, event->request.id);
     emitNew<LedgerTransactionAddedState>(target.user);
 }
 
@@ -339,7 +339,7 @@ void LedgerController::onTransactionEdited(std::shared_ptr<const LedgerTransacti
         editTransaction(user, book, *heldCopy, edited);
         return true;
     });
-    changes.noteWritten(stored->id, request.id);
+    changes.noteAnswered(stored->id, request.id);
     emitNew<LedgerTransactionEditedState>(target.user);
 }
 
@@ -357,7 +357,7 @@ void LedgerController::onTransactionDeleted(std::shared_ptr<const LedgerTransact
     const auto copy = std::make_shared<const BookTransaction>(*held);
     if (!changeBook(target, [copy](User &user, Book &book) { return deleteTransaction(user, book, *copy); }))
         return;
-    changesOf(target.book->id).noteRemoved(transaction->id, event->request.id);
+    changesOf(target.book->id).noteAnswered(transaction->id, event->request.id);
     emitNew<LedgerTransactionDeletedState>(target.user);
 }
 
@@ -399,7 +399,7 @@ void LedgerController::onAccountPartyCreated(std::shared_ptr<const LedgerAccount
     const Target target = targetOf(event->request);
     if (!target || !changeBook(target, [party](User &, Book &book) { return addParty(book, party); }))
         return;
-    changesOf(target.book->id).noteWritten(party->id, event->request.id);
+    changesOf(target.book->id).noteAnswered(party->id, event->request.id);
     emitNew<LedgerAccountPartyCreatedState>(party);
 }
 
@@ -416,7 +416,7 @@ void LedgerController::onAccountPartyEdited(std::shared_ptr<const LedgerAccountP
         editParty(book, party);
         return true;
     });
-    changes.noteWritten(party->id, event->request.id);
+    changes.noteAnswered(party->id, event->request.id);
     emitNew<LedgerAccountPartyEditedState>(target.user);
 }
 
@@ -429,7 +429,7 @@ void LedgerController::onAccountPartyDeleted(std::shared_ptr<const LedgerAccount
     const QString partyId = party->id;
     if (!changeBook(target, [partyId](User &user, Book &book) { return deleteParty(user, book, partyId); }))
         return;
-    changesOf(target.book->id).noteRemoved(partyId, event->request.id);
+    changesOf(target.book->id).noteAnswered(partyId, event->request.id);
     emitNew<LedgerAccountPartyDeletedState>(target.user);
 }
 
@@ -551,7 +551,7 @@ void LedgerController::onBankRecordsLoaded(std::shared_ptr<const LedgerBankRecor
     if (!bank)
         return;
     takeLoadedBankRecords(*bank, event->records);
-    emitNew<LedgerBankRecordsLoadedState>(event->bankId, false);
+    emitNew<LedgerBankRecordsLoadedState>(event->bankId);
 }
 
 // ---- Warehouse ----
@@ -608,7 +608,7 @@ void LedgerController::onCommodityMovementsLoaded(std::shared_ptr<const LedgerCo
     if (!commodity)
         return;
     takeLoadedMovements(*commodity, event->movements);
-    emitNew<LedgerCommodityMovementsLoadedState>(event->commodityId, false);
+    emitNew<LedgerCommodityMovementsLoadedState>(event->commodityId);
 }
 
 // ---- Profile and logout ----

@@ -123,22 +123,17 @@ struct LedgerBankTransactionAddedState : LedgerState {
 
 struct LedgerBankTransactionDeletedState : LedgerState {};
 
-// A bank's loaded records: taken into the bank, or (`outdated`) not taken
-// because the record changed after the load was sent: its page loads them
-// again.
+// A bank's records, read and taken into the bank the ledger holds.
 struct LedgerBankRecordsLoadedState : LedgerState {
-    LedgerBankRecordsLoadedState(QString bankId, bool outdated) : bankId(std::move(bankId)), outdated(outdated) {}
+    explicit LedgerBankRecordsLoadedState(QString bankId) : bankId(std::move(bankId)) {}
     const QString bankId;
-    const bool outdated;
 };
 
-// A commodity's loaded movements: taken, or (`outdated`) not taken because
-// the record changed after the load was sent: its page loads them again.
+// A commodity's movements, read and taken into the commodity the ledger
+// holds.
 struct LedgerCommodityMovementsLoadedState : LedgerState {
-    LedgerCommodityMovementsLoadedState(QString commodityId, bool outdated)
-        : commodityId(std::move(commodityId)), outdated(outdated) {}
+    explicit LedgerCommodityMovementsLoadedState(QString commodityId) : commodityId(std::move(commodityId)) {}
     const QString commodityId;
-    const bool outdated;
 };
 
 // States that hand back the changed warehouse.
