@@ -19,6 +19,7 @@
 #include <QProcess>
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -230,6 +231,34 @@ int main(int argc, char **argv) {
         const auto user = programDecode(large);
         std::printf("%.3f\n", timer.nsecsElapsed() / 1e6);
         return user && transactionCountOf(*user) == 100'000 ? 0 : 1;
+    }
+    // A record of 100,000 transactions written to a file, and that file
+    // decoded again and again (for a profiler).
+    if (argc > 2 && QByteArray(argv[1]) == "--write-100k") {
+        transactionsPerBook = 50'000;
+        partiesPerBook = 5'000;
+        QFile out(QString::fromLocal8Bit(argv[2]));
+        return out.open(QIODevice::WriteOnly) && out.write(userJson()) > 0 ? 0 : 1;
+    }
+    if (argc > 3 && QByteArray(argv[1]) == "--decode-file") {
+        QFile in(QString::fromLocal8Bit(argv[2]));
+        if (!in.open(QIODevice::ReadOnly))
+            return 1;
+        QByteArray text = in.readAll();
+        text.reserve(text.size() + 64);
+        for (int run = 0, n = QByteArray(argv[3]).toInt(); run < n; ++run) {
+            QElapsedTimer timer;
+            timer.start();
+            timespec cpuBefore{}, cpuAfter{};
+            clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpuBefore);
+            const auto user = programDecode(text);
+            clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpuAfter);
+            std::printf("%.2f (cpu %.2f)\n", timer.nsecsElapsed() / 1e6,
+                        (cpuAfter.tv_sec - cpuBefore.tv_sec) * 1e3 + (cpuAfter.tv_nsec - cpuBefore.tv_nsec) / 1e6);
+            if (!user)
+                return 1;
+        }
+        return 0;
     }
     const QByteArray body = userJson();
     // A fresh process: the first parse and decode, with nothing warmed up.

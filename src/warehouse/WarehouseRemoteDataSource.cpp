@@ -35,7 +35,7 @@ QCoro::Task<std::shared_ptr<Commodity>> WarehouseRemoteDataSource::createCommodi
 
 QCoro::Task<WarehouseIOList> WarehouseRemoteDataSource::getCommodityIOs(QString commodityId) {
     return remoteCall(m_client, ApiRequest::get(movementPath).withQuery(idKey, commodityId),
-                      decode::reversedList(&WarehouseIO::fromJson), listCallOptions());
+                      decode::reversedRecords<WarehouseIO>(), listCallOptions());
 }
 
 QCoro::Task<std::shared_ptr<WarehouseIO>> WarehouseRemoteDataSource::addCommodityIO(TypedQuantity quantity,

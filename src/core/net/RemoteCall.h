@@ -2,6 +2,7 @@
 
 #include "core/net/ApiClient.h"
 #include "core/CommonMessages.h"
+#include "core/records/FastJson.h"
 #include "core/records/JsonReader.h"
 #include "core/net/ServerException.h"
 
@@ -74,6 +75,29 @@ template <typename FromJson>
 auto reversedList(FromJson fromJson) {
     return [fromJson](const QByteArray &body) {
         auto items = json::decodeEach(json::asArray(parse(body)), fromJson);
+        std::reverse(items.begin(), items.end());
+        return items;
+    };
+}
+
+// Every record of an array body, in the server's order: read by the fast
+// reader (its large lists in pieces side by side), or by Qt's where the fast
+// one leaves the text to it; both give the same records and the same errors.
+// For the records json::fastDecodeList() is given for.
+template <typename Record>
+auto records() {
+    return [](const QByteArray &body) {
+        if (auto fast = json::fastDecodeList<Record>(body))
+            return std::move(*fast);
+        return json::decodeEach(json::asArray(parse(body)), &Record::fromJson);
+    };
+}
+
+// The same, the server's last element first.
+template <typename Record>
+auto reversedRecords() {
+    return [](const QByteArray &body) {
+        auto items = records<Record>()(body);
         std::reverse(items.begin(), items.end());
         return items;
     };

@@ -36,6 +36,13 @@ class FastArray;
 template <typename Record>
 std::optional<std::shared_ptr<Record>> fastDecode(const QByteArray &text);
 
+// The records of a list text (an array of objects), in its order, decoded
+// by the fast reader; nothing when the text is left to Qt's reader, as
+// fastDecode(). Given for BookTransaction, AccountParty, WarehouseIO and
+// Bank.
+template <typename Record>
+std::optional<std::vector<std::shared_ptr<Record>>> fastDecodeList(const QByteArray &text);
+
 // The readers, as those of JsonReader.h.
 QString requireString(const FastObject &object, QLatin1String key);
 std::optional<QString> optionalString(const FastObject &object, QLatin1String key);

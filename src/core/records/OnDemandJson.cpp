@@ -5,19 +5,25 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QHashFunctions>
 #include <QLocale>
 #include <QStringDecoder>
 
 #include <simdjson.h>
 
+#include <QThread>
+
+#include <algorithm>
 #include <array>
+#include <atomic>
+#include <iterator>
+#include <thread>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <exception>
 #include <string_view>
 #include <type_traits>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -160,6 +166,41 @@ std::string_view asQtReads(std::string_view text, const char *raw) {
     return text.substr(byteOrderMark.size());
 }
 
+bool isBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+// A text value as Qt's reader reads it. One written without escapes is its
+// own bytes in the document (simdjson's first stage has checked every byte
+// of the document: whole UTF-8, no control character); only one with an
+// escape is undone, by simdjson, into the parser's room for texts.
+std::string_view textIn(ondemand::value &value) {
+    // The quoted text and the blanks after it.
+    std::string_view token = value.raw_json_token();
+    while (!token.empty() && isBlank(token.back()))
+        token.remove_suffix(1);
+    if (token.size() >= 2 && token.front() == '"' && token.back() == '"') {
+        const std::string_view inner = token.substr(1, token.size() - 2);
+        if (inner.find('\\') == std::string_view::npos)
+            return startsWithByteOrderMark(inner) ? inner.substr(byteOrderMark.size()) : inner;
+    }
+    std::string_view text = got<std::string_view>(value.get_string());
+    if (startsWithByteOrderMark(text))
+        text = asQtReads(text, value.raw_json_token().data() + 1);
+    return text;
+}
+
+// A key, likewise (Qt's reader keeps a byte-order mark that begins a key).
+std::string_view keyIn(ondemand::field &field) {
+    const char *raw = field.key().raw();
+    const char *end = raw;
+    while (*end != '"' && *end != '\\')
+        ++end;
+    if (*end == '"')
+        return std::string_view(raw, std::size_t(end - raw));
+    return got<std::string_view>(field.unescaped_key());
+}
+
 // The string of a text as read (asQtReads()). (QString::fromUtf8() would
 // drop a byte-order mark that begins it.)
 QString textOf(std::string_view text) {
@@ -178,6 +219,65 @@ QString textOf(std::string_view text) {
 // The parties' ids are shared further: a transaction names its party by the
 // party's own id string (the document's party lists are read before its
 // transactions), not by a string of its own.
+// The ids of the parties read so far, by their text in the document: a flat
+// table (open addressing, its size a power of two at least twice the
+// count), each text's hash kept beside it.
+class PartyIds {
+public:
+    const QString *find(std::string_view text) const {
+        if (m_slots.empty())
+            return nullptr;
+        const std::size_t hash = hashOf(text);
+        for (std::size_t i = hash & m_mask;; i = (i + 1) & m_mask) {
+            const Slot &slot = m_slots[i];
+            if (!slot.used)
+                return nullptr;
+            if (slot.hash == hash && slot.text == text)
+                return &slot.id;
+        }
+    }
+
+    // A later party of the same id takes the text's place.
+    void set(std::string_view text, const QString &id) {
+        if (2 * (m_count + 1) > m_slots.size())
+            grow();
+        const std::size_t hash = hashOf(text);
+        std::size_t i = hash & m_mask;
+        while (m_slots[i].used && !(m_slots[i].hash == hash && m_slots[i].text == text))
+            i = (i + 1) & m_mask;
+        Slot &slot = m_slots[i];
+        if (!slot.used)
+            ++m_count;
+        slot = Slot{hash, text, id, true};
+    }
+
+private:
+    struct Slot {
+        std::size_t hash = 0;
+        std::string_view text;
+        QString id;
+        bool used = false;
+    };
+
+    static std::size_t hashOf(std::string_view text) {
+        return qHashBits(text.data(), text.size(), 0);
+    }
+
+    void grow() {
+        const std::size_t size = std::max<std::size_t>(64, m_slots.size() * 2);
+        std::vector<Slot> old = std::exchange(m_slots, std::vector<Slot>(size));
+        m_mask = m_slots.size() - 1;
+        m_count = 0;
+        for (Slot &slot : old)
+            if (slot.used)
+                set(slot.text, slot.id);
+    }
+
+    std::vector<Slot> m_slots;
+    std::size_t m_mask = 0;
+    std::size_t m_count = 0;
+};
+
 struct Reader {
     struct Last {
         const char *key = nullptr;
@@ -185,8 +285,15 @@ struct Reader {
         QString string;
     };
     std::array<Last, 16> lasts;
-    // The texts are views into the parser's texts, kept for the document.
-    std::unordered_map<std::string_view, QString> partyIds;
+    // The texts are views into the document (or the parser's texts, kept
+    // for the document).
+    PartyIds partyIds;
+    // A reader of a piece of a list, read aside: the ids of the document's
+    // reader (read, not written, while the pieces are read).
+    const PartyIds *documentPartyIds = nullptr;
+    const PartyIds &knownPartyIds() const { return documentPartyIds ? *documentPartyIds : partyIds; }
+    // The end of the document's room after its text.
+    const char *textEnd = nullptr;
     // Set when a list or an object that no decoder read fails its check
     // (found as an object is done with, where nothing may be thrown).
     bool leaveToQt = false;
@@ -234,15 +341,13 @@ public:
             Field read{};
             // (Qt's reader finds a key by its bytes: one that begins with a
             // byte-order mark keeps it.)
-            read.key = got<std::string_view>(field.unescaped_key());
+            read.key = keyIn(field);
             read.signature = signatureOf(read.key);
             ondemand::value value = field.value();
             switch (got<ondemand::json_type>(value.type())) {
             case ondemand::json_type::string:
                 read.kind = Kind::text;
-                read.text = got<std::string_view>(value.get_string());
-                if (startsWithByteOrderMark(read.text))
-                    read.text = asQtReads(read.text, value.raw_json_token().data() + 1);
+                read.text = textIn(value);
                 break;
             case ondemand::json_type::number:
                 read.kind = Kind::number;
@@ -478,10 +583,8 @@ QString requirePartyId(const FastObject &object, QLatin1String key) {
     const Field *field = object.find(key);
     if (!isText(field))
         fail(key, "text");
-    const auto &ids = object.reader()->partyIds;
-    const auto known = ids.find(field->text);
-    if (known != ids.end())
-        return known->second;
+    if (const QString *known = object.reader()->knownPartyIds().find(field->text))
+        return *known;
     return sharedText(object, key, field->text);
 }
 
@@ -603,8 +706,12 @@ QString textForm(const FastObject &object, QLatin1String key) {
                          : QString::number(number->real, 'g', QLocale::FloatingPointShortest);
 }
 
+namespace {
+
+// The decoded elements of the array, in order, read here, one after the
+// other.
 template <typename Item, typename Decode>
-std::vector<Item> decodeObjects(const FastArray &array, Decode decode) {
+std::vector<Item> decodeInOrder(const FastArray &array, Decode decode) {
     std::vector<Item> items;
     if (!array.m_set)
         return items;
@@ -622,7 +729,7 @@ std::vector<Item> decodeObjects(const FastArray &array, Decode decode) {
             if constexpr (std::is_same_v<Item, std::shared_ptr<AccountParty>>) {
                 const Field *id = object.find(QLatin1String("id"));
                 if (items.back() && isText(id))
-                    array.m_reader->partyIds.insert_or_assign(id->text, items.back()->id);
+                    array.m_reader->partyIds.set(id->text, items.back()->id);
             }
         }
         // The element's check failed as it was done with: the reader is
@@ -633,6 +740,140 @@ std::vector<Item> decodeObjects(const FastArray &array, Decode decode) {
     return items;
 }
 
+// A list of many records (a book's transactions) is read in pieces side by
+// side. The document's reader goes through the list once, from element to
+// element, noting where each begins and ends (simdjson skips an element by
+// its structure, without reading its values). The elements are then cut
+// into pieces of consecutive elements; the pieces are read side by side,
+// on threads of their own and here, each element where it lies, as a text
+// of its own, by the piece's own reader. Each element is read and checked
+// as in decodeInOrder(), and the records come in the list's order; the
+// first element that fails (an error, or a text left to Qt's reader) ends
+// the list as in order.
+constexpr std::size_t smallestPiece = 64 << 10;
+constexpr std::size_t largestPiece = 1 << 20;
+constexpr int mostReaders = 8;
+
+struct Piece {
+    std::size_t first = 0;  // elements [first, end)
+    std::size_t end = 0;
+};
+
+template <typename Item, typename Decode>
+std::vector<Item> decodePiece(const std::vector<std::string_view> &elements, Piece piece, int depth,
+                              const PartyIds &partyIds, const char *textEnd, Decode &decode) {
+    // (A piece's elements are small: the thread keeps its parser for the
+    // next one.)
+    thread_local ondemand::parser parser;
+    Reader reader;
+    reader.documentPartyIds = &partyIds;
+    std::vector<Item> items;
+    items.reserve(piece.end - piece.first);
+    for (std::size_t i = piece.first; i < piece.end; ++i) {
+        // Each element is read where it lies, as a text of its own: the
+        // document's bytes after it (and its room after its end) are its
+        // room.
+        const std::string_view element = elements[i];
+        const simdjson::padded_string_view view(element.data(), element.size(),
+                                                std::size_t(textEnd - element.data()));
+        ondemand::document document;
+        if (parser.iterate(view).get(document) != simdjson::SUCCESS)
+            throw LeaveToQt{};
+        {
+            const FastObject object(&reader, got<ondemand::object>(document.get_object()), depth + 1);
+            const char *after = nullptr;
+            if (document.current_location().get(after) == simdjson::SUCCESS)
+                throw LeaveToQt{};
+            items.push_back(decode(object));
+        }
+        if (reader.leaveToQt)
+            throw LeaveToQt{};
+    }
+    return items;
+}
+
+template <typename Item, typename Decode>
+std::vector<Item> decodeAside(const FastArray &array, Decode decode) {
+    std::vector<Item> items;
+    if (!array.m_set)
+        return items;
+    if (array.m_depth >= deepest)
+        throw LeaveToQt{};
+    std::vector<std::string_view> elements;
+    bool notAnObject = false;
+    for (auto element : array.m_array) {
+        ondemand::value value = got<ondemand::value>(std::move(element));
+        if (got<ondemand::json_type>(value.type()) != ondemand::json_type::object) {
+            notAnObject = true;
+            break;
+        }
+        elements.push_back(got<std::string_view>(got<ondemand::object>(value.get_object()).raw_json()));
+    }
+    std::vector<Piece> pieces;
+    if (!elements.empty()) {
+        const std::size_t bytes =
+            std::size_t(elements.back().data() + elements.back().size() - elements.front().data());
+        const int cores = std::clamp(QThread::idealThreadCount(), 1, mostReaders);
+        const std::size_t pieceBytes = std::clamp(bytes / std::size_t(4 * cores), smallestPiece, largestPiece);
+        Piece piece;
+        for (std::size_t i = 0; i < elements.size(); ++i) {
+            const std::size_t sofar = std::size_t(elements[i].data() + elements[i].size() -
+                                                  elements[piece.first].data());
+            if (sofar >= pieceBytes || i + 1 == elements.size()) {
+                piece.end = i + 1;
+                pieces.push_back(piece);
+                piece.first = i + 1;
+            }
+        }
+    }
+    const PartyIds &partyIds = array.m_reader->knownPartyIds();
+    std::vector<std::vector<Item>> read(pieces.size());
+    std::vector<std::exception_ptr> failed(pieces.size());
+    std::atomic<std::size_t> next{0};
+    auto work = [&] {
+        for (std::size_t i = next++; i < pieces.size(); i = next++) {
+            try {
+                read[i] = decodePiece<Item>(elements, pieces[i], array.m_depth, partyIds, array.m_reader->textEnd,
+                                            decode);
+            } catch (...) {
+                failed[i] = std::current_exception();
+            }
+        }
+    };
+    {
+        const int helpers = std::min(std::clamp(QThread::idealThreadCount(), 1, mostReaders), int(pieces.size())) - 1;
+        std::vector<std::jthread> threads;
+        for (int i = 0; i < helpers; ++i)
+            threads.emplace_back(work);
+        work();
+    }
+    // The first failure in the list's order is the list's (each piece stops
+    // at its own first), as when the elements are read in order.
+    for (const std::exception_ptr &error : failed)
+        if (error)
+            std::rethrow_exception(error);
+    if (notAnObject)
+        throwNotAnObject(QLatin1String("list element"));
+    std::size_t count = 0;
+    for (const auto &part : read)
+        count += part.size();
+    items.reserve(count);
+    for (auto &part : read)
+        std::move(part.begin(), part.end(), std::back_inserter(items));
+    return items;
+}
+
+}  // namespace
+
+template <typename Item, typename Decode>
+std::vector<Item> decodeObjects(const FastArray &array, Decode decode) {
+    // A book's transactions: many, and each read on its own.
+    if constexpr (std::is_same_v<Item, std::shared_ptr<BookTransaction>>)
+        return decodeAside<Item>(array, decode);
+    else
+        return decodeInOrder<Item>(array, decode);
+}
+
 namespace {
 
 // Reads the document again, whole: true when simdjson reads it all (then so
@@ -640,10 +881,15 @@ namespace {
 bool readsWhole(ondemand::document &document) {
     try {
         document.rewind();
-        for (auto member : got<ondemand::object>(document.get_object())) {
-            ondemand::field field = got<ondemand::field>(std::move(member));
-            (void)got<std::string_view>(field.unescaped_key());
-            checkValue(field.value(), 1);
+        if (got<ondemand::json_type>(document.type()) == ondemand::json_type::array) {
+            for (auto element : got<ondemand::array>(document.get_array()))
+                checkValue(got<ondemand::value>(std::move(element)), 1);
+        } else {
+            for (auto member : got<ondemand::object>(document.get_object())) {
+                ondemand::field field = got<ondemand::field>(std::move(member));
+                (void)got<std::string_view>(field.unescaped_key());
+                checkValue(field.value(), 1);
+            }
         }
         const char *after = nullptr;
         return document.current_location().get(after) != simdjson::SUCCESS;
@@ -652,15 +898,16 @@ bool readsWhole(ondemand::document &document) {
     }
 }
 
-}  // namespace
-
-template <>
-std::optional<std::shared_ptr<User>> fastDecode<User>(const QByteArray &text) {
+// The value that `read` makes of the text's document (with its reader);
+// nothing when the text is left to Qt's reader.
+template <typename Value, typename Read>
+std::optional<Value> readText(const QByteArray &text, Read read) {
     // The parser's buffers are some times as large as the text. Those of a
-    // text up to 16 MiB are kept by the thread for its next text (the pool's
-    // threads end after a while idle, and their buffers with them); a larger
-    // text's go with it.
-    constexpr qsizetype keptUpTo = 16 << 20;
+    // text up to 64 MiB (a user record of 100,000 transactions is some 45)
+    // are kept by the thread for its next text (the pool's threads end after
+    // a while idle, and their buffers with them); a larger text's go with
+    // it.
+    constexpr qsizetype keptUpTo = 64 << 20;
     thread_local ondemand::parser keptParser;
     std::optional<ondemand::parser> ownParser;
     ondemand::parser &parser = text.size() <= keptUpTo ? keptParser : ownParser.emplace();
@@ -676,19 +923,12 @@ std::optional<std::shared_ptr<User>> fastDecode<User>(const QByteArray &text) {
     if (parser.iterate(view).get(document) != simdjson::SUCCESS)
         return std::nullopt;
     Reader reader;
+    reader.textEnd = view.data() + view.capacity();
     try {
-        std::shared_ptr<User> user;
-        {
-            const FastObject root(&reader, got<ondemand::object>(document.get_object()), 0);
-            // Nothing may follow the object.
-            const char *after = nullptr;
-            if (document.current_location().get(after) == simdjson::SUCCESS)
-                return std::nullopt;
-            user = records::decodeUser(root);
-        }
+        std::optional<Value> value = read(reader, document);
         if (reader.leaveToQt)
             return std::nullopt;
-        return user;
+        return value;
     } catch (const LeaveToQt &) {
         return std::nullopt;
     } catch (...) {
@@ -698,6 +938,67 @@ std::optional<std::shared_ptr<User>> fastDecode<User>(const QByteArray &text) {
             return std::nullopt;
         throw;
     }
+}
+
+// True when nothing follows the document's value.
+bool endsThere(ondemand::document &document) {
+    const char *after = nullptr;
+    return document.current_location().get(after) != simdjson::SUCCESS;
+}
+
+template <typename Record>
+std::optional<std::vector<std::shared_ptr<Record>>> decodeListText(const QByteArray &text) {
+    using Records = std::vector<std::shared_ptr<Record>>;
+    return readText<Records>(text, [](Reader &reader, ondemand::document &document) -> std::optional<Records> {
+        const FastArray list(&reader, got<ondemand::array>(document.get_array()), 0);
+        Records records = decodeObjects<std::shared_ptr<Record>>(list, [](const FastObject &object) {
+            if constexpr (std::is_same_v<Record, BookTransaction>)
+                return records::decodeBookTransaction(object);
+            else if constexpr (std::is_same_v<Record, AccountParty>)
+                return records::decodeAccountParty(object);
+            else if constexpr (std::is_same_v<Record, WarehouseIO>)
+                return records::decodeWarehouseIO(object);
+            else
+                return records::decodeBank(object);
+        });
+        if (!endsThere(document))
+            return std::nullopt;
+        return records;
+    });
+}
+
+}  // namespace
+
+template <>
+std::optional<std::shared_ptr<User>> fastDecode<User>(const QByteArray &text) {
+    using UserPointer = std::shared_ptr<User>;
+    return readText<UserPointer>(text, [](Reader &reader, ondemand::document &document) -> std::optional<UserPointer> {
+        const FastObject root(&reader, got<ondemand::object>(document.get_object()), 0);
+        // Nothing may follow the object.
+        if (!endsThere(document))
+            return std::nullopt;
+        return records::decodeUser(root);
+    });
+}
+
+template <>
+std::optional<std::vector<std::shared_ptr<BookTransaction>>> fastDecodeList<BookTransaction>(const QByteArray &text) {
+    return decodeListText<BookTransaction>(text);
+}
+
+template <>
+std::optional<std::vector<std::shared_ptr<AccountParty>>> fastDecodeList<AccountParty>(const QByteArray &text) {
+    return decodeListText<AccountParty>(text);
+}
+
+template <>
+std::optional<std::vector<std::shared_ptr<WarehouseIO>>> fastDecodeList<WarehouseIO>(const QByteArray &text) {
+    return decodeListText<WarehouseIO>(text);
+}
+
+template <>
+std::optional<std::vector<std::shared_ptr<Bank>>> fastDecodeList<Bank>(const QByteArray &text) {
+    return decodeListText<Bank>(text);
 }
 
 }  // namespace json

@@ -7,7 +7,7 @@ AccountPartyRemoteDataSource::AccountPartyRemoteDataSource(std::shared_ptr<ApiCl
 
 QCoro::Task<AccountPartyList> AccountPartyRemoteDataSource::getBookParties(const QString &bookId) {
     co_return co_await remoteCall(m_client, ApiRequest::get(QStringLiteral("book/ap")).withQuery(QStringLiteral("id"), bookId),
-                                  decode::reversedList(&AccountParty::fromJson), listCallOptions());
+                                  decode::reversedRecords<AccountParty>(), listCallOptions());
 }
 
 QCoro::Task<std::shared_ptr<AccountParty>> AccountPartyRemoteDataSource::createAccountParty(QString name,

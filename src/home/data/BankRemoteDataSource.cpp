@@ -5,7 +5,7 @@
 BankRemoteDataSource::BankRemoteDataSource(std::shared_ptr<ApiClient> client) : m_client(std::move(client)) {}
 
 QCoro::Task<BankList> BankRemoteDataSource::getBanks() {
-    co_return co_await remoteCall(m_client, ApiRequest::get(QStringLiteral("bank")), decode::list(&Bank::fromJson), listCallOptions());
+    co_return co_await remoteCall(m_client, ApiRequest::get(QStringLiteral("bank")), decode::records<Bank>(), listCallOptions());
 }
 
 QCoro::Task<std::shared_ptr<Bank>> BankRemoteDataSource::createBank(QString name, QString description,

@@ -11,7 +11,7 @@ TransactionRemoteDataSource::TransactionRemoteDataSource(std::shared_ptr<ApiClie
 QCoro::Task<BookTransactionList> TransactionRemoteDataSource::getBookTransactions(const QString &bookId) {
     co_return co_await remoteCall(
         m_client, ApiRequest::get(QStringLiteral("book/transactions")).withQuery(QStringLiteral("id"), bookId),
-        decode::reversedList(&BookTransaction::fromJson), listCallOptions());
+        decode::reversedRecords<BookTransaction>(), listCallOptions());
 }
 
 MultipartForm transactionMultipart(const TransactionForm &form, bool forAdd) {
@@ -45,7 +45,7 @@ QCoro::Task<BookTransactionList> TransactionRemoteDataSource::getPartyTransactio
                                   ApiRequest::get(QStringLiteral("accountParty/transactions"))
                                       .withJson(QJsonObject{{QStringLiteral("book"), bookId},
                                                             {QStringLiteral("accountParty"), partyId}}),
-                                  decode::list(&BookTransaction::fromJson), listCallOptions());
+                                  decode::records<BookTransaction>(), listCallOptions());
 }
 
 QCoro::Task<std::shared_ptr<BookTransaction>> TransactionRemoteDataSource::addTransaction(TransactionForm form) {

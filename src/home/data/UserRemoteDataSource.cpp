@@ -17,8 +17,8 @@ std::shared_ptr<User> UserRemoteDataSource::decodeUser(const QByteArray &body) {
     // Qt's reader frees much memory in small pieces when it decodes a large
     // record, which the allocator would otherwise keep for the life of the
     // program. (A smaller one leaves little: its memory is kept for the next
-    // decode. The fast reader frees its few large buffers to the system
-    // itself, and trimming after it would only hold the record back.)
+    // decode. The fast reader keeps its few large buffers for the thread's
+    // next text, and trimming after it would only hold the record back.)
     constexpr qsizetype largeBody = 16 << 20;
     if (!fast && body.size() >= largeBody)
         malloc_trim(0);

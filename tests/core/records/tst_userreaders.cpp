@@ -31,6 +31,34 @@ QString instant(const std::optional<QDateTime> &date) {
                 : QStringLiteral("-");
 }
 
+// Every field of a record, as texts.
+QStringList digestOf(const WarehouseIO &line) {
+    return {QStringLiteral("line"), line.id, line.commodity, QString::number(line.amount, 'g', 17),
+            QString::number(line.price), QString::number(line.lineTotal), QString::number(line.date.toMSecsSinceEpoch()),
+            line.dateText.value(), line.timeText.value(), text(line.unit), text(line.accountPartyName),
+            text(line.bookName), text(line.description), QString::number(int(line.type)),
+            QString::number(line.invoiceLine)};
+}
+
+QStringList digestOf(const BookTransaction &t) {
+    QStringList parts{QStringLiteral("transaction"), t.id, QString::number(t.cost), t.accountParty, t.book,
+                      text(t.bank), text(t.bankTransaction), text(t.description), instant(t.date),
+                      dateText(t.dateText), dateText(t.timeText), text(t.imageId), text(t.imageType), text(t.type),
+                      QString::number(int(t.ioType)), QString::number(t.haveCommodity), QString::number(t.isInvoice)};
+    for (const auto &line : t.commodities)
+        parts << digestOf(*line);
+    return parts;
+}
+
+QStringList digestOf(const AccountParty &party) {
+    return {QStringLiteral("party"), party.id, party.name, party.phoneNumber, QString::number(party.debtSum),
+            QString::number(party.claimSum), QString::number(party.updatedAt.toMSecsSinceEpoch())};
+}
+
+QStringList digestOf(const Bank &bank) {
+    return {QStringLiteral("bank"), bank.id, bank.name, bank.description, QString::number(bank.balance)};
+}
+
 // Every field of the record, as one text (a record's own "now" dates are
 // left out: they differ from one decode to the next).
 QString digest(const User &user) {
@@ -40,30 +68,16 @@ QString digest(const User &user) {
         parts << QStringLiteral("book") << book->name << book->id << book->currency << book->description
               << QString::number(book->debtSum) << QString::number(book->claimSum);
         for (const auto &party : book->accountPartyList)
-            parts << QStringLiteral("party") << party->id << party->name << party->phoneNumber
-                  << QString::number(party->debtSum) << QString::number(party->claimSum)
-                  << QString::number(party->updatedAt.toMSecsSinceEpoch());
-        for (const auto &t : book->bookTransactions) {
-            parts << QStringLiteral("transaction") << t->id << QString::number(t->cost) << t->accountParty
-                  << t->book << text(t->bank) << text(t->bankTransaction) << text(t->description)
-                  << instant(t->date) << dateText(t->dateText) << dateText(t->timeText) << text(t->imageId)
-                  << text(t->imageType) << text(t->type) << QString::number(int(t->ioType))
-                  << QString::number(t->haveCommodity) << QString::number(t->isInvoice);
-            for (const auto &line : t->commodities)
-                parts << QStringLiteral("line") << line->id << line->commodity << QString::number(line->amount, 'g', 17)
-                      << QString::number(line->price) << QString::number(line->lineTotal)
-                      << QString::number(line->date.toMSecsSinceEpoch()) << line->dateText.value()
-                      << line->timeText.value() << text(line->unit) << text(line->accountPartyName)
-                      << text(line->bookName) << text(line->description) << QString::number(int(line->type))
-                      << QString::number(line->invoiceLine);
-        }
+            parts << digestOf(*party);
+        for (const auto &t : book->bookTransactions)
+            parts << digestOf(*t);
         // The decoder built the id index: every transaction is found by it.
         for (const auto &t : book->bookTransactions)
             if (book->bookTransactions.find(t->id) == nullptr)
                 parts << QStringLiteral("NOT INDEXED");
     }
     for (const auto &bank : user.bankList)
-        parts << QStringLiteral("bank") << bank->id << bank->name << bank->description << QString::number(bank->balance);
+        parts << digestOf(*bank);
     for (const auto &commodity : user.wareHouse->commodities)
         parts << QStringLiteral("commodity") << commodity->id << commodity->name << commodity->unit
               << QString::number(commodity->amount, 'g', 17) << money(commodity->buyPrice)
@@ -361,6 +375,99 @@ private slots:
         QCOMPARE(byFast.has_value(), fastReads);
         if (byFast)
             QCOMPARE(*byFast, byQt);
+    }
+
+    // A list answer (a book's transactions, its parties, a commodity's
+    // movements, the banks) is read by the same two readers: both give the
+    // same records in the same order, or the same error.
+    void bothListReadersAgree_data() {
+        QTest::addColumn<QByteArray>("kind");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("fastReads");
+        const auto row = [](const char *name, const QByteArray &kind, const QByteArray &body, bool fastReads = true) {
+            QTest::newRow(name) << kind << body << fastReads;
+        };
+        const auto transactions = [](const QMap<int, QByteArray> &replaced = {}, int count = 5000) {
+            QByteArrayList list;
+            for (int i = 0; i < count; ++i)
+                list << replaced.value(i, R"({"id": "t)" + QByteArray::number(i) + R"(", "cost": )" +
+                                              QByteArray::number(i * 7) + R"(, "accountParty": "p)" +
+                                              QByteArray::number(i % 40) + R"(", "book": "b1",
+                                              "date": "2024-05-01T10:00:00.000Z", "description": "خرید \"نان\" )" +
+                                              QByteArray::number(i) + R"(", "ioType": ")" + (i % 3 ? "out" : "in") +
+                                              "\"}");
+            return "[" + list.join(", ") + "]";
+        };
+        const QByteArray noId = R"({"cost": 1, "accountParty": "p1", "book": "b1", "date": "x"})";
+        const QByteArray twice = transactionWith(R"("cost": 1, "cost": 2)");
+        row("transactions", "transactions", transactions());
+        row("a few transactions", "transactions", transactions({}, 3));
+        row("no transactions", "transactions", "[]");
+        row("transactions failing in two places", "transactions",
+            transactions({{2600, transactionWith("\"cost\": \"1\"")}, {4000, "\"t\""}}));
+        row("transactions failing before a key twice", "transactions", transactions({{1200, noId}, {4800, twice}}));
+        row("transactions with a key twice before a failure", "transactions",
+            transactions({{1200, twice}, {4800, noId}}), false);
+        row("a transaction not an object at the end", "transactions", transactions({{4999, "7"}}));
+        row("a transaction with lines and escapes", "transactions",
+            "[" + transactionWith(R"("cost": 5, "description": "a\u0041\n", "commodities": [{"id": "l1",
+                "commodity": "c1", "amount": 1.5, "price": 10, "date": "2024-05-01T10:00:00Z", "unit": "kg"}])") + "]");
+        row("two transactions without a comma", "transactions",
+            transactions({{2500, transactionWith("\"cost\": 1") + " " + transactionWith("\"cost\": 1")}}), false);
+        row("text after the list", "transactions", transactions() + " x", false);
+        row("an object, not a list", "transactions", transactionWith("\"cost\": 1"), false);
+        row("parties", "parties", R"([{"name": "Ali", "id": "p1", "book": "b1", "debtSum": 100,
+                                      "updatedAt": "2024-05-01T10:00:00.000Z"},
+                                     {"name": "Sara", "id": "p2", "book": "b1", "claimSum": 5,
+                                      "updatedAt": "2024-05-02T10:00:00.000Z"}])");
+        row("a party without a name", "parties", R"([{"id": "p1", "book": "b1", "updatedAt": "x"}])");
+        row("movements", "movements", R"([{"id": "l1", "commodity": "c1", "amount": 2.25, "price": 1000,
+                                          "date": "2024-05-01T10:00:00Z", "type": "in", "unit": "kg"},
+                                         {"id": "l2", "commodity": "c1", "amount": 1, "price": 5,
+                                          "date": "2024-05-01T10:00:00Z", "accountPartyName": "Ali"}])");
+        row("a movement's total beyond range", "movements", R"([{"id": "l1", "commodity": "c1", "amount": 999999,
+                                                                "price": 99999999999999, "date": "x"}])");
+        row("banks", "banks", R"([{"id": "k1", "name": "Melli", "balance": -5000}, {"id": "k2", "name": "Sepah",
+                                  "balance": 7, "description": "x"}])");
+        row("a bank balance as text", "banks", R"([{"id": "k1", "name": "Melli", "balance": "5"}])");
+    }
+
+    void bothListReadersAgree() {
+        QFETCH(QByteArray, kind);
+        QFETCH(QByteArray, body);
+        QFETCH(bool, fastReads);
+        const auto compare = [&](auto fromJson, auto fast) {
+            const auto outcome = [](auto decode) -> QString {
+                try {
+                    QStringList parts;
+                    for (const auto &record : decode())
+                        parts << digestOf(*record);
+                    return parts.join(QLatin1Char('|'));
+                } catch (const json::DecodeError &error) {
+                    return QStringLiteral("decode error: ") + QString::fromStdString(error.what());
+                } catch (const std::exception &error) {
+                    return QStringLiteral("failure: ") + QString::fromStdString(error.what());
+                }
+            };
+            const QString byQt = outcome([&] { return json::decodeEach(json::asArray(decode::parse(body)), fromJson); });
+            bool read = true;
+            const QString byFast = outcome([&] {
+                auto records = fast(body);
+                read = records.has_value();
+                return records.value_or(decltype(json::decodeEach(QJsonArray(), fromJson))());
+            });
+            QCOMPARE(read, fastReads);
+            if (read)
+                QCOMPARE(byFast, byQt);
+        };
+        if (kind == "transactions")
+            compare(&BookTransaction::fromJson, &json::fastDecodeList<BookTransaction>);
+        else if (kind == "parties")
+            compare(&AccountParty::fromJson, &json::fastDecodeList<AccountParty>);
+        else if (kind == "movements")
+            compare(&WarehouseIO::fromJson, &json::fastDecodeList<WarehouseIO>);
+        else
+            compare(&Bank::fromJson, &json::fastDecodeList<Bank>);
     }
 
     // Texts that many records repeat share one string; the texts of dates
