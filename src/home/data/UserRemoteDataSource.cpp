@@ -3,6 +3,7 @@
 #include "core/net/RemoteCall.h"
 #include "core/records/FastJson.h"
 #include "core/records/User.h"
+#include "home/data/TransactionOrder.h"
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -23,6 +24,13 @@ std::shared_ptr<User> UserRemoteDataSource::decodeUser(const QByteArray &body) {
     if (!fast && body.size() >= largeBody)
         malloc_trim(0);
 #endif
+    // Each book's transactions newest first, as the pages show them: put in
+    // order here, on the decoding thread, not by the first page that shows
+    // them.
+    if (user)
+        for (const auto &book : user->bookList)
+            if (book)
+                sortNewestFirst(book->bookTransactions);
     return user;
 }
 
