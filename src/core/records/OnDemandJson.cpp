@@ -17,6 +17,7 @@
 #include <array>
 #include <atomic>
 #include <iterator>
+#include <system_error>
 #include <thread>
 #include <cmath>
 #include <cstdint>
@@ -843,8 +844,12 @@ std::vector<Item> decodeAside(const FastArray &array, Decode decode) {
     {
         const int helpers = std::min(std::clamp(QThread::idealThreadCount(), 1, mostReaders), int(pieces.size())) - 1;
         std::vector<std::jthread> threads;
-        for (int i = 0; i < helpers; ++i)
-            threads.emplace_back(work);
+        try {
+            for (int i = 0; i < helpers; ++i)
+                threads.emplace_back(work);
+        } catch (const std::system_error &) {
+            // No more threads: those started and this one read the rest.
+        }
         work();
     }
     // The first failure in the list's order is the list's (each piece stops
