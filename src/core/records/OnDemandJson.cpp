@@ -9,21 +9,21 @@
 #include <QLocale>
 #include <QStringDecoder>
 
-#include <simdjson.h>
-
 #include <QThread>
+
+#include <simdjson.h>
 
 #include <algorithm>
 #include <array>
 #include <atomic>
-#include <iterator>
-#include <system_error>
-#include <thread>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <exception>
+#include <iterator>
 #include <string_view>
+#include <system_error>
+#include <thread>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -212,14 +212,6 @@ QString textOf(std::string_view text) {
     return QString::fromUtf8(text.data(), qsizetype(text.size()));
 }
 
-// The texts of one document that its records share: for each key read so,
-// the last text read and its string. Records in a row mostly repeat them (a
-// book's id, a payment kind, a unit), and a repeat costs one comparison; a
-// key whose texts vary (a party's id) just makes its strings.
-//
-// The parties' ids are shared further: a transaction names its party by the
-// party's own id string (the document's party lists are read before its
-// transactions), not by a string of its own.
 // The ids of the parties read so far, by their text in the document: a flat
 // table (open addressing, its size a power of two at least twice the
 // count), each text's hash kept beside it.
@@ -279,6 +271,14 @@ private:
     std::size_t m_count = 0;
 };
 
+// The texts of one document that its records share: for each key read so,
+// the last text read and its string. Records in a row mostly repeat them (a
+// book's id, a payment kind, a unit), and a repeat costs one comparison; a
+// key whose texts vary (a party's id) just makes its strings.
+//
+// The parties' ids are shared further: a transaction names its party by the
+// party's own id string (the document's party lists are read before its
+// transactions), not by a string of its own.
 struct Reader {
     struct Last {
         const char *key = nullptr;
