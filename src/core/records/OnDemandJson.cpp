@@ -35,7 +35,9 @@
 // list or an object inside it is read where a decoder asks for it (the
 // object is gone through again up to it); one that no decoder asks for is
 // read and checked through when the object is done with. So every value of
-// the text is read once and checked, whether a decoder wants it or not.
+// the text is read once and checked, whether a decoder wants it or not. A
+// book's transactions, the bulk of a large text, are read in pieces side by
+// side (decodeAside()).
 namespace json {
 
 namespace ondemand = simdjson::ondemand;
