@@ -178,14 +178,15 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("parties");
         QTest::addColumn<QStringList>("transactions");
 
-        // The user record brings both lists in the server's order; the
-        // ledger keeps the parties by their change time, newest first.
+        // The ledger keeps the parties by their change time and a book's
+        // transactions by their date, newest first, whether the user record
+        // or a list read brought them.
         QTest::newRow("parties fail") << "book/ap" << QStringList{"A3", "A2", "A1"}
                                       << QStringList{"a1", "a2", "a5"};
         QTest::newRow("transactions fail")
-            << "book/transactions" << QStringList{"A3", "A2", "A1"} << QStringList{"a2", "a5", "a1"};
+            << "book/transactions" << QStringList{"A3", "A2", "A1"} << QStringList{"a1", "a2", "a5"};
         QTest::newRow("transactions do not decode")
-            << "book/transactions" << QStringList{"A3", "A2", "A1"} << QStringList{"a2", "a5", "a1"};
+            << "book/transactions" << QStringList{"A3", "A2", "A1"} << QStringList{"a1", "a2", "a5"};
     }
     void failedListKeepsTheRecordsList() {
         QFETCH(QString, failing);
@@ -248,7 +249,7 @@ private Q_SLOTS:
         // record; B's transactions were asked for B and are used.
         QCOMPARE(namesOf(user->activeBook->accountPartyList), QStringList{"B1"});
         QCOMPARE(descriptionsOf(user->activeBook->bookTransactions), QStringList{"b"});
-        QCOMPARE(descriptionsOf(user->bookList[0]->bookTransactions), (QStringList{"a2", "a5", "a1"}));
+        QCOMPARE(descriptionsOf(user->bookList[0]->bookTransactions), (QStringList{"a1", "a2", "a5"}));
 
         // Picking B again changes nothing: it is already the current book.
         recorder.clear();
