@@ -232,11 +232,12 @@ int main(int argc, char **argv) {
         std::printf("%.3f\n", timer.nsecsElapsed() / 1e6);
         return user && transactionCountOf(*user) == 100'000 ? 0 : 1;
     }
-    // A record of 100,000 transactions written to a file, and that file
-    // decoded again and again (for a profiler).
-    if (argc > 2 && QByteArray(argv[1]) == "--write-100k") {
-        transactionsPerBook = 50'000;
-        partiesPerBook = 5'000;
+    // A record of 100,000 (or 10,000) transactions written to a file, and
+    // that file decoded again and again (for a profiler).
+    if (argc > 2 && (QByteArray(argv[1]) == "--write-100k" || QByteArray(argv[1]) == "--write-10k")) {
+        const bool large = QByteArray(argv[1]) == "--write-100k";
+        transactionsPerBook = large ? 50'000 : 5'000;
+        partiesPerBook = large ? 5'000 : 500;
         QFile out(QString::fromLocal8Bit(argv[2]));
         return out.open(QIODevice::WriteOnly) && out.write(userJson()) > 0 ? 0 : 1;
     }
