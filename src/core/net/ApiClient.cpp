@@ -289,8 +289,8 @@ constexpr qint64 readAhead = 1024 * 1024;
 // network thread reads on without turning to its event queue, and what it
 // has read ahead by then stays outside the limit. So the size is set when
 // the reply is made and again on the next turn (the delegate exists by
-// then, and no byte of the answer can have come), and both again after
-// each redirect.
+// then, and the answer is still a network round trip away), and both
+// again after each redirect.
 class AnswerBuffer : public QObject {
 public:
     static constexpr char name[] = "nivaroAnswerBuffer";
