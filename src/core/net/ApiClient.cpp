@@ -337,9 +337,15 @@ private:
         if (needed <= m_body.size())
             return;
         // An answer without an announced length (or longer than announced)
-        // grows as it comes, twice as large each time, up to the bound.
+        // grows as it comes, twice as large each time, up to the bound. The
+        // allocation is reserved first at exactly that size: resize alone
+        // would round it up to the next power of two, past the bound. (A
+        // large allocation grows in place or is moved by remapping its
+        // pages, not copied.)
         const qint64 grown = std::min<qint64>(qint64(m_body.size()) * 2, m_room + roomAfter);
-        m_body.resize(qsizetype(std::max(needed, grown)));
+        const auto size = qsizetype(std::max(needed, grown));
+        m_body.reserve(size);
+        m_body.resize(size);
     }
 
     // Refuses the answer: nothing more of it is read or kept.

@@ -367,6 +367,8 @@ private Q_SLOTS:
     void headersCountTowardTheBound();
     void answerPastTheBoundIsRefusedAtOnce_data();
     void answerPastTheBoundIsRefusedAtOnce();
+    void bufferOfAnUnannouncedAnswerStaysWithinTheBound_data();
+    void bufferOfAnUnannouncedAnswerStaysWithinTheBound();
     void answerIsTakenOnlyAsFastAsItIsRead_data();
     void answerIsTakenOnlyAsFastAsItIsRead();
     void everyRequestHasADeadline_data();
@@ -604,6 +606,39 @@ void HttpClientTest::answerPastTheBoundIsRefusedAtOnce() {
     QCOMPARE(**outcome, Outcome::tooLarge);
 }
 
+// The buffer an answer without a length grows into is never larger than the
+// bound (and the room after the end), however the growth steps fall: a
+// bound that is no power of two is not rounded up to one.
+void HttpClientTest::bufferOfAnUnannouncedAnswerStaysWithinTheBound_data() {
+    QTest::addColumn<QByteArray>("answer");
+    QTest::addColumn<QByteArray>("expected");
+    const QByteArray body(36 * 1024, 'b');
+    QTest::newRow("no length, ended by the connection's close")
+        << "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n\r\n" + body << body;
+    const QByteArray chunk(12 * 1024, 'c');
+    QByteArray chunked =
+        "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nTransfer-Encoding: chunked\r\n\r\n";
+    for (int i = 0; i < 3; ++i)
+        chunked += QByteArray::number(chunk.size(), 16) + "\r\n" + chunk + "\r\n";
+    chunked += "0\r\n\r\n";
+    QTest::newRow("chunked") << chunked << chunk.repeated(3);
+}
+
+void HttpClientTest::bufferOfAnUnannouncedAnswerStaysWithinTheBound() {
+    QFETCH(QByteArray, answer);
+    QFETCH(QByteArray, expected);
+    constexpr qint64 bound = 40 * 1024;
+    RawServer api;
+    api.script({{answer, RawServer::Then::close}});
+    auto client =
+        std::make_shared<ApiClient>(api.base(), QStringLiteral("t"), TransferLimits{5000, bound, 10'000, 10'000});
+    QByteArray body;
+    QCOMPARE(outcomeOf(*client, ApiRequest::get(QStringLiteral("users")), &body), Outcome::answered);
+    QCOMPARE(body, expected);
+    QVERIFY(body.capacity() - body.size() >= 64);
+    QVERIFY2(body.capacity() <= bound + 64, qPrintable(QString::number(body.capacity())));
+}
+
 // Qt takes an answer from the network only a little ahead of what the
 // client has read of it: while the event loop is held (nothing reads), the
 // server cannot push the rest of a large answer, whether its length is
@@ -633,7 +668,8 @@ void HttpClientTest::answerIsTakenOnlyAsFastAsItIsRead() {
     QTRY_VERIFY_WITH_TIMEOUT(server.answering(), 60'000);
 
     // The event loop is held from here: nothing reads the answer.
-    QVERIFY2(server.waitUntilStoppedOrSent(), "the whole answer was taken from the network while nothing read it");
+    QVERIFY2(server.waitUntilStoppedOrSent(),
+             "the whole answer was taken from the network while nothing read it");
     QVERIFY2(server.sent() < offered / 2, qPrintable(QString::number(server.sent())));
 
     QTRY_VERIFY_WITH_TIMEOUT(outcome->has_value(), 60'000);
