@@ -9,7 +9,8 @@
 //   <name>: median_ms=<x> goal_ms=<y> peak_mb=<z> goal_peak_mb=<w> load=<l>  (outcome)
 // where peak_mb is the largest resident size during the request less the
 // resident size before it (each run in a process of its own), the median
-// over the runs; load is the one-minute load average. In quick mode
+// over the runs (every run's peak follows, smallest first); load is the
+// one-minute load average. In quick mode
 // (NIVARO_BENCH_QUICK=1) each case runs once and the answers are 64 times
 // smaller.
 
@@ -23,6 +24,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QProcess>
+#include <QStringList>
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
@@ -214,10 +216,13 @@ void runCase(const char *name, qint64 bodyBytes, double goalMs, double goalPeakM
     }
     std::sort(times.begin(), times.end());
     std::sort(peaks.begin(), peaks.end());
+    QStringList eachPeak;
+    for (const double peak : peaks)
+        eachPeak << QString::number(peak, 'f', 0);
     std::printf("%s: median_ms=%.1f goal_ms=%.0f peak_mb=%.0f goal_peak_mb=%.0f load=%.2f  (%s, %zu runs, peaks "
-                "%.0f-%.0f MB)\n",
+                "%s MB)\n",
                 name, times[times.size() / 2], goalMs, peaks[peaks.size() / 2], goalPeakMb, loadAverage(),
-                qPrintable(outcome), times.size(), peaks.front(), peaks.back());
+                qPrintable(outcome), times.size(), qPrintable(eachPeak.join(QLatin1Char(' '))));
     std::fflush(stdout);
 }
 
@@ -233,9 +238,9 @@ int main(int argc, char *argv[]) {
     }
     const double bound = double(limits().largestAnswer) / (1024 * 1024);
     // The bound and a margin of 32 MB for what Qt holds while the bytes
-    // come (its read buffer, the pieces on their way from its network
-    // thread). The client's own buffer never passes the bound; what Qt
-    // holds on a loaded machine can pass the margin.
+    // come (the reply's read buffer, the pieces on their way from its
+    // network thread). The client's own buffer never passes the bound, and
+    // Qt takes no more than the reply's read buffer ahead of it.
     runCase("answer_unannounced_400mb_refused", sized(400LL * 1024 * 1024), 2000, bound + sized(32.0), 5);
     runCase("answer_unannounced_200mb_taken", sized(200LL * 1024 * 1024), 2000, sized(200.0 + 32), 5);
     return 0;

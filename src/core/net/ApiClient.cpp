@@ -267,12 +267,30 @@ namespace {
 // where it lies instead of copying it first.
 constexpr qsizetype roomAfter = 64;
 
+// What Qt may hold of an answer ahead of what AnswerBuffer has read: the
+// reply's read buffer size, which Qt's network thread obeys once it knows it
+// (it stops taking bytes from the socket until they are read here).
+constexpr qint64 readAhead = 1024 * 1024;
+
 // The body of a reply, read as it arrives into one buffer: sized from the
 // announced length (when within the bound) with the room after it, so the
 // reply's own buffer never holds more than what has just arrived and the
 // answer is not copied once more at its end. The buffer never grows beyond
 // the bound (what the headers leave of it): a body that would pass it is
 // not read on, its reply is aborted at once and the answer refused.
+//
+// Qt's network thread takes an answer from the socket as fast as it comes
+// and queues it for the reply, unless the reply has a read buffer size:
+// then it waits for what it queued to be read. It learns that size only
+// through the request's delegate in that thread, which a request with a
+// body (every request here) gets on the next turn of the event loop, and
+// gets anew after a redirect: a size set when the reply is made reaches no
+// delegate. Nor may the size come late: while the answer streams in, the
+// network thread reads on without turning to its event queue, and what it
+// has read ahead by then stays outside the limit. So the size is set when
+// the reply is made and again on the next turn (the delegate exists by
+// then, and the answer is still a network round trip away), and both
+// again after each redirect.
 class AnswerBuffer : public QObject {
 public:
     static constexpr char name[] = "nivaroAnswerBuffer";
@@ -280,6 +298,8 @@ public:
     AnswerBuffer(QNetworkReply &reply, qint64 largestAnswer)
         : QObject(&reply), m_reply(reply), m_largestAnswer(largestAnswer), m_room(largestAnswer) {
         setObjectName(QLatin1String(name));
+        limitReadAhead();
+        connect(&reply, &QNetworkReply::redirected, this, &AnswerBuffer::limitReadAhead);
         connect(&reply, &QNetworkReply::metaDataChanged, this, [this] {
             m_room = m_largestAnswer - headerBytes(m_reply);
             bool known = false;
@@ -304,14 +324,28 @@ public:
     }
 
 private:
+    // Sets the reply's read buffer size now and on the next turn of the
+    // event loop, once the request's delegate in the network thread exists.
+    void limitReadAhead() {
+        m_reply.setReadBufferSize(readAhead);
+        QMetaObject::invokeMethod(
+            this, [this] { m_reply.setReadBufferSize(readAhead); }, Qt::QueuedConnection);
+    }
+
     void makeRoomFor(qint64 bytes) {
         const qint64 needed = m_written + bytes + roomAfter;
         if (needed <= m_body.size())
             return;
         // An answer without an announced length (or longer than announced)
-        // grows as it comes, twice as large each time, up to the bound.
+        // grows as it comes, twice as large each time, up to the bound. The
+        // allocation is reserved first at exactly that size: resize alone
+        // would round it up to the next power of two, past the bound. (A
+        // large allocation grows in place or is moved by remapping its
+        // pages, not copied.)
         const qint64 grown = std::min<qint64>(qint64(m_body.size()) * 2, m_room + roomAfter);
-        m_body.resize(qsizetype(std::max(needed, grown)));
+        const auto size = qsizetype(std::max(needed, grown));
+        m_body.reserve(size);
+        m_body.resize(size);
     }
 
     // Refuses the answer: nothing more of it is read or kept.

@@ -77,8 +77,10 @@ void limitAnswerSize(QNetworkReply &reply, qint64 largestAnswer);
 // Reads the reply's body as it arrives into one buffer, sized from its
 // announced length when that is within the bound, and never grown beyond
 // the bound (less the headers): a body that would pass it is not read on,
-// and the reply is aborted at once. checkedResponse then takes that buffer
-// as the body, or throws AnswerTooLarge.
+// and the reply is aborted at once. Qt takes no more than a small read
+// buffer of the answer from the network ahead of that buffer.
+// checkedResponse then takes that buffer as the body, or throws
+// AnswerTooLarge.
 void collectAnswer(QNetworkReply &reply, qint64 largestAnswer);
 
 // Aborts the reply when it has not finished `deadlineMs` after this call;

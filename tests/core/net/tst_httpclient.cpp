@@ -20,6 +20,20 @@
 #include <QTcpSocket>
 #include <QTest>
 
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 namespace {
 
 // A loopback server that answers each request head with the next of its
@@ -144,11 +158,15 @@ Outcome outcomeOf(ApiClient &client, ApiRequest request, QByteArray *body = null
     }
 }
 
-// The same, without waiting: `outcome` is set once the request ends.
+// The same, without waiting: `outcome` is set once the request ends (and
+// `body`, when given, to the answer taken).
 QCoro::Task<> settleOutcome(std::shared_ptr<ApiClient> client, ApiRequest request,
-                            std::shared_ptr<std::optional<Outcome>> outcome) {
+                            std::shared_ptr<std::optional<Outcome>> outcome,
+                            std::shared_ptr<QByteArray> body = nullptr) {
     try {
-        co_await client->send(std::move(request));
+        const ApiResponse response = co_await client->send(std::move(request));
+        if (body)
+            *body = response.body;
         *outcome = Outcome::answered;
     } catch (const AnswerTooLarge &) {
         *outcome = Outcome::tooLarge;
@@ -174,8 +192,163 @@ void scriptTrickle(RawServer &server, int size) {
     server.setTrickle(QByteArray(size - 2, 'x') + '"');
 }
 
+// A loopback server in a thread of its own, so it keeps sending while the
+// test holds the event loop: it answers one request (after a redirect
+// within the origin, if asked) with a body of `bodyBytes` of 'x' in pieces
+// of 1 MiB, framed as asked. It tells when the whole answer went out, or
+// when the client stopped taking it (no byte for a while, the answer
+// unfinished: the client's buffers are full and it waits to be read).
+class FloodServer {
+public:
+    enum class Framing { unannounced, announced, chunked };
+
+    FloodServer(Framing framing, qint64 bodyBytes, bool redirectFirst) {
+        m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (m_listener < 0 || ::bind(m_listener, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0 ||
+            ::listen(m_listener, 4) != 0 ||
+            ::getsockname(m_listener, reinterpret_cast<sockaddr *>(&address), &length) != 0)
+            return;
+        m_port = ntohs(address.sin_port);
+        m_thread = std::thread([this, framing, bodyBytes, redirectFirst] { serve(framing, bodyBytes, redirectFirst); });
+    }
+    ~FloodServer() {
+        m_quit = true;
+        if (m_thread.joinable())
+            m_thread.join();
+        for (const int connection : m_connections)
+            ::close(connection);
+        if (m_listener >= 0)
+            ::close(m_listener);
+    }
+
+    QUrl base() const { return QUrl(QStringLiteral("http://127.0.0.1:%1/ac/").arg(m_port)); }
+    // The head of the answer went out.
+    bool answering() const { return m_answering; }
+    qint64 sent() const { return m_sent; }
+
+    // Blocks the calling thread until the client stopped taking the answer
+    // (true) or the whole answer went out (false).
+    bool waitUntilStoppedOrSent() {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait_for(lock, std::chrono::minutes(2), [this] { return m_stopped || m_finished; });
+        return m_stopped;
+    }
+
+private:
+    // How long the client may take no byte before it counts as stopped.
+    static constexpr int stoppedMs = 500;
+
+    // The head of the next request, on the connection at hand or on a new
+    // one; empty once the test ends.
+    QByteArray nextHead(int &connection) {
+        QByteArray head;
+        while (!m_quit && !head.contains("\r\n\r\n")) {
+            pollfd watched[2] = {{m_listener, POLLIN, 0}, {connection, POLLIN, 0}};
+            if (::poll(watched, connection >= 0 ? 2 : 1, 100) <= 0)
+                continue;
+            if (watched[0].revents & POLLIN) {
+                connection = ::accept(m_listener, nullptr, nullptr);
+                m_connections.push_back(connection);
+                head.clear();
+                continue;
+            }
+            char piece[4096];
+            const ssize_t got = ::recv(connection, piece, sizeof piece, 0);
+            if (got <= 0) {
+                connection = -1;
+                head.clear();
+                continue;
+            }
+            head.append(piece, got);
+        }
+        return m_quit ? QByteArray() : head;
+    }
+
+    // Sends all of `bytes`, waiting while the client takes none; false once
+    // the client is gone or the test ends.
+    bool sendAll(int connection, const char *data, qint64 size) {
+        auto progress = std::chrono::steady_clock::now();
+        while (size > 0 && !m_quit) {
+            const ssize_t put = ::send(connection, data, size_t(size), MSG_NOSIGNAL | MSG_DONTWAIT);
+            if (put > 0) {
+                data += put;
+                size -= put;
+                m_sent += put;
+                progress = std::chrono::steady_clock::now();
+                continue;
+            }
+            if (put < 0 && errno != EAGAIN && errno != EWOULDBLOCK)
+                return false;
+            pollfd watched{connection, POLLOUT, 0};
+            ::poll(&watched, 1, 50);
+            if (std::chrono::steady_clock::now() - progress >= std::chrono::milliseconds(stoppedMs))
+                report(m_stopped);
+        }
+        return size == 0;
+    }
+
+    void report(bool &flag) {
+        const std::lock_guard lock(m_mutex);
+        flag = true;
+        m_changed.notify_all();
+    }
+
+    void serve(Framing framing, qint64 bodyBytes, bool redirectFirst) {
+        int connection = -1;
+        if (nextHead(connection).isEmpty())
+            return;
+        if (redirectFirst) {
+            const QByteArray moved = "HTTP/1.1 307 Moved\r\nLocation: " + base().toEncoded() +
+                                     "users2\r\nContent-Length: 0\r\n\r\n";
+            if (!sendAll(connection, moved.constData(), moved.size()) || nextHead(connection).isEmpty())
+                return;
+        }
+        QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nConnection: close\r\n";
+        if (framing == Framing::announced)
+            head += "Content-Length: " + QByteArray::number(bodyBytes) + "\r\n";
+        if (framing == Framing::chunked)
+            head += "Transfer-Encoding: chunked\r\n";
+        head += "\r\n";
+        m_answering = true;
+        if (!sendAll(connection, head.constData(), head.size()))
+            return;
+        const QByteArray block(1024 * 1024, 'x');
+        for (qint64 left = bodyBytes; left > 0; left -= block.size()) {
+            const qint64 part = std::min<qint64>(left, block.size());
+            const QByteArray size = QByteArray::number(part, 16) + "\r\n";
+            if (framing == Framing::chunked && !sendAll(connection, size.constData(), size.size()))
+                return;
+            if (!sendAll(connection, block.constData(), part))
+                return;
+            if (framing == Framing::chunked && !sendAll(connection, "\r\n", 2))
+                return;
+        }
+        if (framing == Framing::chunked && !sendAll(connection, "0\r\n\r\n", 5))
+            return;
+        report(m_finished);
+        ::shutdown(connection, SHUT_WR);
+    }
+
+    int m_listener = -1;
+    quint16 m_port = 0;
+    std::vector<int> m_connections;
+    std::thread m_thread;
+    std::atomic<bool> m_quit{false};
+    std::atomic<bool> m_answering{false};
+    std::atomic<qint64> m_sent{0};
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_stopped = false;
+    bool m_finished = false;
+};
+
 }  // namespace
 
+Q_DECLARE_METATYPE(FloodServer::Framing)
 Q_DECLARE_METATYPE(RawServer::Then)
 Q_DECLARE_METATYPE(Outcome)
 
@@ -194,6 +367,10 @@ private Q_SLOTS:
     void headersCountTowardTheBound();
     void answerPastTheBoundIsRefusedAtOnce_data();
     void answerPastTheBoundIsRefusedAtOnce();
+    void bufferOfAnUnannouncedAnswerStaysWithinTheBound_data();
+    void bufferOfAnUnannouncedAnswerStaysWithinTheBound();
+    void answerIsTakenOnlyAsFastAsItIsRead_data();
+    void answerIsTakenOnlyAsFastAsItIsRead();
     void everyRequestHasADeadline_data();
     void everyRequestHasADeadline();
     void imageDownloadHasADeadline();
@@ -427,6 +604,78 @@ void HttpClientTest::answerPastTheBoundIsRefusedAtOnce() {
     settleOutcome(client, ApiRequest::get(QStringLiteral("users")), outcome);
     QTRY_VERIFY_WITH_TIMEOUT(outcome->has_value(), 60'000);
     QCOMPARE(**outcome, Outcome::tooLarge);
+}
+
+// The buffer an answer without a length grows into is never larger than the
+// bound (and the room after the end), however the growth steps fall: a
+// bound that is no power of two is not rounded up to one.
+void HttpClientTest::bufferOfAnUnannouncedAnswerStaysWithinTheBound_data() {
+    QTest::addColumn<QByteArray>("answer");
+    QTest::addColumn<QByteArray>("expected");
+    const QByteArray body(36 * 1024, 'b');
+    QTest::newRow("no length, ended by the connection's close")
+        << "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n\r\n" + body << body;
+    const QByteArray chunk(12 * 1024, 'c');
+    QByteArray chunked =
+        "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nTransfer-Encoding: chunked\r\n\r\n";
+    for (int i = 0; i < 3; ++i)
+        chunked += QByteArray::number(chunk.size(), 16) + "\r\n" + chunk + "\r\n";
+    chunked += "0\r\n\r\n";
+    QTest::newRow("chunked") << chunked << chunk.repeated(3);
+}
+
+void HttpClientTest::bufferOfAnUnannouncedAnswerStaysWithinTheBound() {
+    QFETCH(QByteArray, answer);
+    QFETCH(QByteArray, expected);
+    constexpr qint64 bound = 40 * 1024;
+    RawServer api;
+    api.script({{answer, RawServer::Then::close}});
+    auto client =
+        std::make_shared<ApiClient>(api.base(), QStringLiteral("t"), TransferLimits{5000, bound, 10'000, 10'000});
+    QByteArray body;
+    QCOMPARE(outcomeOf(*client, ApiRequest::get(QStringLiteral("users")), &body), Outcome::answered);
+    QCOMPARE(body, expected);
+    QVERIFY(body.capacity() - body.size() >= 64);
+    QVERIFY2(body.capacity() <= bound + 64, qPrintable(QString::number(body.capacity())));
+}
+
+// Qt takes an answer from the network only a little ahead of what the
+// client has read of it: while the event loop is held (nothing reads), the
+// server cannot push the rest of a large answer, whether its length is
+// announced or not, and after a redirect too. Once the loop runs again the
+// answer comes whole.
+void HttpClientTest::answerIsTakenOnlyAsFastAsItIsRead_data() {
+    QTest::addColumn<FloodServer::Framing>("framing");
+    QTest::addColumn<bool>("redirectFirst");
+    QTest::newRow("no length") << FloodServer::Framing::unannounced << false;
+    QTest::newRow("announced length") << FloodServer::Framing::announced << false;
+    QTest::newRow("chunked") << FloodServer::Framing::chunked << false;
+    QTest::newRow("no length, after a redirect within the origin") << FloodServer::Framing::unannounced << true;
+    QTest::newRow("announced length, after a redirect within the origin")
+        << FloodServer::Framing::announced << true;
+}
+
+void HttpClientTest::answerIsTakenOnlyAsFastAsItIsRead() {
+    QFETCH(FloodServer::Framing, framing);
+    QFETCH(bool, redirectFirst);
+    constexpr qint64 offered = qint64(64) * 1024 * 1024;
+    FloodServer server(framing, offered, redirectFirst);
+    auto client = std::make_shared<ApiClient>(server.base(), QStringLiteral("t"),
+                                              TransferLimits{600'000, 2 * offered, 600'000, 600'000});
+    auto outcome = std::make_shared<std::optional<Outcome>>();
+    auto body = std::make_shared<QByteArray>();
+    settleOutcome(client, ApiRequest::get(QStringLiteral("users")), outcome, body);
+    QTRY_VERIFY_WITH_TIMEOUT(server.answering(), 60'000);
+
+    // The event loop is held from here: nothing reads the answer.
+    QVERIFY2(server.waitUntilStoppedOrSent(),
+             "the whole answer was taken from the network while nothing read it");
+    QVERIFY2(server.sent() < offered / 2, qPrintable(QString::number(server.sent())));
+
+    QTRY_VERIFY_WITH_TIMEOUT(outcome->has_value(), 60'000);
+    QCOMPARE(**outcome, Outcome::answered);
+    QCOMPARE(body->size(), offered);
+    QVERIFY(body->count('x') == offered);
 }
 
 // An answer whose bytes keep coming, each before the stall time-out, still
