@@ -117,6 +117,9 @@ QCoro::Task<QString> downloadServerImage(QString imageId, std::optional<QString>
     request.setRawHeader("Authorization", imageAuthorizationHeader());
     std::unique_ptr<QNetworkReply, ReplyDeleter> reply(imageNetwork()->get(request));
     limitAnswerSize(*reply, limits.largestAnswer);
+    // Read as every answer is: Qt takes no more of it from the network than
+    // a small buffer ahead of what is read.
+    collectAnswer(*reply, limits.largestAnswer);
     limitTransferTime(*reply, limits.deadlineMs);
     co_await reply.get();
 
