@@ -9,7 +9,10 @@
 #include <QLocale>
 #include <QStringDecoder>
 
+#include <QMutex>
 #include <QThread>
+#include <QThreadPool>
+#include <QWaitCondition>
 
 #include <simdjson.h>
 
@@ -22,8 +25,6 @@
 #include <exception>
 #include <iterator>
 #include <string_view>
-#include <system_error>
-#include <thread>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -795,6 +796,16 @@ std::vector<Item> decodePiece(const std::vector<std::string_view> &elements, Pie
     return items;
 }
 
+// The threads that read pieces beside the one that reads the text.
+QThreadPool &readerPool() {
+    static QThreadPool *pool = [] {
+        auto *made = new QThreadPool;
+        made->setMaxThreadCount(std::clamp(QThread::idealThreadCount(), 1, mostReaders) - 1);
+        return made;
+    }();
+    return *pool;
+}
+
 template <typename Item, typename Decode>
 std::vector<Item> decodeAside(const FastArray &array, Decode decode) {
     std::vector<Item> items;
@@ -844,15 +855,27 @@ std::vector<Item> decodeAside(const FastArray &array, Decode decode) {
         }
     };
     {
-        const int helpers = std::min(std::clamp(QThread::idealThreadCount(), 1, mostReaders), int(pieces.size())) - 1;
-        std::vector<std::jthread> threads;
-        try {
-            for (int i = 0; i < helpers; ++i)
-                threads.emplace_back(work);
-        } catch (const std::system_error &) {
-            // No more threads: those started and this one read the rest.
+        // The readers' threads stay a while between texts (with their
+        // parsers and their memory), so a list read soon after another
+        // starts none.
+        QThreadPool &pool = readerPool();
+        const int helpers = std::min(pool.maxThreadCount(), int(pieces.size()) - 1);
+        std::atomic<int> running{0};
+        QMutex doneMutex;
+        QWaitCondition done;
+        for (int i = 0; i < helpers; ++i) {
+            running.fetch_add(1);
+            pool.start([&] {
+                work();
+                const QMutexLocker lock(&doneMutex);
+                if (running.fetch_sub(1) == 1)
+                    done.wakeAll();
+            });
         }
         work();
+        const QMutexLocker lock(&doneMutex);
+        while (running.load() != 0)
+            done.wait(&doneMutex);
     }
     // The first failure in the list's order is the list's (each piece stops
     // at its own first), as when the elements are read in order.
