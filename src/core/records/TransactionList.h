@@ -211,7 +211,15 @@ void TransactionList::sortWhole(KeyOf keyOf) {
     for (size_t i = 0; i < m_records.size(); ++i)
         keyed.emplace_back(keyOf(m_records[i]), std::uint32_t(i));
     auto higherFirst = [](const auto &a, const auto &b) { return a.first > b.first; };
-    if (!std::is_sorted(keyed.begin(), keyed.end(), higherFirst)) {
+    auto lowerFirst = [](const auto &a, const auto &b) { return a.first < b.first; };
+    // Oldest first, no two of one key (a list as servers often send it):
+    // the order is the list turned round.
+    if (keyed.size() > 1 && std::adjacent_find(keyed.begin(), keyed.end(), [&](const auto &a, const auto &b) {
+                                return !lowerFirst(a, b);
+                            }) == keyed.end()) {
+        std::reverse(m_records.begin(), m_records.end());
+        refreshFirsts();
+    } else if (!std::is_sorted(keyed.begin(), keyed.end(), higherFirst)) {
         std::stable_sort(keyed.begin(), keyed.end(), higherFirst);
         BookTransactionList sorted;
         sorted.reserve(m_records.size());

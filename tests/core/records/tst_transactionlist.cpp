@@ -154,6 +154,42 @@ private Q_SLOTS:
         }
     }
 
+    // A sort gives the order of a stable sort, highest key first, whatever
+    // order the list came in (oldest first with distinct keys, as servers
+    // often send a list, is turned round), and an id given twice is found
+    // as its first record in the new order.
+    void sortGivesTheStableOrder_data() {
+        QTest::addColumn<QList<int>>("costs");
+        QTest::addColumn<QStringList>("ids");
+        QTest::newRow("ascending, distinct") << QList<int>{1, 2, 3, 4} << QStringList{"a", "b", "c", "d"};
+        QTest::newRow("ascending, two equal") << QList<int>{1, 2, 2, 4} << QStringList{"a", "b", "c", "d"};
+        QTest::newRow("descending") << QList<int>{4, 3, 2, 1} << QStringList{"a", "b", "c", "d"};
+        QTest::newRow("mixed") << QList<int>{3, 1, 4, 1, 5} << QStringList{"a", "b", "c", "d", "e"};
+        QTest::newRow("ascending, an id twice") << QList<int>{1, 2, 3} << QStringList{"a", "b", "a"};
+        QTest::newRow("one") << QList<int>{7} << QStringList{"a"};
+    }
+    void sortGivesTheStableOrder() {
+        QFETCH(QList<int>, costs);
+        QFETCH(QStringList, ids);
+        TransactionList list;
+        BookTransactionList expected;
+        for (int i = 0; i < costs.size(); ++i) {
+            auto t = record(ids[i]);
+            t->cost = costs[i];
+            list.push_back(t);
+            expected.push_back(t);
+        }
+        QVERIFY(list.find(ids[0]));  // indexed before the sort
+        std::stable_sort(expected.begin(), expected.end(),
+                         [](const auto &a, const auto &b) { return a->cost > b->cost; });
+        list.sortDescending(costKey);
+        QVERIFY(std::equal(list.begin(), list.end(), expected.begin(), expected.end()));
+        for (const QString &id : ids) {
+            const auto first = std::find_if(expected.begin(), expected.end(), [&](const auto &t) { return t->id == id; });
+            QCOMPARE(list.find(id), *first);
+        }
+    }
+
     // In a long list in key order, a record's place is looked up by its key
     // first: the answers stay those of the list itself, also for equal keys,
     // for records in front of the order and for a record whose key changed
