@@ -197,7 +197,10 @@ void runUntil(Done done, const Activity &activity) {
     bool finished = false;
     while (!finished || !quiet()) {
         if (timer.elapsed() > 60'000) {
-            std::fprintf(stderr, "the views did not finish within a minute\n");
+            std::fprintf(stderr, "the views did not finish within a minute (done: %d, requests under way: %d, "
+                                 "last state %lld ms ago)\n",
+                         int(finished), ApiClient::requestsUnderWay(),
+                         (long long)(activity.clock.elapsed() - activity.lastMs));
             std::abort();
         }
         QApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
@@ -436,8 +439,12 @@ std::vector<double> tabLoadStalls(Program &program, int runs) {
         runUntil([&] {
             if (!loaded)
                 return false;
-            if (!watch)
+            if (!watch) {
+                // The list may have been painted before the watch was put
+                // on: it is asked for a paint that follows the state.
+                tab->listView()->viewport()->update();
                 watch = std::make_unique<PaintWatch>(tab->listView()->viewport());
+            }
             return watch->painted;
         }, activity);
         stalls.push_back(probe.stop());

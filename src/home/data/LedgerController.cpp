@@ -246,6 +246,7 @@ QCoro::Task<> LedgerController::onRefresh(std::shared_ptr<const LedgerRefreshEve
                     TransactionList(std::move(transactions.value())),
                     std::move(user->activeBook->bookTransactions));
                 QFuture<void> preparing = QtConcurrent::run([lists] {
+                    shareRepeatedTexts(lists->first.records());
                     sortNewestFirst(lists->first);
                     lists->first.buildIndex();
                     lists->second = TransactionList();

@@ -45,19 +45,33 @@ bool sameLines(const WarehouseIOList &a, const WarehouseIOList &b) {
     return true;
 }
 
+// Text equality by one memcmp (a take compares several texts of each of
+// 100,000 rows).
+bool sameText(const QString &a, const QString &b) {
+    return sameId(a, b);
+}
+
+bool sameText(const std::optional<QString> &a, const std::optional<QString> &b) {
+    return a.has_value() == b.has_value() && (!a || sameId(*a, *b));
+}
+
+bool sameText(const OutOfLineText &a, const OutOfLineText &b) {
+    return a.has_value() == b.has_value() && (!a || sameId(*a, *b));
+}
+
 // True when the two versions of a transaction have the same effects on the
 // sums, balances, stock and the list's order.
 bool sameEffects(const BookTransaction &a, const BookTransaction &b) {
-    return a.cost == b.cost && a.ioType == b.ioType && a.accountParty == b.accountParty && a.book == b.book &&
-           a.bank == b.bank && a.bankTransaction == b.bankTransaction && a.date == b.date &&
-           sameLines(a.commodities, b.commodities);
+    return a.cost == b.cost && a.ioType == b.ioType && sameText(a.accountParty, b.accountParty) &&
+           sameText(a.book, b.book) && sameText(a.bank, b.bank) && sameText(a.bankTransaction, b.bankTransaction) &&
+           a.date == b.date && sameLines(a.commodities, b.commodities);
 }
 
 // The fields a load copies onto a held row whose effects are unchanged.
 bool sameOtherFields(const BookTransaction &held, const BookTransaction &row) {
-    return held.description == row.description && held.imageId == row.imageId &&
-           held.imageType == row.imageType && held.type == row.type && held.isInvoice == row.isInvoice &&
-           held.haveCommodity == row.haveCommodity;
+    return sameText(held.description, row.description) && sameText(held.imageId, row.imageId) &&
+           sameText(held.imageType, row.imageType) && sameText(held.type, row.type) &&
+           held.isInvoice == row.isInvoice && held.haveCommodity == row.haveCommodity;
 }
 
 void copyOtherFields(BookTransaction &held, const BookTransaction &row) {
@@ -67,6 +81,15 @@ void copyOtherFields(BookTransaction &held, const BookTransaction &row) {
     held.type = row.type;
     held.isInvoice = row.isInvoice;
     held.haveCommodity = row.haveCommodity;
+}
+
+// Asks for the texts a take compares (the repeated ones are shared, see
+// shareRepeatedTexts, and stay in the cache).
+void prefetchTexts(const BookTransaction &record) {
+    __builtin_prefetch(record.id.constData());
+    __builtin_prefetch(record.accountParty.constData());
+    if (record.description)
+        __builtin_prefetch(record.description->constData());
 }
 
 // The take of a list read ahead, when the book's rows in scope are the
@@ -85,7 +108,7 @@ bool takeSideBySide(User &user, Book &book, const LoadedTransactions &loaded, co
     // Each pair to change: the row's place in the list, the held object.
     std::vector<std::pair<std::uint32_t, BookTransaction *>> edits;
     std::vector<std::pair<std::uint32_t, BookTransaction *>> copies;
-    constexpr size_t ahead = 8;
+    constexpr size_t ahead = 16;
     size_t next = 0;
     for (size_t h = 0; h < held.size(); ++h) {
         // The records and their texts lie apart in memory: those a few
@@ -94,14 +117,10 @@ bool takeSideBySide(User &user, Book &book, const LoadedTransactions &loaded, co
             __builtin_prefetch(held[h + 2 * ahead].get());
         if (next + 2 * ahead < order.size())
             __builtin_prefetch(rows[order[next + 2 * ahead]].get());
-        if (h + ahead < held.size() && held[h + ahead]) {
-            __builtin_prefetch(held[h + ahead]->id.constData());
-            __builtin_prefetch(held[h + ahead]->accountParty.constData());
-        }
-        if (next + ahead < order.size()) {
-            __builtin_prefetch(rows[order[next + ahead]]->id.constData());
-            __builtin_prefetch(rows[order[next + ahead]]->accountParty.constData());
-        }
+        if (h + ahead < held.size() && held[h + ahead])
+            prefetchTexts(*held[h + ahead]);
+        if (next + ahead < order.size())
+            prefetchTexts(*rows[order[next + ahead]]);
         BookTransaction *record = held[h].get();
         if (!record || (!wholeBook && record->accountParty != partyId))
             continue;
@@ -132,7 +151,29 @@ bool takeSideBySide(User &user, Book &book, const LoadedTransactions &loaded, co
 
 }  // namespace
 
+void shareRepeatedTexts(const BookTransactionList &rows) {
+    QSet<QString> texts;
+    const auto share = [&texts](QString &text) {
+        const auto found = texts.constFind(text);
+        if (found == texts.constEnd())
+            texts.insert(text);
+        else
+            text = *found;
+    };
+    for (const auto &row : rows) {
+        if (!row)
+            continue;
+        share(row->book);
+        share(row->accountParty);
+        if (row->type)
+            share(*row->type);
+        if (row->bank)
+            share(*row->bank);
+    }
+}
+
 LoadedTransactions readAheadLoaded(BookTransactionList rows) {
+    shareRepeatedTexts(rows);
     LoadedTransactions loaded;
     loaded.newestFirst = firstOfEachIdNewestFirst(rows);
     loaded.rows = std::move(rows);

@@ -39,6 +39,12 @@ struct LoadedTransactions {
     bool readAhead = false;
 };
 
+// Makes the rows' texts that repeat from row to row (the book, the party,
+// the payment kind, the bank) share one copy each: the records stay equal,
+// and a take comparing them reads a few texts instead of one per row. Only
+// for rows no other thread reads meanwhile (a loaded list on its worker).
+void shareRepeatedTexts(const BookTransactionList &rows);
+
 // The list as it is, with nothing read ahead (the take looks every id up).
 inline LoadedTransactions notReadAhead(BookTransactionList rows) {
     LoadedTransactions loaded;
