@@ -1,10 +1,12 @@
 #include "ledger/AccountPartiesController.h"
 
+#include "core/LetGoOnWorker.h"
 #include "core/ServiceRegistry.h"
 #include "core/format/PersianDigits.h"
 #include "core/storage/Preferences.h"
 #include "home/data/AccountPartyRepository.h"
 #include "home/data/LedgerController.h"
+#include "home/data/TransactionChanges.h"
 #include "core/records/FindById.h"
 #include "home/data/TransactionRepository.h"
 #include "ledger/AccountPartiesQueries.h"
@@ -85,6 +87,7 @@ QCoro::Task<> AccountPartiesController::onLoad(std::shared_ptr<const AccountPart
     }
     // One read: the book's parties and its transactions, taken together
     // (the transactions first; the parties' own figures are the server's).
+    std::shared_ptr<const LoadedTransactions> readAhead;
     const bool taken = co_await m_ledger->read([&]() -> QCoro::Task<LedgerController::EventPtr> {
         result = co_await parties->getBookParties(request.bookId);
         if (result.isFailure())
@@ -94,8 +97,11 @@ QCoro::Task<> AccountPartiesController::onLoad(std::shared_ptr<const AccountPart
             result = AccountPartiesResult::failure(loaded.error());
             co_return LedgerController::EventPtr();
         }
-        co_return std::make_shared<const LedgerTransactionsLoadedEvent>(loaded.value(), request, result.value());
+        letGoOnWorker(std::exchange(readAhead, co_await readAheadOnWorker(std::move(loaded.value()))));
+        co_return std::make_shared<const LedgerTransactionsLoadedEvent>(readAhead, request, result.value());
     });
+    // The loaded copies the ledger did not keep are freed on a worker.
+    letGoOnWorker(std::move(readAhead));
     if (taken && m_ledger->recordOf(request.user)) {
         const auto user = m_ledger->recordOf(request.user);
         const auto book = user ? findById(user->bookList, request.bookId) : nullptr;
@@ -117,14 +123,19 @@ QCoro::Task<> AccountPartiesController::onTransactionsLoad(
         emitNew<AccountPartiesTransactionsLoadedState>(std::move(result), request);
         co_return;
     }
+    std::shared_ptr<const LoadedTransactions> readAhead;
     const bool taken = co_await m_ledger->read([&]() -> QCoro::Task<LedgerController::EventPtr> {
         result = co_await transactions->getBookTransactions(request.bookId);
         if (result.isFailure())
             co_return LedgerController::EventPtr();
-        co_return std::make_shared<const LedgerTransactionsLoadedEvent>(result.value(), request);
+        letGoOnWorker(std::exchange(readAhead, co_await readAheadOnWorker(std::move(result.value()))));
+        co_return std::make_shared<const LedgerTransactionsLoadedEvent>(readAhead, request);
     });
     if (taken && m_ledger->recordOf(request.user))
         result = BookTransactionsResult::success(m_ledger->heldTransactions(request));
+    else if (readAhead && result.isSuccess())
+        result = BookTransactionsResult::success(readAhead->rows);
+    letGoOnWorker(std::move(readAhead));
     emitNew<AccountPartiesTransactionsLoadedState>(std::move(result), request);
 }
 

@@ -2,6 +2,7 @@
 
 #include "home/data/TransactionRules.h"
 
+#include "core/LetGoOnWorker.h"
 #include "core/records/User.h"
 #include "home/data/TransactionOrder.h"
 #include "ledger/BookTransactionsModel.h"
@@ -23,6 +24,7 @@
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <utility>
 
 TransactionsPage::TransactionsPage(const HomeTabContext &context, std::shared_ptr<TransactionController> controller,
                                    QWidget *parent)
@@ -143,7 +145,7 @@ void TransactionsPage::showUser(const std::shared_ptr<User> &user) {
     const auto book = currentBook();
     // Another book: its own list, never the rows of the one before.
     if ((book ? book->id : QString()) != m_bookId) {
-        m_lastState.reset();
+        letGoOnWorker(std::exchange(m_lastState, nullptr));
         start();
         return;
     }
@@ -242,7 +244,9 @@ void TransactionsPage::onState(const TransactionController::StatePtr &state) {
     if ((loadedList && loadedList->request.bookId != m_bookId) ||
         (reloadedList && reloadedList->request.bookId != m_bookId))
         return;
-    m_lastState = state;
+    // The state before may hold the last hold on a record a refresh replaced
+    // (100,000 transactions): it is let go of on a worker.
+    letGoOnWorker(std::exchange(m_lastState, state));
     // A new list, a deletion: the index follows it when next searched.
     noteIndexChange(IndexChange::any);
     if (const auto *reloaded = reloadedList) {

@@ -5,6 +5,7 @@
 #include "core/storage/Preferences.h"
 
 #include <QCoro/QCoroNetworkReply>
+#include <QCoro/QCoroTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QHttpMultiPart>
@@ -257,6 +258,9 @@ QCoro::Task<ApiResponse> ApiClient::send(ApiRequest request) {
     limitTransferTime(*reply, sendsAFile(request) ? m_limits.uploadDeadlineMs : m_limits.deadlineMs);
 
     co_await reply.get();
+    // What the reply still holds of a large answer is read a piece a turn.
+    while (readAnswerPiece(*reply))
+        co_await QCoro::sleepFor(std::chrono::milliseconds(0));
     co_return checkedResponse(*reply, QLatin1String(verbName(request.verb)) + u' ' + request.path);
 }
 
@@ -294,6 +298,7 @@ constexpr qint64 readAhead = 1024 * 1024;
 class AnswerBuffer : public QObject {
 public:
     static constexpr char name[] = "nivaroAnswerBuffer";
+    static constexpr qint64 pieceSize = 64 * 1024;
 
     AnswerBuffer(QNetworkReply &reply, qint64 largestAnswer)
         : QObject(&reply), m_reply(reply), m_largestAnswer(largestAnswer), m_room(largestAnswer) {
@@ -307,7 +312,27 @@ public:
             if (known && announced >= 0 && announced <= m_room && m_written == 0)
                 m_body = QByteArray(qsizetype(announced) + roomAfter, Qt::Uninitialized);
         });
-        connect(&reply, &QIODevice::readyRead, this, &AnswerBuffer::readAvailable);
+        connect(&reply, &QIODevice::readyRead, this, [this] { readPiece(); });
+    }
+
+    // Reads one piece of what the reply holds; true when more is left (a
+    // later turn of the event loop reads on). A large answer may arrive in
+    // one go: read in pieces, each is copied in a short turn instead of the
+    // whole in one long one.
+    bool readPiece() {
+        readAvailable(pieceSize);
+        const bool more = !m_refused && m_reply.bytesAvailable() > 0;
+        if (more && !m_pieceQueued) {
+            m_pieceQueued = true;
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    m_pieceQueued = false;
+                    readPiece();
+                },
+                Qt::QueuedConnection);
+        }
+        return more;
     }
 
     // The whole body (what is still in the reply read too), with the room
@@ -359,10 +384,11 @@ private:
         }
     }
 
-    void readAvailable() {
+    // Reads what the reply holds, at most `most` bytes.
+    void readAvailable(qint64 most = std::numeric_limits<qint64>::max()) {
         if (m_refused)
             return;
-        qint64 available = m_reply.bytesAvailable();
+        qint64 available = std::min(m_reply.bytesAvailable(), most);
         while (available > 0) {
             if (available > m_room - m_written) {
                 refuse();
@@ -373,7 +399,8 @@ private:
             if (read <= 0)
                 return;
             m_written += read;
-            available = m_reply.bytesAvailable();
+            most -= read;
+            available = std::min(m_reply.bytesAvailable(), most);
         }
     }
 
@@ -384,6 +411,7 @@ private:
     QByteArray m_body;
     qint64 m_written = 0;
     bool m_refused = false;
+    bool m_pieceQueued = false;
 };
 
 // The whole answer, with the room after its end.
@@ -406,6 +434,12 @@ QByteArray readWholeAnswer(QNetworkReply &reply) {
 }
 
 }  // namespace
+
+bool readAnswerPiece(QNetworkReply &reply) {
+    auto *child = reply.findChild<QObject *>(QLatin1String(AnswerBuffer::name), Qt::FindDirectChildrenOnly);
+    auto *buffer = dynamic_cast<AnswerBuffer *>(child);
+    return buffer && buffer->readPiece();
+}
 
 void collectAnswer(QNetworkReply &reply, qint64 largestAnswer) {
     new AnswerBuffer(reply, largestAnswer);

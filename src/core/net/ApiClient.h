@@ -82,6 +82,9 @@ void limitAnswerSize(QNetworkReply &reply, qint64 largestAnswer);
 // checkedResponse then takes that buffer as the body, or throws
 // AnswerTooLarge.
 void collectAnswer(QNetworkReply &reply, qint64 largestAnswer);
+// Reads one piece of the answer `collectAnswer` collects; true when the
+// reply holds more.
+bool readAnswerPiece(QNetworkReply &reply);
 
 // Aborts the reply when it has not finished `deadlineMs` after this call;
 // checkedResponse then throws HttpFailure without an answer (a socket

@@ -132,20 +132,23 @@ QCoro::Task<std::invoke_result_t<Decode, const QByteArray &>> remoteCall(
     using Value = std::invoke_result_t<Decode, const QByteArray &>;
     if (options.decodeOffThread) {
         // Every failure of the decoder stays what it is on this thread: the
-        // no-content failure.
-        QFuture<std::optional<Value>> decoding = QtConcurrent::run(
-            [](Decode decode, QByteArray body) -> std::optional<Value> {
+        // no-content failure. The value comes back by a pointer, so the
+        // future holds no copy of it (a copy of a large list would be let go
+        // of on this thread, whenever the future is).
+        auto decoded = std::make_shared<std::optional<Value>>();
+        QFuture<void> decoding = QtConcurrent::run(
+            [decoded](Decode decode, QByteArray body) {
                 try {
-                    return decode(body);
+                    *decoded = decode(body);
                 } catch (const std::exception &) {
-                    return std::nullopt;
+                    decoded->reset();
                 }
             },
             decodeBody, response->body);
-        std::optional<Value> decoded = co_await decoding;
-        if (!decoded)
+        co_await decoding;
+        if (!*decoded)
             throw ServerException(messages::noContent(), 0);
-        co_return std::move(*decoded);
+        co_return std::move(**decoded);
     }
     try {
         co_return decodeBody(response->body);

@@ -62,6 +62,11 @@ public:
 
     // Builds the id index now, if it is not built.
     void buildIndex() const { ensureIndex(); }
+    // True when some id is held by more than one record.
+    bool hasRepeatedIds() const {
+        ensureIndex();
+        return m_duplicated != 0;
+    }
 
     // ---- Changing ----
     const_iterator insert(const_iterator place, value_type record);

@@ -240,13 +240,19 @@ QCoro::Task<> LedgerController::onRefresh(std::shared_ptr<const LedgerRefreshEve
             if (transactions.isSuccess()) {
                 // Sorted and indexed by id on a worker thread (the record is
                 // not current yet: no page reads it).
-                TransactionList prepared = co_await QtConcurrent::run([](BookTransactionList list) {
-                    TransactionList ordered(std::move(list));
-                    sortNewestFirst(ordered);
-                    ordered.buildIndex();
-                    return ordered;
-                }, std::move(transactions.value()));
-                user->activeBook->bookTransactions = std::move(prepared);
+                // The list the record brought is let go of there too. Both go
+                // by a pointer, so the future holds neither.
+                auto lists = std::make_shared<std::pair<TransactionList, TransactionList>>(
+                    TransactionList(std::move(transactions.value())),
+                    std::move(user->activeBook->bookTransactions));
+                QFuture<void> preparing = QtConcurrent::run([lists] {
+                    shareRepeatedTexts(lists->first.records());
+                    sortNewestFirst(lists->first);
+                    lists->first.buildIndex();
+                    lists->second = TransactionList();
+                });
+                co_await preparing;
+                user->activeBook->bookTransactions = std::move(lists->first);
             }
         }
         orderParties(*user);
@@ -367,7 +373,7 @@ void LedgerController::onTransactionsLoaded(std::shared_ptr<const LedgerTransact
         return;
     Book &book = *target.book;
     changeBook(target, [&](User &user, Book &) {
-        takeLoadedTransactions(user, book, event->transactions, event->request.partyId);
+        takeLoadedTransactions(user, book, *event->loaded, event->request.partyId);
         if (event->parties)
             takeLoadedParties(user, book, *event->parties);
         return true;

@@ -10,6 +10,7 @@
 #include "core/records/WareHouse.h"
 #include "core/records/WarehouseIO.h"
 #include "home/data/LedgerRequest.h"
+#include "home/data/TransactionChanges.h"
 
 #include <memory>
 #include <optional>
@@ -112,9 +113,15 @@ struct LedgerTransactionDeletedEvent : LedgerEvent {
 struct LedgerTransactionsLoadedEvent : LedgerEvent {
     LedgerTransactionsLoadedEvent(BookTransactionList transactions, LedgerRequest request,
                                   std::optional<AccountPartyList> parties = std::nullopt)
-        : transactions(std::move(transactions)), parties(std::move(parties)), user(request.user),
-          request(std::move(request)) {}
-    const BookTransactionList transactions;
+        : LedgerTransactionsLoadedEvent(
+              std::make_shared<const LoadedTransactions>(notReadAhead(std::move(transactions))),
+              std::move(request), std::move(parties)) {}
+    // A list read ahead (readAheadOnWorker); the sender keeps its own hold
+    // to let go of it on a worker once the ledger has taken it.
+    LedgerTransactionsLoadedEvent(std::shared_ptr<const LoadedTransactions> loaded, LedgerRequest request,
+                                  std::optional<AccountPartyList> parties = std::nullopt)
+        : loaded(std::move(loaded)), parties(std::move(parties)), user(request.user), request(std::move(request)) {}
+    const std::shared_ptr<const LoadedTransactions> loaded;
     const std::optional<AccountPartyList> parties;
     const std::shared_ptr<User> user;
     const LedgerRequest request;

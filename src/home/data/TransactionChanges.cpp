@@ -6,7 +6,11 @@
 #include "home/data/TransactionEffects.h"
 #include "home/data/TransactionOrder.h"
 
+#include <QCoro/QCoroFuture>
 #include <QSet>
+#include <QtConcurrent/QtConcurrentRun>
+#include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -41,15 +45,151 @@ bool sameLines(const WarehouseIOList &a, const WarehouseIOList &b) {
     return true;
 }
 
+// Text equality by one memcmp (a take compares several texts of each of
+// 100,000 rows).
+bool sameText(const QString &a, const QString &b) {
+    return sameId(a, b);
+}
+
+bool sameText(const std::optional<QString> &a, const std::optional<QString> &b) {
+    return a.has_value() == b.has_value() && (!a || sameId(*a, *b));
+}
+
+bool sameText(const OutOfLineText &a, const OutOfLineText &b) {
+    return a.has_value() == b.has_value() && (!a || sameId(*a, *b));
+}
+
 // True when the two versions of a transaction have the same effects on the
 // sums, balances, stock and the list's order.
 bool sameEffects(const BookTransaction &a, const BookTransaction &b) {
-    return a.cost == b.cost && a.ioType == b.ioType && a.accountParty == b.accountParty && a.book == b.book &&
-           a.bank == b.bank && a.bankTransaction == b.bankTransaction && a.date == b.date &&
-           sameLines(a.commodities, b.commodities);
+    return a.cost == b.cost && a.ioType == b.ioType && sameText(a.accountParty, b.accountParty) &&
+           sameText(a.book, b.book) && sameText(a.bank, b.bank) && sameText(a.bankTransaction, b.bankTransaction) &&
+           a.date == b.date && sameLines(a.commodities, b.commodities);
+}
+
+// The fields a load copies onto a held row whose effects are unchanged.
+bool sameOtherFields(const BookTransaction &held, const BookTransaction &row) {
+    return sameText(held.description, row.description) && sameText(held.imageId, row.imageId) &&
+           sameText(held.imageType, row.imageType) && sameText(held.type, row.type) &&
+           held.isInvoice == row.isInvoice && held.haveCommodity == row.haveCommodity;
+}
+
+void copyOtherFields(BookTransaction &held, const BookTransaction &row) {
+    held.description = row.description;
+    held.imageId = row.imageId;
+    held.imageType = row.imageType;
+    held.type = row.type;
+    held.isInvoice = row.isInvoice;
+    held.haveCommodity = row.haveCommodity;
+}
+
+// Asks for the texts a take compares (the repeated ones are shared, see
+// shareRepeatedTexts, and stay in the cache).
+void prefetchTexts(const BookTransaction &record) {
+    __builtin_prefetch(record.id.constData());
+    __builtin_prefetch(record.accountParty.constData());
+    if (record.description)
+        __builtin_prefetch(record.description->constData());
+}
+
+// The take of a list read ahead, when the book's rows in scope are the
+// list's first rows of each id, one for one and in the same order, and the
+// book holds no id twice: then every loaded row's held object is the one at
+// its place, no row is gone and none is new. The walk only reads; the rows
+// to change are changed after it, in the list's order, as the plain take
+// changes them. False (nothing changed) when the book is otherwise.
+bool takeSideBySide(User &user, Book &book, const LoadedTransactions &loaded, const QString &partyId) {
+    const TransactionList &held = book.bookTransactions;
+    const BookTransactionList &rows = loaded.rows;
+    const std::vector<std::uint32_t> &order = loaded.newestFirst;
+    if (held.hasRepeatedIds())
+        return false;
+    const bool wholeBook = partyId.isEmpty();
+    // Each pair to change: the row's place in the list, the held object.
+    std::vector<std::pair<std::uint32_t, BookTransaction *>> edits;
+    std::vector<std::pair<std::uint32_t, BookTransaction *>> copies;
+    constexpr size_t ahead = 16;
+    size_t next = 0;
+    for (size_t h = 0; h < held.size(); ++h) {
+        // The records and their texts lie apart in memory: those a few
+        // places on are asked for now, so the reads overlap.
+        if (h + 2 * ahead < held.size())
+            __builtin_prefetch(held[h + 2 * ahead].get());
+        if (next + 2 * ahead < order.size())
+            __builtin_prefetch(rows[order[next + 2 * ahead]].get());
+        if (h + ahead < held.size() && held[h + ahead])
+            prefetchTexts(*held[h + ahead]);
+        if (next + ahead < order.size())
+            prefetchTexts(*rows[order[next + ahead]]);
+        BookTransaction *record = held[h].get();
+        if (!record || (!wholeBook && record->accountParty != partyId))
+            continue;
+        if (next == order.size())
+            return false;
+        const std::uint32_t place = order[next++];
+        const BookTransaction &row = *rows[place];
+        if (!sameId(record->id, row.id))
+            return false;
+        if (record == &row)
+            continue;
+        if (!sameEffects(*record, row))
+            edits.emplace_back(place, record);
+        else if (!sameOtherFields(*record, row))
+            copies.emplace_back(place, record);
+    }
+    if (next != order.size())
+        return false;
+    for (const auto &[place, record] : copies)
+        copyOtherFields(*record, *rows[place]);
+    std::sort(edits.begin(), edits.end());
+    for (const auto &[place, record] : edits) {
+        const auto heldCopy = std::make_shared<const BookTransaction>(*record);
+        editTransaction(user, book, *heldCopy, rows[place]);
+    }
+    return true;
 }
 
 }  // namespace
+
+void shareRepeatedTexts(const BookTransactionList &rows) {
+    QSet<QString> texts;
+    const auto share = [&texts](QString &text) {
+        const auto found = texts.constFind(text);
+        if (found == texts.constEnd())
+            texts.insert(text);
+        else
+            text = *found;
+    };
+    for (const auto &row : rows) {
+        if (!row)
+            continue;
+        share(row->book);
+        share(row->accountParty);
+        if (row->type)
+            share(*row->type);
+        if (row->bank)
+            share(*row->bank);
+    }
+}
+
+LoadedTransactions readAheadLoaded(BookTransactionList rows) {
+    shareRepeatedTexts(rows);
+    LoadedTransactions loaded;
+    loaded.newestFirst = firstOfEachIdNewestFirst(rows);
+    loaded.rows = std::move(rows);
+    loaded.readAhead = true;
+    return loaded;
+}
+
+QCoro::Task<std::shared_ptr<const LoadedTransactions>> readAheadOnWorker(BookTransactionList rows) {
+    // The list goes to the worker by a pointer and comes back the same way:
+    // the future holds no copy of it.
+    auto held = std::make_shared<LoadedTransactions>();
+    held->rows = std::move(rows);
+    QFuture<void> reading = QtConcurrent::run([held] { *held = readAheadLoaded(std::move(held->rows)); });
+    co_await reading;
+    co_return held;
+}
 
 bool addTransaction(User &user, Book &book, const std::shared_ptr<BookTransaction> &transaction) {
     if (book.bookTransactions.contains(transaction->id))
@@ -157,12 +297,7 @@ void takeLoadedTransactions(User &user, Book &book, const BookTransactionList &l
             editTransaction(user, book, *heldCopy, row);
             continue;
         }
-        held->description = row->description;
-        held->imageId = row->imageId;
-        held->imageType = row->imageType;
-        held->type = row->type;
-        held->isInvoice = row->isInvoice;
-        held->haveCommodity = row->haveCommodity;
+        copyOtherFields(*held, *row);
     }
     if (added.empty())
         return;
@@ -171,4 +306,10 @@ void takeLoadedTransactions(User &user, Book &book, const BookTransactionList &l
     sortNewestFirst(added);
     BookTransactionList held(book.bookTransactions.begin(), book.bookTransactions.end());
     book.bookTransactions.assignOrdered(mergeNewestFirst(added, held));
+}
+
+void takeLoadedTransactions(User &user, Book &book, const LoadedTransactions &loaded, const QString &partyId) {
+    if (loaded.readAhead && takeSideBySide(user, book, loaded, partyId))
+        return;
+    takeLoadedTransactions(user, book, loaded.rows, partyId);
 }

@@ -2,6 +2,7 @@
 
 #include "home/data/BankRepository.h"
 #include "core/AppEnvironment.h"
+#include "core/LetGoOnWorker.h"
 #include "core/CommonMessages.h"
 #include "core/ServiceRegistry.h"
 #include "core/SmsCreditCounter.h"
@@ -13,6 +14,7 @@
 #include "core/storage/LocalRecordStore.h"
 #include "home/data/AccountPartyRepository.h"
 #include "home/data/LedgerController.h"
+#include "home/data/TransactionChanges.h"
 #include "home/data/TransactionForm.h"
 #include "home/data/TransactionRepository.h"
 
@@ -69,6 +71,21 @@ TransactionController::TransactionController(std::shared_ptr<BankRepository> ban
     on<TransactionSmsCheckEvent>(&TransactionController::onSmsCheck);
 }
 
+TransactionListResult TransactionController::takenOrLoaded(bool taken, const LedgerRequest &request,
+                                                         const QString &partyId, const TransactionListResult &result,
+                                                         std::shared_ptr<const LoadedTransactions> &loaded) const {
+    TransactionListResult given = result;
+    // Taken: the page shows the ledger's own records; otherwise the list
+    // as it came.
+    if (taken && m_ledger->recordOf(request.user))
+        given = TransactionListResult::success(m_ledger->heldTransactions(request, partyId));
+    else if (loaded && result.isSuccess())
+        given = TransactionListResult::success(loaded->rows);
+    // The loaded copies the ledger did not keep are freed on a worker.
+    letGoOnWorker(std::move(loaded));
+    return given;
+}
+
 QCoro::Task<> TransactionController::onPartyLoad(std::shared_ptr<const TransactionPartyLoadEvent> event) {
     emitNew<TransactionBusyState>();
     const LedgerRequest request = event->request;
@@ -80,16 +97,17 @@ QCoro::Task<> TransactionController::onPartyLoad(std::shared_ptr<const Transacti
         emitNew<TransactionPartyLoadedState>(std::move(result), request);
         co_return;
     }
+    std::shared_ptr<const LoadedTransactions> loaded;
     const bool taken = co_await m_ledger->read([&]() -> QCoro::Task<LedgerController::EventPtr> {
         result = co_await transactions->getPartyTransactions(partyId, request.bookId);
         if (result.isFailure())
             co_return LedgerController::EventPtr();
         LedgerRequest partyRequest = request;
         partyRequest.partyId = partyId;
-        co_return std::make_shared<const LedgerTransactionsLoadedEvent>(result.value(), partyRequest);
+        letGoOnWorker(std::exchange(loaded, co_await readAheadOnWorker(std::move(result.value()))));
+        co_return std::make_shared<const LedgerTransactionsLoadedEvent>(loaded, partyRequest);
     });
-    if (taken && m_ledger->recordOf(request.user))
-        result = TransactionListResult::success(m_ledger->heldTransactions(request, partyId));
+    result = takenOrLoaded(taken, request, partyId, result, loaded);
     emitNew<TransactionPartyLoadedState>(std::move(result), request);
 }
 
@@ -105,14 +123,15 @@ QCoro::Task<> TransactionController::onBookLoad(std::shared_ptr<const Transactio
         emitNew<TransactionBookLoadedState>(std::move(result), request);
         co_return;
     }
+    std::shared_ptr<const LoadedTransactions> loaded;
     const bool taken = co_await m_ledger->read([&]() -> QCoro::Task<LedgerController::EventPtr> {
         result = co_await transactions->getBookTransactions(request.bookId);
         if (result.isFailure())
             co_return LedgerController::EventPtr();
-        co_return std::make_shared<const LedgerTransactionsLoadedEvent>(result.value(), request);
+        letGoOnWorker(std::exchange(loaded, co_await readAheadOnWorker(std::move(result.value()))));
+        co_return std::make_shared<const LedgerTransactionsLoadedEvent>(loaded, request);
     });
-    if (taken && m_ledger->recordOf(request.user))
-        result = TransactionListResult::success(m_ledger->heldTransactions(request));
+    result = takenOrLoaded(taken, request, QString(), result, loaded);
     emitNew<TransactionBookLoadedState>(std::move(result), request);
 }
 
@@ -127,6 +146,7 @@ QCoro::Task<> TransactionController::onBookReload(std::shared_ptr<const Transact
     std::optional<QString> failure;
     AccountPartyList parties;
     BookTransactionList loadedTransactions;
+    std::shared_ptr<const LoadedTransactions> readAhead;
     const auto fetch = [&]() -> QCoro::Task<LedgerController::EventPtr> {
         failure.reset();
         if (!partiesLoaded) {
@@ -144,12 +164,15 @@ QCoro::Task<> TransactionController::onBookReload(std::shared_ptr<const Transact
             failure = loaded.error();
             co_return LedgerController::EventPtr();
         }
-        loadedTransactions = std::move(loaded.value());
         std::optional<AccountPartyList> takenParties;
         if (partiesLoaded)
             takenParties = parties;
-        co_return std::make_shared<const LedgerTransactionsLoadedEvent>(loadedTransactions, request,
-                                                                        std::move(takenParties));
+        if (!m_ledger) {
+            loadedTransactions = std::move(loaded.value());
+            co_return LedgerController::EventPtr();
+        }
+        letGoOnWorker(std::exchange(readAhead, co_await readAheadOnWorker(std::move(loaded.value()))));
+        co_return std::make_shared<const LedgerTransactionsLoadedEvent>(readAhead, request, std::move(takenParties));
     };
     if (m_ledger) {
         const bool taken = co_await m_ledger->read(fetch);
@@ -158,7 +181,10 @@ QCoro::Task<> TransactionController::onBookReload(std::shared_ptr<const Transact
             const auto user = m_ledger->recordOf(request.user);
             if (const auto book = user ? findById(user->bookList, request.bookId) : nullptr)
                 parties = book->accountPartyList;
+        } else if (readAhead) {
+            loadedTransactions = readAhead->rows;
         }
+        letGoOnWorker(std::move(readAhead));
     } else {
         co_await fetch();
     }

@@ -8,6 +8,8 @@
 #include <QCoro/QCoroTask>
 #include <memory>
 
+struct LoadedTransactions;
+
 class AccountPartyRepository;
 class BankRepository;
 class LedgerController;
@@ -34,6 +36,11 @@ public:
                           InvoicePdfBuilder invoicePdf = {});
 
 private:
+    // What a load hands the page: the ledger's records when it took the
+    // list, else the list as loaded; lets go of the loaded list on a worker.
+    TransactionListResult takenOrLoaded(bool taken, const LedgerRequest &request, const QString &partyId,
+                                        const TransactionListResult &result,
+                                        std::shared_ptr<const LoadedTransactions> &loaded) const;
     QCoro::Task<> onPartyLoad(std::shared_ptr<const TransactionPartyLoadEvent> event);
     QCoro::Task<> onBookLoad(std::shared_ptr<const TransactionBookLoadEvent> event);
     QCoro::Task<> onBookReload(std::shared_ptr<const TransactionBookReloadEvent> event);

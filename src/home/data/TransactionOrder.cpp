@@ -2,6 +2,7 @@
 
 #include "core/records/FindById.h"
 
+#include <QSet>
 #include <algorithm>
 #include <cstdint>
 #include <limits>
@@ -81,6 +82,26 @@ void addNewestFirst(TransactionList &transactions, std::shared_ptr<BookTransacti
 
 void sortNewestFirst(BankTransactionList &records) {
     sortList(records, bankKey, records.size());
+}
+
+std::vector<std::uint32_t> firstOfEachIdNewestFirst(const BookTransactionList &transactions) {
+    QSet<QString> seen;
+    seen.reserve(qsizetype(transactions.size()));
+    std::vector<KeyedIndex> keyed;
+    keyed.reserve(transactions.size());
+    for (size_t i = 0; i < transactions.size(); ++i) {
+        const std::shared_ptr<BookTransaction> &transaction = transactions[i];
+        if (!transaction || seen.contains(transaction->id))
+            continue;
+        seen.insert(transaction->id);
+        keyed.emplace_back(bookKey(transaction), std::uint32_t(i));
+    }
+    std::stable_sort(keyed.begin(), keyed.end(), newerFirst);
+    std::vector<std::uint32_t> places;
+    places.reserve(keyed.size());
+    for (const KeyedIndex &entry : keyed)
+        places.push_back(entry.second);
+    return places;
 }
 
 BookTransactionList mergeNewestFirst(const BookTransactionList &loaded, const BookTransactionList &stored) {

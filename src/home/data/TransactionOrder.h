@@ -4,6 +4,9 @@
 #include "core/records/BookTransaction.h"
 #include "core/records/TransactionList.h"
 
+#include <cstdint>
+#include <vector>
+
 // The date order of a book's and a bank's lists: newest first. Every sort is
 // stable, so records with equal dates keep the order they had.
 
@@ -20,6 +23,10 @@ void sortNewestFirst(TransactionList &transactions);
 // newest first, gives; in a list already in order the transaction goes
 // straight to its place.
 void addNewestFirst(TransactionList &transactions, std::shared_ptr<BookTransaction> transaction);
+
+// The places in `transactions` of the first record of each id (null records
+// left out), in the order sortNewestFirst gives them.
+std::vector<std::uint32_t> firstOfEachIdNewestFirst(const BookTransactionList &transactions);
 
 // `loaded` first, then `stored`, keeping only the first of equal ids (a loaded
 // copy wins over the stored one), sorted newest first.

@@ -468,6 +468,10 @@ void HttpClientTest::answerArrivesWholeWithRoomAfterIt_data() {
 
     const QByteArray large = "[\"" + QByteArray(200 * 1024, 'x') + "\"]";
     QTest::newRow("announced, in one piece") << okJson(large) << QByteArray() << large << Outcome::answered;
+    // Read from the reply a piece a turn, after the reply has finished too.
+    const QByteArray larger = "[\"" + QByteArray(3 * 1024 * 1024 + 17, 'y') + "\"]";
+    QTest::newRow("announced, far larger than a piece")
+        << okJson(larger) << QByteArray() << larger << Outcome::answered;
     QTest::newRow("announced, a byte at a time")
         << QByteArray("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 7\r\n\r\n[1,")
         << QByteArray("2,3]") << QByteArray("[1,2,3]") << Outcome::answered;

@@ -5,6 +5,7 @@
 #include "core/records/FindById.h"
 #include "core/records/MoneyUnits.h"
 #include "support/LedgerFixture.h"
+#include "home/data/TransactionChanges.h"
 #include "home/data/TransactionEffects.h"
 #include "home/data/TransactionOrder.h"
 #include "support/StateRecorder.h"
@@ -58,6 +59,50 @@ bool indexAgrees(const TransactionList &list, const QStringList &absent = {}) {
             return false;
     }
     return true;
+}
+
+// Transactions written "id cost in|out party day [description]".
+BookTransactionList transactionsOf(const QStringList &specs) {
+    BookTransactionList list;
+    for (const QString &spec : specs) {
+        const QStringList f = spec.split(QLatin1Char(' '));
+        auto t = transaction({f[0], f[1].toLongLong(), f[2] == QLatin1String("in") ? in : out, f[3], day(f[4].toInt())});
+        if (f.size() > 5)
+            t->description = f[5];
+        list.push_back(t);
+    }
+    return list;
+}
+
+// What a take left: each row's fields, and where its object came from (the
+// book's list as it was, or the loaded list, by place).
+QStringList takenRows(const Book &book, const BookTransactionList &before, const BookTransactionList &loaded) {
+    QStringList rows;
+    for (const auto &t : book.bookTransactions) {
+        QString origin = QStringLiteral("?");
+        for (size_t i = 0; i < before.size(); ++i)
+            if (before[i] == t)
+                origin = QStringLiteral("held%1").arg(i);
+        for (size_t i = 0; i < loaded.size(); ++i)
+            if (loaded[i] == t)
+                origin = QStringLiteral("loaded%1").arg(i);
+        rows << QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8")
+                    .arg(t->id)
+                    .arg(t->cost)
+                    .arg(int(t->ioType))
+                    .arg(t->accountParty, t->date ? t->date->toString(Qt::ISODate) : QStringLiteral("-"),
+                         t->description.value_or(QStringLiteral("-")), origin)
+                    .arg(book.bookTransactions.find(t->id) == t ? QStringLiteral("found") : QStringLiteral("lost"));
+    }
+    return rows;
+}
+
+// The book's and its parties' sums.
+QList<qint64> sumsOf(const Book &book) {
+    QList<qint64> sums{book.debtSum, book.claimSum, book.netAmount};
+    for (const auto &p : book.accountPartyList)
+        sums << p->debtSum << p->claimSum << p->netAmount;
+    return sums;
 }
 
 }  // namespace
@@ -561,6 +606,78 @@ private Q_SLOTS:
         QCOMPARE(list[1]->cost, 1);  // the first of equal ids
         QCOMPARE(recorder.count(), 1);
         QCOMPARE(stateAs<LedgerTransactionsLoadedState>(recorder.states()[0])->transactions, list);
+    }
+
+    // A take of a list read ahead on a worker (its order and first rows of
+    // each id known) leaves the book exactly as the plain take does: the
+    // same rows in the same order with the same fields, the same objects
+    // kept, the same sums, whether the book holds the list's rows as they
+    // are (walked side by side) or not (looked up by id).
+    void readAheadTakeEqualsThePlainTake_data() {
+        QTest::addColumn<QStringList>("held");
+        QTest::addColumn<QStringList>("loaded");
+        QTest::addColumn<QString>("partyId");
+        const QStringList book{"a 100 in p1 3 x", "b 200 out p2 2 y", "c 300 out p1 1 z"};
+        QTest::newRow("nothing changed") << book << QStringList{"c 300 out p1 1 z", "b 200 out p2 2 y", "a 100 in p1 3 x"}
+                                         << QString();
+        QTest::newRow("a description changed")
+            << book << QStringList{"c 300 out p1 1 z", "b 200 out p2 2 new", "a 100 in p1 3 x"} << QString();
+        QTest::newRow("an amount changed")
+            << book << QStringList{"c 300 out p1 1 z", "b 250 in p2 2 y", "a 100 in p1 3 x"} << QString();
+        QTest::newRow("a date moves a row")
+            << book << QStringList{"c 300 out p1 1 z", "b 200 out p2 5 y", "a 100 in p1 3 x"} << QString();
+        QTest::newRow("a row is gone") << book << QStringList{"c 300 out p1 1 z", "a 100 in p1 3 x"} << QString();
+        QTest::newRow("a row is new")
+            << book << QStringList{"c 300 out p1 1 z", "d 50 in p2 2 n", "b 200 out p2 2 y", "a 100 in p1 3 x"}
+            << QString();
+        QTest::newRow("a party moved")
+            << book << QStringList{"c 300 out p2 1 z", "b 200 out p2 2 y", "a 100 in p1 3 x"} << QString();
+        QTest::newRow("equal dates") << QStringList{"a 1 in p1 1", "b 2 out p1 1", "c 3 in p2 1"}
+                                     << QStringList{"c 3 in p2 1", "a 1 in p1 1", "b 2 out p1 1"} << QString();
+        QTest::newRow("an id twice in the list")
+            << book << QStringList{"c 300 out p1 1 z", "a 7 in p1 3 first", "b 200 out p2 2 y", "a 9 in p1 4 second"}
+            << QString();
+        QTest::newRow("an id twice in the book")
+            << QStringList{"a 100 in p1 3", "b 200 out p2 2", "a 5 out p1 1"}
+            << QStringList{"b 200 out p2 2", "a 100 in p1 3"} << QString();
+        QTest::newRow("an empty book") << QStringList{} << QStringList{"b 200 out p2 2 y", "a 100 in p1 3 x"}
+                                       << QString();
+        QTest::newRow("an empty list") << book << QStringList{} << QString();
+        QTest::newRow("a party's list, nothing changed")
+            << book << QStringList{"c 300 out p1 1 z", "a 100 in p1 3 x"} << QStringLiteral("p1");
+        QTest::newRow("a party's list, a row changed")
+            << book << QStringList{"c 300 out p1 1 new", "a 150 out p1 3 x"} << QStringLiteral("p1");
+        QTest::newRow("a party's list, a row moved to another party")
+            << book << QStringList{"c 300 out p1 1 z", "a 100 in p2 3 x"} << QStringLiteral("p1");
+        QTest::newRow("a party's list with another party's row")
+            << book << QStringList{"c 300 out p1 1 z", "b 200 out p2 2 y", "a 100 in p1 3 x"} << QStringLiteral("p1");
+        QTest::newRow("a party's list, a row gone")
+            << book << QStringList{"a 100 in p1 3 x"} << QStringLiteral("p1");
+    }
+
+    void readAheadTakeEqualsThePlainTake() {
+        QFETCH(QStringList, held);
+        QFETCH(QStringList, loaded);
+        QFETCH(QString, partyId);
+        auto plainUser = user();
+        auto readUser = user();
+        const BookTransactionList plainHeld = transactionsOf(held);
+        const BookTransactionList readHeld = transactionsOf(held);
+        plainUser->activeBook->bookTransactions = plainHeld;
+        readUser->activeBook->bookTransactions = readHeld;
+        sortNewestFirst(plainUser->activeBook->bookTransactions);
+        sortNewestFirst(readUser->activeBook->bookTransactions);
+        const BookTransactionList plainLoaded = transactionsOf(loaded);
+        const BookTransactionList readLoaded = transactionsOf(loaded);
+
+        takeLoadedTransactions(*plainUser, *plainUser->activeBook, plainLoaded, partyId);
+        takeLoadedTransactions(*readUser, *readUser->activeBook, readAheadLoaded(readLoaded), partyId);
+
+        const Book &plain = *plainUser->activeBook;
+        const Book &read = *readUser->activeBook;
+        QCOMPARE(takenRows(read, readHeld, readLoaded), takenRows(plain, plainHeld, plainLoaded));
+        QCOMPARE(sumsOf(read), sumsOf(plain));
+        QVERIFY(indexAgrees(read.bookTransactions));
     }
 
     // ---- Order ----
