@@ -128,6 +128,7 @@ void TransactionsPage::start() {
     m_source = ListSource::book;
     m_loaded->clear();
     m_searchIndex.reset();
+    m_indexPartial = false;
     // No book (the last one was deleted): nothing to ask for.
     if (book && book->bookTransactions.empty())
         m_controller->add<TransactionBookLoadEvent>(bookRequest());
@@ -159,10 +160,54 @@ TransactionSearchIndex &TransactionsPage::searchIndex() {
     const AccountPartyList &parties = book ? book->accountPartyList : noParties;
     if (!m_searchIndex)
         m_searchIndex = std::make_unique<TransactionSearchIndex>(list, parties);
-    else if (m_indexStale != IndexChange::none)
+    else if (m_indexStale != IndexChange::none || m_indexPartial)
         m_searchIndex->sync(list, parties, m_indexStale == IndexChange::any);
     m_indexStale = IndexChange::none;
+    m_indexPartial = false;
     return *m_searchIndex;
+}
+
+void TransactionsPage::queueIndexPart() {
+    if (m_indexQueued)
+        return;
+    m_indexQueued = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_indexQueued = false;
+            if (isVisible())
+                indexPart();
+        },
+        Qt::QueuedConnection);
+}
+
+void TransactionsPage::indexPart() {
+    if (m_searchIndex && !m_indexPartial)
+        return;
+    const BookTransactionList &list = pageList();
+    constexpr size_t placesPerTurn = 20'000;
+    const size_t upTo = (m_searchIndex ? m_indexedPlaces : 0) + placesPerTurn;
+    // The rest fits in this turn, or the list changed in place meanwhile:
+    // the index is made whole now.
+    if (upTo >= list.size() || m_indexStale == IndexChange::any) {
+        searchIndex();
+        return;
+    }
+    static const AccountPartyList noParties;
+    const auto book = currentBook();
+    const AccountPartyList &parties = book ? book->accountPartyList : noParties;
+    // The first places of the list as it is now; the index reads only
+    // those it has not read yet (records added or removed meanwhile are
+    // places that changed).
+    const BookTransactionList part(list.begin(), list.begin() + qsizetype(upTo));
+    if (!m_searchIndex)
+        m_searchIndex = std::make_unique<TransactionSearchIndex>(part, parties);
+    else
+        m_searchIndex->sync(part, parties, false);
+    m_indexStale = IndexChange::none;
+    m_indexPartial = true;
+    m_indexedPlaces = upTo;
+    queueIndexPart();
 }
 
 std::shared_ptr<const BookTransactionList> TransactionsPage::sharedPageList() const {
@@ -346,18 +391,11 @@ void TransactionsPage::rebuild() {
 void TransactionsPage::redraw() {
     m_redrawOnShow = false;
     // The search index is made with the list, right after the list is
-    // painted, so the first keystroke finds it made.
-    if (!m_searchIndex && !m_indexQueued && !pageList().empty()) {
-        m_indexQueued = true;
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                m_indexQueued = false;
-                if (!m_searchIndex && isVisible())
-                    searchIndex();
-            },
-            Qt::QueuedConnection);
-    }
+    // painted, a part of the list each turn (so no turn is long), and the
+    // first keystroke finds it made; a search before it is whole completes
+    // it at once.
+    if ((!m_searchIndex || m_indexPartial) && !pageList().empty())
+        queueIndexPart();
     const auto book = currentBook();
     const BookCurrency currency = book ? book->bookCurrency : BookCurrency::rial;
     const BankList banks = user() ? user()->bankList : BankList{};

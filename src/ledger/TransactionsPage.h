@@ -79,6 +79,10 @@ private:
     // The search index of the page list with the book's parties: made on the
     // first search, then kept and brought up to date after each change.
     TransactionSearchIndex &searchIndex();
+    // Makes the next part of the search index (the first places of the
+    // list), and asks for the next turn until it is whole.
+    void indexPart();
+    void queueIndexPart();
     // The page list, shared with the model without copying it.
     std::shared_ptr<const BookTransactionList> sharedPageList() const;
 
@@ -97,6 +101,9 @@ private:
     IndexChange m_indexStale = IndexChange::none;
     void noteIndexChange(IndexChange change) { m_indexStale = std::max(m_indexStale, change); }
     bool m_indexQueued = false;
+    // The index covers only the first m_indexedPlaces places of the list.
+    bool m_indexPartial = false;
+    size_t m_indexedPlaces = 0;
     // A redraw waits for the page to come into view.
     bool m_redrawOnShow = false;
     QString m_bookId;

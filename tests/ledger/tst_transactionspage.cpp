@@ -233,6 +233,40 @@ private Q_SLOTS:
         QCOMPARE(page->listModel()->transactionAt(0)->cost, 777'000);
     }
 
+    // The search index of a long list is made a part each turn after the
+    // list is painted. A search while it is being made finds what the parts
+    // not read yet hold (the list's last place), also after an edit in
+    // place meanwhile.
+    void searchWhileALongListIsIndexed_data() {
+        QTest::addColumn<bool>("edit");
+        QTest::newRow("typed while the index is made") << false;
+        QTest::newRow("an edit in place while the index is made") << true;
+    }
+    void searchWhileALongListIsIndexed() {
+        QFETCH(bool, edit);
+        const QDateTime now = QDateTime::currentDateTime();
+        for (int i = 0; i < 45'000; ++i)
+            data->addStoredTransaction(10'000, true, now.addSecs(-60 * i));
+        data->addStoredTransaction(777'000, true, now.addDays(-60));  // the oldest: the list's last place
+        data->reloadUser();
+        TransactionsPage *page = openPage();
+        QTRY_COMPARE(page->listModel()->rowCount(), 45'001);
+        QCoreApplication::processEvents();
+        qint64 wanted = 777'000;
+        if (edit) {
+            const auto stored = data->user->activeBook->bookTransactions.records().back();
+            auto edited = std::make_shared<BookTransaction>(*stored);
+            edited->cost = 888'000;
+            data->ledger->add<LedgerTransactionEditedEvent>(data->ledger->request(), stored, edited);
+            QTRY_COMPARE(data->user->activeBook->bookTransactions.records().back()->cost, 888'000);
+            QCoreApplication::processEvents();
+            wanted = 888'000;
+        }
+        page->searchField()->setText(edit ? QStringLiteral("۸۸۸") : QStringLiteral("۷۷۷"));
+        QTRY_COMPARE(page->listModel()->rowCount(), 1);
+        QCOMPARE(page->listModel()->transactionAt(0)->cost, wanted);
+    }
+
     // The active search, or sort and filter, runs again over the current
     // list after every change: a deleted match goes, another book shows only
     // its own matches, a new match shows.
