@@ -23,6 +23,7 @@
 
 #include "BenchRuns.h"
 #include "BenchShared.h"
+#include "SignedInUser.h"
 #include "DevServer.h"
 #include "DevState.h"
 #include "app/AppWiring.h"
@@ -69,6 +70,9 @@ namespace {
 
 using bench::median;
 using bench::PaintWatch;
+using bench::answerWith;
+using bench::seedUser;
+using bench::SeededUser;
 using bench::serverId;
 
 constexpr int transactionCount = 100'000;
@@ -76,7 +80,6 @@ constexpr int partyCount = 10'000;
 constexpr int bigPartyTransactions = transactionCount / 2;
 constexpr double stallGoalMs = 16;
 constexpr double openGoalMs = 200;
-const QString bookName = QStringLiteral("دفتر فروش");
 
 QString loadAverage() {
     QFile file(QStringLiteral("/proc/loadavg"));
@@ -244,75 +247,15 @@ struct ServerThread {
         server = std::make_unique<DevServer>();
         server->start();
         baseUrl = server->baseUrl();
-        DevState &state = server->state();
-        DevUser user;
-        user.name = QStringLiteral("فروشگاه");
-        user.phoneNumber = QStringLiteral("09120000000");
-        user.password = QStringLiteral("123456");
-        const DevUser &added = state.addUser(user);
-        bookId = state.addBook(added.id, bookName, QString(), QStringLiteral("ریال"))
-                     .value(QLatin1String("id"))
-                     .toString();
-        QJsonObject record = state.userJson(added);
-        QJsonArray partyList;
-        QJsonArray transactionList;
-        std::vector<qint64> partyDebt(size_t(partyCount), 0);
-        std::vector<qint64> partyClaim(size_t(partyCount), 0);
-        qint64 bookDebt = 0;
-        qint64 bookClaim = 0;
-        const QDateTime base(QDate(2024, 1, 1), QTime(8, 0), Qt::UTC);
-        for (int i = 0; i < transactionCount; ++i) {
-            const bool in = i % 3 == 0;
-            const qint64 cost = qint64(10'000) * (i % 500 + 1);
-            // Every other transaction is the first party's.
-            const int party = i % 2 == 0 ? 0 : 1 + (i / 2) % (partyCount - 1);
-            transactionList.append(QJsonObject{{"id", serverId('t', i)},
-                                               {"book", bookId},
-                                               {"accountParty", serverId('p', party)},
-                                               {"cost", cost},
-                                               {"ioType", in ? "in" : "out"},
-                                               {"description", QStringLiteral("بابت خرید شماره %1").arg(i)},
-                                               {"type", QStringLiteral("کارت به کارت")},
-                                               {"date", base.addSecs(qint64(i) * 600).toString(Qt::ISODateWithMs)}});
-            (in ? bookDebt : bookClaim) += cost;
-            (in ? partyClaim : partyDebt)[size_t(party)] += cost;
-        }
-        const QString now = DevState::now();
-        for (int i = 0; i < partyCount; ++i) {
-            const QJsonObject party{{"id", serverId('p', i)},
-                                    {"book", bookId},
-                                    {"name", QStringLiteral("طرف حساب %1").arg(i)},
-                                    {"updatedAt", now}};
-            QJsonObject stored = party;
-            stored.insert(QStringLiteral("user"), added.id);
-            state.parties.append(stored);
-            QJsonObject listed = party;
-            listed.insert(QStringLiteral("debtSum"), partyDebt[size_t(i)]);
-            listed.insert(QStringLiteral("claimSum"), partyClaim[size_t(i)]);
-            partyList.append(listed);
-        }
-        QJsonArray books = record.value(QLatin1String("bookList")).toArray();
-        QJsonObject bookJson = books.at(0).toObject();
-        bookJson.insert(QStringLiteral("debtSum"), bookDebt);
-        bookJson.insert(QStringLiteral("claimSum"), bookClaim);
-        bookJson.insert(QStringLiteral("accountPartyList"), partyList);
-        bookJson.insert(QStringLiteral("bookTransactions"), transactionList);
-        books.replace(0, bookJson);
-        record.insert(QStringLiteral("bookList"), books);
-        const QByteArray userBody = QJsonDocument(record).toJson(QJsonDocument::Compact);
-        const QByteArray partiesBody = QJsonDocument(partyList).toJson(QJsonDocument::Compact);
-        const QByteArray transactionsBody = QJsonDocument(transactionList).toJson(QJsonDocument::Compact);
-        const auto raw = [](QByteArray body) {
-            return [body](DevServer &self, const DevRequest &request) {
-                if (!self.authenticate(request))
-                    return DevResponse::message(401, QStringLiteral("signed out"));
-                return DevResponse::raw(200, body, "application/json");
-            };
-        };
-        server->route(QStringLiteral("GET"), QStringLiteral("users"), raw(userBody));
-        server->route(QStringLiteral("GET"), QStringLiteral("book/ap"), raw(partiesBody));
-        server->route(QStringLiteral("GET"), QStringLiteral("book/transactions"), raw(transactionsBody));
-        token = state.issueToken(added.id);
+        // Every other transaction is the first party's.
+        const SeededUser seeded = seedUser(*server, transactionCount, partyCount, [](int i) {
+            return i % 2 == 0 ? 0 : 1 + (i / 2) % (partyCount - 1);
+        });
+        bookId = seeded.bookId;
+        server->route(QStringLiteral("GET"), QStringLiteral("users"), answerWith(seeded.userBody));
+        server->route(QStringLiteral("GET"), QStringLiteral("book/ap"), answerWith(seeded.partiesBody));
+        server->route(QStringLiteral("GET"), QStringLiteral("book/transactions"), answerWith(seeded.transactionsBody));
+        token = seeded.token;
     }
 };
 

@@ -153,11 +153,15 @@ void TransactionsPage::showUser(const std::shared_ptr<User> &user) {
     rebuild();
 }
 
+const AccountPartyList &TransactionsPage::bookParties() const {
+    static const AccountPartyList none;
+    const auto book = currentBook();
+    return book ? book->accountPartyList : none;
+}
+
 TransactionSearchIndex &TransactionsPage::searchIndex() {
     const BookTransactionList &list = pageList();
-    static const AccountPartyList noParties;
-    const auto book = currentBook();
-    const AccountPartyList &parties = book ? book->accountPartyList : noParties;
+    const AccountPartyList &parties = bookParties();
     if (!m_searchIndex)
         m_searchIndex = std::make_unique<TransactionSearchIndex>(list, parties);
     else if (m_indexStale != IndexChange::none || m_indexPartial)
@@ -193,9 +197,7 @@ void TransactionsPage::indexPart() {
         searchIndex();
         return;
     }
-    static const AccountPartyList noParties;
-    const auto book = currentBook();
-    const AccountPartyList &parties = book ? book->accountPartyList : noParties;
+    const AccountPartyList &parties = bookParties();
     // The first places of the list as it is now; the index reads only
     // those it has not read yet (records added or removed meanwhile are
     // places that changed).

@@ -79,6 +79,9 @@ private:
     // The search index of the page list with the book's parties: made on the
     // first search, then kept and brought up to date after each change.
     TransactionSearchIndex &searchIndex();
+    // The current book's parties (none without a book), as the index reads
+    // them.
+    const AccountPartyList &bookParties() const;
     // Makes the next part of the search index (the first places of the
     // list), and asks for the next turn until it is whole.
     void indexPart();

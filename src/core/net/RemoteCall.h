@@ -70,14 +70,20 @@ auto list(FromJson fromJson) {
     return [fromJson](const QByteArray &body) { return json::decodeEach(json::asArray(parse(body)), fromJson); };
 }
 
-// Every element of an array body, the server's last element first.
-template <typename FromJson>
-auto reversedList(FromJson fromJson) {
-    return [fromJson](const QByteArray &body) {
-        auto items = json::decodeEach(json::asArray(parse(body)), fromJson);
+// What `decode` gives, the server's last element first.
+template <typename Decode>
+auto reversed(Decode decode) {
+    return [decode](const QByteArray &body) {
+        auto items = decode(body);
         std::reverse(items.begin(), items.end());
         return items;
     };
+}
+
+// Every element of an array body, the server's last element first.
+template <typename FromJson>
+auto reversedList(FromJson fromJson) {
+    return reversed(list(fromJson));
 }
 
 // Every record of an array body, in the server's order: read by the fast
@@ -89,18 +95,14 @@ auto records() {
     return [](const QByteArray &body) {
         if (auto fast = json::fastDecodeList<Record>(body))
             return std::move(*fast);
-        return json::decodeEach(json::asArray(parse(body)), &Record::fromJson);
+        return list(&Record::fromJson)(body);
     };
 }
 
 // The same, the server's last element first.
 template <typename Record>
 auto reversedRecords() {
-    return [](const QByteArray &body) {
-        auto items = records<Record>()(body);
-        std::reverse(items.begin(), items.end());
-        return items;
-    };
+    return reversed(records<Record>());
 }
 
 // A fixed value in place of the body, which is not read.
